@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the game and its scripted input.
+//   pelloquin [--headless] [--host NAME] [--frames N] [--input FILE] [--capture N:FILE.png]... [--seed N]
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Capture {
+  std::uint64_t frame;
+  std::string path;
+};
+
+struct HostOptions {
+  bool headless = false;
+  std::string host = "linux";
+  std::optional<std::uint64_t> frames;
+  std::optional<std::string> inputFile;
+  std::vector<Capture> captures;
+  std::optional<std::uint64_t> seed;
+};
+
+// The host profiles the game knows.
+bool isKnownHost(const std::string& name);
+
+// Parses argv; on a bad command line returns nullopt and sets error.
+std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, std::string& error);
+
+// One line of an input script: "FRAME down X Y", "FRAME move X Y", "FRAME up X Y", "FRAME key NAME".
+struct ScriptedInput {
+  enum class Kind { Down, Move, Up, Key };
+  std::uint64_t frame = 0;
+  Kind kind = Kind::Down;
+  double x = 0, y = 0;  // window pixels
+  std::string key;
+};
+
+// Parses a whole script. Blank lines and lines starting with '#' are skipped. On a malformed line
+// returns nullopt and sets error to a message naming the line number.
+std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& text, std::string& error);
+
+}  // namespace eng
