@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/clock.hpp"
@@ -33,6 +35,22 @@ class Engine {
   HookId addHook(Phase phase, Hook hook);
   void removeHook(HookId id);
 
+  // Subsystems that belong to this engine (the action manager, the input sensor, the mixer, ...)
+  // make themselves findable here; a subsystem registers itself in its constructor and removes
+  // itself in its destructor. Returns nullptr when none is registered.
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  void setService(T* s) {
+    if (s)
+      services_[std::type_index(typeid(T))] = s;
+    else
+      services_.erase(std::type_index(typeid(T)));
+  }
+
   // One simulation step.
   void step();
   // Steps for one frame given the wall time since the last one; returns how many ran.
@@ -51,6 +69,7 @@ class Engine {
   Scheduler scheduler_{clock_};
   std::array<std::vector<Entry>, static_cast<std::size_t>(Phase::Count)> hooks_;
   HookId nextId_ = 1;
+  std::unordered_map<std::type_index, void*> services_;
 };
 
 }  // namespace eng
