@@ -1,0 +1,22 @@
+#pragma once
+// Bit flags numbered from 1, kept in ordinary non-negative whole numbers (physics categories and
+// masks, tile flip bits).
+#include <cstdint>
+#include <optional>
+
+namespace game::bit {
+
+inline double flag(int n) { return static_cast<double>(std::uint64_t{1} << (n - 1)); }
+
+// Whether bit n is set in v; no value when either is missing.
+inline std::optional<bool> isSet(std::optional<int> n, std::optional<double> v) {
+  if (!n || !v) return std::nullopt;
+  const std::uint64_t p = std::uint64_t{1} << (*n - 1);
+  return (static_cast<std::uint64_t>(*v) % (2 * p)) >= p;
+}
+inline bool isSet(int n, double v) { return *isSet(std::optional<int>(n), std::optional<double>(v)); }
+
+inline double set(int n, double v = 0) { return isSet(n, v) ? v : v + flag(n); }
+inline double clear(int n, double v) { return isSet(n, v) ? v - flag(n) : v; }
+
+}  // namespace game::bit

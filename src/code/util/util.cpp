@@ -1,0 +1,39 @@
+#include "code/util/util.hpp"
+
+#include <sys/stat.h>
+
+#include "engine/engine.hpp"
+
+namespace game::util {
+
+std::optional<std::string> getFilenameFromPath(std::string_view path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return std::string(path);
+  if (slash + 1 == path.size()) return std::nullopt;
+  return std::string(path.substr(slash + 1));
+}
+
+std::string getFolderFromPath(std::string_view path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return "";
+  return std::string(path.substr(0, slash + 1));
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+eng::Task<> block(std::shared_ptr<const eng::Waitable> action) {
+  if (!action || !action->isBusy()) co_return;
+  co_await eng::waitFor(std::move(action));
+}
+
+eng::Task<> waitSeconds(double s) { co_await eng::waitSeconds(s); }
+
+std::shared_ptr<eng::Thread> runInThread(eng::Task<> task) {
+  eng::Engine* e = eng::Engine::instance();
+  return e->scheduler().start(std::move(task));
+}
+
+}  // namespace game::util
