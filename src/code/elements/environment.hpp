@@ -1,0 +1,94 @@
+#pragma once
+// A scene's environment: the place where its scene builder, every rig it loads and every content
+// function run in it make their elements, and where the names they share live.
+//
+// Containers form a chain: the Scene is the first current container; each loadRig makes a new Rig
+// current for good, and that Rig is itself an element of the container that was current before.
+// Because the current container only moves forward, every container's list ends with the next
+// container, so the environment keeps one creation-ordered list of all entries; walking it from a
+// container's position is the depth-first walk of that container's chain.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/elements/element.hpp"
+#include "code/elements/shared_names.hpp"
+
+namespace game {
+
+class Scene;
+class Rig;
+class Navigator;
+
+class Environment : public std::enable_shared_from_this<Environment> {
+ public:
+  Environment() = default;
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+  // The scene of this environment (null once the scene is gone).
+  std::shared_ptr<Scene> scene() const { return scene_.lock(); }
+  Navigator* nav() const { return nav_; }
+
+  // Registers an element in the current container and returns it. On an environment whose scene
+  // has been cleaned up, the element is made, a warning is logged and it is cleaned up at once.
+  template <class T>
+  std::shared_ptr<T> add(std::shared_ptr<T> e) {
+    registerElement(e);
+    return e;
+  }
+  void registerElement(const ElementPtr& e);
+
+  // Makes a new Rig, registers it and makes it the current container (the framework's step of
+  // loadRig; the rig registry calls it before it runs the rig's builder).
+  std::shared_ptr<Rig> beginRig();
+
+  // The names the scene's rigs share.
+  SharedNames shared;
+
+  // The elements of a container, in registration order (the container's `elements`).
+  std::vector<ElementPtr> elementsOf(const Element& container) const;
+  // The current container (the scene, or the last rig loaded).
+  ElementPtr currentContainer() const;
+
+  // Clean-up and reset of the chain that starts at the given container.
+  void cleanUpFrom(const Element& container);
+  void resetFrom(const Element& container);
+
+  bool sceneCleaned() const { return sceneCleaned_; }
+
+ private:
+  friend class Scene;
+  friend class Navigator;
+
+  struct Entry {
+    ElementPtr element;
+    bool isContainer;  // a Rig: the start of the next container's list
+  };
+  // Index just past the container's own entry, or npos when it has none (its list was dropped).
+  std::size_t startOf(const Element& container) const;
+
+  std::weak_ptr<Scene> scene_;
+  Navigator* nav_ = nullptr;
+  std::vector<Entry> entries_;
+  // Position of each container's first entry; the Scene's is 0.
+  std::vector<std::pair<const Element*, std::size_t>> containers_;
+  std::vector<const Element*> dropped_;
+  bool sceneCleaned_ = false;
+  bool walking_ = false;
+};
+
+// A Rig: the container of one loadRig.
+class Rig : public Element {
+ public:
+  explicit Rig(std::weak_ptr<Environment> env);
+  bool isARig = true;
+
+ private:
+  std::weak_ptr<Environment> env_;
+};
+
+}  // namespace game

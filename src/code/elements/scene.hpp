@@ -1,0 +1,87 @@
+#pragma once
+// A Scene: what the navigator's loadScene builds. It is the first container of its environment,
+// holds its layers (drawn in push order, first at the back), its shared particle effects and its
+// events. Fields that its builder sets stay readable after clean-up; its elements do not.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code/elements/element.hpp"
+#include "code/elements/environment.hpp"
+#include "engine/task.hpp"
+
+namespace game {
+
+class Layer;
+class Navigator;
+
+// The scene's table of particle effects: by position (cleaned up by the scene itself) and by name
+// (cleaned up through the chain, as they are the scene's rigs).
+struct ParticleTable {
+  std::vector<ElementPtr> byIndex;
+  std::map<std::string, ElementPtr> byName;
+};
+
+class Scene : public Element {
+ public:
+  // Makes a scene (of a kind derived from Scene, for scenes with fields of their own) and its
+  // environment; the scene becomes the environment's first container.
+  template <class T = Scene>
+  static std::shared_ptr<T> create(Navigator* nav) {
+    auto s = Element::make<T>();
+    s->attach(nav);
+    return s;
+  }
+
+  explicit Scene(std::string kind = "scene");
+  ~Scene() override;
+
+  Environment& env() const { return *env_; }
+  std::shared_ptr<Environment> envPtr() const { return env_; }
+
+  void pushLayer(const std::shared_ptr<Layer>& layer);
+  const std::vector<std::shared_ptr<Layer>>& getLayers() const { return layers_; }
+
+  ParticleTable particleTable;
+
+  // Raises an event: it becomes the pending event and lastEvent.
+  void navEvent(int event);
+  std::optional<int> lastEvent;
+  std::optional<int> pendingEvent() const { return pending_; }
+  // Waits frame by frame for the wanted event (any event without one); see the rules in scene.cpp.
+  eng::Task<> waitEvent(std::optional<int> wanted = std::nullopt);
+  // Makes this the only scene of the navigator's stack, then yields once.
+  eng::Task<> navGoto();
+  // Pushes this scene over the current one, then yields once.
+  eng::Task<> navPush();
+
+  // Restarts every rig of the scene (every element with a resetRig, in creation order).
+  void reset();
+
+  bool isPopup = false;
+  bool cleaned() const { return cleaned_; }
+
+  // Hooks the builder may set.
+  std::function<void()> start;
+  std::function<void()> onFocus;
+
+  // The scene's elements (its `elements` list): empty once cleaned up.
+  std::vector<ElementPtr> elements() const { return env_->elementsOf(*this); }
+
+  std::shared_ptr<Scene> selfScene() const { return std::static_pointer_cast<Scene>(self()); }
+
+ private:
+  void attach(Navigator* nav);
+  void cleanUpOwn();
+
+  std::shared_ptr<Environment> env_;
+  std::vector<std::shared_ptr<Layer>> layers_;
+  std::optional<int> pending_;
+  bool cleaned_ = false;
+  Navigator* nav_ = nullptr;
+};
+
+}  // namespace game

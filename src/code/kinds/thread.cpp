@@ -1,0 +1,20 @@
+#include "code/kinds/thread.hpp"
+
+#include "code/elements/environment.hpp"
+#include "code/log.hpp"
+#include "engine/engine.hpp"
+
+namespace game {
+
+Thread::Thread(eng::Scheduler& s) : eng::Thread(s), Element("thread") {
+  addCleanUpPart([this] {
+    log::res("cleanUp thread");
+    stop();
+  });
+}
+
+std::shared_ptr<Thread> makeThread(Environment& env) {
+  return env.add(Element::make<Thread>(eng::Engine::instance()->scheduler()));
+}
+
+}  // namespace game
