@@ -1,0 +1,83 @@
+#pragma once
+// A fixture: one shape on a body, with its material, collision filter and contact handler. Made by
+// the Body's add... functions. Values set before the fixture joins the world are kept and applied
+// when it does.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/physics/contact.hpp"
+
+class b2Fixture;
+class b2Shape;
+
+namespace eng {
+
+class Body;
+
+class Fixture : public std::enable_shared_from_this<Fixture> {
+ public:
+  Fixture(Body& body, std::unique_ptr<b2Shape> shape);
+  ~Fixture();
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
+
+  void setDensity(double d);
+  double getDensity() const { return density_; }
+  void setFriction(double f);
+  double getFriction() const { return friction_; }
+  void setRestitution(double r);
+  double getRestitution() const { return restitution_; }
+  void setSensor(bool on);
+  bool isSensor() const { return sensor_; }
+  // Category bits, the categories it collides with, and a group index (Box2D's filter: a pair
+  // collides when each mask holds the other's category, unless a shared group says otherwise).
+  void setFilter(std::uint16_t category, std::uint16_t mask, std::int16_t group = 0);
+  std::uint16_t getCategory() const { return category_; }
+  std::uint16_t getMask() const { return mask_; }
+  std::int16_t getGroup() const { return group_; }
+
+  // The handler is called for the phases in `phases`; with a category filter, only for contacts
+  // with fixtures whose category shares a bit with it.
+  void setHandler(ContactHandler handler, ContactPhases phases = kAllPhases,
+                  std::optional<std::uint16_t> categoryFilter = std::nullopt);
+  void clearHandler() { handler_ = nullptr; }
+
+  void destroy();
+  bool isDestroyed() const { return destroyed_; }
+
+  std::shared_ptr<Body> getBody() const { return body_.lock(); }
+
+  void setOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
+  std::shared_ptr<void> getOwner() const { return owner_.lock(); }
+  void setId(std::uint64_t id) { id_ = id; }
+  std::uint64_t getId() const { return id_; }
+
+  b2Fixture* b2() const { return fixture_; }
+
+ private:
+  friend class Body;
+  friend class ContactDispatch;
+  void join();
+  void leave();
+  void detach();
+  // Whether a contact with a fixture of that category in that phase reaches the handler.
+  bool wants(ContactPhase p, std::uint16_t otherCategory) const;
+
+  std::weak_ptr<Body> body_;
+  Body* rawBody_;
+  std::unique_ptr<b2Shape> shape_;
+  b2Fixture* fixture_ = nullptr;
+  double density_ = 0, friction_ = 0.2, restitution_ = 0;
+  bool sensor_ = false;
+  std::uint16_t category_ = 1, mask_ = 0xFFFF;
+  std::int16_t group_ = 0;
+  ContactHandler handler_;
+  ContactPhases phases_;
+  std::optional<std::uint16_t> categoryFilter_;
+  bool destroyed_ = false;
+  std::weak_ptr<void> owner_;
+  std::uint64_t id_ = 0;
+};
+
+}  // namespace eng
