@@ -1,0 +1,34 @@
+#pragma once
+// What a prop and its deck draw with: the batch (none when drawing is off and only the scene graph
+// is walked), the model-to-clip matrix of the prop being drawn, and its colour, blend and shader.
+#include "engine/gfx/batch.hpp"
+#include "engine/gfx/color.hpp"
+#include "engine/gfx/rect.hpp"
+#include "engine/transform.hpp"
+
+namespace eng {
+
+class Texture;
+class Shader;
+
+struct DrawContext {
+  Batch* batch = nullptr;  // null: traversal only
+  Affine layerToClip;      // world of the current layer to clip space
+  Affine toClip;           // model of the current prop to clip space
+  Color color;             // premultiplied vertex colour of the current prop
+  BlendMode blend = BlendMode::Normal;
+  Shader* shader = nullptr;  // the current prop's shader
+  Shader* layerShader = nullptr;
+  Shader* defaultShader = nullptr;
+  int propsVisited = 0;
+
+  // The part of the model plane that can show (the clip square seen through toClip), as a box;
+  // empty when toClip is degenerate.
+  Rect visibleModelRect() const;
+
+  // One textured quad: corners in model space and their texture coordinates, pairwise.
+  void quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4]) { quad(texture, pos, uv, color); }
+  void quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4], const Color& c);
+};
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#include "engine/gfx/prop.hpp"
+
+#include <cmath>
+
+#include "engine/gfx/deck.hpp"
+#include "engine/gfx/deck_remapper.hpp"
+#include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/grid.hpp"
+
+namespace eng {
+
+Color Prop::drawColor() const { return colorSource_ ? color_ * colorSource_->value() : color_; }
+
+std::optional<Rect> Prop::getBounds() const {
+  if (frame_) return frame_;
+  if (grid_) return grid_->extent();
+  if (!deck_) return std::nullopt;
+  const unsigned idx = remapper_ ? remapper_->remap(index_) : index_;
+  if (idx == 0) return std::nullopt;
+  return deck_->bounds(idx);
+}
+
+bool Prop::inside(double worldX, double worldY, double pad) const {
+  const auto b = getBounds();
+  if (!b) return false;
+  const Vec2 m = worldToModel(worldX, worldY);
+  return m.x >= b->xMin() - pad && m.x <= b->xMax() + pad && m.y >= b->yMin() - pad && m.y <= b->yMax() + pad;
+}
+
+bool Prop::beginDraw(DrawContext& dc) const {
+  dc.propsVisited++;
+  if (!visible_) return false;
+  dc.toClip = dc.layerToClip * worldMatrix();
+  dc.color = drawColor();
+  dc.blend = blend_;
+  dc.shader = shader_ ? shader_.get() : dc.layerShader ? dc.layerShader : dc.defaultShader;
+  return true;
+}
+
+void Prop::draw(DrawContext& dc) const {
+  if (!deck_ || !beginDraw(dc)) return;
+  if (grid_) {
+    grid_->draw(dc, *deck_, remapper_.get());
+    return;
+  }
+  const unsigned idx = remapper_ ? remapper_->remap(index_) : index_;
+  if (idx != 0) deck_->draw(dc, idx);
+}
+
+bool Prop::getAttr(Attr a, double& out) const {
+  if (a == Attr::Index) {
+    out = index_;
+    return true;
+  }
+  return getColorAttr(color_, a, out) || Transform::getAttr(a, out);
+}
+
+bool Prop::setAttr(Attr a, double v) {
+  if (a == Attr::Index) {
+    index_ = v <= 0 ? 0u : static_cast<unsigned>(std::floor(v + 1e-6));
+    return true;
+  }
+  return setColorAttr(color_, a, v) || Transform::setAttr(a, v);
+}
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+#include "engine/gfx/window.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/gfx/gl.hpp"
+
+namespace eng {
+
+std::string chooseVideoDriver(bool headless) {
+  if (headless) return "offscreen";
+  const char* env = std::getenv("SDL_VIDEODRIVER");
+  if (env && *env) return "";
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) return "offscreen";
+  return "";
+}
+
+namespace {
+
+bool tryOpen(const WindowOptions& o, const std::string& driver, SDL_Window*& win, SDL_GLContext& ctx, std::string& err) {
+  if (!driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    err = std::string("SDL video init failed: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (o.headless) flags |= SDL_WINDOW_HIDDEN;
+  win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!win) {
+    err = std::string("SDL window failed: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  ctx = SDL_GL_CreateContext(win);
+  if (!ctx) {
+    err = std::string("GLES 3.0 context failed: ") + SDL_GetError();
+    SDL_DestroyWindow(win);
+    win = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+  const std::string driver = chooseVideoDriver(options.headless);
+  WindowOptions o = options;
+  o.headless = options.headless || driver == "offscreen";
+  SDL_Window* win = nullptr;
+  SDL_GLContext ctx = nullptr;
+  std::string err;
+  bool ok = false;
+  for (int attempt = 0; attempt < 6 && !ok; ++attempt) {
+    if (attempt > 0) SDL_Delay(50u * static_cast<Uint32>(attempt));
+    ok = tryOpen(o, driver, win, ctx, err);
+  }
+  if (!ok) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  auto w = std::unique_ptr<Window>(new Window());
+  w->window_ = win;
+  w->context_ = ctx;
+  w->headless_ = o.headless;
+  SDL_GL_GetDrawableSize(win, &w->width_, &w->height_);
+  SDL_GL_MakeCurrent(win, ctx);
+  SDL_GL_SetSwapInterval(o.headless ? 0 : 1);
+  gl::noteContextCreated();
+  glViewport(0, 0, w->width_, w->height_);
+  return w;
+}
+
+Window::~Window() {
+  gl::noteContextDestroyed();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+Image Window::readPixels() const {
+  Image img(width_, height_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+  // GL's rows run bottom-up; images run top-down.
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < height_ / 2; ++y) {
+    std::uint8_t* a = img.at(0, y);
+    std::uint8_t* b = img.at(0, height_ - 1 - y);
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return img;
+}
+
+}  // namespace eng
