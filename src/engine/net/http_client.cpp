@@ -1,0 +1,195 @@
+#include "engine/net/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace eng {
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+std::size_t writeBody(char* data, std::size_t size, std::size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
+
+HttpResponse failure(std::string why, bool timedOut = false) {
+  HttpResponse r;
+  r.error = std::move(why);
+  r.timedOut = timedOut;
+  return r;
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+  RequestId id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string received;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+HttpClient::HttpClient(Engine& engine) : engine_(engine) {
+  initCurlOnce();
+  multi_ = curl_multi_init();
+  engine_.setService<HttpClient>(this);
+  hook_ = engine_.addHook(Phase::Network, [this](double) { pump(); });
+}
+
+HttpClient::~HttpClient() {
+  *alive_ = false;
+  engine_.removeHook(hook_);
+  if (engine_.service<HttpClient>() == this) engine_.setService<HttpClient>(nullptr);
+  auto* multi = static_cast<CURLM*>(multi_);
+  for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi, t->easy);
+  transfers_.clear();
+  curl_multi_cleanup(multi);
+}
+
+HttpClient::RequestId HttpClient::get(std::string url, Callback done) {
+  HttpRequest r;
+  r.url = std::move(url);
+  return send(std::move(r), std::move(done));
+}
+
+HttpClient::RequestId HttpClient::postForm(std::string url, std::string body, Callback done) {
+  HttpRequest r;
+  r.method = HttpMethod::Post;
+  r.url = std::move(url);
+  r.body = std::move(body);
+  r.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  return send(std::move(r), std::move(done));
+}
+
+HttpClient::RequestId HttpClient::postJson(std::string url, std::string body, Callback done) {
+  HttpRequest r;
+  r.method = HttpMethod::Post;
+  r.url = std::move(url);
+  r.body = std::move(body);
+  r.headers = {{"Content-Type", "application/json"}};
+  return send(std::move(r), std::move(done));
+}
+
+HttpClient::RequestId HttpClient::send(HttpRequest request, Callback done) {
+  const RequestId id = nextId_++;
+  callbacks_[id] = std::move(done);
+
+  for (const auto& [name, value] : request.headers)
+    if (name.empty() || hasLineBreak(name) || hasLineBreak(value)) {
+      complete(id, failure("bad header '" + name + "': a header may not hold a line break"));
+      return id;
+    }
+
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->easy = curl_easy_init();
+  if (!t->easy) {
+    complete(id, failure("cannot start a transfer"));
+    return id;
+  }
+  CURL* e = t->easy;
+  const double timeout = request.timeoutSeconds.value_or(defaultTimeout_);
+  const long timeoutMs = timeout > 0 ? static_cast<long>(timeout * 1000.0) : 1;
+  curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // no "/../" squashing: the URL as given
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->received);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  if (request.method == HttpMethod::Post) {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
+  }
+  for (const auto& [name, value] : request.headers)
+    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+  t->headers = curl_slist_append(t->headers, "Expect:");  // the body goes at once, no 100-continue
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+    complete(id, failure("cannot start a transfer"));
+    return id;
+  }
+  transfers_[id] = std::move(t);
+  return id;
+}
+
+void HttpClient::cancel(RequestId id) {
+  callbacks_.erase(id);
+  std::erase_if(due_, [id](const Completion& c) { return c.id == id; });
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return;
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+  transfers_.erase(it);
+}
+
+std::size_t HttpClient::pendingCount() const { return callbacks_.size(); }
+
+void HttpClient::complete(RequestId id, HttpResponse response) {
+  due_.push_back({id, nextSeq_++, std::move(response)});
+}
+
+void HttpClient::collectFinished() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  int running = 0;
+  curl_multi_perform(multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    Transfer* t = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+    const CURLcode code = msg->data.result;
+    HttpResponse r;
+    if (code == CURLE_OK) {
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+      r.body = std::move(t->received);
+      if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
+    } else {
+      std::string why = curl_easy_strerror(code);
+      if (t->errorText[0]) why += std::string(": ") + t->errorText;
+      r = failure(why, code == CURLE_OPERATION_TIMEDOUT);
+    }
+    const RequestId id = t->id;
+    curl_multi_remove_handle(multi, t->easy);
+    transfers_.erase(id);
+    complete(id, std::move(r));
+  }
+}
+
+void HttpClient::pump() {
+  if (!transfers_.empty()) collectFinished();
+  // Only what is due now: completions queued by the callbacks below wait for the next step.
+  const std::uint64_t limit = nextSeq_;
+  const auto alive = alive_;
+  while (!due_.empty() && due_.front().seq < limit) {
+    Completion c = std::move(due_.front());
+    due_.pop_front();
+    auto it = callbacks_.find(c.id);
+    if (it == callbacks_.end()) continue;
+    Callback cb = std::move(it->second);
+    callbacks_.erase(it);
+    if (cb) cb(c.response);
+    if (!*alive) return;  // the callback destroyed the client
+  }
+}
+
+}  // namespace eng
