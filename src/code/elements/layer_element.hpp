@@ -1,12 +1,21 @@
 #pragma once
-// The Layer element: a 2D layer of the engine whose viewport is the game's main viewport.
+// The Layer element: an engine 2D layer whose viewport is the game's main viewport when it is made.
+#include <memory>
+
 #include "code/elements/element.hpp"
+#include "engine/gfx/layer.hpp"
 
 namespace game {
 
-class Layer : public Element {
+class Layer : public eng::Layer, public Element {
  public:
   Layer();
+  // The engine's, then the camera is recorded in `camera`.
+  void setCamera(std::shared_ptr<eng::Transform> c) {
+    eng::Layer::setCamera(c);
+    camera = std::move(c);
+  }
+  std::shared_ptr<eng::Transform> camera;
 };
 
 }  // namespace game

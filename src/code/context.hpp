@@ -1,0 +1,70 @@
+#pragma once
+// The running game's shared values: what the start chain leaves for everything after it (the
+// configuration switches, the host flags, the screen, the viewports, the navigator and the engine's
+// subsystems). One context per run; tests make their own and install it.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "code/host/host_flags.hpp"
+#include "code/host/letterbox.hpp"
+
+namespace eng {
+class ActionManager;
+class Engine;
+class Mixer;
+class Renderer;
+class TouchSensor;
+class Viewport;
+class Window;
+struct Platform;
+}  // namespace eng
+
+namespace lua {
+class Runtime;
+}
+
+namespace game {
+
+class Layer;
+class Navigator;
+struct DevSwitches;
+
+struct Screen {
+  double width = 0, height = 0;  // SCREEN_WIDTH, SCREEN_HEIGHT (pixels)
+  std::optional<double> deviceWidth, deviceHeight;  // DEVICE_WIDTH, DEVICE_HEIGHT (device hosts)
+  LogicalScreen logical;
+  double xOffset = 0, yOffset = 0;  // SCREEN_X_OFFSET, SCREEN_Y_OFFSET
+  bool horizontalLetterbox = false, verticalLetterbox = false;
+};
+
+struct GameContext {
+  // Engine subsystems (owned by the host that runs the game).
+  eng::Engine* engine = nullptr;
+  eng::ActionManager* actions = nullptr;
+  eng::TouchSensor* touch = nullptr;
+  eng::Mixer* mixer = nullptr;
+  eng::Window* window = nullptr;
+  eng::Renderer* renderer = nullptr;
+  eng::Platform* platform = nullptr;
+  lua::Runtime* lua = nullptr;
+
+  HostKind host = HostKind::Linux;
+  HostFlags flags;
+  std::shared_ptr<DevSwitches> config;
+  Screen screen;
+  bool gameResumed = false;  // GAME_RESUMED
+
+  std::shared_ptr<eng::Viewport> viewport;    // every factory-made layer uses it
+  std::shared_ptr<eng::Viewport> viewportB;   // frameLayer's
+  std::shared_ptr<Layer> frameLayer;
+  std::shared_ptr<Navigator> nav;
+
+  // The running game's context (nullptr before start-up; tests install their own).
+  static GameContext* current();
+  static void setCurrent(GameContext* c);
+};
+
+inline GameContext& ctx() { return *GameContext::current(); }
+
+}  // namespace game

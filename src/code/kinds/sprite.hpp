@@ -1,0 +1,91 @@
+#pragma once
+// The Sprite element: an engine prop (deck, index, location, rotation, scale, colour, priority,
+// parent, grid) with the GroupChild and VisibleObject mixins, and, depending on the factory, a
+// Button (polling the touch on its own thread) and a PhysicsObject (a body with its fixtures).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "code/kinds/prop_element.hpp"
+#include "code/mixins/button.hpp"
+#include "engine/physics/body.hpp"
+#include "engine/physics/fixture.hpp"
+
+namespace eng {
+class PhysicsWorld;
+}
+
+namespace game {
+
+class Environment;
+class Sprite;
+
+// A fixture added through a PhysicsObject: it knows its owner and records its filter.
+struct PhysicsFixture {
+  std::shared_ptr<eng::Fixture> fixture;
+  std::weak_ptr<Element> object;
+  std::optional<double> category, mask;
+  // Whether the bit of the physics type is set in the category; no value without a category.
+  std::optional<bool> isType(int type) const;
+  void setFilter(double category, double mask, double group = 0);
+};
+
+class PhysicsObject {
+ public:
+  explicit PhysicsObject(Sprite& owner) : owner_(&owner) {}
+
+  void setWorld(std::shared_ptr<eng::PhysicsWorld> world) { world = std::move(world); }
+  // Raises "setBodyType called before setWorld" without a world.
+  void setBodyType(eng::BodyType type);
+  // addRect(w, h) or addRect(x0, y0, x1, y1); any other count raises
+  // "expected 2 or 4 parameters ( besides 'self' )".
+  std::shared_ptr<PhysicsFixture> addRect(const std::vector<double>& args);
+  std::shared_ptr<PhysicsFixture> addCircle(double x, double y, double radius);
+  std::shared_ptr<PhysicsFixture> addPolygon(const std::vector<double>& coords);
+  // The body's transform (needs a body).
+  void setLoc(double x, double y);
+  void setRot(double degrees);
+  void addLoc(double dx, double dy);
+  // Calls onDestroy, releases body and fixtures, then runs the element's whole clean-up chain.
+  void destroy();
+  // Releases body and fixtures (the clean-up part).
+  void release();
+
+  std::shared_ptr<eng::PhysicsWorld> world;
+  std::shared_ptr<eng::Body> body;
+  std::vector<std::shared_ptr<PhysicsFixture>> fixtures;
+  bool destroyed = false;
+  std::function<void(Sprite&)> onDestroy;
+
+ private:
+  std::shared_ptr<PhysicsFixture> adopt(std::shared_ptr<eng::Fixture> f);
+  Sprite* owner_;
+};
+
+class Sprite : public PropElement<eng::Prop> {
+ public:
+  Sprite();
+
+  // Present when the factory added the mixin.
+  std::unique_ptr<ButtonBehaviour> button;
+  std::unique_ptr<PhysicsObject> physics;
+
+  // The element's own location, rotation and scale, whatever a body does (getPropLoc & co).
+  eng::Vec2 getPropLoc() const { return eng::Prop::getLoc(); }
+  void setPropLoc(double x, double y) { eng::Prop::setLoc(x, y); }
+
+  // A value the owner may attach; given to nothing by the framework.
+  std::shared_ptr<void> data;
+
+  // Applies the Button mixin: a polling thread made through env, registered before the sprite.
+  void decorateAsButton(Environment& env);
+  void decorateAsPhysicsObject();
+};
+
+// The factories of the sprite kinds (each registers the sprite in env's current container).
+std::shared_ptr<Sprite> makeSprite(Environment& env);
+std::shared_ptr<Sprite> makeSpriteButton(Environment& env);
+std::shared_ptr<Sprite> makeSpriteWithPhysics(Environment& env);
+
+}  // namespace game
