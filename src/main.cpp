@@ -1,9 +1,11 @@
+// The game's entry point: parses the command line, makes the host and runs the game on it.
 #include <cstdio>
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/host.hpp"
 #include "engine/host_options.hpp"
 #include "engine/log.hpp"
+#include "shell/start/game.hpp"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -12,12 +14,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelloquin: %s\n", error.c_str());
     return 2;
   }
-  eng::Engine engine;
-  eng::Engine::setInstance(&engine);
-  engine.clock().setMode(eng::StepMode::Fixed60);
-  const std::uint64_t frames = opts->frames.value_or(600);
-  for (std::uint64_t i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
-  eng::logLine("ran " + std::to_string(frames) + " frames");
-  eng::Engine::setInstance(nullptr);
-  return 0;
+  eng::Host host(*opts);
+  if (!host.loadInputScript(error)) {
+    eng::logLine("pelloquin: " + error);
+    return 2;
+  }
+  game::Game game(host);
+  if (!game.start()) return 1;
+  return game.run();
 }

@@ -2,6 +2,7 @@
 // The running game's shared values: what the start chain leaves for everything after it (the
 // configuration switches, the host flags, the screen, the viewports, the navigator and the engine's
 // subsystems). One context per run; tests make their own and install it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ struct GameContext {
   std::shared_ptr<DevSwitches> config;
   Screen screen;
   bool gameResumed = false;  // GAME_RESUMED
+  // The game state's CAN_SHOW_PUSH (false until the game state exists and the title allows it).
+  std::function<bool()> canShowPush = [] { return false; };
 
   std::shared_ptr<eng::Viewport> viewport;    // every factory-made layer uses it
   std::shared_ptr<eng::Viewport> viewportB;   // frameLayer's

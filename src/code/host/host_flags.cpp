@@ -2,17 +2,6 @@
 
 namespace game {
 
-std::optional<HostKind> hostKindFromName(const std::string& n) {
-  if (n == "iphone") return HostKind::IPhone;
-  if (n == "ipad") return HostKind::IPad;
-  if (n == "android") return HostKind::Android;
-  if (n == "amazon") return HostKind::Amazon;
-  if (n == "osx") return HostKind::Osx;
-  if (n == "windows") return HostKind::Windows;
-  if (n == "linux") return HostKind::Linux;
-  return std::nullopt;
-}
-
 static const char* word(HostKind h) {
   switch (h) {
     case HostKind::IPhone: return "iphone";

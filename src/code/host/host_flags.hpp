@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/host_profile.hpp"
+
 namespace game {
 
-enum class HostKind { IPhone, IPad, Android, Amazon, Osx, Windows, Linux };
+using HostKind = eng::HostProfile;
 
-std::optional<HostKind> hostKindFromName(const std::string& name);
 // The host stage's name ("platform-iphone", ...) and its load line ("running iphone.lua", ...).
 std::string hostStageName(HostKind h);
 std::string hostLoadLine(HostKind h);

@@ -1,0 +1,38 @@
+// The splash: the maker's logo on a layer of its own; raises EVENT_DONE one second after its file
+// ran, from a thread of its own. No EVENT_LOADED, no start.
+#include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/sprite.hpp"
+#include "code/kinds/thread.hpp"
+#include "engine/gfx/renderer.hpp"
+
+namespace game {
+namespace {
+
+struct SplashScene : Scene {
+  static constexpr int EVENT_DONE = 1;
+};
+
+void buildSplash(SplashScene& scene, const Args&) {
+  auto& env = scene.env();
+  if (auto* r = ctx().renderer) r->setClearColor(eng::Color{0, 0, 0, 0});
+  auto layer = env.add(Element::make<Layer>());
+  auto logo = makeSprite(env);
+  logo->setLoc(0, 0);
+  logo->setLayer(layer);
+  auto thread = makeThread(env);
+  thread->run([](std::weak_ptr<Scene> s) -> eng::Task<> {
+    co_await eng::waitSeconds(1);
+    if (auto sc = s.lock()) sc->navEvent(SplashScene::EVENT_DONE);
+  }(scene.selfScene()));
+  scene.pushLayer(layer);
+}
+
+const bool registered = [] {
+  Registry::instance().addScene<SplashScene>("scene-menu-splash", buildSplash);
+  return true;
+}();
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,322 @@
+#include "shell/start/game.hpp"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "code/elements/layer_element.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/scene.hpp"
+#include "code/error.hpp"
+#include "code/log.hpp"
+#include "code/util/random.hpp"
+#include "code/util/util.hpp"
+#include "engine/anim/action_manager.hpp"
+#include "engine/gfx/renderer.hpp"
+#include "engine/gfx/viewport.hpp"
+#include "engine/input/touch_sensor.hpp"
+#include "engine/io/files.hpp"
+#include "engine/log.hpp"
+#include "lua/error.hpp"
+
+namespace game {
+namespace {
+// A per-build service setting (ids, accounts), from the environment.
+std::optional<std::string> setting(const std::string& name) {
+  if (const char* v = std::getenv(("PELLOQUIN_" + name).c_str())) return std::string(v);
+  return std::nullopt;
+}
+}  // namespace
+
+Game::Game(eng::Host& host)
+    : host_(host), platform_(eng::makePlatform(*eng::parseHostProfile(host.options().host))) {
+  ctx_.engine = &host_.engine();
+  ctx_.actions = &host_.actions();
+  ctx_.touch = &host_.touch();
+  ctx_.platform = &platform_;
+  ctx_.lua = &lua_;
+  ctx_.host = platform_.profile;
+  GameContext::setCurrent(&ctx_);
+  lua_.setRandomSource([] { return Random::instance().uniform(); });
+  // Errors raised through the game's error are logged with their trace where they are raised;
+  // anything else that ends a thread is logged here.
+  host_.engine().scheduler().setErrorHandler([](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const ScriptError&) {
+    } catch (const lua::Error& le) {
+      if (!le.logged()) {
+        eng::logLine(std::string("error: ") + le.what());
+        if (!le.traceback().empty()) eng::logLine(le.traceback());
+      }
+    } catch (const std::exception& ex) {
+      eng::logLine(std::string("error: ") + ex.what());
+    }
+  });
+}
+
+Game::~Game() {
+  if (ctx_.nav) ctx_.nav->clearStack();
+  host_.engine().scheduler().setErrorHandler(nullptr);
+  if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
+}
+
+bool Game::start() {
+  try {
+    stageInit();
+    if (ctx_.host == HostKind::Android) stageAndroidPre();
+    stageMain();
+    stageHost();
+    stageGame();
+    return true;
+  } catch (const ScriptError&) {
+    return false;  // logged where it was raised
+  } catch (const lua::Error& e) {
+    if (!e.logged()) {
+      eng::logLine(std::string("error: ") + e.what());
+      logStackTrace();
+    }
+    return false;
+  }
+}
+
+void Game::stageInit() { log::load("running init.lua"); }
+
+void Game::stageAndroidPre() {
+  lua_.setPrintMode(lua::Runtime::PrintMode::FirstArgumentOnly);
+  eng::logLine("running DEAL");
+  log::load("running android-pre.lua");
+}
+
+void Game::stageMain() {
+  // A seeded generator; one number is drawn and thrown away.
+  const auto seed = host_.options().seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
+  Random::instance().seed(seed);
+  Random::instance().uniform();
+
+  // The start globals, declared before the write guard so functions may assign them later.
+  auto g = lua_.globals();
+  g.set("CONFIG_CURRENT_VERSION", kConfigCurrentVersion);
+  g.set("TARGET_WIDTH", kTargetWidth);
+  g.set("TARGET_HEIGHT", kTargetHeight);
+  for (const char* n : {"SCREEN_WIDTH", "SCREEN_HEIGHT", "SCREEN_UNITS_X", "SCREEN_UNITS_Y", "UI_SCALE_X",
+                        "UI_SCALE_Y", "SCREEN_X_OFFSET", "SCREEN_Y_OFFSET"})
+    g.set(n, 0);
+  for (const char* n : {"DEVICE", "IOS", "VERTICAL_LETTERBOX", "HORIZONTAL_LETTERBOX", "GAME_RESUMED"})
+    g.set(n, false);
+
+  lua_.installStrictGuard();
+  log::load("running main.lua");
+  // Collection runs only when the game asks for it.
+  lua_.setAutomaticCollection(false);
+}
+
+void Game::setLogicalScreen() {
+  ctx_.screen.logical = computeLetterbox(ctx_.screen.width, ctx_.screen.height);
+  auto g = lua_.globals();
+  g.set("SCREEN_WIDTH", ctx_.screen.width);
+  g.set("SCREEN_HEIGHT", ctx_.screen.height);
+  g.set("SCREEN_UNITS_X", ctx_.screen.logical.unitsX);
+  g.set("SCREEN_UNITS_Y", ctx_.screen.logical.unitsY);
+  g.set("UI_SCALE_X", ctx_.screen.logical.uiScaleX);
+  g.set("UI_SCALE_Y", ctx_.screen.logical.uiScaleY);
+}
+
+void Game::stageHost() {
+  if (isDesktop(ctx_.host))
+    hostDesktop();
+  else
+    hostDevice();
+  const auto& cfg = *ctx_.config;
+  log::setResLogsEnabled(cfg.ENABLE_RES_LOGS);
+  if (cfg.CLAMP_FRAME_RATE) host_.engine().clock().setMode(eng::StepMode::Fixed30);
+  auto g = lua_.globals();
+  g.set("LOW_END_DEVICE", ctx_.flags.LOW_END_DEVICE);
+  g.set("DEVICE", ctx_.flags.DEVICE);
+  g.set("IOS", ctx_.flags.IOS);
+  if (ctx_.flags.ANDROID_DEVICE) g.set("ANDROID_DEVICE", *ctx_.flags.ANDROID_DEVICE);
+  if (ctx_.flags.KINDLE_DEVICE) g.set("KINDLE_DEVICE", *ctx_.flags.KINDLE_DEVICE);
+}
+
+void Game::hostDesktop() {
+  log::load(hostLoadLine(ctx_.host));
+  auto cfg = restoreAndReadDesktopConfig(lua_);
+  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  if (ctx_.config->BIG_PREVIEW) {
+    ctx_.screen.width = ctx_.config->BIG_PREVIEW_WIDTH;
+    ctx_.screen.height = ctx_.config->BIG_PREVIEW_HEIGHT;
+  } else {
+    ctx_.screen.width = 480;
+    ctx_.screen.height = 320;
+  }
+  setLogicalScreen();
+  // The mouse stands in for the touch: the sensor reads mouse events as touch 1, tap count 1.
+}
+
+void Game::hostDevice() {
+  log::load(hostLoadLine(ctx_.host));
+  auto cfg = readDeviceConfig(lua_);
+  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  auto& dev = *platform_.device;
+  switch (ctx_.host) {
+    case HostKind::IPhone:
+      ctx_.screen.width = dev.highResolution() ? 960 : 480;
+      ctx_.screen.height = dev.highResolution() ? 640 : 320;
+      break;
+    case HostKind::IPad:
+      ctx_.screen.width = 1024;
+      ctx_.screen.height = 768;
+      break;
+    default: {
+      const auto px = dev.pixelSize().value_or(eng::PixelSize{800, 480});
+      ctx_.screen.width = px.width;
+      ctx_.screen.height = px.height;
+      break;
+    }
+  }
+  ctx_.screen.deviceWidth = ctx_.screen.width;
+  ctx_.screen.deviceHeight = ctx_.screen.height;
+  setLogicalScreen();
+  if (ctx_.host == HostKind::Android || ctx_.host == HostKind::Amazon) host_.touch().setHasBackKey(true);
+  installPushListeners();
+  installSessionListeners();
+}
+
+void Game::installSessionListeners() {
+  if (!platform_.session || !platform_.session->available()) return;
+  platform_.session->setSessionStartListener([this](bool resumed) {
+    if (sessionActive_) return;
+    eng::logLine("SESSION_START");
+    sessionActive_ = true;
+    ctx_.gameResumed = false;
+    if (resumed) {
+      eng::logLine("show commercial");
+      ctx_.gameResumed = true;
+    }
+  });
+  platform_.session->setSessionEndListener([this] {
+    if (!sessionActive_) return;
+    eng::logLine("SESSION_END");
+    sessionActive_ = false;
+  });
+}
+
+void Game::installPushListeners() {
+  if (!platform_.push || !platform_.push->available()) return;
+  platform_.push->setRegistrationListener([](eng::PushRegistrationResult result, const std::string& token) {
+    eng::logLine("onRemoteRegistrationComplete: ");
+    if (result == eng::PushRegistrationResult::Registered) {
+      eng::logLine("registered: " + token);
+    } else if (result == eng::PushRegistrationResult::Unregistered) {
+      eng::logLine("unregistered");
+    } else {
+      eng::logLine("registration failed");
+    }
+  });
+  const bool ios = ctx_.host == HostKind::IPhone || ctx_.host == HostKind::IPad;
+  const auto form = ios ? eng::PushForm::IOS : eng::PushForm::Android;
+  platform_.push->setMessageListener([this, form](const eng::PushPayload& payload) {
+    eng::logLine("onRemoteMessageReceived: ");
+    const auto msg = eng::readPushMessage(payload, form);
+    if (form == eng::PushForm::Android)
+      for (const auto& [k, v] : payload.fields) eng::logLine(k + " = " + v);
+    if (!ctx_.nav) return;
+    lua::Value none;
+    auto opt = [](const std::optional<std::string>& s) { return s ? lua::Value(*s) : lua::Value(); };
+    std::shared_ptr<Scene> popup;
+    try {
+      popup = ctx_.nav->loadScene("scene-message-ok.lua", {0, 0, opt(msg.text), opt(msg.action), opt(msg.data),
+                                                             opt(msg.title)});
+    } catch (const std::exception&) {
+      return;  // logged by the loader
+    }
+    if (ctx_.canShowPush()) {
+      ctx_.nav->pushPopup(popup);
+      return;
+    }
+    // Waits for the title screen to allow push popups, then shows it.
+    util::runInThread([](GameContext* c, std::shared_ptr<Scene> p) -> eng::Task<> {
+      for (;;) {
+        co_await eng::nextFrame();
+        if (c->canShowPush()) break;
+      }
+      c->nav->pushPopup(p);
+    }(&ctx_, popup));
+  });
+  if (ios) platform_.push->setBadgeNumber(0);
+  eng::PushKinds kinds;
+  kinds.badge = ios;
+  kinds.alert = true;
+  platform_.push->registerForMessages(kinds, ios ? std::nullopt : setting("PUSH_SENDER_ACCOUNT"));
+}
+
+void Game::openScreen() {
+  // Desktop hosts open their window here; a device's screen is its own (simulated as a surface of
+  // the device's pixel size).
+  host_.openWindow(static_cast<int>(ctx_.screen.width), static_cast<int>(ctx_.screen.height), "Pelloquin");
+  ctx_.window = host_.window();
+  ctx_.renderer = host_.renderer();
+  if (ctx_.renderer) ctx_.renderer->setClearColor(eng::Color{0, 0, 0, 1});
+
+  auto makeViewport = [this] {
+    auto v = std::make_shared<eng::Viewport>();
+    v->setSize(0, 0, ctx_.screen.width, ctx_.screen.height);
+    v->setScale(ctx_.screen.logical.unitsX, ctx_.screen.logical.unitsY);
+    return v;
+  };
+  ctx_.viewportB = makeViewport();
+  ctx_.frameLayer = Element::make<Layer>();
+  ctx_.frameLayer->setViewport(ctx_.viewportB);
+  ctx_.viewport = makeViewport();
+
+  if (ctx_.config->ENABLE_SOUND) {
+    host_.startMixer();
+    ctx_.mixer = host_.mixer();
+  }
+  ctx_.nav = std::make_shared<Navigator>();
+  ctx_.nav->setFrameLayer(ctx_.frameLayer);
+  ctx_.nav->runGarbageCollector = [this] { lua_.collectGarbage(); };
+}
+
+void Game::stageGame() {
+  if (!eng::directoryExists("resources/build")) raise("WARNING: resources/build directory is missing");
+  if (ctx_.config->SPLASH_SCREEN_ONLY)
+    runSplashOnly();
+  else
+    runGameFull();
+}
+
+void Game::runSplashOnly() {
+  log::load("running game.lua");
+  openScreen();
+  // Every frame a fresh splash is built and made current; nothing waits for its done event.
+  util::runInThread([](Navigator* nav) -> eng::Task<> {
+    for (;;) {
+      auto splash = nav->loadScene("scene-menu-splash.lua");
+      co_await splash->navGoto();
+    }
+  }(ctx_.nav.get()));
+}
+
+void Game::runGameFull() {
+  log::load("running game.lua");
+  log::load("running game-full.lua");
+  openScreen();
+  util::runInThread([](Navigator* nav) -> eng::Task<> {
+    auto splash = nav->loadScene("scene-menu-splash.lua");
+    co_await splash->navGoto();
+    co_await splash->waitEvent(1);
+  }(ctx_.nav.get()));
+}
+
+int Game::run() {
+  return host_.run([this] {
+    if (!ctx_.renderer || !ctx_.nav) return;
+    std::vector<std::shared_ptr<eng::Layer>> passes;
+    for (const auto& l : ctx_.nav->renderPasses()) passes.push_back(l);
+    ctx_.renderer->setRenderPasses(std::move(passes));
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+// One run of the game: the start chain (boot, the Android pre-start, main, one host stage, game)
+// and then the frame loop. Each stage runs once, in this order, before the first frame; an error
+// that ends the chain is logged by `raise` and makes run() return non-zero.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "code/context.hpp"
+#include "engine/host.hpp"
+#include "engine/platform/platform.hpp"
+#include "lua/runtime.hpp"
+#include "shell/start/dev_switches.hpp"
+
+namespace game {
+
+class Game {
+ public:
+  explicit Game(eng::Host& host);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Runs the start chain; false when a stage failed (already logged).
+  bool start();
+  // The frame loop; returns the exit status.
+  int run();
+
+  GameContext& context() { return ctx_; }
+  lua::Runtime& lua() { return lua_; }
+  eng::Platform& platform() { return platform_; }
+  eng::Host& host() { return host_; }
+
+  // The stages, public so tests can run parts of the chain.
+  void stageInit();
+  void stageAndroidPre();
+  void stageMain();
+  void stageHost();
+  void stageGame();
+
+ private:
+  void hostDesktop();
+  void hostDevice();
+  void installSessionListeners();
+  void installPushListeners();
+  void setLogicalScreen();
+  void openScreen();
+  void runSplashOnly();
+  void runGameFull();
+
+  eng::Host& host_;
+  lua::Runtime lua_;
+  eng::Platform platform_;
+  GameContext ctx_;
+  bool sessionActive_ = false;
+};
+
+}  // namespace game
