@@ -2,7 +2,7 @@
 // A transform with a rectangle around its origin that a camera fitter keeps in view. The rectangle
 // is taken around the anchor's world location (parents move it; rotation and scale do not turn or
 // size it).
-#include "engine/camera/rect.hpp"
+#include "engine/rect.hpp"
 #include "engine/transform.hpp"
 
 namespace eng {

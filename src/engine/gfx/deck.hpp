@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "engine/gfx/draw_context.hpp"
-#include "engine/gfx/rect.hpp"
+#include "engine/rect.hpp"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 // is walked), the model-to-clip matrix of the prop being drawn, and its colour, blend and shader.
 #include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
-#include "engine/gfx/rect.hpp"
+#include "engine/rect.hpp"
 #include "engine/transform.hpp"
 
 namespace eng {

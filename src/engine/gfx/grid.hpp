@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/gfx/rect.hpp"
+#include "engine/rect.hpp"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 
 #include "engine/gfx/blend_mode.hpp"
 #include "engine/gfx/color.hpp"
-#include "engine/gfx/rect.hpp"
+#include "engine/rect.hpp"
 #include "engine/transform.hpp"
 
 namespace eng {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/bitmap_font.hpp"
-#include "engine/gfx/rect.hpp"
+#include "engine/rect.hpp"
 #include "engine/gfx/text_markup.hpp"
 
 namespace eng {

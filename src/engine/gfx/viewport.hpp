@@ -3,7 +3,7 @@
 // units it shows across and up. The world origin sits at the viewport's centre, moved by the
 // offset, given in half-viewports (offset (-1, 1) puts the origin at the top-left corner). World y
 // grows upward unless the vertical scale is negative.
-#include "engine/gfx/rect.hpp"
+#include "engine/rect.hpp"
 #include "engine/transform.hpp"
 
 namespace eng {
