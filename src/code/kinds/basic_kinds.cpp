@@ -42,8 +42,12 @@ Anim::Anim(eng::ActionManager& m) : eng::Anim(m), Element("anim") {
 }
 
 Timer::Timer(eng::ActionManager& m) : eng::Timer(m), Element("timer") {
-  // The timer is not stopped: a delayed call still fires after its scene is gone.
-  addCleanUpPart([] { log::res("cleanUp timer"); });
+  // Stopped, so a looping timer does not outlive its scene (delayed calls use timers that belong
+  // to no scene).
+  addCleanUpPart([this] {
+    log::res("cleanUp timer");
+    stop();
+  });
 }
 
 CameraAnchor::CameraAnchor(bool) : Element("camera anchor") {

@@ -35,7 +35,7 @@ class PhysicsObject {
  public:
   explicit PhysicsObject(Sprite& owner) : owner_(&owner) {}
 
-  void setWorld(std::shared_ptr<eng::PhysicsWorld> world) { world = std::move(world); }
+  void setWorld(std::shared_ptr<eng::PhysicsWorld> w) { world = std::move(w); }
   // Raises "setBodyType called before setWorld" without a world.
   void setBodyType(eng::BodyType type);
   // addRect(w, h) or addRect(x0, y0, x1, y1); any other count raises

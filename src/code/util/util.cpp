@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "code/context.hpp"
+#include "engine/anim/action_manager.hpp"
+#include "engine/anim/timer.hpp"
 #include "engine/engine.hpp"
 
 namespace game::util {
@@ -30,6 +33,20 @@ eng::Task<> block(std::shared_ptr<const eng::Waitable> action) {
 }
 
 eng::Task<> waitSeconds(double s) { co_await eng::waitSeconds(s); }
+
+void callWithDelay(std::function<void()> fn, double seconds) {
+  auto* c = GameContext::current();
+  if (!c || !c->actions) return;
+  auto timer = std::make_shared<eng::Timer>(*c->actions);
+  timer->setSpan(seconds);
+  // The manager holds the started timer; the listener stops it at its first loop event.
+  std::weak_ptr<eng::Timer> weak = timer;
+  timer->setListener(eng::TimerEvent::Loop, [weak, fn = std::move(fn)] {
+    if (auto t = weak.lock()) t->stop();
+    if (fn) fn();
+  });
+  timer->start();
+}
 
 std::shared_ptr<eng::Thread> runInThread(eng::Task<> task) {
   eng::Engine* e = eng::Engine::instance();

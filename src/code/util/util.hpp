@@ -51,6 +51,10 @@ eng::Task<> block(std::shared_ptr<const eng::Waitable> action);
 // Yields at least once, until s seconds of simulated time have passed.
 eng::Task<> waitSeconds(double s);
 
+// Calls fn once, `seconds` of simulated time from now, from a timer in no container: nothing
+// cancels it, and it runs even after the scene that asked for it is gone.
+void callWithDelay(std::function<void()> fn, double seconds);
+
 // A new engine thread, in no container, running the task.
 std::shared_ptr<eng::Thread> runInThread(eng::Task<> task);
 

@@ -1,0 +1,58 @@
+#include "code/services/apsalar.hpp"
+
+#include "code/services/settings.hpp"
+#include "code/services/texts.hpp"
+
+namespace game {
+
+Apsalar::Apsalar(bool useApsalar, ApsalarEnvironment env, ApsalarKeys keys, bool* hostSwitch)
+    : enabled_(useApsalar), keys_(std::move(keys)), connection_(env.connection) {
+  if (!enabled_) return;
+  client_ = ApsalarClient::load(std::move(env));
+  if (!client_) {
+    enabled_ = false;
+    if (hostSwitch) *hostSwitch = false;
+    return;
+  }
+  ApsalarQueue& q = client_->getQueue();
+  q.setProgressCallback([](const AnalyticsRow&) {});
+  q.setFailureCallback([](const AnalyticsRow&, const eng::Json&) {});
+  q.setFinishCallback([] {});
+}
+
+ApsalarEnvironment Apsalar::environmentFrom(const Settings& s) {
+  ApsalarEnvironment env;
+  env.baseUrl = s.value(setting::kAnalyticsBaseUrl);
+  env.appId = s.value(setting::kAnalyticsAppId);
+  return env;
+}
+
+ApsalarKeys Apsalar::keysFrom(const Settings& s) {
+  return {s.get(setting::kAnalyticsApiKey), s.get(setting::kAnalyticsApiSecret)};
+}
+
+void Apsalar::startSession() {
+  if (!enabled_) return;
+  client_->start(keys_.apiKey, keys_.apiSecret);
+  client_->event(std::string(services_text::kEventSessionStart));
+}
+
+void Apsalar::endSession() {
+  if (!enabled_ || !client_->hasQueue()) return;
+  client_->getQueue().send();
+  client_->event(std::string(services_text::kEventSessionEnd));
+}
+
+void Apsalar::logEvent(const std::string& name, const std::optional<eng::Json>& data) {
+  if (!enabled_) return;
+  client_->event(name, data);
+}
+
+void Apsalar::sendEvents(std::optional<long> count) {
+  if (!enabled_) return;
+  const eng::ConnectionType type = connection_ ? connection_() : eng::connectionType();
+  if (type == eng::ConnectionType::None) return;
+  client_->getQueue().send(count);
+}
+
+}  // namespace game
