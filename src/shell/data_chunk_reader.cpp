@@ -1,0 +1,289 @@
+#include "shell/data_chunk_reader.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/data_chunk_writer.hpp"
+
+namespace game {
+namespace {
+
+struct Reject {
+  std::string why;
+};
+
+[[noreturn]] void reject(std::string why) { throw Reject{std::move(why)}; }
+
+// Lua 5.1 opcodes the reader accepts (lopcodes.h numbering).
+enum Op : unsigned {
+  OP_LOADK = 1,
+  OP_LOADBOOL = 2,
+  OP_SETTABLE = 9,
+  OP_NEWTABLE = 10,
+  OP_RETURN = 30,
+  OP_SETLIST = 34,
+};
+
+constexpr unsigned kMaxStack = 250;        // MAXSTACK of the 5.1 compiler
+constexpr unsigned kFieldsPerFlush = 50;   // LFIELDS_PER_FLUSH
+constexpr unsigned kRkConstantBit = 256;   // BITRK
+
+// Header layout: signature, version, format, endianness, sizes of int, size_t, Instruction,
+// lua_Number, and whether lua_Number is integral.
+constexpr std::size_t kHeaderSize = 12;
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view b) : b_(b) {}
+  std::size_t left() const { return b_.size() - pos_; }
+  std::string_view take(std::size_t n) {
+    if (n > left()) reject("chunk ends early");
+    auto s = b_.substr(pos_, n);
+    pos_ += n;
+    return s;
+  }
+  unsigned char byte() { return static_cast<unsigned char>(take(1)[0]); }
+  int integer() {
+    std::int32_t v;
+    std::memcpy(&v, take(sizeof v).data(), sizeof v);
+    return v;
+  }
+  // A count of items of at least itemSize bytes each that must still fit in the chunk.
+  std::size_t count(std::size_t itemSize) {
+    const int n = integer();
+    if (n < 0 || static_cast<std::size_t>(n) > left() / itemSize) reject("bad count in chunk");
+    return static_cast<std::size_t>(n);
+  }
+  std::uint64_t size() {
+    if (sizeT_ == 8) {
+      std::uint64_t v;
+      std::memcpy(&v, take(8).data(), 8);
+      return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, take(4).data(), 4);
+    return v;
+  }
+  // A dumped string: its size with the terminating NUL, then the bytes; size 0 is no string.
+  std::optional<std::string> string() {
+    const std::uint64_t n = size();
+    if (n == 0) return std::nullopt;
+    if (n > left()) reject("string runs past the end of the chunk");
+    auto s = take(static_cast<std::size_t>(n));
+    if (s.back() != '\0') reject("string without its terminator");
+    return std::string(s.substr(0, s.size() - 1));
+  }
+  double number() {
+    double d;
+    std::memcpy(&d, take(8).data(), 8);
+    return d;
+  }
+  void setSizeT(unsigned n) { sizeT_ = n; }
+
+ private:
+  std::string_view b_;
+  std::size_t pos_ = 0;
+  unsigned sizeT_ = 8;
+};
+
+struct Function {
+  unsigned maxStack = 0;
+  std::vector<std::uint32_t> code;
+  std::vector<lua::Value> constants;
+};
+
+void checkHeader(Cursor& c) {
+  const std::string_view h = c.take(kHeaderSize);
+  if (h.substr(0, 4) != "\x1bLua") reject("not a precompiled Lua chunk");
+  if (static_cast<unsigned char>(h[4]) != 0x51 || h[5] != 0) reject("not a Lua 5.1 chunk");
+  const std::string& native = nativeChunkHeader();
+  if (native.size() != kHeaderSize || h != native) reject("chunk header does not match this machine's Lua");
+  if (h[8] != 4 && h[8] != 8) reject("unsupported size_t in chunk");
+  if (h[7] != 4 || h[9] != 4 || h[10] != 8 || h[11] != 0) reject("unsupported number layout in chunk");
+  c.setSizeT(static_cast<unsigned>(h[8]));
+}
+
+Function readMainFunction(Cursor& c) {
+  Function f;
+  c.string();  // source name
+  c.integer();  // line defined
+  c.integer();  // last line defined
+  if (c.byte() != 0) reject("chunk has upvalues");
+  if (c.byte() != 0) reject("chunk has parameters");
+  c.byte();  // vararg flags
+  f.maxStack = c.byte();
+  if (f.maxStack > kMaxStack) reject("chunk needs too many registers");
+
+  const std::size_t ncode = c.count(4);
+  if (ncode == 0) reject("chunk has no code");
+  f.code.resize(ncode);
+  for (auto& i : f.code) i = static_cast<std::uint32_t>(c.integer());
+
+  const std::size_t nk = c.count(1);
+  f.constants.reserve(nk);
+  for (std::size_t i = 0; i < nk; ++i) {
+    switch (c.byte()) {
+      case 0: f.constants.emplace_back(); break;
+      case 1: f.constants.emplace_back(c.byte() != 0); break;
+      case 3: f.constants.emplace_back(c.number()); break;
+      case 4: {
+        auto s = c.string();
+        if (!s) reject("string constant without bytes");
+        f.constants.emplace_back(std::move(*s));
+        break;
+      }
+      default: reject("constant of an unknown type");
+    }
+  }
+  if (c.count(1) != 0) reject("chunk has nested functions");
+
+  // Debug information: read to stay in step, not used.
+  const std::size_t nlines = c.count(4);
+  if (nlines != 0 && nlines != ncode) reject("line information does not match the code");
+  for (std::size_t i = 0; i < nlines; ++i) c.integer();
+  const std::size_t nlocals = c.count(1);
+  for (std::size_t i = 0; i < nlocals; ++i) {
+    c.string();
+    c.integer();
+    c.integer();
+  }
+  if (c.count(1) != 0) reject("chunk names upvalues");
+  if (c.left() != 0) reject("bytes after the end of the chunk");
+  return f;
+}
+
+class Machine {
+ public:
+  Machine(const Function& f, const DataChunkLimits& limits)
+      : f_(f), limits_(limits), regs_(f.maxStack) {}
+
+  lua::Value run() {
+    for (std::size_t pc = 0; pc < f_.code.size(); ++pc) {
+      const std::uint32_t i = f_.code[pc];
+      const unsigned op = i & 0x3F;
+      const unsigned a = (i >> 6) & 0xFF;
+      const unsigned c = (i >> 14) & 0x1FF;
+      const unsigned b = (i >> 23) & 0x1FF;
+      const unsigned bx = i >> 14;
+      switch (op) {
+        case OP_LOADK: reg(a) = copy(constant(bx)); break;
+        case OP_LOADBOOL:
+          if (c != 0) reject("conditional LOADBOOL");
+          reg(a) = lua::Value(b != 0);
+          break;
+        case OP_NEWTABLE: {
+          spend(1);
+          auto t = lua::Table::make();
+          parents_[t.get()] = nullptr;
+          made_.push_back(t);  // kept alive so that no address is reused during the run
+          reg(a) = lua::Value(std::move(t));
+          break;
+        }
+        case OP_SETTABLE: store(reg(a), rk(b), copy(rk(c))); break;
+        case OP_SETLIST: {
+          if (b == 0) reject("SETLIST to the top of the stack");
+          if (c == 0) reject("SETLIST with an extended block number");
+          if (a + b >= regs_.size()) reject("register out of range");
+          const double base = static_cast<double>(c - 1) * kFieldsPerFlush;
+          for (unsigned k = 1; k <= b; ++k) store(reg(a), lua::Value(base + k), copy(reg(a + k)));
+          break;
+        }
+        case OP_RETURN: {
+          if (b != 2) reject("chunk does not return one value");
+          lua::Value result = reg(a);
+          if (!result.isTable()) reject("chunk does not return a table");
+          checkDepth(result.asTable(), 1);
+          return result;
+        }
+        default: reject("chunk runs code (opcode " + std::to_string(op) + ")");
+      }
+    }
+    reject("chunk ends without a return");
+  }
+
+ private:
+  lua::Value& reg(unsigned r) {
+    if (r >= regs_.size()) reject("register out of range");
+    return regs_[r];
+  }
+  const lua::Value& constant(unsigned k) {
+    if (k >= f_.constants.size()) reject("constant out of range");
+    return f_.constants[k];
+  }
+  const lua::Value& rk(unsigned x) { return x & kRkConstantBit ? constant(x & ~kRkConstantBit) : reg(x); }
+
+  void spend(std::size_t n) {
+    entries_ += n;
+    if (entries_ > limits_.maxEntries) reject("chunk builds too many entries");
+  }
+  lua::Value copy(const lua::Value& v) {
+    if (v.isString()) {
+      stringBytes_ += v.asString().size();
+      if (stringBytes_ > limits_.maxStringBytes) reject("chunk builds too much text");
+    }
+    return v;
+  }
+
+  void store(lua::Value& target, const lua::Value& key, lua::Value v) {
+    if (!target.isTable()) reject("store into a value that is not a table");
+    lua::Table& t = target.asTable();
+    spend(1);
+    lua::Table::Key k;
+    if (key.isString()) {
+      k = key.asString();
+    } else if (key.isNumber() && !std::isnan(key.asNumber())) {
+      k = key.asNumber();
+    } else {
+      reject(std::string("table key of kind ") + lua::Value::kindName(key.kind()));
+    }
+    if (v.isTable()) adopt(t, v.asTable());
+    t.set(k, std::move(v));
+  }
+
+  // Keeps the result a tree: a table gets one parent, never itself or one of its descendants.
+  void adopt(const lua::Table& parent, const lua::Table& child) {
+    auto it = parents_.find(&child);
+    if (it == parents_.end() || it->second != nullptr) reject("a table stored twice");
+    int steps = 0;
+    for (const lua::Table* p = &parent; p; p = parents_.at(p)) {
+      if (p == &child) reject("a table stored inside itself");
+      if (++steps > limits_.maxDepth) reject("tables nested too deeply");
+    }
+    it->second = &parent;
+  }
+
+  void checkDepth(const lua::Table& t, int depth) {
+    if (depth > limits_.maxDepth) reject("tables nested too deeply");
+    for (const auto& v : t.array)
+      if (v.isTable()) checkDepth(v.asTable(), depth + 1);
+    for (const auto& [k, v] : t.hash)
+      if (v.isTable()) checkDepth(v.asTable(), depth + 1);
+  }
+
+  const Function& f_;
+  const DataChunkLimits& limits_;
+  std::vector<lua::Value> regs_;
+  std::unordered_map<const lua::Table*, const lua::Table*> parents_;
+  std::vector<lua::TablePtr> made_;
+  std::size_t entries_ = 0;
+  std::size_t stringBytes_ = 0;
+};
+
+}  // namespace
+
+std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* error, const DataChunkLimits& limits) {
+  try {
+    Cursor c(bytes);
+    checkHeader(c);
+    const Function f = readMainFunction(c);
+    return Machine(f, limits).run();
+  } catch (const Reject& r) {
+    if (error) *error = r.why;
+    return std::nullopt;
+  }
+}
+
+}  // namespace game

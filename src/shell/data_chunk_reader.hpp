@@ -1,0 +1,31 @@
+#pragma once
+// Reads a precompiled Lua 5.1 chunk as data, without the interpreter.
+//
+// Lua 5.1 does not verify bytecode, so a crafted chunk run by the real interpreter can escape any
+// environment it is given. The save file is therefore never run: this reader checks the header
+// against what this machine's Lua writes, accepts a main function without upvalues or nested
+// functions whose code uses only what compiled table constructors use (LOADK, LOADBOOL, NEWTABLE,
+// SETTABLE, SETLIST, RETURN), simulates that code over a register file with every register and
+// constant index checked, and gives the value of the first RETURN, which must be a table.
+// The result is a tree: a table is stored into at most one other table and never into itself or
+// anything inside it.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lua/value.hpp"
+
+namespace game {
+
+struct DataChunkLimits {
+  std::size_t maxEntries = 1'000'000;          // table entries set, tables made
+  std::size_t maxStringBytes = 32u << 20;      // bytes of strings copied into registers and tables
+  int maxDepth = 32;                           // nesting of tables
+};
+
+// The returned table, or nullopt with the reason in *error.
+std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* error = nullptr,
+                                        const DataChunkLimits& limits = {});
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#pragma once
+// The player's whole progress and settings: the record every subsystem reads and changes in
+// place, with its conversion to and from a tree of plain values (what the save file holds).
+//
+// Fields keep their save-file names. Fields a save holds that this record does not know (dormant
+// ones such as `items`, or those of a newer layout) are kept in `extra` and written back, so a
+// load and a save lose nothing; the same holds inside world and node records. A known field of
+// the wrong kind is dropped with a log line and its default applies.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lua/value.hpp"
+#include "shell/world_definitions.hpp"
+
+namespace game {
+
+struct NodeProgress {
+  std::optional<NodeLevel> level;
+  std::optional<double> price;      // coins still to pay; 0 once paid
+  std::optional<int> state;         // LEVEL_STATE_ value; level nodes only
+  bool isNew = false;               // unlocked, reveal pending
+  bool destroyMe = false;           // its mansion collapses at the next map visit
+  std::optional<double> highScore;
+  lua::TablePtr extra;
+};
+
+struct WorldProgress {
+  std::string file;
+  std::vector<NodeProgress> nodes;  // node i is nodes[i - 1]
+  std::optional<int> startNodeId;
+  bool isNew = false;
+  bool isLocked = false;
+  bool flyIn = false;
+  bool completed = false;
+  lua::TablePtr extra;
+
+  NodeProgress* node(int id) {
+    return id >= 1 && static_cast<std::size_t>(id) <= nodes.size() ? &nodes[static_cast<std::size_t>(id) - 1] : nullptr;
+  }
+};
+
+struct TotalScore {
+  double overall = 0, forest = 0, cave = 0, city = 0;
+};
+
+struct BoughtItems {
+  std::set<std::string> trails = {"dots"};  // each saved as trail id = true
+  double spins = 0;                         // cheat-wheel coupons
+};
+
+struct GameState {
+  std::optional<double> version;
+  std::optional<bool> SOUND_MUTED;
+  double coins = 0;
+  std::set<std::string> boughtCostumes = {"normal"};
+  BoughtItems boughtItems;
+  std::optional<double> xpboost;  // absent: not owned
+  bool coinboost = true;
+  int wolfLevel = 1;
+  lua::TablePtr powerups;  // kept for the layout; nothing reads it
+  TotalScore totalScore;
+  std::set<int> usedPowerups;           // POWER_ kinds
+  std::set<std::string> usedCheats;
+  std::set<int> tutorials;              // TUTORIAL_ ids
+  bool neverReview = false;
+  std::set<std::string> apsalarFlags;
+  bool remindedThisSession = false;
+  bool tweetedThisSession = false;
+  bool FBpostThisSession = false;
+  std::optional<std::string> currentPlayerUniqueID;
+  std::optional<std::string> currentPlayerName;
+  std::optional<std::string> OSMERCloudID;
+  std::string costume = "normal";
+  std::string trail = "dots";
+  std::map<std::string, WorldProgress> worlds;  // by world name
+  std::string wolfWorldFile;
+  int wolfWorldNodeId = 1;
+  std::string currentWorld;
+  bool CAN_SHOW_PUSH = false;
+  // The social network's session token, protected (TokenVault): base64 of nonce, ciphertext and
+  // tag. Never the token itself.
+  std::optional<std::string> facebookToken;
+  bool registered = false;
+  bool threePigs = false;
+  std::optional<std::string> event;
+  std::optional<double> resumesTilNextAd;
+  std::optional<double> levelsToAskForName;
+  std::optional<double> nextTicker;
+  lua::TablePtr extra;
+
+  WorldProgress* world(const std::string& name) {
+    auto it = worlds.find(name);
+    return it == worlds.end() ? nullptr : &it->second;
+  }
+};
+
+// The state as a tree of plain values (a table).
+lua::Value toTree(const GameState& s);
+// The state a tree describes; fields it lacks keep their defaults (version stays absent).
+GameState fromTree(const lua::Value& tree);
+
+}  // namespace game

@@ -1,0 +1,302 @@
+#include "shell/game_state_store.hpp"
+
+#include <filesystem>
+
+#include "engine/io/documents.hpp"
+#include "engine/io/files.hpp"
+#include "engine/log.hpp"
+#include "shell/game_state_text.hpp"
+#include "shell/save_file.hpp"
+#include "shell/token_vault.hpp"
+
+namespace game {
+namespace {
+
+std::string orNil(const std::optional<std::string>& s) { return s ? *s : "nil"; }
+
+std::string inFolder(const std::string& folder, std::string_view name) {
+  return (std::filesystem::path(folder) / std::string(name)).string();
+}
+
+NodeProgress newNode(const WorldNodeDefinition& def) {
+  NodeProgress n;
+  n.level = def.level;
+  n.price = def.price.value_or(0);
+  if (def.type == OVERWORLD_NODE_TYPE_LEVEL) n.state = def.defaultState;
+  return n;
+}
+
+WorldProgress newWorld(const std::string& file, const WorldDefinition& def) {
+  WorldProgress w;
+  w.file = file;
+  for (std::size_t i = 0; i < def.nodes.size(); ++i) {
+    w.nodes.push_back(newNode(def.nodes[i]));
+    if (def.nodes[i].type == OVERWORLD_NODE_TYPE_START) w.startNodeId = static_cast<int>(i + 1);
+  }
+  if (!w.startNodeId) {
+    w.startNodeId = 1;
+    if (!w.nodes.empty()) w.nodes[0].isNew = true;
+  }
+  w.isNew = true;
+  w.isLocked = true;
+  return w;
+}
+
+// Each world definition in order, with the path it was read from.
+template <class F>
+void eachWorldDefinition(const GameStateServices& services, F&& f) {
+  for (const auto& file : kWorldFiles) {
+    auto def = services.worldDefinitions ? services.worldDefinitions(file) : std::nullopt;
+    if (!def) {
+      eng::logLine(stateText::noWorldDefinition(file));
+      continue;
+    }
+    f(file, *def);
+  }
+}
+
+void mergeWorld(GameState& s, const std::string& file, const WorldDefinition& def) {
+  auto [it, created] = s.worlds.try_emplace(def.name);
+  WorldProgress& w = it->second;
+  if (created) {
+    w.isNew = true;
+    w.isLocked = true;
+  }
+  w.file = file;
+
+  s.boughtCostumes.insert("normal");
+  s.boughtItems.trails.insert("dots");
+
+  for (std::size_t i = 0; i < def.nodes.size(); ++i) {
+    const WorldNodeDefinition& d = def.nodes[i];
+    if (w.nodes.size() <= i) w.nodes.resize(i + 1);
+    NodeProgress& n = w.nodes[i];
+    // A node that had three levels and now has one only knows one completion.
+    const bool wasThree = n.level && std::holds_alternative<LevelPaths>(*n.level);
+    const bool nowOne = d.level && std::holds_alternative<std::string>(*d.level);
+    if (wasThree && nowOne && n.state && *n.state > LEVEL_STATE_COMPLETED_EASY) n.state = LEVEL_STATE_COMPLETED_EASY;
+    n.level = d.level;
+    if (d.type == OVERWORLD_NODE_TYPE_LEVEL) {
+      if (!n.state) n.state = d.defaultState;
+      if (!n.price) n.price = d.price.value_or(0);
+    } else if (d.type == OVERWORLD_NODE_TYPE_START) {
+      w.startNodeId = static_cast<int>(i + 1);
+    }
+  }
+  if (!w.startNodeId) {
+    w.startNodeId = 1;
+    if (!w.nodes.empty()) w.nodes[0].isNew = true;
+  }
+}
+
+// A saved current world must be one of the saved worlds; otherwise the map opens the forest.
+void checkWolfWorldFile(GameState& s) {
+  for (const auto& [name, w] : s.worlds)
+    if (w.file == s.wolfWorldFile) return;
+  eng::logLine(stateText::badWolfWorldFile(s.wolfWorldFile));
+  const WorldProgress* forest = s.world("forest");
+  s.wolfWorldFile = forest ? forest->file : kForestWorldFile;
+  s.wolfWorldNodeId = forest ? forest->startNodeId.value_or(1) : 1;
+  s.currentWorld = "forest";
+}
+
+void applyMute(GameStateStore& store, std::optional<bool> muted) {
+  if (!store.services.soundEnabled) return;
+  if (store.services.setMasterVolume) store.services.setMasterVolume(muted.value_or(false) ? 0.0 : 1.0);
+  if (store.gamestate) store.gamestate->SOUND_MUTED = muted;
+}
+
+}  // namespace
+
+std::optional<std::string> GameStateStore::folder() const {
+  if (services.saveFolder) return services.saveFolder();
+  if (services.deviceHost) return eng::documentsFolder();
+  return std::string(".");
+}
+
+std::optional<std::string> GameStateStore::savePath() const {
+  auto f = folder();
+  if (!f) return std::nullopt;
+  return inFolder(*f, stateText::kSaveFileName);
+}
+
+std::optional<std::string> GameStateStore::keyPath() const {
+  auto f = folder();
+  if (!f) return std::nullopt;
+  return inFolder(*f, stateText::kKeyFileName);
+}
+
+void InitGamestate(GameStateStore& store, bool keepCoins) {
+  GameState s;
+  if (const auto& old = store.gamestate) {
+    if (keepCoins) s.coins = old->coins;
+    s.SOUND_MUTED = old->SOUND_MUTED;
+    s.remindedThisSession = old->remindedThisSession;
+    s.tweetedThisSession = old->tweetedThisSession;
+    s.FBpostThisSession = old->FBpostThisSession;
+    s.currentPlayerUniqueID = old->currentPlayerUniqueID;
+    s.currentPlayerName = old->currentPlayerName;
+    s.OSMERCloudID = old->OSMERCloudID;
+    if (!old->boughtCostumes.empty()) s.boughtCostumes = old->boughtCostumes;
+    s.boughtItems = old->boughtItems;
+    if (old->xpboost) s.xpboost = 0;
+  }
+  s.version = CURRENT_GAMESTATE_VERSION;
+  s.coinboost = true;
+  s.powerups = lua::Table::make();
+  eng::logLine(std::string(stateText::kPlayerInfo) + "\t" + orNil(s.currentPlayerName) + "\t" +
+               orNil(s.currentPlayerUniqueID) + "\t" + orNil(s.OSMERCloudID));
+
+  eachWorldDefinition(store.services, [&](const std::string& file, const WorldDefinition& def) {
+    s.worlds[def.name] = newWorld(file, def);
+  });
+  gotoWorld(s, "forest");
+  if (WorldProgress* forest = s.world("forest")) forest->isLocked = false;
+  store.gamestate = std::move(s);
+}
+
+void UpdateGamestate(GameStateStore& store) {
+  if (!store.gamestate) return;
+  GameState& s = *store.gamestate;
+  eng::logLine(stateText::kUpdating);
+  // Missing records read as their empty defaults already; the multiplier is always on.
+  s.coinboost = true;
+  for (std::size_t i = 0; i < XPLEVELUP.size(); ++i)
+    if (s.totalScore.overall >= XPLEVELUP[i]) s.wolfLevel = static_cast<int>(i + 2);
+  eachWorldDefinition(store.services,
+                      [&](const std::string& file, const WorldDefinition& def) { mergeWorld(s, file, def); });
+  s.version = CURRENT_GAMESTATE_VERSION;
+}
+
+void setAnyNodeGameState(GameState& state, const std::string& world, int node, int requested, bool destroy) {
+  WorldProgress* w = state.world(world);
+  NodeProgress* n = w ? w->node(node) : nullptr;
+  if (!n) {
+    eng::logLine(stateText::noSuchNode(world, node));
+    return;
+  }
+  const std::optional<int> current = n->state;
+  switch (requested) {
+    case LEVEL_STATE_UNLOCKED:
+      if (current == LEVEL_STATE_LOCKED) {
+        n->state = LEVEL_STATE_UNLOCKED;
+        n->isNew = true;
+      }
+      break;
+    case LEVEL_STATE_COMPLETED_EASY:
+      if (current == LEVEL_STATE_UNLOCKED) {
+        n->state = LEVEL_STATE_COMPLETED_EASY;
+        if (destroy) n->destroyMe = true;
+      } else if (current != LEVEL_STATE_COMPLETED_MEDIUM && current != LEVEL_STATE_COMPLETED_HARD) {
+        n->state = LEVEL_STATE_COMPLETED_EASY;
+      }
+      break;
+    case LEVEL_STATE_COMPLETED_MEDIUM:
+      if (current != LEVEL_STATE_COMPLETED_HARD) n->state = LEVEL_STATE_COMPLETED_MEDIUM;
+      break;
+    case LEVEL_STATE_COMPLETED_HARD: n->state = LEVEL_STATE_COMPLETED_HARD; break;
+    default: eng::logLine(stateText::unknownRequestedState(requested));
+  }
+}
+
+void gotoWorld(GameState& state, const std::string& world) {
+  WorldProgress* w = state.world(world);
+  if (!w) {
+    eng::logLine(stateText::noSuchWorld(world));
+    return;
+  }
+  if (state.wolfWorldFile != w->file) {
+    state.wolfWorldFile = w->file;
+    state.wolfWorldNodeId = w->startNodeId.value_or(1);
+    state.currentWorld = world;
+  }
+  w->flyIn = true;
+}
+
+void setSystemMute(GameStateStore& store, bool muted) { applyMute(store, muted); }
+
+void saveGame(GameStateStore& store) {
+  if (!store.gamestate) return;
+  const auto path = store.savePath();
+  if (!path) {
+    eng::logLine(stateText::kCannotSave);
+    return;
+  }
+  eng::logLine(stateText::kSaving);
+  GameState& s = *store.gamestate;
+  if (store.services.socialNetwork.inUse()) {
+    s.facebookToken.reset();
+    if (auto token = store.services.socialNetwork.getAccessToken()) {
+      std::string why;
+      s.facebookToken = TokenVault(*store.keyPath()).protect(*token, &why);
+      if (!s.facebookToken) eng::logLine(stateText::tokenNotProtected(why));
+    }
+  }
+  std::string why;
+  auto bytes = encodeSaveFile(toTree(s), &why);
+  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) eng::logLine(stateText::saveFailed(why));
+}
+
+void loadGame(GameStateStore& store) {
+  const auto path = store.savePath();
+  if (!path) {
+    eng::logLine(stateText::kCannotLoad);
+    return;
+  }
+  eng::logLine(stateText::kLoading);
+  if (!eng::fileExists(*path)) return;
+  std::string why;
+  std::optional<lua::Value> tree;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(*path, ec);
+  if (ec) {
+    why = ec.message();
+  } else if (size > kMaxSaveFileBytes) {
+    why = "the file is larger than a save can be";
+  } else if (auto bytes = eng::readFile(*path, &why)) {
+    tree = decodeSaveFile(*bytes, &why);
+  }
+  if (!tree) {
+    eng::logLine(stateText::saveIgnored(why));
+    return;
+  }
+  GameState s = fromTree(*tree);
+  if (store.services.socialNetwork.inUse() && s.facebookToken) {
+    if (auto token = TokenVault(*store.keyPath()).recover(*s.facebookToken, &why)) {
+      store.services.socialNetwork.setAccessToken(*token);
+    } else {
+      eng::logLine(stateText::tokenNotRecovered(why));
+      s.facebookToken.reset();
+    }
+  }
+  store.gamestate = std::move(s);
+}
+
+void startGameState(GameStateStore& store, bool deleteSaveFile) {
+  if (deleteSaveFile) {
+    eng::logLine(stateText::kDeleting);
+    if (auto path = store.savePath(); path && eng::fileExists(*path)) {
+      std::string why;
+      if (!eng::deleteFile(*path, &why)) eng::logLine(why);
+    }
+  } else {
+    loadGame(store);
+  }
+  if (store.gamestate && (!store.gamestate->version || *store.gamestate->version < CURRENT_GAMESTATE_VERSION))
+    UpdateGamestate(store);
+  if (!store.gamestate) InitGamestate(store, false);
+  checkWolfWorldFile(*store.gamestate);
+  store.gamestate->CAN_SHOW_PUSH = false;
+}
+
+void startSession(GameStateStore& store, const std::optional<std::string>& testOverworldWorld) {
+  if (!store.gamestate) return;
+  GameState& s = *store.gamestate;
+  s.tweetedThisSession = false;
+  s.FBpostThisSession = false;
+  s.remindedThisSession = false;
+  if (testOverworldWorld) gotoWorld(s, *testOverworldWorld);
+  applyMute(store, s.SOUND_MUTED);
+}
+
+}  // namespace game
