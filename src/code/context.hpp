@@ -55,6 +55,8 @@ struct GameContext {
   std::shared_ptr<DevSwitches> config;
   Screen screen;
   bool gameResumed = false;  // GAME_RESUMED
+  // AD_COLONY_FREE_COINS_ZONE and AD_COLONY_RESUME_ZONE: the video-ad zones of the host, if any.
+  std::optional<std::string> freeCoinsZone, resumeZone;
   // The game state's CAN_SHOW_PUSH (false until the game state exists and the title allows it).
   std::function<bool()> canShowPush = [] { return false; };
 

@@ -11,6 +11,7 @@
 #include "code/util/random.hpp"
 #include "code/util/util.hpp"
 #include "engine/anim/action_manager.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/gfx/renderer.hpp"
 #include "engine/gfx/viewport.hpp"
 #include "engine/input/touch_sensor.hpp"
@@ -179,8 +180,61 @@ void Game::hostDevice() {
   ctx_.screen.deviceHeight = ctx_.screen.height;
   setLogicalScreen();
   if (ctx_.host == HostKind::Android || ctx_.host == HostKind::Amazon) host_.touch().setHasBackKey(true);
-  installPushListeners();
+  startDeviceServices();
+  if (ctx_.host != HostKind::Amazon) installPushListeners();
   installSessionListeners();
+}
+
+void Game::setMasterVolume(double v) {
+  if (ctx_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
+}
+
+// The outside services of a device host, each only when its flag is on and the platform offers
+// its bridge.
+void Game::startDeviceServices() {
+  const bool ios = ctx_.host == HostKind::IPhone || ctx_.host == HostKind::IPad;
+  const bool android = ctx_.host == HostKind::Android;
+  const auto& f = ctx_.flags;
+  if (f.USE_FACEBOOK.value_or(false) && platform_.social->available())
+    platform_.social->start(setting("FACEBOOK_APP_ID").value_or(""));
+  if (f.USE_GAMECENTER.value_or(false) && platform_.gameCenter->available())
+    platform_.gameCenter->authenticateLocalPlayer();
+  if (f.USE_CRITTERCISM.value_or(false) && platform_.crashReporter->available()) {
+    eng::CrashReporterSettings cs;
+    const std::string suffix = ios ? "IOS" : android ? "ANDROID" : "KINDLE";
+    cs.appId = setting("CRITTERCISM_APP_ID_" + suffix).value_or("");
+    if (ios) {
+      cs.apiKey = setting("CRITTERCISM_API_KEY");
+      cs.apiSecret = setting("CRITTERCISM_API_SECRET");
+    }
+    platform_.crashReporter->start(cs);
+  }
+  if (f.USE_TAPJOY.value_or(false) && platform_.offers->available()) {
+    const std::string suffix = ios ? "IOS" : "ANDROID";
+    platform_.offers->connect(setting("TAPJOY_APP_ID_" + suffix).value_or(""),
+                              setting("TAPJOY_SECRET_KEY_" + suffix).value_or(""));
+    platform_.offers->startVideoAds(5);
+    if (ios) {
+      platform_.offers->setVideoBeganListener([this] { setMasterVolume(0); });
+      platform_.offers->setVideoClosedListener([this] { setMasterVolume(1); });
+    }
+  }
+  if (ios) {
+    ctx_.freeCoinsZone = "1";
+    ctx_.resumeZone = "2";
+  } else if (android) {
+    ctx_.freeCoinsZone = setting("ADCOLONY_FREE_COINS_ZONE");
+    ctx_.resumeZone = setting("ADCOLONY_RESUME_ZONE");
+  }
+  if (f.USE_ADCOLONY.value_or(false) && platform_.videoAds->available()) {
+    std::vector<std::string> zones;
+    if (ctx_.freeCoinsZone) zones.push_back(*ctx_.freeCoinsZone);
+    if (ctx_.resumeZone) zones.push_back(*ctx_.resumeZone);
+    platform_.videoAds->start(android ? setting("ADCOLONY_APP_ID") : std::nullopt, zones);
+    // On Android the scenes that start a video mute the game themselves.
+    if (ios) platform_.videoAds->setVideoBeganListener([this](const std::string&) { setMasterVolume(0); });
+    platform_.videoAds->setVideoEndedListener([this](const std::string&) { setMasterVolume(1); });
+  }
 }
 
 void Game::installSessionListeners() {

@@ -42,6 +42,8 @@ class Game {
   void hostDesktop();
   void hostDevice();
   void installSessionListeners();
+  void startDeviceServices();
+  void setMasterVolume(double v);
   void installPushListeners();
   void setLogicalScreen();
   void openScreen();
