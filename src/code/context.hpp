@@ -30,6 +30,7 @@ namespace game {
 class Layer;
 class Navigator;
 struct DevSwitches;
+struct GameStateStore;
 
 struct Screen {
   double width = 0, height = 0;  // SCREEN_WIDTH, SCREEN_HEIGHT (pixels)
@@ -64,6 +65,8 @@ struct GameContext {
   std::shared_ptr<eng::Viewport> viewportB;   // frameLayer's
   std::shared_ptr<Layer> frameLayer;
   std::shared_ptr<Navigator> nav;
+  // The game state (`gamestate`): none in the splash-only shell.
+  GameStateStore* state = nullptr;
 
   // The running game's context (nullptr before start-up; tests install their own).
   static GameContext* current();

@@ -17,7 +17,10 @@
 #include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
+#include "engine/io/json.hpp"
+#include "engine/net/http_client.hpp"
 #include "lua/error.hpp"
+#include "shell/constants/game_constants_lua.hpp"
 
 namespace game {
 namespace {
@@ -357,11 +360,123 @@ void Game::runGameFull() {
   log::load("running game.lua");
   log::load("running game-full.lua");
   openScreen();
-  util::runInThread([](Navigator* nav) -> eng::Task<> {
-    auto splash = nav->loadScene("scene-menu-splash.lua");
-    co_await splash->navGoto();
-    co_await splash->waitEvent(1);
-  }(ctx_.nav.get()));
+  installGameConstants(lua_);
+  setUpGameState();
+  registerWithCoinService();
+  if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
+  const auto& cfg = *ctx_.config;
+  startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
+
+  MainLoopServices services;
+  services.saveGame = [this] { saveGame(store_); };
+  services.wolfWorldFile = [this] { return store_.gamestate ? store_.gamestate->wolfWorldFile : std::string(); };
+  services.wolfWorldNodeId = [this] { return store_.gamestate ? store_.gamestate->wolfWorldNodeId : 1.0; };
+  services.runNodeCallback = [](const lua::Value& fn) {
+    if (fn.isFunction()) fn.asFunction().call({});
+  };
+  loop_ = std::make_unique<MainLoop>(*ctx_.nav, std::move(services));
+  if (startTestMode()) return;
+  if (ctx_.flags.USE_ADCOLONY.value_or(false)) util::runInThread(resumeVideoThread());
+  util::runInThread(loop_->run(cfg.TEST_OVERWORLD));
+}
+
+void Game::setUpGameState() {
+  store_.services.deviceHost = ctx_.flags.onDevice();
+  store_.services.soundEnabled = ctx_.config->ENABLE_SOUND;
+  store_.services.setMasterVolume = [this](double v) {
+    if (ctx_.mixer) ctx_.mixer->setMasterVolume(v);
+  };
+  if (ctx_.flags.USE_FACEBOOK.value_or(false) && platform_.social->available()) {
+    auto* social = platform_.social.get();
+    store_.services.socialNetwork.getAccessToken = [social] { return social->accessToken(); };
+    store_.services.socialNetwork.setAccessToken = [social](const std::string& t) { social->setAccessToken(t); };
+  }
+  ctx_.state = &store_;
+  ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
+  // Content (world definitions) changes node progress through this function.
+  lua_.registerFunction("setAnyNodeGameState", [this](lua::Args& a) {
+    if (store_.gamestate)
+      setAnyNodeGameState(*store_.gamestate, a.string(1), static_cast<int>(a.number(2)), static_cast<int>(a.number(3)),
+                          a.boolean(4));
+    return std::vector<lua::Value>{};
+  });
+  startGameState(store_, ctx_.config->DELETE_GAME_STATE_FILE);
+}
+
+// On device hosts, until the state holds a coin-service id: post the device to the coin service;
+// a reply that decodes to a JSON object stores its id, saves and logs it.
+void Game::registerWithCoinService() {
+  if (!ctx_.flags.onDevice() || !store_.gamestate || store_.gamestate->OSMERCloudID) return;
+  nlohmann::json body;
+  if (auto id = platform_.device->deviceId()) body["udid"] = *id;
+  if (ctx_.flags.USE_TAPJOY.value_or(false))
+    if (auto t = platform_.offers->userId()) body["tapjoy_id"] = *t;
+  if (ctx_.flags.DEVICE) {
+    if (auto id = platform_.device->deviceId()) body["adcolony_id"] = *id;
+  } else if (ctx_.flags.ANDROID_DEVICE.value_or(false)) {
+    if (auto id = platform_.videoAds->deviceId()) body["adcolony_id"] = *id;
+  }
+  const auto base = setting("CLOUD_BASE_URL");
+  if (!base) return;
+  host_.http().postJson(*base + "/corvane/tallyfen/users", body.dump(), [this](const eng::HttpResponse& r) {
+    auto json = eng::parseJson(r.body);
+    if (!json || !json->is_object() || !json->contains("id") || !store_.gamestate) return;
+    const auto& id = (*json)["id"];
+    store_.gamestate->OSMERCloudID = id.is_string() ? id.get<std::string>() : id.dump();
+    saveGame(store_);
+    eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
+  });
+}
+
+// The test modes, in the order the game file checks them; true when one took over.
+bool Game::startTestMode() {
+  const auto& cfg = *ctx_.config;
+  if (cfg.TEST_PARTICLES) {
+    util::runInThread(loop_->runParticleTest());
+    return true;
+  }
+  if (cfg.TEST_GAMEPLAY && !cfg.TEST_OVERWORLD) {
+    std::vector<lua::Value> levels;
+    try {
+      auto list = lua_.runFile(cfg.TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
+      if (!list.empty() && list[0].isTable()) levels = list[0].asTable().array;
+    } catch (const lua::Error& e) {
+      if (!e.logged()) eng::logLine(std::string("error: ") + e.what());
+    }
+    util::runInThread(loop_->runGameplayTest(std::move(levels)));
+    return true;
+  }
+  return false;
+}
+
+// After a resume, offers a video when the counter allows it, the player has fewer than 1000 coins
+// and a video is ready; the counter counts frames down from 18000 after each offer.
+eng::Task<> Game::resumeVideoThread() {
+  if (store_.gamestate) store_.gamestate->resumesTilNextAd = 0;
+  for (;;) {
+    co_await eng::nextFrame();
+    auto& gs = store_.gamestate;
+    if (!gs) continue;
+    if (ctx_.gameResumed) {
+      ctx_.gameResumed = false;
+      const bool due = gs->resumesTilNextAd.value_or(0) <= 0;
+      const bool ready = ctx_.resumeZone && platform_.videoAds->isVideoReady(*ctx_.resumeZone);
+      if (due && gs->coins < 1000 && ready) {
+        std::shared_ptr<Scene> offer;
+        try {
+          offer = ctx_.nav->loadScene("scene-menu-commercial.lua", {0, 0, lua::Value(*ctx_.resumeZone)});
+        } catch (const std::exception&) {
+        }
+        if (offer) {
+          ctx_.nav->pushPopup(offer);
+          co_await offer->waitEvent(1);
+          ctx_.nav->popScene();
+        }
+        if (store_.gamestate) store_.gamestate->resumesTilNextAd = 18000;
+      }
+    }
+    if (store_.gamestate) store_.gamestate->resumesTilNextAd = store_.gamestate->resumesTilNextAd.value_or(0) - 1;
+  }
 }
 
 int Game::run() {

@@ -10,6 +10,8 @@
 #include "engine/host.hpp"
 #include "engine/platform/platform.hpp"
 #include "lua/runtime.hpp"
+#include "shell/game_state_store.hpp"
+#include "shell/loop/main_loop.hpp"
 #include "shell/start/dev_switches.hpp"
 
 namespace game {
@@ -30,6 +32,8 @@ class Game {
   lua::Runtime& lua() { return lua_; }
   eng::Platform& platform() { return platform_; }
   eng::Host& host() { return host_; }
+  GameStateStore& store() { return store_; }
+  MainLoop* mainLoop() { return loop_.get(); }
 
   // The stages, public so tests can run parts of the chain.
   void stageInit();
@@ -49,11 +53,17 @@ class Game {
   void openScreen();
   void runSplashOnly();
   void runGameFull();
+  void setUpGameState();
+  void registerWithCoinService();
+  bool startTestMode();
+  eng::Task<> resumeVideoThread();
 
   eng::Host& host_;
   lua::Runtime lua_;
   eng::Platform platform_;
   GameContext ctx_;
+  GameStateStore store_;
+  std::unique_ptr<MainLoop> loop_;
   bool sessionActive_ = false;
 };
 
