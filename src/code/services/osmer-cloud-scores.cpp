@@ -239,7 +239,7 @@ void CloudScores::handleGiftReply(const eng::HttpResponse& reply) {
       sum += g.qty;
       // An event needs an analytics session; the coins do not wait for one.
       if (env_.analytics && env_.analytics->sessionStarted())
-        env_.analytics->logEvent(g.source + std::string(text::kGiftEventSuffix), eng::Json{{"coins", g.qty}});
+        env_.analytics->logEvent(g.source + std::string(text::kGiftEventSuffix), eng::Json{{"coins", static_cast<std::int64_t>(g.qty)}});
       env_.state->rememberCreditedGift(g.key);
     }
     if (fresh.size() == 1)
