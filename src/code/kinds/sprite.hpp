@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "code/kinds/flash_anim.hpp"
 #include "code/kinds/prop_element.hpp"
 #include "code/mixins/button.hpp"
 #include "engine/physics/body.hpp"
@@ -70,6 +71,7 @@ class Sprite : public PropElement<eng::Prop> {
   // Present when the factory added the mixin.
   std::unique_ptr<ButtonBehaviour> button;
   std::unique_ptr<PhysicsObject> physics;
+  std::unique_ptr<FlashAnim> flash;
 
   // The element's own location, rotation and scale, whatever a body does (getPropLoc & co).
   eng::Vec2 getPropLoc() const { return eng::Prop::getLoc(); }
@@ -81,6 +83,8 @@ class Sprite : public PropElement<eng::Prop> {
   // Applies the Button mixin: a polling thread made through env, registered before the sprite.
   void decorateAsButton(Environment& env);
   void decorateAsPhysicsObject();
+  // Applies the FlashAnim mixin (flash_anim.cpp); its loads make their elements through env.
+  void decorateAsFlashAnim(Environment& env);
 };
 
 // The factories of the sprite kinds (each registers the sprite in env's current container).
