@@ -240,6 +240,7 @@ lua::Value toTree(const GameState& s) {
   put(r, "tutorials", numberSet(s.tutorials));
   put(r, "neverReview", Value(s.neverReview));
   put(r, "apsalarFlags", stringSet(s.apsalarFlags));
+  if (!s.creditedGifts.empty()) put(r, "creditedGifts", stringSet(s.creditedGifts));
   put(r, "remindedThisSession", Value(s.remindedThisSession));
   put(r, "tweetedThisSession", Value(s.tweetedThisSession));
   put(r, "FBpostThisSession", Value(s.FBpostThisSession));
@@ -302,6 +303,7 @@ GameState fromTree(const lua::Value& tree) {
   if (auto v = f.table("tutorials")) s.tutorials = readNumberSet(*v);
   s.neverReview = f.boolean("neverReview").value_or(false);
   if (auto v = f.table("apsalarFlags")) s.apsalarFlags = readStringSet(*v);
+  if (auto v = f.table("creditedGifts")) s.creditedGifts = readStringSet(*v);
   s.remindedThisSession = f.boolean("remindedThisSession").value_or(false);
   s.tweetedThisSession = f.boolean("tweetedThisSession").value_or(false);
   s.FBpostThisSession = f.boolean("FBpostThisSession").value_or(false);

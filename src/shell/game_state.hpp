@@ -89,6 +89,9 @@ struct GameState {
   std::optional<double> resumesTilNextAd;
   std::optional<double> levelsToAskForName;
   std::optional<double> nextTicker;
+  // Ids of the coin gifts already credited, so a gift the service lists again after a failed
+  // redemption is not credited twice.
+  std::set<std::string> creditedGifts;
   lua::TablePtr extra;
 
   WorldProgress* world(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "code/services/apsalar.hpp"
 
+#include "code/error.hpp"
+
 #include "code/services/settings.hpp"
 #include "code/services/texts.hpp"
 
@@ -45,7 +47,12 @@ void Apsalar::endSession() {
 
 void Apsalar::logEvent(const std::string& name, const std::optional<eng::Json>& data) {
   if (!enabled_) return;
-  client_->event(name, data);
+  // The module never reports a failure to its caller: a misuse of the client (an event before
+  // the session started) is logged where the client raises it, and the game goes on.
+  try {
+    client_->event(name, data);
+  } catch (const ScriptError&) {
+  }
 }
 
 void Apsalar::sendEvents(std::optional<long> count) {

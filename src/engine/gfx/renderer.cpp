@@ -89,8 +89,12 @@ bool Renderer::capturePng(const std::string& path) {
     return false;
   }
   window_->makeCurrent();
+  // A screenshot: the screen has no transparency, so what a clear colour with alpha left
+  // transparent is black on screen and opaque in the file.
+  Image frame = window_->readPixels();
+  for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
   std::string error;
-  if (!savePng(window_->readPixels(), path, &error)) {
+  if (!savePng(frame, path, &error)) {
     logLine("capture: cannot write \"" + path + "\": " + error);
     return false;
   }

@@ -5,7 +5,10 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
 #include "engine/gfx/renderer.hpp"
+#include "generated/sprite_indices.hpp"
 
 namespace game {
 namespace {
@@ -18,7 +21,10 @@ void buildSplash(SplashScene& scene, const Args&) {
   auto& env = scene.env();
   if (auto* r = ctx().renderer) r->setClearColor(eng::Color{0, 0, 0, 0});
   auto layer = env.add(Element::make<Layer>());
+  // The maker's logo at the centre, not scaled by the UI scale.
   auto logo = makeSprite(env);
+  logo->setDeck(spriteDeck("menuMain"));
+  logo->setIndex(SD_MENU_MAIN_CORVANE);
   logo->setLoc(0, 0);
   logo->setLayer(layer);
   auto thread = makeThread(env);

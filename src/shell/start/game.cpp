@@ -20,16 +20,13 @@
 #include "engine/io/json.hpp"
 #include "engine/net/http_client.hpp"
 #include "lua/error.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "code/services/osmer-cloud-android.hpp"
+#include "code/services/osmer-cloud-ios.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 
 namespace game {
-namespace {
-// A per-build service setting (ids, accounts), from the environment.
-std::optional<std::string> setting(const std::string& name) {
-  if (const char* v = std::getenv(("PELLOQUIN_" + name).c_str())) return std::string(v);
-  return std::nullopt;
-}
-}  // namespace
 
 Game::Game(eng::Host& host)
     : host_(host), platform_(eng::makePlatform(*eng::parseHostProfile(host.options().host))) {
@@ -109,6 +106,12 @@ void Game::stageMain() {
     g.set(n, false);
 
   lua_.installStrictGuard();
+  // The service settings (addresses, keys, ids) live beside the configuration.
+  std::string settingsError;
+  online_.settings = Settings::load("settings.lua", &settingsError);
+  if (!settingsError.empty()) eng::logLine("WARNING: " + settingsError);
+  registerFontsAndSpriteDecks();
+  installSpriteIndices(lua_);
   log::load("running main.lua");
   // Collection runs only when the game asks for it.
   lua_.setAutomaticCollection(false);
@@ -130,6 +133,7 @@ void Game::stageHost() {
     hostDesktop();
   else
     hostDevice();
+  loadCloudClient();
   const auto& cfg = *ctx_.config;
   log::setResLogsEnabled(cfg.ENABLE_RES_LOGS);
   if (cfg.CLAMP_FRAME_RATE) host_.engine().clock().setMode(eng::StepMode::Fixed30);
@@ -154,14 +158,21 @@ void Game::hostDesktop() {
     ctx_.screen.height = 320;
   }
   setLogicalScreen();
+  loadAnalytics();
   // The mouse stands in for the touch: the sensor reads mouse events as touch 1, tap count 1.
 }
 
 void Game::hostDevice() {
   log::load(hostLoadLine(ctx_.host));
+  PushEnvironment pushEnv{&host_.http(), online_.settings.value("cloud_base_url")};
+  if (ctx_.host == HostKind::IPhone || ctx_.host == HostKind::IPad)
+    online_.platformCloud = std::make_unique<OsmerCloudIos>(pushEnv, online_.settings.value("push_ios_channel"));
+  else if (ctx_.host == HostKind::Android)
+    online_.platformCloud = std::make_unique<OsmerCloudAndroid>(pushEnv);
   auto cfg = readDeviceConfig(lua_);
   ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
   ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  loadAnalytics();
   auto& dev = *platform_.device;
   switch (ctx_.host) {
     case HostKind::IPhone:
@@ -188,6 +199,37 @@ void Game::hostDevice() {
   installSessionListeners();
 }
 
+// The analytics module reads USE_APSALAR when it loads; without a documents folder it switches
+// itself (and the flag) off.
+void Game::loadAnalytics() {
+  auto env = Apsalar::environmentFrom(online_.settings);
+  env.http = &host_.http();
+  env.device = platform_.device.get();
+  env.androidFields = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
+  online_.apsalar =
+      std::make_unique<Apsalar>(ctx_.flags.USE_APSALAR, env, Apsalar::keysFrom(online_.settings), &ctx_.flags.USE_APSALAR);
+}
+
+// The cloud client; loading it starts its coin-gift poll (first after 240 frames, then every 7200).
+void Game::loadCloudClient() {
+  online_.cloudState = std::make_unique<StoreCloudState>(store_);
+  auto env = CloudScores::environmentFrom(online_.settings);
+  env.engine = &host_.engine();
+  env.http = &host_.http();
+  env.state = online_.cloudState.get();
+  env.onDevice = ctx_.flags.onDevice();
+  env.analytics = online_.apsalar.get();
+  env.showMessage = [this](const std::string& text) {
+    if (!ctx_.nav) return;
+    try {
+      ctx_.nav->pushPopup(ctx_.nav->loadScene("scene-message-ok.lua", {0, 0, text}));
+    } catch (const std::exception&) {
+      // logged by the loader
+    }
+  };
+  online_.cloudscores = std::make_unique<CloudScores>(env);
+}
+
 void Game::setMasterVolume(double v) {
   if (ctx_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
 }
@@ -198,25 +240,29 @@ void Game::startDeviceServices() {
   const bool ios = ctx_.host == HostKind::IPhone || ctx_.host == HostKind::IPad;
   const bool android = ctx_.host == HostKind::Android;
   const auto& f = ctx_.flags;
-  if (f.USE_FACEBOOK.value_or(false) && platform_.social->available())
-    platform_.social->start(setting("FACEBOOK_APP_ID").value_or(""));
+  if (f.USE_FACEBOOK.value_or(false)) {
+    online_.facebook = std::make_unique<Facebook>(platform_.social.get());
+    online_.facebook->init(online_.settings.value("facebook_app_id"));
+  }
   if (f.USE_GAMECENTER.value_or(false) && platform_.gameCenter->available())
     platform_.gameCenter->authenticateLocalPlayer();
   if (f.USE_CRITTERCISM.value_or(false) && platform_.crashReporter->available()) {
     eng::CrashReporterSettings cs;
-    const std::string suffix = ios ? "IOS" : android ? "ANDROID" : "KINDLE";
-    cs.appId = setting("CRITTERCISM_APP_ID_" + suffix).value_or("");
+    const std::string suffix = ios ? "ios" : android ? "android" : "amazon";
+    cs.appId = online_.setting("crittercism_" + suffix + "_app_id").value_or("");
     if (ios) {
-      cs.apiKey = setting("CRITTERCISM_API_KEY");
-      cs.apiSecret = setting("CRITTERCISM_API_SECRET");
+      cs.apiKey = online_.setting("crittercism_ios_api_key");
+      cs.apiSecret = online_.setting("crittercism_ios_api_secret");
     }
     platform_.crashReporter->start(cs);
   }
   if (f.USE_TAPJOY.value_or(false) && platform_.offers->available()) {
-    const std::string suffix = ios ? "IOS" : "ANDROID";
-    platform_.offers->connect(setting("TAPJOY_APP_ID_" + suffix).value_or(""),
-                              setting("TAPJOY_SECRET_KEY_" + suffix).value_or(""));
+    const std::string suffix = ios ? "ios" : "android";
+    platform_.offers->connect(online_.setting("tapjoy_" + suffix + "_app_id").value_or(""),
+                              online_.setting("tapjoy_" + suffix + "_secret_key").value_or(""));
     platform_.offers->startVideoAds(5);
+    if (online_.platformCloud)
+      if (auto id = platform_.offers->userId()) online_.platformCloud->setPlayerID(*id);
     if (ios) {
       platform_.offers->setVideoBeganListener([this] { setMasterVolume(0); });
       platform_.offers->setVideoClosedListener([this] { setMasterVolume(1); });
@@ -226,14 +272,14 @@ void Game::startDeviceServices() {
     ctx_.freeCoinsZone = "1";
     ctx_.resumeZone = "2";
   } else if (android) {
-    ctx_.freeCoinsZone = setting("ADCOLONY_FREE_COINS_ZONE");
-    ctx_.resumeZone = setting("ADCOLONY_RESUME_ZONE");
+    ctx_.freeCoinsZone = online_.setting("adcolony_android_free_coins_zone");
+    ctx_.resumeZone = online_.setting("adcolony_android_resume_zone");
   }
   if (f.USE_ADCOLONY.value_or(false) && platform_.videoAds->available()) {
     std::vector<std::string> zones;
     if (ctx_.freeCoinsZone) zones.push_back(*ctx_.freeCoinsZone);
     if (ctx_.resumeZone) zones.push_back(*ctx_.resumeZone);
-    platform_.videoAds->start(android ? setting("ADCOLONY_APP_ID") : std::nullopt, zones);
+    platform_.videoAds->start(android ? online_.setting("adcolony_android_app_id") : std::nullopt, zones);
     // On Android the scenes that start a video mute the game themselves.
     if (ios) platform_.videoAds->setVideoBeganListener([this](const std::string&) { setMasterVolume(0); });
     platform_.videoAds->setVideoEndedListener([this](const std::string&) { setMasterVolume(1); });
@@ -245,6 +291,7 @@ void Game::installSessionListeners() {
   platform_.session->setSessionStartListener([this](bool resumed) {
     if (sessionActive_) return;
     eng::logLine("SESSION_START");
+    if (ctx_.flags.USE_APSALAR && online_.apsalar) online_.apsalar->startSession();
     sessionActive_ = true;
     ctx_.gameResumed = false;
     if (resumed) {
@@ -255,16 +302,23 @@ void Game::installSessionListeners() {
   platform_.session->setSessionEndListener([this] {
     if (!sessionActive_) return;
     eng::logLine("SESSION_END");
+    if (ctx_.flags.USE_APSALAR && online_.apsalar) {
+      online_.apsalar->logEvent("Levels completed this session",
+                                eng::Json{{"levelCompleted", online_.apsalar->levelsCompleted}});
+      online_.apsalar->endSession();
+    }
     sessionActive_ = false;
   });
 }
 
 void Game::installPushListeners() {
   if (!platform_.push || !platform_.push->available()) return;
-  platform_.push->setRegistrationListener([](eng::PushRegistrationResult result, const std::string& token) {
+  platform_.push->setRegistrationListener([this](eng::PushRegistrationResult result, const std::string& token) {
     eng::logLine("onRemoteRegistrationComplete: ");
     if (result == eng::PushRegistrationResult::Registered) {
-      eng::logLine("registered: " + token);
+      // The token itself stays out of the log.
+      eng::logLine("registered: ");
+      if (online_.platformCloud) online_.platformCloud->postDeviceToken(token);
     } else if (result == eng::PushRegistrationResult::Unregistered) {
       eng::logLine("unregistered");
     } else {
@@ -305,7 +359,7 @@ void Game::installPushListeners() {
   eng::PushKinds kinds;
   kinds.badge = ios;
   kinds.alert = true;
-  platform_.push->registerForMessages(kinds, ios ? std::nullopt : setting("PUSH_SENDER_ACCOUNT"));
+  platform_.push->registerForMessages(kinds, ios ? std::nullopt : online_.setting("push_android_sender"));
 }
 
 void Game::openScreen() {
@@ -333,7 +387,10 @@ void Game::openScreen() {
   }
   ctx_.nav = std::make_shared<Navigator>();
   ctx_.nav->setFrameLayer(ctx_.frameLayer);
-  ctx_.nav->runGarbageCollector = [this] { lua_.collectGarbage(); };
+  ctx_.nav->runGarbageCollector = [this] {
+    lua_.collectGarbage();
+    runGarbageCollector();
+  };
 }
 
 void Game::stageGame() {
@@ -367,7 +424,11 @@ void Game::runGameFull() {
   const auto& cfg = *ctx_.config;
   startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
 
+  if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
+  services.sendEvents = [this](std::optional<int> n) {
+    if (online_.apsalar) online_.apsalar->sendEvents(n ? std::optional<long>(*n) : std::nullopt);
+  };
   services.saveGame = [this] { saveGame(store_); };
   services.wolfWorldFile = [this] { return store_.gamestate ? store_.gamestate->wolfWorldFile : std::string(); };
   services.wolfWorldNodeId = [this] { return store_.gamestate ? store_.gamestate->wolfWorldNodeId : 1.0; };
@@ -416,9 +477,8 @@ void Game::registerWithCoinService() {
   } else if (ctx_.flags.ANDROID_DEVICE.value_or(false)) {
     if (auto id = platform_.videoAds->deviceId()) body["adcolony_id"] = *id;
   }
-  const auto base = setting("CLOUD_BASE_URL");
-  if (!base) return;
-  host_.http().postJson(*base + "/corvane/tallyfen/users", body.dump(), [this](const eng::HttpResponse& r) {
+  if (!online_.cloudscores) return;
+  host_.http().postJson(online_.cloudscores->coinUsersUrl(), body.dump(), [this](const eng::HttpResponse& r) {
     auto json = eng::parseJson(r.body);
     if (!json || !json->is_object() || !json->contains("id") || !store_.gamestate) return;
     const auto& id = (*json)["id"];

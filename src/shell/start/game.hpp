@@ -13,6 +13,7 @@
 #include "shell/game_state_store.hpp"
 #include "shell/loop/main_loop.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "shell/start/online.hpp"
 
 namespace game {
 
@@ -34,6 +35,7 @@ class Game {
   eng::Host& host() { return host_; }
   GameStateStore& store() { return store_; }
   MainLoop* mainLoop() { return loop_.get(); }
+  OnlineServices& online() { return online_; }
 
   // The stages, public so tests can run parts of the chain.
   void stageInit();
@@ -47,6 +49,8 @@ class Game {
   void hostDevice();
   void installSessionListeners();
   void startDeviceServices();
+  void loadAnalytics();
+  void loadCloudClient();
   void setMasterVolume(double v);
   void installPushListeners();
   void setLogicalScreen();
@@ -63,6 +67,7 @@ class Game {
   eng::Platform platform_;
   GameContext ctx_;
   GameStateStore store_;
+  OnlineServices online_;
   std::unique_ptr<MainLoop> loop_;
   bool sessionActive_ = false;
 };

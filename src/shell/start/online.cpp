@@ -1,0 +1,37 @@
+#include "shell/start/online.hpp"
+
+#include "shell/game_state_store.hpp"
+
+namespace game {
+
+std::optional<std::string> StoreCloudState::osmerCloudId() const {
+  return store_->gamestate ? store_->gamestate->OSMERCloudID : std::nullopt;
+}
+std::optional<std::string> StoreCloudState::currentPlayerUniqueId() const {
+  return store_->gamestate ? store_->gamestate->currentPlayerUniqueID : std::nullopt;
+}
+void StoreCloudState::setCurrentPlayerUniqueId(const std::string& id) {
+  if (store_->gamestate) store_->gamestate->currentPlayerUniqueID = id;
+}
+std::optional<std::string> StoreCloudState::currentPlayerName() const {
+  return store_->gamestate ? store_->gamestate->currentPlayerName : std::nullopt;
+}
+bool StoreCloudState::registered() const { return store_->gamestate && store_->gamestate->registered; }
+void StoreCloudState::setRegistered() {
+  if (store_->gamestate) store_->gamestate->registered = true;
+}
+double StoreCloudState::coins() const { return store_->gamestate ? store_->gamestate->coins : 0; }
+void StoreCloudState::setCoins(double c) {
+  if (store_->gamestate) store_->gamestate->coins = c;
+}
+bool StoreCloudState::giftCredited(const std::string& id) const {
+  return store_->gamestate && store_->gamestate->creditedGifts.count(id) > 0;
+}
+void StoreCloudState::rememberCreditedGift(const std::string& id) {
+  if (store_->gamestate) store_->gamestate->creditedGifts.insert(id);
+}
+void StoreCloudState::saveGame() {
+  if (store_->gamestate) game::saveGame(*store_);
+}
+
+}  // namespace game

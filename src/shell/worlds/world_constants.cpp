@@ -1,0 +1,29 @@
+#include "shell/worlds/world_constants.hpp"
+
+#include <utility>
+
+namespace game::worlds {
+
+void provideWorldConstants(const lua::TableRef& env) {
+  static const std::pair<const char*, int> kConstants[] = {
+      {"LEVEL_STATE_LOCKED", LEVEL_STATE_LOCKED},
+      {"LEVEL_STATE_UNLOCKED", LEVEL_STATE_UNLOCKED},
+      {"LEVEL_STATE_COMPLETED_EASY", LEVEL_STATE_COMPLETED_EASY},
+      {"LEVEL_STATE_COMPLETED_MEDIUM", LEVEL_STATE_COMPLETED_MEDIUM},
+      {"LEVEL_STATE_COMPLETED_HARD", LEVEL_STATE_COMPLETED_HARD},
+      {"OVERWORLD_NODE_TYPE_START", OVERWORLD_NODE_TYPE_START},
+      {"OVERWORLD_NODE_TYPE_LEVEL", OVERWORLD_NODE_TYPE_LEVEL},
+      {"OVERWORLD_NODE_TYPE_WAYPOINT", OVERWORLD_NODE_TYPE_WAYPOINT},
+      {"OVERWORLD_NODE_TYPE_STORE", OVERWORLD_NODE_TYPE_STORE},
+      {"OVERWORLD_NODE_TYPE_MINE", OVERWORLD_NODE_TYPE_MINE},
+      {"OVERWORLD_MOVE_TYPE_WALK", OVERWORLD_MOVE_TYPE_WALK},
+      {"OVERWORLD_MOVE_TYPE_JUMP", OVERWORLD_MOVE_TYPE_JUMP},
+      {"OVERWORLD_MOVE_TYPE_FLIP", OVERWORLD_MOVE_TYPE_FLIP},
+      {"OVERWORLD_MOVE_TYPE_FLOAT", OVERWORLD_MOVE_TYPE_FLOAT},
+      {"OVERWORLD_MOVE_TYPE_WARP", OVERWORLD_MOVE_TYPE_WARP},
+  };
+  for (const auto& [name, value] : kConstants)
+    if (env.lookup(name).isNil()) env.set(name, lua::Value(value));
+}
+
+}  // namespace game::worlds
