@@ -6,7 +6,7 @@
 #include "code/elements/registry.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
-#include "shell/worlds/world_constants.hpp"
+#include "shell/constants/game_constants.hpp"
 #include "shell/worlds/world_texts.hpp"
 
 namespace game::worlds {
@@ -34,7 +34,6 @@ struct Identity {
 
 lua::TableRef makeWorldEnvironment(lua::Runtime& rt, const WorldBindings& b, std::shared_ptr<Identity> id) {
   lua::TableRef env = rt.newContentEnvironment();
-  provideWorldConstants(env);
 
   env.set("setAnyNodeGameState",
           rt.makeFunction("setAnyNodeGameState", [id, set = b.setAnyNodeGameState](lua::Args& a) -> std::vector<Value> {

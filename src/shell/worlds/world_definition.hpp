@@ -6,8 +6,9 @@
 // A world file is a content chunk that returns one table. It runs in a content environment of
 // its own (reads fall back to the globals; os, io and the ways to load code are not there), in
 // which the reader puts what the file calls: `setAnyNodeGameState` (checked, see WorldBindings),
-// `setClearColor`, `loadRig` when a rig environment is given, and the node states and node types
-// where the globals lack them. The file is run anew at every read.
+// `setClearColor` and, when a rig environment is given, `loadRig`. The game constants (node
+// states and types) come from the globals (installGameConstants). The file is run anew at every
+// read.
 //
 // The record keeps the file's functions (`initObjects`, `initTileAnimation`, the nodes' `onWin`
 // and `onSecret`) as Lua function references: they stay callable as long as the interpreter
@@ -46,7 +47,7 @@ class WorldFileError : public ScriptError {
 // A link from a node to another node of the same world (`left`, `right`, `up`, `down`).
 struct WorldLink {
   int goto_ = 0;  // `goto` in the file (a C++ keyword): the node the link leads to
-  int anim = 0;   // OverworldMoveType; absent in the file: OVERWORLD_MOVE_TYPE_WALK
+  int anim = 0;   // OverworldMoveType; absent in the file: OVERWORLD_MOVE_TYPE_WALK (0)
 };
 
 // The three level files of a node played by difficulty.
