@@ -24,7 +24,9 @@ struct DeviceHosts : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("pelloquin-device-" + std::to_string(::getpid()));
   DeviceHosts() {
     fs::remove_all(dir);
-    fs::create_directories(dir / "resources/build");
+    fs::create_directories(dir);
+    // The generated content of the working copy (decks, fonts, sounds, resources/build).
+    fs::create_directory_symlink(old / "resources", dir / "resources");
     fs::copy_file(old / "default.config.lua", dir / "config.lua");
     fs::current_path(dir);
   }

@@ -9,6 +9,7 @@
 #include "code/elements/navigator.hpp"
 #include "engine/host.hpp"
 #include "engine/log.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/start/game.hpp"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,9 @@ struct StartChain : ::testing::Test {
     dir = fs::temp_directory_path() / ("pelloquin-start-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    fs::create_directories(dir / "resources/build");
+    fs::create_directories(dir);
+    // The generated content of the working copy (decks, fonts, sounds, resources/build).
+    fs::create_directory_symlink(old / "resources", dir / "resources");
     fs::copy_file(old / "default.config.lua", dir / "default.config.lua");
     fs::current_path(dir);
   }
@@ -58,6 +61,19 @@ TEST_F(StartChain, LogsTheStagesInOrderAndEndsCleanly) {
                                              "load:\trunning game-full.lua"}));
   EXPECT_EQ(host.frameNumber(), 120u);
   EXPECT_NE(host.window(), nullptr);
+}
+
+TEST_F(StartChain, TheFullGameFileMakesTheGameStateFromTheWorldFiles) {
+  fs::copy(old / "game-worlds", dir / "game-worlds", fs::copy_options::recursive);
+  eng::Host host(options("linux", 2));
+  game::Game g(host);
+  ASSERT_TRUE(g.start());
+  const auto& gs = g.store().gamestate;
+  ASSERT_TRUE(gs.has_value());
+  ASSERT_EQ(gs->worlds.size(), 3u);
+  for (const auto& [name, w] : gs->worlds) EXPECT_EQ(w.nodes.size(), 18u) << name;
+  EXPECT_FALSE(gs->CAN_SHOW_PUSH);
+  EXPECT_TRUE(g.context().canShowPush() == false);
 }
 
 TEST_F(StartChain, WithoutResourcesBuildTheChainEndsBeforeAnyWindow) {

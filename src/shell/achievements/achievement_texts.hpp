@@ -1,9 +1,11 @@
 #pragma once
 // The achievements' own names and texts: the twenty ids with their banner icons, the banner's
-// heading, the analytics milestone names and the game values the progress rules read.
+// heading, the analytics milestone names and what counts for the power and cheat achievements.
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "shell/constants/game_constants.hpp"
 
 namespace game::achievementText {
 
@@ -57,12 +59,10 @@ inline std::string milestoneFlag(std::string_view kind, int threshold) {
   return std::string(kind) + std::to_string(threshold);
 }
 
-// The three live worlds, the nodes of their straw, stick and brick mansions (the same in each),
-// and the wolf powers that count for `usedAllPowerups` (flame, float, ball, poof, bomb, multi-bomb,
-// rocket, steering; caffeine, shock and wave do not count) with the cheats for `usedAllCheats`.
-inline constexpr std::array<std::string_view, 3> kLiveWorlds = {"forest", "cave", "city"};
-inline constexpr std::array<int, 3> kMansionNodes = {6, 12, 18};
-inline constexpr std::array<int, 8> kCountedPowers = {2, 3, 5, 6, 9, 11, 7, 8};
+// The wolf powers that count for `usedAllPowerups` (caffeine, shock and wave do not), and the
+// cheats that count for `usedAllCheats`.
+inline constexpr std::array<int, 8> kCountedPowers = {POWER_FLAME, POWER_FLOAT,      POWER_BALL,   POWER_POOF,
+                                                      POWER_BOMB,  POWER_MULTI_BOMB, POWER_ROCKET, POWER_STEERING};
 inline constexpr std::array<std::string_view, 6> kCountedCheats = {"anvil", "bomb", "shot",
                                                                    "lightning", "death", "treasure"};
 

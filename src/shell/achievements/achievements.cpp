@@ -21,7 +21,7 @@ bool hasDifficulties(const NodeProgress& n) { return n.level && std::holds_alter
 // Calls fn on every node of the three live worlds.
 template <class F>
 void forEachLiveNode(GameState& s, F&& fn) {
-  for (auto name : text::kLiveWorlds)
+  for (auto name : WORLD_NAMES)
     if (WorldProgress* w = s.world(std::string(name)))
       for (NodeProgress& n : w->nodes) fn(n);
 }
@@ -92,9 +92,9 @@ double Achievements::GetAchievementProgress(std::string_view id) {
     return first && first->state && *first->state > LEVEL_STATE_UNLOCKED ? 100 : 0;
   }
   if (id == "mansionComplete") {
-    for (auto name : text::kLiveWorlds)
+    for (auto name : WORLD_NAMES)
       if (WorldProgress* w = s->world(std::string(name)))
-        for (int m : text::kMansionNodes)
+        for (int m : MANSION_NODES)
           if (const NodeProgress* n = w->node(m); n && n->state && *n->state > LEVEL_STATE_LOCKED) return 100;
     return 0;
   }

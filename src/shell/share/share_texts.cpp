@@ -5,7 +5,7 @@
 #include <span>
 
 #include "code/util/random.hpp"
-#include "shell/achievements/achievement_texts.hpp"
+#include "shell/constants/game_constants.hpp"
 #include "shell/achievements/achievements.hpp"
 
 namespace game {
@@ -53,7 +53,7 @@ std::string_view pick(std::span<const std::string_view> set) {
 }
 
 std::string rankName(int wolfLevel) {
-  const auto& names = shareText::kRankNames;
+  const auto& names = XPLEVEL_NAME;
   const int i = std::clamp(wolfLevel, 1, static_cast<int>(names.size()));
   return std::string(names[static_cast<std::size_t>(i - 1)]);
 }
@@ -67,7 +67,7 @@ std::string ShareTexts::gameWord(bool useName) const {
 std::string ShareTexts::ComposeMainTweet(bool useName) const {
   bool anyProgress = false;
   if (services_.achievements)
-    for (auto world : achievementText::kLiveWorlds)
+    for (auto world : WORLD_NAMES)
       anyProgress = anyProgress || services_.achievements->worldCompletion(world) != 0;
   shareText::TemplateValues v;
   v.game = gameWord(useName);
@@ -79,8 +79,8 @@ std::string ShareTexts::ComposeStatusTweet(const StatusTweetLevel& result, bool 
   WorldProgress* world = s ? s->world(result.overworldName) : nullptr;
   const NodeProgress* node = world ? world->node(result.nodeId) : nullptr;
 
-  const auto& worlds = achievementText::kLiveWorlds;
-  const auto& mansions = achievementText::kMansionNodes;
+  const auto& worlds = WORLD_NAMES;
+  const auto& mansions = MANSION_NODES;
   const bool isMansion = std::find(worlds.begin(), worlds.end(), result.overworldName) != worlds.end() &&
                          std::find(mansions.begin(), mansions.end(), result.nodeId) != mansions.end();
   if (s && isMansion && !s->event) s->event = std::string(shareText::kEventMansion);

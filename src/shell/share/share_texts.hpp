@@ -62,13 +62,6 @@ inline const std::array<std::string_view, 2> kStatusRankup = {
     "Shiny new rank: '{rank}' in {game}",
 };
 
-// The wolf's rank names by level (1 to 18).
-inline constexpr std::array<std::string_view, 18> kRankNames = {
-    "Baby Wolf",     "Wolf Pup",     "Wolf Cub",     "Lone Wolf",     "Prairie Wolf",  "Red Wolf",
-    "Dire Wolf",     "Timberwolf",   "Mountain Wolf", "Arctic Wolf",  "Tundra Wolf",   "Wolf-At-Arms",
-    "Sergeant Wolf", "Warrior Wolf", "Major Wolf",   "Great Wolf",    "Wolf Commander", "Big Bad Wolf",
-};
-
 // A number as the texts write it: whole.
 std::string wholeNumber(double v);
 

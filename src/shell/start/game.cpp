@@ -25,6 +25,7 @@
 #include "code/services/osmer-cloud-android.hpp"
 #include "code/services/osmer-cloud-ios.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/worlds/game_state_worlds.hpp"
 
 namespace game {
 
@@ -291,7 +292,12 @@ void Game::installSessionListeners() {
   platform_.session->setSessionStartListener([this](bool resumed) {
     if (sessionActive_) return;
     eng::logLine("SESSION_START");
-    if (ctx_.flags.USE_APSALAR && online_.apsalar) online_.apsalar->startSession();
+    // A platform callback: an error (analytics without its keys, say) is logged where it is
+    // raised and ends only this call.
+    try {
+      if (ctx_.flags.USE_APSALAR && online_.apsalar) online_.apsalar->startSession();
+    } catch (const ScriptError&) {
+    }
     sessionActive_ = true;
     ctx_.gameResumed = false;
     if (resumed) {
@@ -302,10 +308,13 @@ void Game::installSessionListeners() {
   platform_.session->setSessionEndListener([this] {
     if (!sessionActive_) return;
     eng::logLine("SESSION_END");
-    if (ctx_.flags.USE_APSALAR && online_.apsalar) {
-      online_.apsalar->logEvent("Levels completed this session",
-                                eng::Json{{"levelCompleted", online_.apsalar->levelsCompleted}});
-      online_.apsalar->endSession();
+    try {
+      if (ctx_.flags.USE_APSALAR && online_.apsalar) {
+        online_.apsalar->logEvent("Levels completed this session",
+                                  eng::Json{{"levelCompleted", online_.apsalar->levelsCompleted}});
+        online_.apsalar->endSession();
+      }
+    } catch (const ScriptError&) {
     }
     sessionActive_ = false;
   });
@@ -454,13 +463,16 @@ void Game::setUpGameState() {
   }
   ctx_.state = &store_;
   ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
-  // Content (world definitions) changes node progress through this function.
-  lua_.registerFunction("setAnyNodeGameState", [this](lua::Args& a) {
-    if (store_.gamestate)
-      setAnyNodeGameState(*store_.gamestate, a.string(1), static_cast<int>(a.number(2)), static_cast<int>(a.number(3)),
-                          a.boolean(4));
-    return std::vector<lua::Value>{};
-  });
+  // The world files give the worlds' nodes; their callbacks change node progress through the
+  // game state's rule.
+  worlds::WorldBindings bindings;
+  bindings.setAnyNodeGameState = worlds::nodeStateSetter(store_);
+  bindings.setClearColor = [this](double r, double g, double b, double a) {
+    if (ctx_.renderer)
+      ctx_.renderer->setClearColor(eng::Color{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                                              static_cast<float>(a)});
+  };
+  store_.services.worldDefinitions = worlds::worldFileSource(lua_, bindings);
   startGameState(store_, ctx_.config->DELETE_GAME_STATE_FILE);
 }
 
