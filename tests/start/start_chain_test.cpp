@@ -170,6 +170,26 @@ TEST_F(StartChain, SplashOnlyRebuildsTheSplashEveryFrameAndTouchesNoSave) {
   EXPECT_FALSE(fs::exists(dir / "game-state.lua"));
 }
 
+TEST_F(StartChain, TestModesTakeOverInTheirOrder) {
+  struct Case {
+    const char* config;
+    const char* expectLine;  // what the mode that runs logs or loads first
+  };
+  for (Case c : {Case{"TEST_PARTICLES = true TEST_GAMEPLAY = true", "particle-test/scene-test-particle.lua"},
+                 Case{"TEST_GAMEPLAY = true TEST_GAMEPLAY_LIST_FILE = 'list.lua'", "FIRST THREAD"},
+                 Case{"TEST_GAMEPLAY = true TEST_OVERWORLD = true", "scene-menu-loading.lua"}}) {
+    std::ofstream(dir / "list.lua") << "return { 'game-levels/one.lua' }\n";
+    writeConfig(c.config, 3.9);
+    eng::LogCapture log;
+    eng::Host host(options("linux", 3));
+    game::Game g(host);
+    ASSERT_TRUE(g.start()) << c.config;
+    g.run();
+    EXPECT_TRUE(log.contains(c.expectLine)) << c.config;
+    EXPECT_FALSE(log.contains("scene-menu-main.lua")) << c.config;  // the main loop never ran
+  }
+}
+
 TEST_F(StartChain, ClampedFrameRateStepsThirtiethsOfASecond) {
   writeConfig("CLAMP_FRAME_RATE = true", 3.9);
   eng::Host host(options("linux", 30));
