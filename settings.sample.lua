@@ -51,3 +51,6 @@ crittercism_ios_api_secret = "00000000000000000000000000000000"
 crittercism_android_app_id = "000000000000000000000000"
 -- the crash reporter's Kindle app id
 crittercism_amazon_app_id = "000000000000000000000000"
+
+-- the game's handle on the social network, named in the share texts
+social_handle = "@example"

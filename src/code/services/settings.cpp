@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr std::array<SettingInfo, 24> kKnown{{
+constexpr std::array<SettingInfo, 25> kKnown{{
     {setting::kCloudBaseUrl,
      "the maker's cloud host, scheme, host and port (\"https://cloud.example.com\"): users, leaderboard, "
      "achievements, coin gifts, the coin service and push tokens"},
@@ -41,6 +41,7 @@ constexpr std::array<SettingInfo, 24> kKnown{{
     {setting::kCrittercismIosApiSecret, "the crash reporter's iOS API secret"},
     {setting::kCrittercismAndroidAppId, "the crash reporter's Android app id"},
     {setting::kCrittercismAmazonAppId, "the crash reporter's Kindle app id"},
+    {setting::kSocialHandle, "the game's handle on the social network, named in the share texts"},
 }};
 
 bool isKnown(std::string_view name) {

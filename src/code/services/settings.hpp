@@ -75,6 +75,7 @@ inline constexpr std::string_view kCrittercismIosApiKey = "crittercism_ios_api_k
 inline constexpr std::string_view kCrittercismIosApiSecret = "crittercism_ios_api_secret";
 inline constexpr std::string_view kCrittercismAndroidAppId = "crittercism_android_app_id";
 inline constexpr std::string_view kCrittercismAmazonAppId = "crittercism_amazon_app_id";
+inline constexpr std::string_view kSocialHandle = "social_handle";
 }  // namespace setting
 
 }  // namespace game

@@ -24,7 +24,9 @@
 #include "code/res/sprite_decks.hpp"
 #include "code/services/osmer-cloud-android.hpp"
 #include "code/services/osmer-cloud-ios.hpp"
+#include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/costumes/wolf_costumes.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
 
 namespace game {
@@ -427,11 +429,19 @@ void Game::runGameFull() {
   log::load("running game-full.lua");
   openScreen();
   installGameConstants(lua_);
+  wolfCostumes();
+  eng::logLine("loaded wolf costumes");
+  setUpAchievements();
   setUpGameState();
   registerWithCoinService();
   if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
   const auto& cfg = *ctx_.config;
   startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
+  ShareServices share;
+  share.state = [this] { return store_.gamestate ? &*store_.gamestate : nullptr; };
+  share.achievements = achievements_.get();
+  share.handle = online_.settings.value(setting::kSocialHandle);
+  shareTexts_ = std::make_unique<ShareTexts>(share);
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -439,6 +449,7 @@ void Game::runGameFull() {
     if (online_.apsalar) online_.apsalar->sendEvents(n ? std::optional<long>(*n) : std::nullopt);
   };
   services.saveGame = [this] { saveGame(store_); };
+  services.reportAchievementStatus = [this] { achievements_->ReportAchievementStatus(); };
   services.wolfWorldFile = [this] { return store_.gamestate ? store_.gamestate->wolfWorldFile : std::string(); };
   services.wolfWorldNodeId = [this] { return store_.gamestate ? store_.gamestate->wolfWorldNodeId : 1.0; };
   services.runNodeCallback = [](const lua::Value& fn) {
@@ -448,6 +459,25 @@ void Game::runGameFull() {
   if (startTestMode()) return;
   if (ctx_.flags.USE_ADCOLONY.value_or(false)) util::runInThread(resumeVideoThread());
   util::runInThread(loop_->run(cfg.TEST_OVERWORLD));
+}
+
+// The achievement records, the banner queue and its thread on frameLayer.
+void Game::setUpAchievements() {
+  AchievementServices a;
+  a.state = [this] { return store_.gamestate ? &*store_.gamestate : nullptr; };
+  a.useGameCenter = ctx_.flags.USE_GAMECENTER.value_or(false);
+  a.gameCenter = platform_.gameCenter.get();
+  a.reportToCloud = [this](const std::string& id, double percent, AchievementServices::ReplyHandler h) {
+    if (online_.cloudscores)
+      online_.cloudscores->reportAchievementProgress(id, percent, [h](const eng::HttpResponse& r) { h(r.body); });
+  };
+  a.logEvent = [this](const std::string& name) {
+    if (online_.apsalar) online_.apsalar->logEvent(name);
+  };
+  a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
+  achievements_ = std::make_unique<Achievements>(a);
+  achievements_->startAchievementThread(
+      std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }
 
 void Game::setUpGameState() {

@@ -10,7 +10,9 @@
 #include "engine/host.hpp"
 #include "engine/platform/platform.hpp"
 #include "lua/runtime.hpp"
+#include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/share/share_texts.hpp"
 #include "shell/loop/main_loop.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "shell/start/online.hpp"
@@ -36,6 +38,8 @@ class Game {
   GameStateStore& store() { return store_; }
   MainLoop* mainLoop() { return loop_.get(); }
   OnlineServices& online() { return online_; }
+  Achievements* achievements() { return achievements_.get(); }
+  ShareTexts* shareTexts() { return shareTexts_.get(); }
 
   // The stages, public so tests can run parts of the chain.
   void stageInit();
@@ -58,6 +62,7 @@ class Game {
   void runSplashOnly();
   void runGameFull();
   void setUpGameState();
+  void setUpAchievements();
   void registerWithCoinService();
   bool startTestMode();
   eng::Task<> resumeVideoThread();
@@ -68,6 +73,8 @@ class Game {
   GameContext ctx_;
   GameStateStore store_;
   OnlineServices online_;
+  std::unique_ptr<Achievements> achievements_;
+  std::unique_ptr<ShareTexts> shareTexts_;
   std::unique_ptr<MainLoop> loop_;
   bool sessionActive_ = false;
 };
