@@ -7,7 +7,7 @@
 
 #include "code/error.hpp"
 #include "code/services/texts.hpp"
-#include "code/util/number_text.hpp"
+#include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/io/digest.hpp"
 #include "engine/io/documents.hpp"
@@ -168,7 +168,7 @@ void ApsalarClient::event(const std::string& name, const std::optional<eng::Json
   addField(f, "p", session_->platform);
   f.emplace_back("rt", "json");
   f.emplace_back("s", session_->id);
-  f.emplace_back("t", numberToText(static_cast<double>(t - session_->startTime)));
+  f.emplace_back("t", eng::numberText(static_cast<double>(t - session_->startTime)));
   addField(f, "u", d ? d->deviceId() : std::nullopt);
   addDeviceFields(f);
   held_.push_back({name, t, json, session_->id, env_.baseUrl + "event?" + signedQuery(url::encode(f))});
@@ -260,7 +260,7 @@ void ApsalarQueue::next() {
   // The connection and the wait are appended after the signature and are not signed.
   std::string address = row->url + "&c=" + (type == eng::ConnectionType::Wifi ? "wifi" : "wwan");
   if (!row->name.empty() && row->name != "start")
-    address += "&lag=" + numberToText(static_cast<double>(client_.now() - row->time));
+    address += "&lag=" + eng::numberText(static_cast<double>(client_.now() - row->time));
   if (!client_.env_.http) return;
   waiting_ = true;
   inFlight_ = client_.env_.http->get(std::move(address),

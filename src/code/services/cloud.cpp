@@ -4,7 +4,7 @@
 
 #include "code/services/settings.hpp"
 #include "code/services/table_text.hpp"
-#include "code/util/number_text.hpp"
+#include "engine/number_text.hpp"
 
 namespace game {
 namespace {
@@ -20,7 +20,7 @@ std::optional<double> scoreNumber(const std::string& s) {
 
 std::optional<std::string> textOf(const lua::Value& v) {
   if (v.isString()) return v.asString();
-  if (v.isNumber()) return numberToText(v.asNumber());
+  if (v.isNumber()) return eng::numberText(v.asNumber());
   return std::nullopt;
 }
 
@@ -55,7 +55,7 @@ void Cloud::fetchScores(ReplyCallback callback) {
 
 std::string Cloud::scoreEntryText(const std::string& name, double score) {
   return "{{[" + table_text::quote("name") + "]=" + table_text::quote(name) + ",[" + table_text::quote("score") +
-         "]=" + table_text::quote(numberToText(score)) + ",},}";
+         "]=" + table_text::quote(eng::numberText(score)) + ",},}";
 }
 
 void Cloud::sendScore(double score, const std::string& name, ReplyCallback callback) {

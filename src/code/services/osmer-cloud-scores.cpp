@@ -7,7 +7,7 @@
 #include "code/services/service_url.hpp"
 #include "code/services/settings.hpp"
 #include "code/services/texts.hpp"
-#include "code/util/number_text.hpp"
+#include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/log.hpp"
 
@@ -37,7 +37,7 @@ std::optional<Gift> readGift(const eng::Json& g) {
   if (id->is_string() && !id->get<std::string>().empty())
     out.key = id->get<std::string>();
   else if (id->is_number_integer())
-    out.key = numberToText(id->get<double>());
+    out.key = eng::numberText(id->get<double>());
   else
     return std::nullopt;
   out.id = *id;
@@ -126,7 +126,7 @@ bool CloudScores::addUser(const std::string& name) {
       if (u != j->end() && u->is_string() && !u->get<std::string>().empty())
         id = u->get<std::string>();
       else if (u != j->end() && u->is_number())
-        id = numberToText(u->get<double>());
+        id = eng::numberText(u->get<double>());
     }
     env_.state->setCurrentPlayerUniqueId(id);
   });
@@ -147,7 +147,7 @@ bool CloudScores::reportScore(double score) {
   if (!canPost()) return false;
   Fields f{{"action", "record"}};
   addUserId(f, env_.state);
-  f.emplace_back("score", numberToText(score));
+  f.emplace_back("score", eng::numberText(score));
   f.emplace_back("unique", "true");
   if (env_.state)
     if (auto n = env_.state->currentPlayerName()) f.emplace_back("username", *n);
@@ -161,7 +161,7 @@ bool CloudScores::reportAchievementProgress(const std::string& achievementId, do
   Fields f{{"action", "reportprogress"}};
   addUserId(f, env_.state);
   f.emplace_back("achievementid", achievementId);
-  f.emplace_back("completed", numberToText(percent));
+  f.emplace_back("completed", eng::numberText(percent));
   post(achievementServiceUrl(), std::move(f), std::move(callback));
   return true;
 }
@@ -243,9 +243,9 @@ void CloudScores::handleGiftReply(const eng::HttpResponse& reply) {
       env_.state->rememberCreditedGift(g.key);
     }
     if (fresh.size() == 1)
-      message = "You received " + numberToText(fresh[0].qty) + " coins from " + giftSourceWording(fresh[0].source) + "!";
+      message = "You received " + eng::numberText(fresh[0].qty) + " coins from " + giftSourceWording(fresh[0].source) + "!";
     else
-      message = "You received " + numberToText(sum) + std::string(text::kGiftManyTail);
+      message = "You received " + eng::numberText(sum) + std::string(text::kGiftManyTail);
     env_.state->setCoins(env_.state->coins() + sum);
     env_.state->saveGame();
   }

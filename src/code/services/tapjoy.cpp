@@ -9,7 +9,7 @@
 #include "code/error.hpp"
 #include "code/services/service_url.hpp"
 #include "code/services/texts.hpp"
-#include "code/util/number_text.hpp"
+#include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/prop.hpp"
@@ -24,25 +24,6 @@ namespace game {
 namespace {
 
 namespace text = services_text;
-
-// A picture file's bytes as an RGBA image.
-std::optional<eng::Image> decodePicture(const std::string& bytes) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return std::nullopt;
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-  if (!loaded) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) return std::nullopt;
-  eng::Image img(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(img.at(0, y), static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return img;
-}
 
 }  // namespace
 
@@ -74,7 +55,7 @@ std::string Tapjoy::query(const std::optional<std::string>& size, bool json) {
   const std::int64_t t =
       env_.now ? env_.now()
                : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const std::string stamp = numberToText(static_cast<double>(t));
+  const std::string stamp = eng::numberText(static_cast<double>(t));
   std::vector<std::pair<std::string, std::string>> f;
   auto add = [&f](const char* k, const std::optional<std::string>& v) {
     if (v) f.emplace_back(k, *v);
@@ -141,7 +122,7 @@ void Tapjoy::getBannerAdProp(const std::string& size, BannerCallback callback) {
     if (!j || !j->is_object() || !j->contains("Image") || !(*j)["Image"].is_string()) return;
     auto bytes = eng::base64Decode((*j)["Image"].get<std::string>());
     if (!bytes) return;
-    std::optional<eng::Image> img = decodePicture(*bytes);
+    std::optional<eng::Image> img = eng::decodeImage(*bytes);
     if (!img || img->empty()) return;
     const double w = img->width, h = img->height;
     auto deck = std::make_shared<eng::QuadDeck>();

@@ -1,6 +1,6 @@
 #include "code/util/url.hpp"
 
-#include "code/util/number_text.hpp"
+#include "engine/number_text.hpp"
 
 namespace game::url {
 
@@ -22,7 +22,7 @@ std::string escape(std::string_view text) {
   return out;
 }
 
-std::string escape(double number) { return escape(numberToText(number)); }
+std::string escape(double number) { return escape(eng::numberText(number)); }
 
 std::string encode(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;

@@ -21,8 +21,10 @@ void Image::fillRect(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_
     for (int x = x0; x < x1; ++x) set(x, y, r, g, b, a);
 }
 
-std::optional<Image> loadImage(const std::string& path, std::string* error) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+namespace {
+
+// Any surface as an RGBA image, row 0 at the top; frees the surface.
+std::optional<Image> fromSurface(SDL_Surface* loaded, std::string* error) {
   if (!loaded) {
     if (error) *error = IMG_GetError();
     return std::nullopt;
@@ -41,6 +43,21 @@ std::optional<Image> loadImage(const std::string& path, std::string* error) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return img;
+}
+
+}  // namespace
+
+std::optional<Image> loadImage(const std::string& path, std::string* error) {
+  return fromSurface(IMG_Load(path.c_str()), error);
+}
+
+std::optional<Image> decodeImage(std::string_view bytes, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    if (error) *error = SDL_GetError();
+    return std::nullopt;
+  }
+  return fromSurface(IMG_Load_RW(rw, 1), error);
 }
 
 bool savePng(const Image& image, const std::string& path, std::string* error) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -23,6 +24,8 @@ struct Image {
 
 // Loads any image SDL2_image reads; nullopt with a message in error when it cannot.
 std::optional<Image> loadImage(const std::string& path, std::string* error = nullptr);
+// A picture file's bytes (PNG, JPEG, ...) as an image.
+std::optional<Image> decodeImage(std::string_view bytes, std::string* error = nullptr);
 // Writes a PNG (making the folder when needed); false with a message in error on failure.
 bool savePng(const Image& image, const std::string& path, std::string* error = nullptr);
 // Multiplies colour by alpha in place (textures are kept premultiplied).

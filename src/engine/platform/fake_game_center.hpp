@@ -2,7 +2,7 @@
 // A scriptable Game Center: authentication completes when a test says so.
 #include "engine/platform/call_log.hpp"
 #include "engine/platform/game_center.hpp"
-#include "engine/platform/number_text.hpp"
+#include "engine/number_text.hpp"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "code/util/number_text.hpp"
+#include "engine/number_text.hpp"
 
 #include <cmath>
 #include <cstdio>
 
-namespace game {
+namespace eng {
 
-std::string numberToText(double v) {
+std::string numberText(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   char buf[32];
@@ -13,4 +13,4 @@ std::string numberToText(double v) {
   return buf;
 }
 
-}  // namespace game
+}  // namespace eng
