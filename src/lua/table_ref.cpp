@@ -37,6 +37,14 @@ Value TableRef::get(std::string_view name) const {
   return takeTop(L);
 }
 
+void TableRef::setTable(std::string_view name, const TableRef& t) const {
+  lua_State* L = pushTable(ref_);
+  lua_pushlstring(L, name.data(), name.size());
+  t.ref_.push(L);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
 Value TableRef::lookup(std::string_view name) const {
   lua_State* L = pushTable(ref_);
   // Walk the __index chain of tables by hand: rawget at each step, so no metamethod function runs

@@ -20,6 +20,8 @@ class TableRef {
   Value lookup(std::string_view name) const;
   // Stores into the table itself (nil removes).
   void set(std::string_view name, const Value& v) const;
+  // Stores another live table (or this one) under the name.
+  void setTable(std::string_view name, const TableRef& t) const;
   // The whole table copied out as a Value (cycles refused).
   Value copy() const;
 

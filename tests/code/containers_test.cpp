@@ -258,3 +258,36 @@ static const bool registered = [] {
   game::Registry::instance().addScene<game::Scene>("scene-test-empty", [](game::Scene&, const game::Args&) {});
   return true;
 }();
+
+#include "code/context.hpp"
+#include "lua/runtime.hpp"
+
+namespace {
+
+// Content functions run in the scene's environment share the names the scene's code assigns there,
+// see the globals, and leave the globals alone; another scene does not see them.
+TEST(SceneContent, NamesAssignedInTheSceneEnvironmentStayInTheScene) {
+  eng::Engine engine;
+  eng::Engine::setInstance(&engine);
+  lua::Runtime lua;
+  game::GameContext ctx;
+  ctx.lua = &lua;
+  game::GameContext::setCurrent(&ctx);
+  lua.setGlobal("GLOBAL_CONSTANT", 7);
+  game::Navigator nav;
+  auto a = game::Scene::create(&nav);
+  auto b = game::Scene::create(&nav);
+  lua.runString("flagX = GLOBAL_CONSTANT * 2 seen = _M.flagX", "background script", a->env().contentEnvironment());
+  EXPECT_EQ(a->env().contentName("flagX").asNumber(), 14);
+  EXPECT_EQ(a->env().contentName("seen").asNumber(), 14);
+  a->env().setContentName("dialogOn", true);
+  EXPECT_TRUE(lua.runString("return dialogOn", "rig", a->env().contentEnvironment())[0].truthy());
+  EXPECT_TRUE(b->env().contentName("flagX").isNil());
+  EXPECT_TRUE(lua.global("flagX").isNil());
+  a->cleanUp();
+  b->cleanUp();
+  game::GameContext::setCurrent(nullptr);
+  eng::Engine::setInstance(nullptr);
+}
+
+}  // namespace

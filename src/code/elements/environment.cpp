@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "code/context.hpp"
 #include "code/elements/scene.hpp"
+#include "lua/runtime.hpp"
 #include "code/log.hpp"
 #include "engine/log.hpp"
 
@@ -17,6 +19,26 @@ Rig::Rig(std::weak_ptr<Environment> env) : Element("rig"), env_(std::move(env)) 
   resetRig = [this] {
     if (auto e = env_.lock()) e->resetFrom(*this);
   };
+}
+
+lua::TableRef Environment::contentEnvironment() {
+  if (!content_.valid()) {
+    auto* c = GameContext::current();
+    if (!c || !c->lua) return {};
+    content_ = c->lua->newContentEnvironment();
+    content_.setTable("_M", content_);
+  }
+  return content_;
+}
+
+lua::Value Environment::contentName(std::string_view name) {
+  auto t = contentEnvironment();
+  return t.valid() ? t.get(name) : lua::Value();
+}
+
+void Environment::setContentName(std::string_view name, const lua::Value& v) {
+  auto t = contentEnvironment();
+  if (t.valid()) t.set(name, v);
 }
 
 void Environment::registerElement(const ElementPtr& e) {

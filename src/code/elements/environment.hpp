@@ -16,6 +16,8 @@
 
 #include "code/elements/element.hpp"
 #include "code/elements/shared_names.hpp"
+#include "lua/table_ref.hpp"
+#include "lua/value.hpp"
 
 namespace game {
 
@@ -49,6 +51,14 @@ class Environment : public std::enable_shared_from_this<Environment> {
   // The names the scene's rigs share.
   SharedNames shared;
 
+  // The environment content functions of this scene run in (background scripts, a world's
+  // set-up): reads fall back to the game's globals, and the names they assign stay here, shared
+  // with the scene's rigs through contentName/setContentName. `_M` is the table itself. Made on
+  // first use; invalid without a content runtime.
+  lua::TableRef contentEnvironment();
+  lua::Value contentName(std::string_view name);
+  void setContentName(std::string_view name, const lua::Value& v);
+
   // The elements of a container, in registration order (the container's `elements`).
   std::vector<ElementPtr> elementsOf(const Element& container) const;
   // The current container (the scene, or the last rig loaded).
@@ -79,6 +89,7 @@ class Environment : public std::enable_shared_from_this<Environment> {
   std::vector<const Element*> dropped_;
   bool sceneCleaned_ = false;
   bool walking_ = false;
+  lua::TableRef content_;
 };
 
 // A Rig: the container of one loadRig.

@@ -1,6 +1,8 @@
 #pragma once
 // Names that a scene's rigs share: what one rig assigns, every rig of the same scene reads, and no
-// other scene sees. Typed fields for the names the game uses; `values` for the rest.
+// other scene sees. Typed fields for the names the game's code uses, `values` for other C++
+// objects; plain values that content scripts share with the scene live in the environment's
+// content table (Environment::contentName).
 #include <any>
 #include <map>
 #include <optional>
