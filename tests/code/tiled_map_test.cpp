@@ -167,7 +167,10 @@ TEST_F(TiledMapEl, VisibilityAndCleanUp) {
   eng::LogCapture log;
   map->cleanUp();
   game::log::setResLogsEnabled(false);
-  EXPECT_TRUE(log.contains("res:\tcleanUp tiledMap"));
+  // The map's own part, then GroupChild and VisibleObject; the children stay.
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"res:\tcleanUp tiledMap", "res:\t\tcleanUp decorateAsGroupChild",
+                                                   "res:\t\tcleanUp decorateAsVisibleObject"}));
+  EXPECT_EQ(map->children().size(), sprites.size());
   EXPECT_TRUE(map->getMap().isNil());
   EXPECT_TRUE(map->getMapObjects().empty());
   EXPECT_TRUE(map->getTilesWithProperties().empty());

@@ -20,6 +20,11 @@ class Group : public PropElement<eng::Prop> {
   void seekColor(double r, double g, double b, double a, double time, eng::Ease ease);
   const std::vector<ElementPtr>& children() const { return children_; }
 
+ protected:
+  // For kinds built on a group that bring their own clean-up part instead of the group's.
+  struct NoGroupCleanUp {};
+  Group(std::string kind, NoGroupCleanUp) : PropElement<eng::Prop>(std::move(kind)) {}
+
  private:
   std::vector<ElementPtr> children_;
 };

@@ -27,7 +27,8 @@ void MapLayerSprite::setRepeat(bool x, bool y) {
   if (grid()) grid()->setRepeat(x, y);
 }
 
-TiledMap::TiledMap(std::weak_ptr<Environment> env) : env_(std::move(env)) {
+// The map's own part keeps the layer list and the children; then GroupChild and VisibleObject.
+TiledMap::TiledMap(std::weak_ptr<Environment> env) : Group("tiled map", NoGroupCleanUp{}), env_(std::move(env)) {
   addCleanUpPart([this] {
     log::res(restext::kCleanUpTiledMap);
     ignored_.clear();
@@ -35,6 +36,7 @@ TiledMap::TiledMap(std::weak_ptr<Environment> env) : env_(std::move(env)) {
     map_.objects.clear();
     map_.propertyTiles.clear();
   });
+  addGroupChildPart();
   addVisiblePart();
 }
 
