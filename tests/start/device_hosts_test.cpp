@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/host.hpp"
 #include "engine/input/touch_sensor.hpp"
@@ -13,7 +16,9 @@
 #include "engine/platform/fake_push_notifications.hpp"
 #include "engine/platform/fake_social_network.hpp"
 #include "engine/platform/fake_video_ad_network.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/start/game.hpp"
+#include "../support/http_server.hpp"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +105,37 @@ TEST_F(DeviceHosts, SessionStartAfterAResumeSetsGameResumedOnce) {
   EXPECT_TRUE(g.context().gameResumed);
   EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), "SESSION_START"), 2);
   EXPECT_TRUE(log.contains("show commercial"));
+}
+
+// A phone's first start registers the device with the coin service and keeps the id it gets; a
+// start with an id registers nothing.
+TEST_F(DeviceHosts, FirstStartRegistersWithTheCoinService) {
+  fs::copy(old / "game-worlds", dir / "game-worlds", fs::copy_options::recursive);
+  testsupport::HttpTestServer server;
+  server.route("/corvane/tallyfen/users", testsupport::HttpReply::json(R"({"id":"coin-42"})"));
+  ::setenv("PELLOQUIN_CLOUD_BASE_URL", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+  for (int run = 0; run < 2; ++run) {
+    eng::Host host(opts("iphone"));
+    game::Game g(host);
+    ASSERT_TRUE(g.start());
+    for (int i = 0; i < 200 && !g.store().gamestate->OSMERCloudID; ++i) {
+      host.engine().step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(g.store().gamestate);
+    EXPECT_EQ(g.store().gamestate->OSMERCloudID, "coin-42") << "run " << run;
+  }
+  ::unsetenv("PELLOQUIN_CLOUD_BASE_URL");
+  std::vector<testsupport::HttpRequestRecord> reqs;
+  for (auto& r : server.requests())
+    if (r.path() == "/corvane/tallyfen/users") reqs.push_back(r);
+  ASSERT_EQ(reqs.size(), 1u);  // the second start already had its id
+  EXPECT_EQ(reqs[0].method, "POST");
+  EXPECT_EQ(reqs[0].header("Content-Type"), "application/json");
+  auto body = nlohmann::json::parse(reqs[0].body);
+  EXPECT_TRUE(body.contains("udid"));
+  EXPECT_TRUE(body.contains("tapjoy_id"));
+  EXPECT_EQ(body["adcolony_id"], body["udid"]);  // iOS sends the device id again
 }
 
 }  // namespace
