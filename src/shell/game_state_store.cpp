@@ -273,6 +273,8 @@ void loadGame(GameStateStore& store) {
 }
 
 void startGameState(GameStateStore& store, bool deleteSaveFile) {
+  // A save interrupted by a kill leaves its temporary file beside the (intact) save.
+  if (auto path = store.savePath()) eng::removeAtomicWriteLeftovers(*path);
   if (deleteSaveFile) {
     eng::logLine(stateText::kDeleting);
     if (auto path = store.savePath(); path && eng::fileExists(*path)) {

@@ -175,6 +175,17 @@ TEST_F(FileIo, AWriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_EQ(names(), (std::vector<std::string>{"game-state.lua"}));
 }
 
+TEST_F(FileIo, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
+  ASSERT_TRUE(eng::writeFileAtomic(path("save.lua"), "kept"));
+  for (const char* n : {".save.lua.tmp-abc123", ".save.lua.tmp-XyZ789"}) ASSERT_TRUE(eng::writeFileAtomic(path(n), "x"));
+  ASSERT_TRUE(eng::writeFileAtomic(path(".other.lua.tmp-abc123"), "x"));
+  eng::removeAtomicWriteLeftovers(path("save.lua"));
+  EXPECT_EQ(eng::readFile(path("save.lua")), "kept");
+  EXPECT_FALSE(eng::fileExists(path(".save.lua.tmp-abc123")));
+  EXPECT_FALSE(eng::fileExists(path(".save.lua.tmp-XyZ789")));
+  EXPECT_TRUE(eng::fileExists(path(".other.lua.tmp-abc123")));
+}
+
 TEST_F(FileIo, DocumentsFolderIsTheWorkingDirectoryUnlessTheHostSetsOne) {
   EXPECT_EQ(eng::documentsFolder(), fs::current_path().string());
   eng::setDocumentsFolder(dir);

@@ -117,6 +117,17 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
+void removeAtomicWriteLeftovers(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) fs::remove(it->path(), ec);
+  }
+}
+
 std::optional<std::vector<std::string>> listDirectory(const std::string& path, std::string* error) {
   std::error_code ec;
   fs::directory_iterator it(path, ec);

@@ -29,6 +29,9 @@ std::optional<std::string> readFile(const std::string& path, std::string* error 
 // which is flushed to disk and then renamed over the path. When anything fails the old file stays
 // as it was and no temporary file is left. The new file is readable by its owner only.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Removes the temporary files that writes of this path left when the process was killed during
+// them (the target itself is never touched). Call it when nothing is writing the path.
+void removeAtomicWriteLeftovers(const std::string& path);
 
 // The names in a directory (no "." or ".."), sorted; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> listDirectory(const std::string& path, std::string* error = nullptr);
