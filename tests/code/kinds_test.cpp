@@ -196,3 +196,59 @@ TEST_F(Kinds, SceneCleanUpWritesEachKindsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene that makes one element of most kinds, its threads running.
+const bool fullSceneRegistered = [] {
+  game::Registry::instance().addScene<game::Scene>("scene-test-full", [](game::Scene& scene, const game::Args&) {
+    auto& env = scene.env();
+    auto layer = game::makeLayer(env);
+    auto s = game::makeSpriteButton(env);
+    s->setLayer(layer);
+    game::makeTextbox(env)->setLayer(layer);
+    auto sm = game::makeStateMachine(env);
+    auto st = sm->newState();
+    st->script([]() -> eng::Task<> {
+      for (;;) co_await eng::nextFrame();
+    });
+    sm->goTo(st);
+    game::loadRig(env, "rigs/test-rig");
+    game::makeTimer(env)->start();
+    scene.pushLayer(layer);
+  });
+  game::Registry::instance().addRig("test-rig", [](game::Environment& env, const game::Args&) {
+    auto world = game::makeBox2DWorld(env);
+    auto body = game::makeSpriteWithPhysics(env);
+    body->physics->setWorld(world);
+    body->physics->setBodyType(eng::BodyType::Dynamic);
+    body->physics->addCircle(0, 0, 4);
+    return game::Results{};
+  });
+  return true;
+}();
+
+TEST_F(Kinds, LiveElementsReturnToTheirStartAfterLoadPushPopAndClear) {
+  scene->cleanUp();
+  for (int i = 0; i < 3; ++i) engine.step();
+  const auto before = game::Element::liveTotal();
+  for (int round = 0; round < 3; ++round) {
+    auto pushed = nav.loadScene("scene-test-full");
+    nav.pushScene(pushed);
+    for (int i = 0; i < 3; ++i) engine.step();
+    nav.popScene();
+    auto current = nav.loadScene("scene-test-full");
+    nav.gotoScene(current);
+    for (int i = 0; i < 3; ++i) engine.step();
+    nav.clearStack();
+    for (int i = 0; i < 3; ++i) engine.step();
+  }
+  // clearStack leaves the render passes to the next screen, so the last screen's layer is still
+  // referenced there; nothing else survives.
+  EXPECT_EQ(game::Element::liveTotal(), before + nav.renderPasses().size());
+  EXPECT_EQ(game::Element::liveCount("sprite"), 0u);
+  EXPECT_EQ(game::Element::liveCount("thread"), 0u);
+  scene = game::Scene::create(&nav);
+}
+
+}  // namespace
