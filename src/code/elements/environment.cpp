@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/scene.hpp"
 #include "lua/runtime.hpp"
@@ -27,6 +28,7 @@ lua::TableRef Environment::contentEnvironment() {
     if (!c || !c->lua) return {};
     content_ = c->lua->newContentEnvironment();
     content_.setTable("_M", content_);
+    bindContentFactories(*this, *c->lua, content_);
   }
   return content_;
 }

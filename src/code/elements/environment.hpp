@@ -54,7 +54,8 @@ class Environment : public std::enable_shared_from_this<Environment> {
   // The environment content functions of this scene run in (background scripts, a world's
   // set-up): reads fall back to the game's globals, and the names they assign stay here, shared
   // with the scene's rigs through contentName/setContentName. `_M` is the table itself. Made on
-  // first use; invalid without a content runtime.
+  // first use, with the element factories content calls (content_factories.hpp) bound to this
+  // environment; invalid without a content runtime.
   lua::TableRef contentEnvironment();
   lua::Value contentName(std::string_view name);
   void setContentName(std::string_view name, const lua::Value& v);
