@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/http_server.hpp"
+#include "../support/step_until.hpp"
 #include "engine/engine.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
@@ -24,16 +25,7 @@ struct Net : ::testing::Test {
   std::unique_ptr<eng::HttpClient> client = std::make_unique<eng::HttpClient>(engine);
   testsupport::HttpTestServer server;
 
-  // Steps the engine until pred holds (or 10 s of wall time pass); true when it held.
-  bool stepUntil(const std::function<bool()>& pred) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine.step();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
+  bool stepUntil(const std::function<bool()>& pred) { return testsupport::stepUntil(engine, pred); }
   void steps(int n) {
     for (int i = 0; i < n; ++i) {
       engine.step();

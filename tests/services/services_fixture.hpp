@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "../support/http_server.hpp"
+#include "../support/step_until.hpp"
 #include "engine/engine.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/net/connection_type.hpp"
@@ -74,16 +75,7 @@ struct ServicesTest : ::testing::Test {
     if (!docs.empty()) std::filesystem::remove_all(docs, ec);
   }
 
-  // Steps (one frame each) until pred holds; false after 10 s of wall time.
-  bool stepUntil(const std::function<bool()>& pred) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine.step();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
+  bool stepUntil(const std::function<bool()>& pred) { return testsupport::stepUntil(engine, pred); }
   // Steps until nothing is in flight, then a few more.
   bool settle() {
     const bool ok = stepUntil([&] { return http->pendingCount() == 0; });

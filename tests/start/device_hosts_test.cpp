@@ -19,6 +19,7 @@
 #include "shell/game_state_store.hpp"
 #include "shell/start/game.hpp"
 #include "../support/http_server.hpp"
+#include "../support/step_until.hpp"
 
 namespace fs = std::filesystem;
 
@@ -118,10 +119,7 @@ TEST_F(DeviceHosts, FirstStartRegistersWithTheCoinService) {
     eng::Host host(opts("iphone"));
     game::Game g(host);
     ASSERT_TRUE(g.start());
-    for (int i = 0; i < 200 && !g.store().gamestate->OSMERCloudID; ++i) {
-      host.engine().step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testsupport::stepUntil(host.engine(), [&] { return g.store().gamestate->OSMERCloudID.has_value(); });
     ASSERT_TRUE(g.store().gamestate);
     EXPECT_EQ(g.store().gamestate->OSMERCloudID, "coin-42") << "run " << run;
   }
