@@ -45,6 +45,7 @@ void Navigator::popScene() {
     // Nothing is left to show: no current scene and nothing drawn.
     current_.reset();
     passes_.clear();
+    ++passesVersion_;
     return;
   }
   refreshRenderStack(stack_.back());
@@ -67,10 +68,12 @@ void Navigator::clearStack() {
 
 void Navigator::addPasses(const Scene& s) {
   for (const auto& l : s.getLayers()) passes_.push_back(l);
+  ++passesVersion_;
 }
 
 void Navigator::refreshRenderStack(const std::shared_ptr<Scene>& s) {
   passes_.clear();
+  ++passesVersion_;
   if (!s) return;
   current_ = s;
   if (s->isPopup)
@@ -79,6 +82,7 @@ void Navigator::refreshRenderStack(const std::shared_ptr<Scene>& s) {
     addPasses(*s);
   if (s->onFocus) s->onFocus();
   if (frameLayer_) passes_.push_back(frameLayer_);
+  ++passesVersion_;
 }
 
 }  // namespace game

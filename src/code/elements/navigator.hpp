@@ -2,6 +2,7 @@
 // The navigator: loads scenes, keeps the stack of scenes on screen, decides which layers are drawn
 // and in which order (the render passes), tells a scene when it becomes current, and caches
 // flipbooks for the sprites that play them.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ class Navigator {
 
   // The render passes: drawn in order each frame, the first at the back.
   const LayerList& renderPasses() const { return passes_; }
+  // Goes up by one whenever the render passes change, so a renderer copies them only then.
+  std::uint64_t renderPassesVersion() const { return passesVersion_; }
   // The layer drawn after the current scene's (the achievement banner's).
   void setFrameLayer(std::shared_ptr<Layer> l) { frameLayer_ = std::move(l); }
   const std::shared_ptr<Layer>& frameLayer() const { return frameLayer_; }
@@ -55,6 +58,7 @@ class Navigator {
   std::vector<std::shared_ptr<Scene>> stack_;
   std::shared_ptr<Scene> current_;
   LayerList passes_;
+  std::uint64_t passesVersion_ = 0;
   std::shared_ptr<Layer> frameLayer_;
 };
 

@@ -582,8 +582,13 @@ eng::Task<> Game::resumeVideoThread() {
 }
 
 int Game::run() {
-  return host_.run([this] {
+  // The renderer draws the navigator's passes; they are handed over when they change.
+  std::optional<std::uint64_t> handed;
+  return host_.run([this, &handed] {
     if (!ctx_.renderer || !ctx_.nav) return;
+    const auto version = ctx_.nav->renderPassesVersion();
+    if (handed == version) return;
+    handed = version;
     std::vector<std::shared_ptr<eng::Layer>> passes;
     for (const auto& l : ctx_.nav->renderPasses()) passes.push_back(l);
     ctx_.renderer->setRenderPasses(std::move(passes));
