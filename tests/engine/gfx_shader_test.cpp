@@ -12,19 +12,6 @@
 namespace {
 
 // Drawn colour = texel * vertex colour + mask colour * texel alpha; positions arrive in clip space.
-const char* kMaskVertex = R"(#version 300 es
-in vec4 position;
-in vec2 uv;
-in vec4 color;
-uniform mat4 transform;
-out mediump vec2 vUV;
-out lowp vec4 vColor;
-void main() {
-  gl_Position = position;
-  vUV = uv;
-  vColor = color;
-}
-)";
 const char* kMaskFragment = R"(#version 300 es
 precision mediump float;
 in mediump vec2 vUV;
@@ -70,7 +57,7 @@ struct ShaderFrame : ::testing::Test {
 TEST_F(ShaderFrame, MaskShaderAddsItsLinkedColourWhereTheTextureIsOpaque) {
   auto prop = halfOpaqueProp();
   auto mask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
-  auto shader = std::make_shared<eng::Shader>(kMaskVertex, kMaskFragment, "mask-modulate");
+  auto shader = std::make_shared<eng::Shader>(eng::kDefaultVertexSource, kMaskFragment, "mask-modulate");
   shader->declareTransform("transform");
   shader->linkColor("maskColor", mask);
   prop->setShader(shader);
@@ -87,7 +74,7 @@ TEST_F(ShaderFrame, MaskShaderAddsItsLinkedColourWhereTheTextureIsOpaque) {
 TEST_F(ShaderFrame, BrokenShaderIsLoggedOnceAndDrawsNothing) {
   auto prop = halfOpaqueProp();
   eng::LogCapture log;
-  prop->setShader(std::make_shared<eng::Shader>(kMaskVertex, "#version 300 es\nnot glsl", "broken"));
+  prop->setShader(std::make_shared<eng::Shader>(eng::kDefaultVertexSource, "#version 300 es\nnot glsl", "broken"));
   EXPECT_EQ(at(16, 64), "0,0,128,255");
   EXPECT_EQ(at(16, 64), "0,0,128,255");
   int lines = 0;

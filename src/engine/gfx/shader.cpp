@@ -7,7 +7,7 @@ namespace eng {
 
 namespace {
 
-const char* kDefaultVertex = R"(#version 300 es
+const char* const kDefaultVertexText = R"(#version 300 es
 in vec4 position;
 in vec2 uv;
 in vec4 color;
@@ -52,6 +52,8 @@ GLuint compile(GLenum type, const std::string& src, std::string& log) {
 
 }  // namespace
 
+const char* const kDefaultVertexSource = kDefaultVertexText;
+
 Shader::Shader(std::string vertexSource, std::string fragmentSource, std::string name)
     : vertex_(std::move(vertexSource)), fragment_(std::move(fragmentSource)), name_(std::move(name)) {}
 
@@ -60,7 +62,7 @@ Shader::~Shader() {
 }
 
 std::shared_ptr<Shader> Shader::makeDefault() {
-  auto s = std::make_shared<Shader>(kDefaultVertex, kDefaultFragment, "default");
+  auto s = std::make_shared<Shader>(kDefaultVertexSource, kDefaultFragment, "default");
   s->declareTransform("transform");
   return s;
 }

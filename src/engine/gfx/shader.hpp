@@ -14,6 +14,10 @@
 
 namespace eng {
 
+// The vertex stage every shader of the renderer shares (attributes position, uv, color; outputs
+// vUV, vColor): custom shaders bring only their fragment stage and use this one.
+extern const char* const kDefaultVertexSource;
+
 class Shader {
  public:
   Shader(std::string vertexSource, std::string fragmentSource, std::string name = "shader");
