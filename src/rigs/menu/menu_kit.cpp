@@ -114,7 +114,7 @@ std::optional<eng::Vec2> heldOn(const eng::Layer& layer) {
 }
 
 bool hits(const eng::Prop& prop, eng::Vec2 p) {
-  if (auto* b = dynamic_cast<const PropBehaviour*>(&prop)) {
+  if (auto* b = dynamic_cast<const VisibleObject*>(&prop)) {
     auto v = b->isVisible();
     if (!b->getLayer() || (v && !*v)) return false;
   }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "code/elements/layer_element.hpp"
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/ease.hpp"

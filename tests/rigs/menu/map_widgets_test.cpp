@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "code/elements/registry.hpp"
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/textbox.hpp"
 #include "engine/gfx/text_box.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
 #include "rigs/menu/menu_kit.hpp"
@@ -14,8 +14,8 @@
 #include "rigs/menu/menu_ticker.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
 #include "shell/state_constants.hpp"
-#include "../support/http_server.hpp"
-#include "menu_fixture.hpp"
+#include "../../support/http_server.hpp"
+#include "../../support/menu_fixture.hpp"
 
 namespace {
 
