@@ -64,6 +64,8 @@ Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
   host_.engine().setService<OnlineServices>(nullptr);
+  host_.engine().setService<ShareTexts>(nullptr);
+  host_.engine().setService<Achievements>(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
 }
 
@@ -445,6 +447,7 @@ void Game::runGameFull() {
   share.achievements = achievements_.get();
   share.handle = online_.settings.value(setting::kSocialHandle);
   shareTexts_ = std::make_unique<ShareTexts>(share);
+  host_.engine().setService<ShareTexts>(shareTexts_.get());
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -479,6 +482,7 @@ void Game::setUpAchievements() {
   };
   a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
   achievements_ = std::make_unique<Achievements>(a);
+  host_.engine().setService<Achievements>(achievements_.get());
   achievements_->startAchievementThread(
       std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }
