@@ -20,6 +20,7 @@
 namespace {
 
 using namespace game;
+using shelltest::runStockLua;
 using shelltest::TempDir;
 
 // Checks, in stock Lua 5.1 with an empty environment, that a chunk returns the new-state table.

@@ -1,8 +1,5 @@
 #include "code/services/tapjoy.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <chrono>
 #include <cstring>
 

@@ -37,7 +37,6 @@ struct Content : ::testing::Test {
     ctx.engine = &engine;
     ctx.actions = &actions;
     ctx.lua = &rt;
-    ctx.config = std::make_shared<game::DevSwitches>();
     game::GameContext::setCurrent(&ctx);
     game::installGameConstants(rt);
     scene = game::Scene::create(&nav);

@@ -22,7 +22,6 @@
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/start/dev_switches.hpp"
 
 namespace {
 
@@ -36,8 +35,7 @@ struct Kinds : ::testing::Test {
     eng::Engine::setInstance(&engine);
     ctx.engine = &engine;
     ctx.actions = &actions;
-    ctx.config = std::make_shared<game::DevSwitches>();
-    ctx.config->ENABLE_SOUND = false;
+    ctx.soundOn = false;
     ctx.screen.logical.uiScaleX = 1.5;
     ctx.screen.logical.uiScaleY = 1.2;
     game::GameContext::setCurrent(&ctx);
