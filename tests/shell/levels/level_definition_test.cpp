@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "../shell_test_support.hpp"
+#include "support/temp_dir.hpp"
 #include "lua/runtime.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/constants/game_constants_lua.hpp"
@@ -16,7 +16,7 @@ namespace {
 using namespace game::levels;
 
 struct LevelFiles : ::testing::Test {
-  shelltest::TempDir dir;
+  testsupport::TempDir dir{"levels"};
   lua::Runtime rt;
   LevelFiles() {
     game::installGameConstants(rt);
