@@ -9,7 +9,7 @@
 #include "code/res/tiled.hpp"
 #include "lib/tmx_export.hpp"
 #include "lua/runtime.hpp"
-#include "../shell/shell_test_support.hpp"
+#include "shell/shell_test_support.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "code/error.hpp"
 #include "code/services/service_url.hpp"
-#include "code/services/texts.hpp"
+#include "code/services/services_texts.hpp"
 #include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/gfx/image.hpp"
@@ -23,7 +23,7 @@
 namespace game {
 namespace {
 
-namespace text = services_text;
+namespace text = services::texts;
 
 }  // namespace
 
