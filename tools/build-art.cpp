@@ -45,7 +45,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -567,15 +566,7 @@ Image renderTileset(const TextureDef& t, const std::string& artDir) {
   } else if (style == "mansion") {
     art::drawMansionSheet(cr, t.w, t.tile, t.p.str("mat", "straw"), t.file);
   } else if (style == "kinds") {  // the marker sheets of the level maps
-    namespace tk = game::tilekinds;
-    std::string set = t.p.str("set");
-    std::vector<std::span<const tk::Marker>> lists;
-    if (set == "cannons") lists = {tk::kCannons16, tk::kCannons64, tk::kStrawMansionCannons64};
-    else if (set == "objects") lists = {tk::kObjects};
-    else if (set == "objects2") lists = {tk::kObjects2};
-    else if (set == "straw-objects") lists = {tk::kStrawObjects};
-    else throw std::runtime_error(t.file + ": unknown marker set \"" + set + "\"");
-    art::drawKindSheet(cr, t.w, t.tile, lists);
+    art::drawKindSheet(cr, t.w, t.p.str("set"));
   } else {  // markers: coloured, numbered tiles
     int ts = t.tile, across = t.w / ts, down = t.h / ts;
     for (int r = 0; r < down; ++r)

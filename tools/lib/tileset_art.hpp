@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "code/content/tile_kinds.hpp"
+#include "level_tiles.hpp"
+#include "shell/levels/tile_kinds.hpp"
 
 namespace art {
 
-namespace tk = game::tilekinds;
+namespace tk = levelart;
 
 inline Rgba kindColour(std::string_view k) {
   auto has = [&](const char* w) { return k.find(w) != std::string_view::npos; };
@@ -62,25 +63,28 @@ inline void kindShape(cairo_t* cr, std::string_view k, double w, double h) {
   }
 }
 
-// A marker sheet: the markers of every list given, each drawn from its tile's corner at the size
-// of its box, scaled down as far as needed to keep every other marker's tile and the sheet's edge
-// outside it.
-inline void drawKindSheet(cairo_t* cr, int sheetSize, int tileSize, const std::vector<std::span<const tk::Marker>>& lists) {
+// A marker sheet: the catalogue's markers of the tileset (at every tile size it is cut in), each
+// drawn from its tile's corner at the size of its kind's box, scaled down as far as needed to keep
+// every other marker's tile and the sheet's edge outside it.
+inline void drawKindSheet(cairo_t* cr, int sheetSize, std::string_view tileset) {
   struct Place {
     double x, y, w, h;
     std::string_view kind;
   };
   std::vector<Place> places;
-  for (auto list : lists)
-    for (const auto& m : list) {
-      const int across = sheetSize / tileSize;
-      const tk::KindRow* row = tk::findKind(m.kind);
-      double x = (m.id % across) * tileSize, y = (m.id / across) * tileSize;
-      bool seen = false;
-      for (const auto& p : places) seen = seen || (p.x == x && p.y == y);
-      if (seen || !row) continue;
-      places.push_back({x, y, double(row->width), double(row->height), m.kind});
-    }
+  int tileSize = 64;
+  for (const auto& m : game::levels::markerTiles()) {
+    if (m.tileset != tileset) continue;
+    tileSize = std::min(tileSize, m.tileSize);
+    const int across = sheetSize / m.tileSize;
+    const game::levels::TileRigRow* row = game::levels::findTileRig(m.kind);
+    double x = (m.id % across) * m.tileSize, y = (m.id / across) * m.tileSize;
+    bool seen = false;
+    for (const auto& p : places) seen = seen || (p.x == x && p.y == y);
+    if (seen) continue;
+    // A kind without a row (the wooden triangle's turns) still shows its place.
+    places.push_back({x, y, row ? row->width : double(m.tileSize), row ? row->height : double(m.tileSize), m.kind});
+  }
   for (auto& p : places) {
     double s = std::min({1.0, (sheetSize - p.x) / p.w, (sheetSize - p.y) / p.h});
     for (const auto& o : places) {
