@@ -19,6 +19,7 @@
 #include "engine/net/http_client.hpp"
 #include "lua/runtime.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
 
 namespace menutest {
@@ -30,6 +31,7 @@ struct MenuFixture : ::testing::Test {
   eng::HttpClient http{engine};
   lua::Runtime lua;
   game::GameContext ctx;
+  game::ShellContext shell;
   game::GameStateStore store;
   game::OnlineServices online;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
@@ -43,7 +45,6 @@ struct MenuFixture : ::testing::Test {
     ctx.touch = &touch;
     ctx.lua = &lua;
     ctx.nav = nav;
-    ctx.state = &store;
     ctx.screen.width = 960;
     ctx.screen.height = 640;
     ctx.screen.logical.unitsX = 960;
@@ -54,7 +55,9 @@ struct MenuFixture : ::testing::Test {
     ctx.viewport->setSize(960, 640);
     ctx.viewport->setScale(960, 640);
     game::GameContext::setCurrent(&ctx);
-    engine.setService<game::OnlineServices>(&online);
+    shell.state = &store;
+    shell.online = &online;
+    game::ShellContext::setCurrent(&shell);
     game::registerFontsAndSpriteDecks();
     store.gamestate.emplace();
     store.services.saveFolder = [] { return std::optional<std::string>(); };
@@ -62,7 +65,7 @@ struct MenuFixture : ::testing::Test {
   ~MenuFixture() override {
     nav->clearStack();
     game::res().runGarbageCollector();
-    engine.setService<game::OnlineServices>(nullptr);
+    game::ShellContext::setCurrent(nullptr);
     game::GameContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
   }

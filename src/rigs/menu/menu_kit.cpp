@@ -19,6 +19,7 @@
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
 
 namespace game::menu {
@@ -169,7 +170,7 @@ eng::Task<> bounce(const std::shared_ptr<eng::Transform>& box) {
 }
 
 GameStateStore* store() {
-  auto* c = GameContext::current();
+  auto* c = ShellContext::current();
   return c ? c->state : nullptr;
 }
 
@@ -183,8 +184,8 @@ void saveGame() {
 }
 
 OnlineServices* online() {
-  auto* c = GameContext::current();
-  return c && c->engine ? c->engine->service<OnlineServices>() : nullptr;
+  auto* c = ShellContext::current();
+  return c ? c->online : nullptr;
 }
 
 eng::HttpClient* http() {

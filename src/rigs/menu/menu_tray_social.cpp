@@ -10,6 +10,7 @@
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_texts.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/share/share_texts.hpp"
 #include "shell/start/online.hpp"
 
@@ -27,8 +28,8 @@ std::string webAddress() {
 }
 
 std::string mainTweet(bool useName) {
-  auto* c = GameContext::current();
-  auto* s = c && c->engine ? c->engine->service<ShareTexts>() : nullptr;
+  auto* c = ShellContext::current();
+  auto* s = c ? c->shareTexts : nullptr;
   return s ? s->ComposeMainTweet(useName) : std::string();
 }
 

@@ -25,6 +25,7 @@
 #include "shell/achievements/achievements.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 
 namespace game {
@@ -38,7 +39,7 @@ std::shared_ptr<MenuWorldScene> lockScene(const Weak& w) {
 }
 
 bool unlockDisabled() {
-  auto* c = GameContext::current();
+  auto* c = ShellContext::current();
   return c && c->config && c->config->DISABLE_WORLD_UNLOCK;
 }
 
@@ -402,7 +403,7 @@ void build(MenuWorldScene& scene, const Args&) {
 
   const char* names[3] = {"forest", "cave", "city"};
   const char* achievementIds[3] = {"forestComplete", "caveComplete", "cityComplete"};
-  auto* ach = ctx().engine ? ctx().engine->service<Achievements>() : nullptr;
+  auto* ach = ShellContext::current() ? ShellContext::current()->achievements : nullptr;
   for (std::size_t i = 0; i < 4; ++i) {
     auto& p = scene.panels[i];
     if (i < 3) {

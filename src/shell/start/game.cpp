@@ -8,6 +8,10 @@
 #include "code/elements/scene.hpp"
 #include "code/error.hpp"
 #include "code/log.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "code/services/osmer_cloud_android.hpp"
+#include "code/services/osmer_cloud_ios.hpp"
 #include "code/util/random.hpp"
 #include "code/util/util.hpp"
 #include "engine/anim/action_manager.hpp"
@@ -16,14 +20,10 @@
 #include "engine/gfx/viewport.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
-#include "engine/log.hpp"
 #include "engine/io/json.hpp"
+#include "engine/log.hpp"
 #include "engine/net/http_client.hpp"
 #include "lua/error.hpp"
-#include "code/res/resource_registry.hpp"
-#include "code/res/sprite_decks.hpp"
-#include "code/services/osmer_cloud_android.hpp"
-#include "code/services/osmer_cloud_ios.hpp"
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
@@ -40,8 +40,8 @@ Game::Game(eng::Host& host)
   ctx_.lua = &lua_;
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
-  // The menus reach the online services through the engine.
-  host_.engine().setService<OnlineServices>(&online_);
+  ShellContext::setCurrent(&shell_);
+  shell_.online = &online_;
   lua_.setRandomSource([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
@@ -63,10 +63,8 @@ Game::Game(eng::Host& host)
 Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
-  host_.engine().setService<OnlineServices>(nullptr);
-  host_.engine().setService<ShareTexts>(nullptr);
-  host_.engine().setService<Achievements>(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
+  if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
 }
 
 bool Game::start() {
@@ -142,7 +140,7 @@ void Game::stageHost() {
   else
     hostDevice();
   loadCloudClient();
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   log::setResLogsEnabled(cfg.ENABLE_RES_LOGS);
   if (cfg.CLAMP_FRAME_RATE) host_.engine().clock().setMode(eng::StepMode::Fixed30);
   auto g = lua_.globals();
@@ -156,11 +154,12 @@ void Game::stageHost() {
 void Game::hostDesktop() {
   log::load(hostLoadLine(ctx_.host));
   auto cfg = restoreAndReadDesktopConfig(lua_);
-  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
-  if (ctx_.config->BIG_PREVIEW) {
-    ctx_.screen.width = ctx_.config->BIG_PREVIEW_WIDTH;
-    ctx_.screen.height = ctx_.config->BIG_PREVIEW_HEIGHT;
+  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = shell_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
+  if (shell_.config->BIG_PREVIEW) {
+    ctx_.screen.width = shell_.config->BIG_PREVIEW_WIDTH;
+    ctx_.screen.height = shell_.config->BIG_PREVIEW_HEIGHT;
   } else {
     ctx_.screen.width = 480;
     ctx_.screen.height = 320;
@@ -178,8 +177,9 @@ void Game::hostDevice() {
   else if (ctx_.host == HostKind::Android)
     online_.platformCloud = std::make_unique<OsmerCloudAndroid>(pushEnv);
   auto cfg = readDeviceConfig(lua_);
-  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = shell_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
   loadAnalytics();
   auto& dev = *platform_.device;
   switch (ctx_.host) {
@@ -239,7 +239,7 @@ void Game::loadCloudClient() {
 }
 
 void Game::setMasterVolume(double v) {
-  if (ctx_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
+  if (shell_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
 }
 
 // The outside services of a device host, each only when its flag is on and the platform offers
@@ -397,7 +397,7 @@ void Game::openScreen() {
   ctx_.frameLayer->setViewport(ctx_.viewportB);
   ctx_.viewport = makeViewport();
 
-  if (ctx_.config->ENABLE_SOUND) {
+  if (shell_.config->ENABLE_SOUND) {
     host_.startMixer();
     ctx_.mixer = host_.mixer();
   }
@@ -411,7 +411,7 @@ void Game::openScreen() {
 
 void Game::stageGame() {
   if (!eng::directoryExists("resources/build")) raise("WARNING: resources/build directory is missing");
-  if (ctx_.config->SPLASH_SCREEN_ONLY)
+  if (shell_.config->SPLASH_SCREEN_ONLY)
     runSplashOnly();
   else
     runGameFull();
@@ -440,14 +440,14 @@ void Game::runGameFull() {
   setUpGameState();
   registerWithCoinService();
   if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
   ShareServices share;
   share.state = [this] { return store_.gamestate ? &*store_.gamestate : nullptr; };
   share.achievements = achievements_.get();
   share.handle = online_.settings.value(setting::kSocialHandle);
   shareTexts_ = std::make_unique<ShareTexts>(share);
-  host_.engine().setService<ShareTexts>(shareTexts_.get());
+  shell_.shareTexts = shareTexts_.get();
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -482,14 +482,14 @@ void Game::setUpAchievements() {
   };
   a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
   achievements_ = std::make_unique<Achievements>(a);
-  host_.engine().setService<Achievements>(achievements_.get());
+  shell_.achievements = achievements_.get();
   achievements_->startAchievementThread(
       std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }
 
 void Game::setUpGameState() {
   store_.services.deviceHost = ctx_.flags.onDevice();
-  store_.services.soundEnabled = ctx_.config->ENABLE_SOUND;
+  store_.services.soundEnabled = shell_.config->ENABLE_SOUND;
   store_.services.setMasterVolume = [this](double v) {
     if (ctx_.mixer) ctx_.mixer->setMasterVolume(v);
   };
@@ -498,7 +498,7 @@ void Game::setUpGameState() {
     store_.services.socialNetwork.getAccessToken = [social] { return social->accessToken(); };
     store_.services.socialNetwork.setAccessToken = [social](const std::string& t) { social->setAccessToken(t); };
   }
-  ctx_.state = &store_;
+  shell_.state = &store_;
   ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
   // The world files give the worlds' nodes; their callbacks change node progress through the
   // game state's rule.
@@ -510,7 +510,7 @@ void Game::setUpGameState() {
                                               static_cast<float>(a)});
   };
   store_.services.worldDefinitions = worlds::worldFileSource(lua_, bindings);
-  startGameState(store_, ctx_.config->DELETE_GAME_STATE_FILE);
+  startGameState(store_, shell_.config->DELETE_GAME_STATE_FILE);
 }
 
 // On device hosts, until the state holds a coin-service id: post the device to the coin service;
@@ -539,7 +539,7 @@ void Game::registerWithCoinService() {
 
 // The test modes, in the order the game file checks them; true when one took over.
 bool Game::startTestMode() {
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   if (cfg.TEST_PARTICLES) {
     util::runInThread(loop_->runParticleTest());
     return true;

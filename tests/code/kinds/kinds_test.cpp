@@ -3,26 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
 #include "code/error.hpp"
-#include "code/kinds/anim_player.hpp"
-#include "code/kinds/textbox.hpp"
 #include "code/kinds/anim.hpp"
+#include "code/kinds/anim_player.hpp"
+#include "code/kinds/box2d_world.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "code/kinds/box2d_world.hpp"
-#include "code/elements/layer_element.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/log.hpp"
 #include "code/util/bit.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "shell/start/dev_switches.hpp"
 
 namespace {
 
@@ -36,8 +35,7 @@ struct Kinds : ::testing::Test {
     eng::Engine::setInstance(&engine);
     ctx.engine = &engine;
     ctx.actions = &actions;
-    ctx.config = std::make_shared<game::DevSwitches>();
-    ctx.config->ENABLE_SOUND = false;
+    ctx.soundOn = false;
     ctx.screen.logical.uiScaleX = 1.5;
     ctx.screen.logical.uiScaleY = 1.2;
     game::GameContext::setCurrent(&ctx);

@@ -11,6 +11,7 @@
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/start/game.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,9 @@ namespace {
 // Runs the test in a fresh working folder holding the shipped default configuration.
 struct StartChain : ::testing::Test {
   fs::path old = fs::current_path();
-  fs::path dir;
+  testsupport::TempDir tmp{"start"};
+  fs::path dir = tmp.fsPath();
   StartChain() {
-    dir = fs::temp_directory_path() / ("pelloquin-start-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // The generated content of the working copy (decks, fonts, sounds, resources/build).
     fs::create_directory_symlink(old / "resources", dir / "resources");
     fs::copy_file(old / "default.config.lua", dir / "default.config.lua");
@@ -32,7 +30,6 @@ struct StartChain : ::testing::Test {
   }
   ~StartChain() override {
     fs::current_path(old);
-    fs::remove_all(dir);
   }
   void writeConfig(const std::string& body, double version) {
     std::ofstream(dir / "config.lua") << body << "\nreturn " << version << "\n";

@@ -15,6 +15,7 @@
 #include "shell/worlds/game_state_worlds.hpp"
 #include "shell/worlds/world_definition.hpp"
 #include "shell/worlds/worlds_texts.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -52,20 +53,17 @@ std::string replaced(std::string s, const std::string& what, const std::string& 
 }
 
 struct WorldFiles : ::testing::Test {
-  fs::path root;
+  testsupport::TempDir tmp{"worlds"};
+  fs::path root = tmp.fsPath();
   lua::Runtime rt;
   std::vector<std::tuple<std::string, int, int, bool>> calls;
   game::worlds::WorldBindings bindings;
 
   WorldFiles() {
     game::installGameConstants(rt);
-    std::string t = (fs::temp_directory_path() / "pelloquin-worlds-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    root = t;
     fs::create_directories(root / "game-worlds");
     bindings.setAnyNodeGameState = [this](const std::string& w, int n, int s, bool d) { calls.emplace_back(w, n, s, d); };
   }
-  ~WorldFiles() override { fs::remove_all(root); }
 
   std::string write(const std::string& text, const std::string& name = "meadow.lua") {
     std::ofstream(root / "game-worlds" / name, std::ios::binary) << text;
