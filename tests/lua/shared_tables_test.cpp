@@ -3,13 +3,13 @@
 // settings file alike.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "code/res/tiled.hpp"
 #include "code/services/settings.hpp"
 #include "lua/error.hpp"
 #include "lua/runtime.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -17,9 +17,9 @@ namespace {
 constexpr const char* kDoubling = "local t={} for i=1,26 do t={t,t} end ";
 
 struct TempFile {
-  std::string path = (std::filesystem::temp_directory_path() / ("pelloquin-shared-" + std::to_string(::getpid()) + ".lua")).string();
+  testsupport::TempDir dir{"shared"};
+  std::string path = dir.file("content.lua");
   explicit TempFile(const std::string& text) { std::ofstream(path) << text; }
-  ~TempFile() { std::filesystem::remove(path); }
 };
 
 TEST(SharedTables, ATableMetTwiceIsShared) {

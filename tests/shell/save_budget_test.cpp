@@ -7,7 +7,7 @@
 #include "engine/log.hpp"
 #include "shell/data_chunk_reader.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/game_state_text.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
 #include "shell_test_support.hpp"
 
@@ -60,7 +60,7 @@ TEST(SaveBudget, HostileSaveIsMovedAsideAndTheGameStarts) {
   EXPECT_EQ(store.gamestate->coins, 0);
   EXPECT_FALSE(eng::fileExists(path));
   EXPECT_EQ(eng::readFile(path + ".bad"), bytes);  // the player's file is kept, byte for byte
-  EXPECT_TRUE(log.contains(game::stateText::saveMovedAside(path + ".bad")));
+  EXPECT_TRUE(log.contains(game::state::texts::saveMovedAside(path + ".bad")));
 
   // The next start meets no bad file, and a save writes a fresh one beside the kept copy.
   game::GameStateStore again = storeIn(dir);

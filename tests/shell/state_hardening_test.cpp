@@ -8,7 +8,7 @@
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/game_state_text.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
 #include "shell_test_support.hpp"
 
@@ -56,7 +56,7 @@ TEST(StateHardening, SavedWorldPathsMustBeTheGamesOwnWorldFiles) {
   EXPECT_EQ(s.gamestate->wolfWorldFile, "game-worlds/forest.lua");
   EXPECT_EQ(s.gamestate->wolfWorldNodeId, 1);
   EXPECT_EQ(s.gamestate->worlds.at("forest").file, "game-worlds/forest.lua");
-  EXPECT_TRUE(log.contains(stateText::badWorldFile("forest", "resources/evil.lua")));
+  EXPECT_TRUE(log.contains(state::texts::badWorldFile("forest", "resources/evil.lua")));
 
   // gotoWorld follows only a world file of the game.
   s.gamestate->worlds.at("cave").file = "/etc/passwd";
@@ -76,7 +76,7 @@ TEST(StateHardening, AFirstStartWhoseWorldFileFailsWritesNoSave) {
     startGameState(s, false);
     ADD_FAILURE() << "a first start without its cave must stop";
   } catch (const GameStateError& e) {
-    EXPECT_EQ(std::string(e.what()), stateText::newStateWithoutWorld("game-worlds/cave.lua"));
+    EXPECT_EQ(std::string(e.what()), state::texts::newStateWithoutWorld("game-worlds/cave.lua"));
   }
   EXPECT_FALSE(s.gamestate);
   saveGame(s);

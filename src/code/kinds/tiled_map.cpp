@@ -6,7 +6,7 @@
 #include "code/error.hpp"
 #include "code/log.hpp"
 #include "code/res/flash.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "engine/gfx/grid.hpp"
 #include "engine/gfx/texture.hpp"
 #include "engine/log.hpp"
@@ -30,7 +30,7 @@ void MapLayerSprite::setRepeat(bool x, bool y) {
 // The map's own part keeps the layer list and the children; then GroupChild and VisibleObject.
 TiledMap::TiledMap(std::weak_ptr<Environment> env) : Group("tiled map", NoGroupCleanUp{}), env_(std::move(env)) {
   addCleanUpPart([this] {
-    log::res(restext::kCleanUpTiledMap);
+    log::res(resource::texts::kCleanUpTiledMap);
     ignored_.clear();
     map_.map = lua::Value();
     map_.objects.clear();
@@ -73,12 +73,12 @@ std::vector<std::shared_ptr<MapLayerSprite>> TiledMap::makeProps(bool padded, co
         // Without its image: a tileset kept in its own file, or one image per tile.
         const lua::Value& filename = src.field("filename");
         if (filename.isString() && endsWith(filename.asString(), ".tsx")) {
-          eng::logLine(restext::kDashes);
-          eng::logLine(restext::tsxWarning(tilesetName.empty() ? filename.asString() : tilesetName));
-          eng::logLine(restext::kDashes);
-          raise(restext::tilesetByReference(path_, tilesetName.empty() ? filename.asString() : tilesetName));
+          eng::logLine(resource::texts::kDashes);
+          eng::logLine(resource::texts::tsxWarning(tilesetName.empty() ? filename.asString() : tilesetName));
+          eng::logLine(resource::texts::kDashes);
+          raise(resource::texts::tilesetByReference(path_, tilesetName.empty() ? filename.asString() : tilesetName));
         }
-        raise(restext::imageCollection(path_ + ": layer " + restext::quoted(layer->name), tilesetName));
+        raise(resource::texts::imageCollection(path_ + ": layer " + resource::texts::quoted(layer->name), tilesetName));
       }
       const std::string image = src.field("image").asString();
       if (std::find(ignored_.begin(), ignored_.end(), image) != ignored_.end()) continue;

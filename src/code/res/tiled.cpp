@@ -6,7 +6,7 @@
 #include "code/content/content_numbers.hpp"
 #include "code/error.hpp"
 #include "code/res/flash.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
 
@@ -41,7 +41,7 @@ std::string textField(const lua::Value& t, const char* key) {
 }
 
 std::string layerWhere(const std::string& path, const lua::Value& layer) {
-  return path + ": layer " + restext::quoted(textField(layer, "name"));
+  return path + ": layer " + resource::texts::quoted(textField(layer, "name"));
 }
 
 // A tile's properties as the game reads them: its own `properties`, with the tile's Tiled type
@@ -62,16 +62,16 @@ lua::Value tileProperties(const lua::Value& tile) {
 void checkLayerForm(const std::string& path, const lua::Value& layer) {
   const std::string encoding = textField(layer, "encoding");
   if (!encoding.empty() && encoding != "lua")
-    raise(restext::layerEncoding(layerWhere(path, layer), encoding + textField(layer, "compression")));
-  if (layer.field("chunks").isTable()) raise(restext::infiniteMap(layerWhere(path, layer)));
+    raise(resource::texts::layerEncoding(layerWhere(path, layer), encoding + textField(layer, "compression")));
+  if (layer.field("chunks").isTable()) raise(resource::texts::infiniteMap(layerWhere(path, layer)));
 }
 
 void readTileset(const std::string& path, const lua::Value& ts, TilesetRange& r) {
   const std::string name = textField(ts, "name");
-  const std::string where = "tileset " + restext::quoted(name);
+  const std::string where = "tileset " + resource::texts::quoted(name);
   r.firstIndex = static_cast<std::uint32_t>(content::wholeNumber(ts.field("firstgid"), path, where + " firstgid", 1, kMaxGid));
   if (!ts.field("tiles").isTable() && ts.field("filename").isString())
-    raise(restext::tilesetByReference(path, name.empty() ? ts.field("filename").asString() : name));
+    raise(resource::texts::tilesetByReference(path, name.empty() ? ts.field("filename").asString() : name));
   r.source = ts;
   // Only a tileset with one image is cut into tiles; an image collection is refused where it is
   // drawn (the map element).
@@ -150,7 +150,7 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   g_version = chunk.returned ? 0.8 : 0.71;
 
   const lua::Value& map = out.map;
-  if (map.field("infinite").truthy()) raise(restext::infiniteMap(path));
+  if (map.field("infinite").truthy()) raise(resource::texts::infiniteMap(path));
   const long long width = content::wholeNumber(map.field("width"), path, "width", 1, kMaxSide);
   const long long height = content::wholeNumber(map.field("height"), path, "height", 1, kMaxSide);
   if (width * height > kMaxCells)
@@ -173,7 +173,7 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   auto rangeOf = [&](std::uint32_t id) -> std::size_t {
     for (std::size_t i = 0; i < ranges.size(); ++i)
       if (ranges[i]->contains(id)) return i;
-    raise(restext::noTilesetForTile(id));
+    raise(resource::texts::noTilesetForTile(id));
   };
 
   const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
@@ -198,7 +198,7 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
       }
       // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
       if (firstRotated)
-        eng::logLine(restext::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
+        eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
                                            static_cast<int>(*firstRotated / w) + 1));
       // First pass: which tilesets the layer uses.
       std::vector<int> gridOf(ranges.size(), -1);

@@ -8,7 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/number_text.hpp"
 #include "shell/constants/game_constants.hpp"
-#include "shell/worlds/world_texts.hpp"
+#include "shell/worlds/worlds_texts.hpp"
 
 namespace game::worlds {
 namespace {
