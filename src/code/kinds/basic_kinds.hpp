@@ -86,6 +86,8 @@ class Box2DWorld : public eng::PhysicsWorld, public Element {
 class ParticleSystem : public PropElement<eng::ParticleSystem> {
  public:
   ParticleSystem();
+  // The live particles (not Element's count of live elements).
+  using eng::ParticleSystem::liveCount;
 };
 
 class ParticleEmitter : public eng::ParticleEmitter, public Element {
