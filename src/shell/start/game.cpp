@@ -19,6 +19,7 @@
 #include "engine/log.hpp"
 #include "engine/io/json.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "lua/error.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -41,6 +42,8 @@ Game::Game(eng::Host& host)
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
   lua_.setRandomSource([] { return Random::instance().uniform(); });
+  // Particle systems and emitters draw from the same seeded generator.
+  host_.particles().setRandom([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
   host_.engine().scheduler().setErrorHandler([](std::exception_ptr e) {
