@@ -1,6 +1,6 @@
 #include "code/kinds/particle_effect.hpp"
 
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/particles.hpp"
 #include "engine/log.hpp"
 #include "engine/particles/particle_distance_emitter.hpp"
 

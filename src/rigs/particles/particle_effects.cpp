@@ -4,7 +4,7 @@
 
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/particles.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/log.hpp"

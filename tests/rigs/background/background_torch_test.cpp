@@ -6,13 +6,13 @@
 #include <cmath>
 #include <set>
 
-#include "../../code/res_test_support.hpp"
-#include "../../engine/gfx_test_support.hpp"
+#include "support/res_fixture.hpp"
+#include "support/gfx_test_support.hpp"
 #include "code/content/content_factories.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
-#include "code/kinds/basic_kinds.hpp"
-#include "code/kinds/flash_anim.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
 #include "engine/gfx/blend_mode.hpp"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../../engine/gfx_test_support.hpp"
+#include "support/gfx_test_support.hpp"
 #include "code/elements/environment.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"

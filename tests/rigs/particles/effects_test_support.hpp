@@ -4,8 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "../../code/res_test_support.hpp"
-#include "code/kinds/basic_kinds.hpp"
+#include "support/res_fixture.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/kinds/particles.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/particles/particle_driver.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "code/kinds/particle_effect.hpp"
 #include "effects_test_support.hpp"
-#include "../../engine/gfx_test_support.hpp"
+#include "support/gfx_test_support.hpp"
 #include "code/elements/registry.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/log.hpp"

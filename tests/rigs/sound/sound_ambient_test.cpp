@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "../../code/res_test_support.hpp"
+#include "support/res_fixture.hpp"
 #include "code/kinds/sound.hpp"
 #include "engine/audio/mixer.hpp"
 #include "rigs/sound/sound_ambient.hpp"
-#include "shell/start/dev_switches.hpp"
 
 namespace {
 
@@ -22,8 +21,7 @@ struct Ambient : restest::ResFixture {
   Ambient() {
     mixer = std::make_unique<eng::Mixer>(engine);
     ctx.mixer = mixer.get();
-    ctx.config = std::make_shared<game::DevSwitches>();
-    ctx.config->ENABLE_SOUND = true;
+    ctx.soundOn = true;
   }
   ~Ambient() override {
     scene->cleanUp();
@@ -155,7 +153,7 @@ TEST_F(Ambient, ChannelsFromContentWithTheirDefaultsAndAnEmptyList) {
 }
 
 TEST_F(Ambient, WithSoundOffTheLoopRunsAndNothingPlays) {
-  ctx.config->ENABLE_SOUND = false;
+  ctx.soundOn = false;
   auto player = game::loadAmbientSound(env(), {game::rocketVolleyChannels()[0]});
   player->play();
   steps(5);
