@@ -11,7 +11,6 @@
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
-#include "code/elements/layer_element.hpp"
 #include "code/kinds/particles.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -130,7 +129,6 @@ void BM_FrameOf2000Particles(benchmark::State& state) {
   }
   state.counters["particles"] = static_cast<double>(live);
   state.counters["quads"] = renderer.lastFrame().quads;
-
 }
 BENCHMARK(BM_FrameOf2000Particles)->Unit(benchmark::kMillisecond);
 
@@ -162,7 +160,6 @@ void BM_FrameOf2000PlainProps(benchmark::State& state) {
     win->swap();
   }
   state.counters["quads"] = renderer.lastFrame().quads;
-
 }
 BENCHMARK(BM_FrameOf2000PlainProps)->Unit(benchmark::kMillisecond);
 

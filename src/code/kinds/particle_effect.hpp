@@ -43,12 +43,12 @@ inline constexpr unsigned IsBusy = 1u << 5;
 
 // What the controller needs to know of its effect.
 struct ParticleEffectShape {
-  std::string name;       // the rig's name, "particles-brick"
-  int burst = 0;          // particles added by emit (0: emit adds none)
-  int burst2 = 0;         // particles added by emit2
-  int startSurge = 0;     // particles the emitter bursts at start, before it runs (the mansion smoke)
+  std::string name;    // the rig's name, "particles-brick"
+  int burst = 0;       // particles added by emit (0: emit adds none)
+  int burst2 = 0;      // particles added by emit2
+  int startSurge = 0;  // particles the emitter bursts at start, before it runs (the mansion smoke)
   EmitterParent parent = EmitterParent::None;
-  unsigned ops = 0;       // effect_op bits
+  unsigned ops = 0;  // effect_op bits
 };
 
 class ParticleEffect {

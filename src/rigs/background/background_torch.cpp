@@ -2,16 +2,16 @@
 
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
-#include "code/elements/layer_element.hpp"
 #include "code/elements/environment.hpp"
+#include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
 #include "code/error.hpp"
 #include "code/kinds/anim.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/util/random.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/anim/attr_tween.hpp"
@@ -54,7 +54,8 @@ eng::Task<> flickerLoop(std::weak_ptr<Sprite> weak, eng::ActionManager& actions)
       if (!glow) co_return;
       auto seek = std::make_shared<eng::AttrTween>(
           actions, std::static_pointer_cast<eng::Prop>(glow->eng::Prop::shared_from_this()), eng::AttrTween::Kind::Seek,
-          std::vector<eng::AttrValue>{{eng::Attr::Red, 1}, {eng::Attr::Green, 1}, {eng::Attr::Blue, 1}, {eng::Attr::Alpha, alpha}},
+          std::vector<eng::AttrValue>{
+              {eng::Attr::Red, 1}, {eng::Attr::Green, 1}, {eng::Attr::Blue, 1}, {eng::Attr::Alpha, alpha}},
           0.1, eng::Ease::Flat);
       seek->start();
       glow.reset();
@@ -111,7 +112,8 @@ namespace {
 const bool registered = [] {
   Registry::instance().addRig("background-torch", [](Environment& env, const Args& args) -> Results {
     TorchDef def;
-    if (!args.empty() && args[0].kind() == lua::Value::Kind::Handle) def.layer = args[0].asHandle().as<Layer>(content::kLayer);
+    if (!args.empty() && args[0].kind() == lua::Value::Kind::Handle)
+      def.layer = args[0].asHandle().as<Layer>(content::kLayer);
     if (args.size() > 1 && args[1].isNumber()) def.x = args[1].asNumber();
     if (args.size() > 2 && args[2].isNumber()) def.y = args[2].asNumber();
     return {lua::Handle::of("Group", buildTorch(env, def).group)};

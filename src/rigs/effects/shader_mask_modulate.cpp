@@ -1,7 +1,7 @@
 #include "rigs/effects/shader_mask_modulate.hpp"
 
-#include "code/elements/registry.hpp"
 #include "code/content/content_factories.hpp"
+#include "code/elements/registry.hpp"
 #include "code/error.hpp"
 #include "engine/anim/attr_tween.hpp"
 
@@ -38,7 +38,8 @@ eng::Task<> flashMasks(eng::ActionManager& actions, MaskNodes masks, MaskFlash f
     if (!node) continue;
     last = std::make_shared<eng::AttrTween>(
         actions, node, eng::AttrTween::Kind::Seek,
-        std::vector<eng::AttrValue>{{eng::Attr::Red, 0}, {eng::Attr::Green, 0}, {eng::Attr::Blue, 0}, {eng::Attr::Alpha, 0}},
+        std::vector<eng::AttrValue>{
+            {eng::Attr::Red, 0}, {eng::Attr::Green, 0}, {eng::Attr::Blue, 0}, {eng::Attr::Alpha, 0}},
         kMaskFadeSeconds, eng::Ease::SoftEaseOut);
     last->start();
   }
@@ -51,7 +52,8 @@ namespace {
 const bool registered = [] {
   Registry::instance().addRig("shader-mask-modulate", [](Environment& env, const Args& args) -> Results {
     std::shared_ptr<eng::ColorNode> node;
-    if (!args.empty() && args[0].kind() == lua::Value::Kind::Handle) node = args[0].asHandle().as<eng::ColorNode>(content::kColor);
+    if (!args.empty() && args[0].kind() == lua::Value::Kind::Handle)
+      node = args[0].asHandle().as<eng::ColorNode>(content::kColor);
     if (!node) raise("shader-mask-modulate: expected a colour node as its argument");
     return {lua::Handle::of(kShaderHandle, loadMaskShader(env, node))};
   });

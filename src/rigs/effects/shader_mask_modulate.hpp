@@ -34,7 +34,7 @@ struct MaskFlash {
 };
 inline constexpr MaskFlash kLightningMask{{0.5f, 0.5f, 0.55f, 0}, {0.2f, 0.2f, 0.25f, 0}, {1, 1, 1, 0}};
 inline constexpr MaskFlash kDeathMask{{0.7f, 0.5f, 0, 0}, {0.35f, 0.25f, 0, 0}, {0.1f, 0.05f, 0, 0}};
-inline constexpr double kMaskFadeSeconds = 0.4;      // eased back to (0, 0, 0, 0), soft ease-out
+inline constexpr double kMaskFadeSeconds = 0.4;       // eased back to (0, 0, 0, 0), soft ease-out
 inline constexpr double kLightningHoldSeconds = 0.2;  // before the lightning's fade starts
 
 // The scene's three mask nodes (of the near, back and sky shaders).

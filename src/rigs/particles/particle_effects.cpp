@@ -20,7 +20,8 @@ std::vector<std::shared_ptr<eng::ParticleState>> buildStates(const ParticleEffec
     st->setLifetime(d.lifeMin, d.lifeMax);
     if (d.init) st->setInit(d.init);
     if (d.render) st->setRender(d.render);
-    if (d.forceX != 0 || d.forceY != 0) st->addForce(std::make_shared<eng::ParticleForce>(eng::ParticleForce{d.forceX, d.forceY}));
+    if (d.forceX != 0 || d.forceY != 0)
+      st->addForce(std::make_shared<eng::ParticleForce>(eng::ParticleForce{d.forceX, d.forceY}));
     if (!states.empty()) states.back()->setNext(st);
     states.push_back(std::move(st));
   }

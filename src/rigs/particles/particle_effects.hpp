@@ -31,7 +31,7 @@ enum class EmitterKind { None, Timed, Distance };
 
 struct ParticleEmitterDef {
   EmitterKind kind = EmitterKind::None;
-  double every = 0;  // timed: seconds between emissions (0: every step); distance: units
+  double every = 0;                   // timed: seconds between emissions (0: every step); distance: units
   double angleMin = 0, angleMax = 0;  // degrees
   double magMin = 0, magMax = 0;      // initial speed
   double radius = 0;

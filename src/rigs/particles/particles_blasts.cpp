@@ -281,6 +281,8 @@ void pigfettiInit(Particle& p) {
   confettiInit(p, SD_GAMEPLAY_PARTICLE_PIG_CONFETTI_01, SD_GAMEPLAY_PARTICLE_PIG_CONFETTI_06 + 1);
 }
 
+// One row per effect, kept on few lines each.
+// clang-format off
 constexpr ParticleEffectDef kBlasts[] = {
     {.file = "particles-anvil-boom", .deck = "gameplay2", .capacity = 128, .registers = 6, .burst = 18,
      .states = {{{0.5, 0.6, anvilBoomInit, anvilBoomRender}}}, .ops = effect_op::GetSystem},
@@ -320,6 +322,7 @@ constexpr ParticleEffectDef kBlasts[] = {
     {.file = "particles-steam", .deck = "gameplay", .capacity = 64, .registers = 4, .burst = 16,
      .states = {{{1.25, 2.5, steamInit, steamRender}}}},
 };
+// clang-format on
 
 }  // namespace
 

@@ -119,6 +119,8 @@ void burntHayFall(Particle& p) {
 
 constexpr int kCrateFirst = SD_GAMEPLAY_PARTICLE_CRATE_PIECES_01, kCrateEnd = SD_GAMEPLAY_PARTICLE_CRATE_PIECES_02 + 1;
 
+// One row per effect, kept on few lines each.
+// clang-format off
 constexpr ParticleEffectDef kDebris[] = {
     {.file = "particles-brick", .deck = "gameplay", .capacity = 256, .registers = 7, .burst = 20,
      .states = {{{0.5, 1, brickInit, brickFlight}, {2, 2.5, nullptr, brickFall}}}},
@@ -139,6 +141,7 @@ constexpr ParticleEffectDef kDebris[] = {
     {.file = "particles-hay-burnt", .deck = "gameplay", .capacity = 256, .registers = 5, .burst = 48,
      .states = {{{2, 3, hayInit, hayFlight<0.1>}, {2, 3, nullptr, burntHayFall}}}},
 };
+// clang-format on
 
 }  // namespace
 

@@ -249,6 +249,8 @@ constexpr ParticleEmitterDef ribbon(double magnitude) {
 }
 
 // The music trail's second system: the notes, fed by a timed emitter.
+// One row per effect, kept on few lines each.
+// clang-format off
 constexpr ParticleEffectDef kMusicNotes{.file = "particles-sheetmusic", .deck = "gameplay2", .capacity = 80,
                                         .registers = 5, .burst = 0, .states = {{{0.75, 1, noteInit, noteRender}}},
                                         .emitter = timed(0.04, 179, 181, 5, 10, 10)};
@@ -313,6 +315,7 @@ constexpr ParticleEffectDef kTrails[] = {
                  {1, 2, nullptr, emberCool<SD_GAMEPLAY_PARTICLE_CLOUD_03, 2.0, 4.0, Lin>, 0, 64}}},
      .emitter = timed(0.01, 85, 95, 5, 10, 0), .parent = EmitterParent::Immediate, .ops = kFollow},
 };
+// clang-format on
 
 }  // namespace
 

@@ -45,6 +45,8 @@ void collapseFall(Particle& p) {
   s.rot = p.eased(p.reg(kTurn) / 4, p.reg(kTurn), Lin);
 }
 
+// One row per effect, kept on few lines each.
+// clang-format off
 constexpr ParticleStateDef kCollapseFall{1, 1.7, nullptr, collapseFall};
 
 constexpr ParticleEffectDef kWorldMap[] = {
@@ -72,6 +74,7 @@ constexpr ParticleEffectDef kWorldMap[] = {
     {.file = "particles-congratufetti", .deck = "storePopup", .capacity = 128, .registers = 10, .burst = 24,
      .states = {{{5, 6, confettiInit<SD_STORE_CONFETTI_FIRST, SD_STORE_CONFETTI_LAST + 1>, confettiRender}}}},
 };
+// clang-format on
 
 }  // namespace
 

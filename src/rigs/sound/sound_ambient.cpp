@@ -29,11 +29,11 @@ std::vector<AmbientChannel> ambientChannelsFrom(const lua::Value& list) {
 std::vector<AmbientChannel> rocketVolleyChannels() {
   AmbientChannel jet{{"resources/sound/Jet_Loop_1.L.wav"}};
   jet.nodelay = true;
-  AmbientChannel chatter{{"resources/sound/Chatter_1.L.wav", "resources/sound/Chatter_2.L.wav",
-                          "resources/sound/Chatter_3.L.wav"}};
+  AmbientChannel chatter{
+      {"resources/sound/Chatter_1.L.wav", "resources/sound/Chatter_2.L.wav", "resources/sound/Chatter_3.L.wav"}};
   chatter.volume = 0.1, chatter.mindelay = 50, chatter.maxdelay = 200;
-  AmbientChannel beeps{{"resources/sound/Beeps_1.L.wav", "resources/sound/Beeps_3.L.wav",
-                        "resources/sound/Beeps_5.L.wav"}};
+  AmbientChannel beeps{
+      {"resources/sound/Beeps_1.L.wav", "resources/sound/Beeps_3.L.wav", "resources/sound/Beeps_5.L.wav"}};
   beeps.mindelay = 100, beeps.maxdelay = 300;
   return {jet, chatter, beeps};
 }
@@ -58,9 +58,9 @@ void AmbientSoundPlayer::step() {
   for (Channel& c : channels_) {
     if (--c.countdown > 0) continue;
     if (!c.voice->isPlaying() && !c.sounds.empty()) {
-      const auto pick = c.sounds.size() > 1
-                            ? static_cast<std::size_t>(Random::instance().randomInt(0, static_cast<std::int64_t>(c.sounds.size()) - 1))
-                            : 0;
+      const auto pick = c.sounds.size() > 1 ? static_cast<std::size_t>(Random::instance().randomInt(
+                                                  0, static_cast<std::int64_t>(c.sounds.size()) - 1))
+                                            : 0;
       c.voice->play(c.sounds[pick]);
       c.voice->setVolume(c.def.volume);
     }

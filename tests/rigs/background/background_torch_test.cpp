@@ -1,22 +1,22 @@
 // The wall torch in a scene stepped frame by frame: its group and sprites, the looping flame, the
 // glow that always shows one of its frames, flares after pauses of 0.1 s to 2.0 s, the flicker's
 // square wave, independent torches, the clean-up, and a capture under out/effects/.
+#include "rigs/background/background_torch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
-#include "support/res_fixture.hpp"
-#include "support/gfx_test_support.hpp"
 #include "code/content/content_factories.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
-#include "code/elements/layer_element.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "engine/gfx/blend_mode.hpp"
-#include "rigs/background/background_torch.hpp"
+#include "support/gfx_test_support.hpp"
+#include "support/res_fixture.hpp"
 
 namespace {
 

@@ -1,19 +1,20 @@
 // The layer mask shader read back from the screen against its formula,
 //   out = texel * colour + mask * texel.a   (saturated),
 // over texels of four opacities, with the masks the cheats flash; and the flash's timing.
+#include "rigs/effects/shader_mask_modulate.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "support/gfx_test_support.hpp"
 #include "code/elements/environment.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_deck.hpp"
 #include "engine/gfx/texture.hpp"
-#include "rigs/effects/shader_mask_modulate.hpp"
+#include "support/gfx_test_support.hpp"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST_P(MaskShader, DrawsTexelTimesColourPlusMaskTimesTexelAlpha) {
   if (!win) GTEST_SKIP() << "no GL";
   const MaskCase& c = GetParam();
   eng::Image img(8, 8);
-  for (int col = 0; col < 4; ++col) img.fillRect(col * 2, 0, col * 2 + 2, 8, kTexel[0], kTexel[1], kTexel[2], kAlpha[col]);
+  for (int col = 0; col < 4; ++col)
+    img.fillRect(col * 2, 0, col * 2 + 2, 8, kTexel[0], kTexel[1], kTexel[2], kAlpha[col]);
   auto deck = std::make_shared<eng::QuadDeck>();
   deck->setTexture(eng::Texture::fromImage(img));
   deck->setRect(-64, -64, 64, 64);
@@ -61,7 +63,8 @@ TEST_P(MaskShader, DrawsTexelTimesColourPlusMaskTimesTexelAlpha) {
     const float a = kAlpha[col] / 255.0f;
     const float s[4] = {kTexel[0] / 255.0f * a, kTexel[1] / 255.0f * a, kTexel[2] / 255.0f * a, a};
     std::uint8_t out[4];
-    for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(std::lround(std::clamp(s[k] * cm[k] + mm[k] * s[3], 0.0f, 1.0f) * 255));
+    for (int k = 0; k < 4; ++k)
+      out[k] = static_cast<std::uint8_t>(std::lround(std::clamp(s[k] * cm[k] + mm[k] * s[3], 0.0f, 1.0f) * 255));
     expected.fillRect(col * 32, 0, col * 32 + 32, 128, out[0], out[1], out[2], out[3]);
   }
   for (int col = 0; col < 4; ++col)

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "support/res_fixture.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/particles.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/particles/particle_driver.hpp"
+#include "support/res_fixture.hpp"
 
 namespace fxtest {
 

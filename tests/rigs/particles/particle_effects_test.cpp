@@ -1,21 +1,22 @@
 // Every particle effect row, built as the scenes build it: bursts fill at most the pool, particles
 // draw only their own pictures and all are gone after the longest life; the emitter operations,
 // the shared table, a failing script, and a capture of every effect mid-life under out/effects/.
+#include "rigs/particles/particle_effects.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "code/elements/registry.hpp"
 #include "code/kinds/particle_effect.hpp"
 #include "effects_test_support.hpp"
-#include "support/gfx_test_support.hpp"
-#include "code/elements/registry.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/particles/particle_effects.hpp"
 #include "rigs/particles/particle_table.hpp"
+#include "support/gfx_test_support.hpp"
 
 namespace {
 
@@ -29,14 +30,17 @@ struct PictureRange {
 };
 const std::map<std::string, PictureRange>& pictureRanges() {
   static const std::map<std::string, PictureRange> r = {
-      {"particles-brick", {32, 34}}, {"particles-brick-big", {32, 34}},
+      {"particles-brick", {32, 34}},
+      {"particles-brick-big", {32, 34}},
       {"particles-cinderblock", {SD_GAMEPLAY_PARTICLE_CINDERBLOCK, SD_GAMEPLAY_PARTICLE_CINDERBLOCK}},
       {"particles-crate_splinter", {SD_GAMEPLAY_PARTICLE_CRATE_PIECES_01, SD_GAMEPLAY_PARTICLE_CRATE_PIECES_02}},
       {"particles-crate-burnt", {SD_GAMEPLAY_PARTICLE_CRATE_PIECES_01, SD_GAMEPLAY_PARTICLE_CRATE_PIECES_02}},
-      {"particles-splinter", {177, 178}}, {"particles-splinter-burnt", {177, 178}},
+      {"particles-splinter", {177, 178}},
+      {"particles-splinter-burnt", {177, 178}},
       {"particles-hay", {SD_GAMEPLAY_PARTICLE_HAY_01, SD_GAMEPLAY_PARTICLE_HAY_04}},
       {"particles-hay-burnt", {SD_GAMEPLAY_PARTICLE_HAY_01, SD_GAMEPLAY_PARTICLE_HAY_04}},
-      {"particles-anvil-boom", {82, 89}}, {"particles-balloonpop", {49, 51}},
+      {"particles-anvil-boom", {82, 89}},
+      {"particles-balloonpop", {49, 51}},
       {"particles-balloonpop_smoke", {SD_GAMEPLAY_PARTICLE_CLOUD_01, SD_GAMEPLAY_PARTICLE_CLOUD_04}},
       {"particles-brimstone", {74, 76}},
       {"particles-dustcloud", {SD_GAMEPLAY_PARTICLE_CLOUD_03, SD_GAMEPLAY_PARTICLE_CLOUD_03}},
@@ -52,19 +56,25 @@ const std::map<std::string, PictureRange>& pictureRanges() {
       {"particles-sparks", {SD_GAMEPLAY2_PARTICLE_SPARK_01, SD_GAMEPLAY2_PARTICLE_SPARK_02}},
       {"particles-stars", {SD_GAMEPLAY_PARTICLE_STAR, SD_GAMEPLAY_PARTICLE_STAR}},
       {"particles-steam", {SD_GAMEPLAY_PARTICLE_CLOUD_01, SD_GAMEPLAY_PARTICLE_CLOUD_01}},
-      {"particles-anvil-trail", {75, 75}}, {"particles-bubbletrail", {107, 108}},
-      {"particles-dollabillz", {102, 106}}, {"particles-doublerainbow", {232, 232}},
+      {"particles-anvil-trail", {75, 75}},
+      {"particles-bubbletrail", {107, 108}},
+      {"particles-dollabillz", {102, 106}},
+      {"particles-doublerainbow", {232, 232}},
       {"particles-farticles", {SD_GAMEPLAY_PARTICLE_CLOUD_01, SD_GAMEPLAY_PARTICLE_CLOUD_03}},
       {"particles-fire_smokeplume", {SD_GAMEPLAY_PARTICLE_CLOUD_03, SD_GAMEPLAY_PARTICLE_CLOUD_03}},
-      {"particles-flowertrail", {113, 116}}, {"particles-goodluckcharms", {109, 112}},
-      {"particles-hearticles", {228, 230}}, {"particles-mansioncollapse-smoke", {74, 75}},
+      {"particles-flowertrail", {113, 116}},
+      {"particles-goodluckcharms", {109, 112}},
+      {"particles-hearticles", {228, 230}},
+      {"particles-mansioncollapse-smoke", {74, 75}},
       {"particles-missile-smoke", {SD_GAMEPLAY_PARTICLE_CLOUD_02, SD_GAMEPLAY_PARTICLE_CLOUD_02}},
       {"particles-rainbow", {231, 231}},
       {"particles-rocketsmoke", {SD_GAMEPLAY_PARTICLE_CLOUD_03, SD_GAMEPLAY_PARTICLE_CLOUD_03}},
-      {"particles-sheetmusic", {95, 95, 96, 101}}, {"particles-sparkle-emitter", {199, 199}},
+      {"particles-sheetmusic", {95, 95, 96, 101}},
+      {"particles-sparkle-emitter", {199, 199}},
       {"particles-sparkticles", {199, 199}},
       {"particles-wolffire", {171, 171, SD_GAMEPLAY_PARTICLE_CLOUD_03, SD_GAMEPLAY_PARTICLE_CLOUD_03}},
-      {"particles-lid-smokepuff", {60, 60}}, {"particles-lid-smokepuff2", {60, 60}},
+      {"particles-lid-smokepuff", {60, 60}},
+      {"particles-lid-smokepuff2", {60, 60}},
       {"particles-mansioncollapse-bricks", {SD_OVERWORLD_PARTICLES_BRICKS01, SD_OVERWORLD_PARTICLES_BRICKS04}},
       {"particles-mansioncollapse-hay", {SD_OVERWORLD_PARTICLES_HAY01, SD_OVERWORLD_PARTICLES_HAY04}},
       {"particles-mansioncollapse-sticks", {SD_OVERWORLD_PARTICLES_STICKS01, SD_OVERWORLD_PARTICLES_STICKS03}},
@@ -146,8 +156,8 @@ std::string rowName(const ::testing::TestParamInfo<const ParticleEffectDef*>& in
   return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EveryEffect, ::testing::ValuesIn(game::allParticleEffects().begin(),
-                                                                  game::allParticleEffects().end()),
+INSTANTIATE_TEST_SUITE_P(Rows, EveryEffect,
+                         ::testing::ValuesIn(game::allParticleEffects().begin(), game::allParticleEffects().end()),
                          rowName);
 
 struct Effects : EffectsFixture {};
@@ -176,7 +186,8 @@ TEST_F(Effects, SceneTablesLoadEveryKeyAndSparklesTwiceIndependently) {
 
 TEST_F(Effects, AKeyNoEffectAnswersLogsOnceAndPlaysNothing) {
   eng::LogCapture log;
-  const std::array<game::ParticleTableEntry, 2> entries = {{{"brick", "rigs/particles-brick"}, {"goo", "rigs/particles-goo"}}};
+  const std::array<game::ParticleTableEntry, 2> entries = {
+      {{"brick", "rigs/particles-brick"}, {"goo", "rigs/particles-goo"}}};
   auto table = game::buildParticleTable(env(), entries);
   EXPECT_EQ(table.size(), 1u);
   EXPECT_TRUE(log.contains("particle table: no particle effect \"rigs/particles-goo\" for the key \"goo\""));
@@ -234,7 +245,7 @@ TEST_F(Effects, DeferredParentAttachesOnStartAndARibbonLeavesNoGap) {
   EXPECT_EQ(rainbow->systems().front()->liveCount(), 0u);  // a ribbon's emit adds nothing
   rainbow->start();
   EXPECT_EQ(emitter.getParent(), wolf);
-  frames(1);  // the first step only notes where the emitter is
+  frames(1);                       // the first step only notes where the emitter is
   for (int i = 1; i <= 20; ++i) {  // 100 units to the right, one piece every 8
     wolf->setLoc(i * 5.0, 0);
     frames(1);
@@ -309,8 +320,12 @@ void failingRender(eng::Particle& p) {
   if (p.age > 0.1) throw std::runtime_error("bad register");
   p.sprite(1);
 }
-constexpr ParticleEffectDef kFailing{.file = "particles-failing", .deck = "gameplay", .capacity = 16, .registers = 1,
-                                     .burst = 4, .states = {{{1, 1, nullptr, failingRender}}},
+constexpr ParticleEffectDef kFailing{.file = "particles-failing",
+                                     .deck = "gameplay",
+                                     .capacity = 16,
+                                     .registers = 1,
+                                     .burst = 4,
+                                     .states = {{{1, 1, nullptr, failingRender}}},
                                      .emitter = {game::EmitterKind::Timed, 0.05, 0, 0, 1, 1, 0},
                                      .parent = game::EmitterParent::Immediate,
                                      .ops = game::effect_op::Emitters | game::effect_op::SetParent};

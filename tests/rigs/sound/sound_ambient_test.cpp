@@ -2,15 +2,16 @@
 // pauses counted in steps, back-to-back channels, no overlap, stop at the next step, volumes, and
 // the silent build with sound off. Clips are the game's generated sounds; a clip "ends" in these
 // tests when the test stops it, since the dummy device plays in wall-clock time.
+#include "rigs/sound/sound_ambient.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
-#include "support/res_fixture.hpp"
 #include "code/kinds/sound.hpp"
 #include "engine/audio/mixer.hpp"
-#include "rigs/sound/sound_ambient.hpp"
+#include "support/res_fixture.hpp"
 
 namespace {
 
@@ -74,7 +75,8 @@ TEST_F(Ambient, NodelayChannelPlaysAgainAtTheFirstStepAfterItsClipEnds) {
 }
 
 TEST_F(Ambient, SeveralClipsArePickedAtRandomAndAChannelNeverOverlapsItself) {
-  auto c = channel({"resources/sound/Chatter_1.L.wav", "resources/sound/Chatter_2.L.wav", "resources/sound/Chatter_3.L.wav"});
+  auto c = channel(
+      {"resources/sound/Chatter_1.L.wav", "resources/sound/Chatter_2.L.wav", "resources/sound/Chatter_3.L.wav"});
   c.mindelay = c.maxdelay = 1;
   auto player = game::loadAmbientSound(env(), {c});
   player->play();
