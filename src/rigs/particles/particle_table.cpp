@@ -81,6 +81,25 @@ const std::array<ParticleTableEntry, 13> kMemoryTestParticleEffects = {{
     {"stars", "rigs/particles-stars"},
 }};
 
+const std::array<TrailEffect, 10> kTrailEffects = {{
+    {"heartTrail", "hearticles"},
+    {"rainbowTrail", "rainbow"},
+    {"dblRainbowTrail", "rainbow_dbl"},
+    {"sparkleTrail", "sparktickles"},
+    {"stinker", "farticles"},
+    {"bubbleTrail", "bubbles"},
+    {"flowerTrail", "flowers"},
+    {"luckyTrail", "goodluck_charms"},
+    {"musicTrail", "sheetmusic"},
+    {"moneyTrail", "money"},
+}};
+
+std::optional<std::string_view> trailEffectKey(std::string_view trailId) {
+  for (const auto& e : kTrailEffects)
+    if (e.trailId == trailId) return e.key;
+  return std::nullopt;
+}
+
 ParticleTable buildParticleTable(Environment& env, std::span<const ParticleTableEntry> entries) {
   ParticleTable table;
   for (const auto& e : entries) {

@@ -177,6 +177,10 @@ TEST_F(Effects, SceneTablesLoadEveryKeyAndSparklesTwiceIndependently) {
   EXPECT_EQ(table.size(), 44u);
   auto world = game::buildParticleTable(env(), game::kOverworldParticleEffects);
   EXPECT_EQ(world.size(), 8u);
+  // Every trail of the item shop finds its effect in the table; "dots" has none.
+  for (const auto& t : game::kTrailEffects) EXPECT_TRUE(table.contains(t.key)) << t.trailId;
+  EXPECT_EQ(game::trailEffectKey("musicTrail"), "sheetmusic");
+  EXPECT_FALSE(game::trailEffectKey("dots"));
   auto a = table.get("sparkles"), b = table.get("hud_sparkles");
   ASSERT_NE(a, b);
   a->emit(0, 0);
@@ -287,6 +291,21 @@ TEST_F(Effects, EmitterOperationsOfTheirEffects) {
   EXPECT_EQ(ssys.liveCount(), 2u);
   smoke->start();
   EXPECT_EQ(ssys.liveCount(), 48u);  // the pool: 2 + 46 of the 48
+  // The anvil feeds the anvil trail's pool from an emitter of its own (interval 0: every step),
+  // drawing on the effect's capacity.
+  auto trail = game::loadParticleEffect(env(), *game::findParticleEffect("particles-anvil-trail"));
+  auto pool = trail->getSystem();
+  pool->setPriority(1000);
+  auto anvilEmitter = game::makeParticleEmitter(env());
+  anvilEmitter->setSystem(pool);
+  anvilEmitter->setFrequency(0);
+  anvilEmitter->setAngle(45, 135);
+  anvilEmitter->setMagnitude(5, 10);
+  anvilEmitter->setRadius(32);
+  anvilEmitter->start();
+  frames(10);
+  EXPECT_EQ(pool->liveCount(), 10u);
+  EXPECT_FALSE(trail->emitters().front()->isRunning());  // the effect's own emitter never starts
   // The sparkle trail is busy from start until stop.
   auto sparkle = game::loadParticleEffect(env(), *game::findParticleEffect("particles-sparkticles"));
   EXPECT_FALSE(sparkle->isBusy());
