@@ -73,7 +73,9 @@ void standIn(const char* name, game::RigBuilder b) {
   if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
 }
 
-const bool standIns = [] {
+// Registered when the first test starts, after every static registration of the game: a stand-in
+// never takes a name that a real rig registers.
+void registerStandIns() {
   for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
                            "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
                            "gameplay-gem-small"})
@@ -97,8 +99,7 @@ const bool standIns = [] {
     p->maxX = a.at(2).asNumber();
     return {game::patrolHandle(p)};
   });
-  return true;
-}();
+}
 
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
@@ -110,6 +111,8 @@ struct GameplayLoad : ::testing::Test {
   std::vector<std::pair<std::string, lua::Value>> events;
 
   GameplayLoad() {
+    static const bool standIns = (registerStandIns(), true);
+    (void)standIns;
     eng::Engine::setInstance(&engine);
     engine.clock().setMode(eng::StepMode::Fixed60);
     ctx.engine = &engine;
