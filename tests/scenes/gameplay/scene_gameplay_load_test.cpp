@@ -73,32 +73,36 @@ void standIn(const char* name, game::RigBuilder b) {
   if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
 }
 
-// Registered when the first test starts, after every static registration of the game: a stand-in
-// never takes a name that a real rig registers.
+// Stand-ins fill only the names no real rig has registered. They are added on first use, after every
+// static registration of the game library has run, so a real rig that lands later is never refused.
 void registerStandIns() {
-  for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
-                           "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
-                           "gameplay-gem-small"})
-    standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
-  for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
-    standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
-      const auto r = game::LevelRigArgs::from(a);
-      auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
-      c->setPropLoc(r.x, r.y);
-      return {game::levelObjectHandle(c)};
+  static const bool done = [] {
+    for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
+                             "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
+                             "sound-ambient", "gameplay-gem-small"})
+      standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+    for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
+      standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
+        const auto r = game::LevelRigArgs::from(a);
+        auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+        c->setPropLoc(r.x, r.y);
+        return {game::levelObjectHandle(c)};
+      });
+    standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
+      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
     });
-  standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
-    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
-  });
-  standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
-    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
-  });
-  standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
-    auto p = std::make_shared<StandInPatrol>();
-    p->minX = a.at(1).asNumber();
-    p->maxX = a.at(2).asNumber();
-    return {game::patrolHandle(p)};
-  });
+    standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
+      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
+    });
+    standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
+      auto p = std::make_shared<StandInPatrol>();
+      p->minX = a.at(1).asNumber();
+      p->maxX = a.at(2).asNumber();
+      return {game::patrolHandle(p)};
+    });
+    return true;
+  }();
+  (void)done;
 }
 
 struct GameplayLoad : ::testing::Test {
@@ -111,8 +115,7 @@ struct GameplayLoad : ::testing::Test {
   std::vector<std::pair<std::string, lua::Value>> events;
 
   GameplayLoad() {
-    static const bool standIns = (registerStandIns(), true);
-    (void)standIns;
+    registerStandIns();
     eng::Engine::setInstance(&engine);
     engine.clock().setMode(eng::StepMode::Fixed60);
     ctx.engine = &engine;
@@ -126,7 +129,9 @@ struct GameplayLoad : ::testing::Test {
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
-    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
+    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) {
+      events.emplace_back(n, d);
+    };
   }
   ~GameplayLoad() override {
     nav->clearStack();
@@ -156,8 +161,9 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   const auto& bg = s->background.layers;
   ASSERT_EQ(bg.size(), 4u);
   EXPECT_EQ(bg[2], s->worldLayer);
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
-                                                           s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],           s->effectsBackLayer, s->effectsFrontLayer,
+                                                           bg[1],           s->worldLayer,       bg[3],
+                                                           s->overlayLayer, s->hudLayer,         s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
   EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
   EXPECT_EQ(s->hudLayer->camera, nullptr);
@@ -224,8 +230,9 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   ASSERT_EQ(s->background.props.size(), 2u);  // the invisible first layer and the markers draw nothing
   EXPECT_EQ(s->background.props[0]->mapLayer->name, "bgWindows");
   const auto& bg = s->background.layers;
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
-                                                           s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],       s->effectsBackLayer, s->effectsFrontLayer,
+                                                           bg[1],       s->worldLayer,       s->overlayLayer,
+                                                           s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
   // The collision tile, and the floor, two walls and the ceiling; no kill walls.
   EXPECT_EQ(s->world->bodyCount(), 5);
@@ -284,7 +291,8 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
     }
     return "loaded";
   };
-  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"), "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"),
+            "could not find level data file named \"tests/fixtures/levels/none.lua\"");
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 
