@@ -22,6 +22,7 @@
 #include "rigs/physics/physics_object.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/levels/background_definition.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 
@@ -123,6 +124,7 @@ struct GameplayLoad : ::testing::Test {
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
+    game::installSpriteIndices(lua);
     game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
   }
   ~GameplayLoad() override {
@@ -272,6 +274,55 @@ TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn)
   EXPECT_EQ(nextShots, 1);
 }
 
+// The shipped background files over their maps: every entry finds its map layer, every script runs.
+TEST_F(GameplayLoad, EveryBackgroundFileBuildsItsLayers) {
+  const struct {
+    const char* file;
+    int props, insert;
+    bool clear, clouds, lights;
+  } cases[] = {{"game-backgrounds/forest.lua", 4, 3, true, true, false},
+               {"game-backgrounds/cave.lua", 4, 4, true, false, false},
+               {"game-backgrounds/city.lua", 5, 4, true, false, true},
+               {"game-backgrounds/moon.lua", 6, 5, false, false, false}};
+  for (const auto& c : cases) {
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    const auto def = game::levels::readBackgroundFile(lua, c.file);
+    const auto bg = game::buildLevelBackground(scene->env(), def, c.file, *def.tiledFile, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << c.file;
+    EXPECT_EQ(bg.effectsInsert, c.insert) << c.file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << c.file;
+    EXPECT_EQ(bool(bg.clearColor), c.clear) << c.file;
+    EXPECT_EQ(!bg.clouds.empty(), c.clouds) << c.file;
+    if (c.clouds) {
+      EXPECT_GE(bg.clouds.size(), 5u);
+      EXPECT_LE(bg.clouds.size(), 8u);
+    }
+    EXPECT_EQ(bg.spotlights.size(), c.lights ? 3u : 0u) << c.file;
+    scene->cleanUp();
+  }
+}
+
+TEST_F(GameplayLoad, BackgroundFailuresNameTheFileAndTheLayer) {
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundFile(lua, "tests/fixtures/levels/background.lua");
+  const auto message = [&](const std::string& map) -> std::string {
+    try {
+      game::buildLevelBackground(scene->env(), def, "tests/fixtures/levels/background.lua", map, world);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "built";
+  };
+  EXPECT_EQ(message("tests/fixtures/levels/no-map.lua"),
+            "could not find background tiled file named \"tests/fixtures/levels/no-map.lua\" specified in "
+            "\"tests/fixtures/levels/background.lua\"");
+  def.layers[1].name = "middle";
+  EXPECT_EQ(message("tests/fixtures/levels/background-map.lua"), "layer 2 was expected to be \"middle\", but was \"mg\" instead.");
+  scene->cleanUp();
+}
+
 TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   const auto fail = [this](const std::string& level) -> std::string {
     try {
@@ -282,6 +333,8 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
     return "loaded";
   };
   EXPECT_EQ(fail("tests/fixtures/levels/none.lua"), "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
+            "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 
