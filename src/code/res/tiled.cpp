@@ -65,9 +65,12 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   }
   for (auto& r : ranges) out.tilesets.push_back(r);
 
+  // Neighbouring cells mostly share a tileset: the last one found is tried first.
+  std::size_t lastRange = 0;
   auto rangeOf = [&](std::uint32_t id) -> std::size_t {
+    if (lastRange < ranges.size() && ranges[lastRange]->contains(id)) return lastRange;
     for (std::size_t i = 0; i < ranges.size(); ++i)
-      if (ranges[i]->contains(id)) return i;
+      if (ranges[i]->contains(id)) return lastRange = i;
     raise(resource::texts::noTilesetForTile(id));
   };
 
@@ -78,12 +81,16 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
     if (kind == "tilelayer") {
       const auto& data = arrayField(layer, "data", "a tile layer", path);
       const std::size_t cells = std::min(data.size(), static_cast<std::size_t>(width) * height);
-      // First pass: which tilesets the layer uses.
+      // First pass: the cells decoded, and which tilesets the layer uses.
       std::vector<int> gridOf(ranges.size(), -1);
       std::vector<bool> used(ranges.size(), false);
+      std::vector<DecodedCell> decoded(cells);
+      std::vector<std::uint32_t> rangeOfCell(cells, 0);
       for (std::size_t i = 0; i < cells; ++i) {
-        const DecodedCell c = decodeCell(data[i].asNumber());
-        if (c.id != 0) used[rangeOf(c.id)] = true;
+        decoded[i] = decodeCell(data[i].asNumber());
+        if (decoded[i].id == 0) continue;
+        rangeOfCell[i] = static_cast<std::uint32_t>(rangeOf(decoded[i].id));
+        used[rangeOfCell[i]] = true;
       }
       MapLayer ml;
       ml.name = layer.field("name").isString() ? layer.field("name").asString() : std::string();
@@ -101,16 +108,17 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
       }
       // Second pass: the file's first row is the map's top row. An empty cell is 0 in every grid.
       for (std::size_t i = 0; i < cells; ++i) {
-        const DecodedCell c = decodeCell(data[i].asNumber());
+        const DecodedCell c = decoded[i];
         if (c.id == 0) continue;
         const int row = height - static_cast<int>(i / static_cast<std::size_t>(width));  // 1 = bottom
         const int col = static_cast<int>(i % static_cast<std::size_t>(width)) + 1;
-        const std::size_t r = rangeOf(c.id);
+        const std::size_t r = rangeOfCell[i];
         TilesetGrid& g = ml.data[static_cast<std::size_t>(gridOf[r])];
         const auto ri = static_cast<std::size_t>(row - 1), ci = static_cast<std::size_t>(col - 1);
         g.data[ri][ci] = c.id;
         g.xFlipData[ri][ci] = c.flipX;
         g.yFlipData[ri][ci] = c.flipY;
+        if (ranges[r]->tileProperties.empty()) continue;
         if (auto p = ranges[r]->tileProperties.find(c.id); p != ranges[r]->tileProperties.end())
           out.propertyTiles.push_back({out.map, tw * (col - 1), th * (row - 1), p->second});
       }
