@@ -121,6 +121,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_TRUE(cannon->single);
   EXPECT_EQ(cannon->occupied, 1);
   EXPECT_EQ(s->currentCannon, s->cannons[0]);
+  EXPECT_EQ(cannon->shader(), s->background.nearShader);  // every spawned object gets the near mask shader
   EXPECT_EQ(s->totalShots, 4);
   // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
   EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
