@@ -91,6 +91,10 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
                                                            s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
+  // The 44 effects, made once; the two sparkle keys hold two instances of one effect.
+  EXPECT_EQ(s->particleTable.size(), 44u);
+  EXPECT_NE(s->particleTable.get("sparkles"), s->particleTable.get("hud_sparkles"));
+  EXPECT_EQ(s->particleTable.get("sparkles")->name(), s->particleTable.get("hud_sparkles")->name());
   EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
   EXPECT_EQ(s->hudLayer->camera, nullptr);
   // The shades: "mg" has backShade and foreShade, and back wins; the cloud follows the sky colour.
