@@ -13,13 +13,14 @@
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
+#include "shell/state_texts.hpp"
 #include "shell_test_support.hpp"
 
 namespace {
 
 using namespace game;
+using shelltest::runStockLua;
 using shelltest::TempDir;
 
 // Checks, in stock Lua 5.1 with an empty environment, that a chunk returns the new-state table.

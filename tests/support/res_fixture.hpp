@@ -16,6 +16,7 @@
 #include "engine/engine.hpp"
 #include "engine/gfx/image.hpp"
 #include "lua/runtime.hpp"
+#include "support/temp_dir.hpp"
 
 namespace restest {
 
@@ -28,7 +29,8 @@ struct ResFixture : ::testing::Test {
   game::GameContext ctx;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
   std::shared_ptr<game::Scene> scene;
-  std::filesystem::path dir;
+  testsupport::TempDir tmp{"res"};
+  std::filesystem::path dir = tmp.fsPath();
 
   ResFixture() {
     eng::Engine::setInstance(&engine);
@@ -39,11 +41,6 @@ struct ResFixture : ::testing::Test {
     ctx.nav = nav;
     game::GameContext::setCurrent(&ctx);
     scene = game::Scene::create(nav.get());
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          (std::string("pelloquin-res-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
   }
   ~ResFixture() override {
     scene->cleanUp();
@@ -51,7 +48,6 @@ struct ResFixture : ::testing::Test {
     game::res().runGarbageCollector();
     game::GameContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
-    std::filesystem::remove_all(dir);
   }
 
   game::Environment& env() { return scene->env(); }

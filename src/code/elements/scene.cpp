@@ -1,5 +1,6 @@
 #include "code/elements/scene.hpp"
 
+#include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/error.hpp"
@@ -30,12 +31,7 @@ void Scene::cleanUpOwn() {
   auto layers = std::move(layers_);
   layers_.clear();
   for (auto& l : layers) l->cleanUp();
-  auto effects = std::move(particleTable.byIndex);
-  particleTable = {};
-  for (auto& e : effects) {
-    if (!e) break;  // up to the first empty position
-    e->cleanUp();
-  }
+  particleTable.clear();
   cleaned_ = true;
   env_->sceneCleaned_ = true;
 }
@@ -61,7 +57,7 @@ eng::Task<> Scene::waitEvent(std::optional<int> wanted) {
     // A scene cleaned up while waiting ends the wait at once: nothing will raise its events now.
     if (cleaned_) break;
     if (pending_) {
-      if (auto* e = eng::Engine::instance()) e->clock().requestReset();
+      if (auto* c = GameContext::current(); c && c->engine) c->engine->clock().requestReset();
       if (!wanted || *pending_ == *wanted) break;
     }
   }

@@ -41,8 +41,6 @@ class Contact {
   bool isEnabled() const;
   bool isTouching() const;
 
-  b2Contact* b2() const { return contact_; }
-
  private:
   b2Contact* contact_;
   const b2ContactImpulse* impulse_;

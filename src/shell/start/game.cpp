@@ -8,6 +8,10 @@
 #include "code/elements/scene.hpp"
 #include "code/error.hpp"
 #include "code/log.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "code/services/osmer_cloud_android.hpp"
+#include "code/services/osmer_cloud_ios.hpp"
 #include "code/util/random.hpp"
 #include "code/util/util.hpp"
 #include "engine/anim/action_manager.hpp"
@@ -16,14 +20,11 @@
 #include "engine/gfx/viewport.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
-#include "engine/log.hpp"
 #include "engine/io/json.hpp"
+#include "engine/log.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "lua/error.hpp"
-#include "code/res/resource_registry.hpp"
-#include "code/res/sprite_decks.hpp"
-#include "code/services/osmer_cloud_android.hpp"
-#include "code/services/osmer_cloud_ios.hpp"
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
@@ -40,7 +41,10 @@ Game::Game(eng::Host& host)
   ctx_.lua = &lua_;
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
+  ShellContext::setCurrent(&shell_);
   lua_.setRandomSource([] { return Random::instance().uniform(); });
+  // Particle systems and emitters draw from the same seeded generator.
+  host_.particles().setRandom([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
   host_.engine().scheduler().setErrorHandler([](std::exception_ptr e) {
@@ -62,6 +66,7 @@ Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
+  if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
 }
 
 bool Game::start() {
@@ -79,6 +84,9 @@ bool Game::start() {
       eng::logLine(std::string("error: ") + e.what());
       logStackTrace();
     }
+    return false;
+  } catch (const GameStateError& e) {
+    eng::logLine(std::string("error: ") + e.what());
     return false;
   }
 }
@@ -113,11 +121,26 @@ void Game::stageMain() {
   std::string settingsError;
   online_.settings = Settings::load("settings.lua", &settingsError);
   if (!settingsError.empty()) eng::logLine("WARNING: " + settingsError);
+  applyReplyBound();
   registerFontsAndSpriteDecks();
   installSpriteIndices(lua_);
   log::load("running main.lua");
   // Collection runs only when the game asks for it.
   lua_.setAutomaticCollection(false);
+}
+
+// Every service reply is bounded in size; the setting, when given, must be a whole number of bytes.
+void Game::applyReplyBound() {
+  const auto text = online_.settings.get(setting::kHttpMaxReplyBytes);
+  if (!text) return;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text->c_str(), &end, 10);
+  if (text->empty() || *end != '\0' || n == 0 || n > (1ull << 31)) {
+    eng::logLine("WARNING: settings.lua: " + std::string(setting::kHttpMaxReplyBytes) +
+                 " must be a whole number of bytes from 1 to 2147483648; the default is used");
+    return;
+  }
+  host_.http().setMaxReplyBytes(static_cast<std::size_t>(n));
 }
 
 void Game::setLogicalScreen() {
@@ -137,7 +160,7 @@ void Game::stageHost() {
   else
     hostDevice();
   loadCloudClient();
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   log::setResLogsEnabled(cfg.ENABLE_RES_LOGS);
   if (cfg.CLAMP_FRAME_RATE) host_.engine().clock().setMode(eng::StepMode::Fixed30);
   auto g = lua_.globals();
@@ -151,11 +174,12 @@ void Game::stageHost() {
 void Game::hostDesktop() {
   log::load(hostLoadLine(ctx_.host));
   auto cfg = restoreAndReadDesktopConfig(lua_);
-  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
-  if (ctx_.config->BIG_PREVIEW) {
-    ctx_.screen.width = ctx_.config->BIG_PREVIEW_WIDTH;
-    ctx_.screen.height = ctx_.config->BIG_PREVIEW_HEIGHT;
+  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = shell_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
+  if (shell_.config->BIG_PREVIEW) {
+    ctx_.screen.width = shell_.config->BIG_PREVIEW_WIDTH;
+    ctx_.screen.height = shell_.config->BIG_PREVIEW_HEIGHT;
   } else {
     ctx_.screen.width = 480;
     ctx_.screen.height = 320;
@@ -173,8 +197,9 @@ void Game::hostDevice() {
   else if (ctx_.host == HostKind::Android)
     online_.platformCloud = std::make_unique<OsmerCloudAndroid>(pushEnv);
   auto cfg = readDeviceConfig(lua_);
-  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = shell_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
   loadAnalytics();
   auto& dev = *platform_.device;
   switch (ctx_.host) {
@@ -234,7 +259,7 @@ void Game::loadCloudClient() {
 }
 
 void Game::setMasterVolume(double v) {
-  if (ctx_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
+  if (shell_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
 }
 
 // The outside services of a device host, each only when its flag is on and the platform offers
@@ -392,7 +417,7 @@ void Game::openScreen() {
   ctx_.frameLayer->setViewport(ctx_.viewportB);
   ctx_.viewport = makeViewport();
 
-  if (ctx_.config->ENABLE_SOUND) {
+  if (shell_.config->ENABLE_SOUND) {
     host_.startMixer();
     ctx_.mixer = host_.mixer();
   }
@@ -406,7 +431,7 @@ void Game::openScreen() {
 
 void Game::stageGame() {
   if (!eng::directoryExists("resources/build")) raise("WARNING: resources/build directory is missing");
-  if (ctx_.config->SPLASH_SCREEN_ONLY)
+  if (shell_.config->SPLASH_SCREEN_ONLY)
     runSplashOnly();
   else
     runGameFull();
@@ -435,7 +460,7 @@ void Game::runGameFull() {
   setUpGameState();
   registerWithCoinService();
   if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
   ShareServices share;
   share.state = [this] { return store_.gamestate ? &*store_.gamestate : nullptr; };
@@ -482,16 +507,17 @@ void Game::setUpAchievements() {
 
 void Game::setUpGameState() {
   store_.services.deviceHost = ctx_.flags.onDevice();
-  store_.services.soundEnabled = ctx_.config->ENABLE_SOUND;
+  store_.services.soundEnabled = shell_.config->ENABLE_SOUND;
   store_.services.setMasterVolume = [this](double v) {
     if (ctx_.mixer) ctx_.mixer->setMasterVolume(v);
   };
-  if (ctx_.flags.USE_FACEBOOK.value_or(false) && platform_.social->available()) {
-    auto* social = platform_.social.get();
-    store_.services.socialNetwork.getAccessToken = [social] { return social->accessToken(); };
-    store_.services.socialNetwork.setAccessToken = [social](const std::string& t) { social->setAccessToken(t); };
+  // The token goes through the social-network module, which holds it for getAccessToken and hands
+  // it on to the bridge: a token restored by the load is what the module answers afterwards.
+  if (Facebook* fb = online_.facebook.get()) {
+    store_.services.socialNetwork.getAccessToken = [fb] { return fb->getAccessToken(); };
+    store_.services.socialNetwork.setAccessToken = [fb](const std::string& t) { fb->setAccessToken(t); };
   }
-  ctx_.state = &store_;
+  shell_.state = &store_;
   ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
   // The world files give the worlds' nodes; their callbacks change node progress through the
   // game state's rule.
@@ -503,7 +529,7 @@ void Game::setUpGameState() {
                                               static_cast<float>(a)});
   };
   store_.services.worldDefinitions = worlds::worldFileSource(lua_, bindings);
-  startGameState(store_, ctx_.config->DELETE_GAME_STATE_FILE);
+  startGameState(store_, shell_.config->DELETE_GAME_STATE_FILE);
 }
 
 // On device hosts, until the state holds a coin-service id: post the device to the coin service;
@@ -522,9 +548,15 @@ void Game::registerWithCoinService() {
   if (!online_.cloudscores) return;
   host_.http().postJson(online_.cloudscores->coinUsersUrl(), body.dump(), [this](const eng::HttpResponse& r) {
     auto json = eng::parseJson(r.body);
-    if (!json || !json->is_object() || !json->contains("id") || !store_.gamestate) return;
-    const auto& id = (*json)["id"];
-    store_.gamestate->OSMERCloudID = id.is_string() ? id.get<std::string>() : id.dump();
+    if (!json || !json->is_object() || !store_.gamestate) return;
+    // Only a non-empty text is an id: a null, a number or an empty text stores nothing, so the
+    // registration is tried again at the next start.
+    auto id = json->find("id");
+    if (id == json->end() || !id->is_string() || id->get<std::string>().empty()) {
+      eng::logLine(std::string(kRegistrationWithoutId));
+      return;
+    }
+    store_.gamestate->OSMERCloudID = id->get<std::string>();
     saveGame(store_);
     eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
   });
@@ -532,7 +564,7 @@ void Game::registerWithCoinService() {
 
 // The test modes, in the order the game file checks them; true when one took over.
 bool Game::startTestMode() {
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   if (cfg.TEST_PARTICLES) {
     util::runInThread(loop_->runParticleTest());
     return true;

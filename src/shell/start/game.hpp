@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "code/context.hpp"
 #include "engine/host.hpp"
@@ -12,12 +13,16 @@
 #include "lua/runtime.hpp"
 #include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/share/share_texts.hpp"
 #include "shell/loop/main_loop.hpp"
+#include "shell/share/share_texts.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "shell/start/online.hpp"
 
 namespace game {
+
+// Logged when the coin service's registration reply holds no usable id.
+inline constexpr std::string_view kRegistrationWithoutId = "coin-service registration: the reply holds no id";
 
 class Game {
  public:
@@ -32,6 +37,7 @@ class Game {
   int run();
 
   GameContext& context() { return ctx_; }
+  ShellContext& shellContext() { return shell_; }
   lua::Runtime& lua() { return lua_; }
   eng::Platform& platform() { return platform_; }
   eng::Host& host() { return host_; }
@@ -58,6 +64,7 @@ class Game {
   void setMasterVolume(double v);
   void installPushListeners();
   void setLogicalScreen();
+  void applyReplyBound();
   void openScreen();
   void runSplashOnly();
   void runGameFull();
@@ -71,6 +78,7 @@ class Game {
   lua::Runtime lua_;
   eng::Platform platform_;
   GameContext ctx_;
+  ShellContext shell_;
   GameStateStore store_;
   OnlineServices online_;
   std::unique_ptr<Achievements> achievements_;

@@ -4,6 +4,7 @@
 #include "code/elements/scene.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "engine/engine.hpp"
+#include "support/installed_engine.hpp"
 
 namespace {
 
@@ -11,13 +12,12 @@ struct StateMachineTest : ::testing::Test {
   eng::Engine engine;
   std::shared_ptr<game::Scene> scene;
   std::vector<std::string> trace;
+  testsupport::InstalledEngine installed{engine};
   StateMachineTest() {
-    eng::Engine::setInstance(&engine);
     scene = game::Scene::create(nullptr);
   }
   ~StateMachineTest() override {
     scene->cleanUp();
-    eng::Engine::setInstance(nullptr);
   }
   void steps(int n) {
     for (int i = 0; i < n; ++i) engine.step();

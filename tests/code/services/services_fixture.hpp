@@ -12,12 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "support/http_server.hpp"
-#include "support/step_until.hpp"
 #include "engine/engine.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
+#include "support/http_server.hpp"
+#include "support/step_until.hpp"
+#include "support/temp_dir.hpp"
 
 namespace servicestest {
 
@@ -59,11 +60,10 @@ struct ServicesTest : ::testing::Test {
   eng::Engine engine;
   std::unique_ptr<eng::HttpClient> http = std::make_unique<eng::HttpClient>(engine);
   testsupport::HttpTestServer server;
-  std::string docs;
+  testsupport::TempDir docsDir{"services"};
+  std::string docs = docsDir.path();
 
   ServicesTest() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "pelloquin-services-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) docs = tmpl;
     eng::setDocumentsFolder(docs);
     eng::setConnectionTypeOverride(eng::ConnectionType::Wifi);
     http->setDefaultTimeout(5);
@@ -71,8 +71,6 @@ struct ServicesTest : ::testing::Test {
   ~ServicesTest() override {
     eng::setConnectionTypeOverride(std::nullopt);
     eng::resetDocumentsFolder();
-    std::error_code ec;
-    if (!docs.empty()) std::filesystem::remove_all(docs, ec);
   }
 
   bool stepUntil(const std::function<bool()>& pred) { return testsupport::stepUntil(engine, pred); }

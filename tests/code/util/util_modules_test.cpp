@@ -9,6 +9,7 @@
 #include "code/util/url.hpp"
 #include "code/util/util.hpp"
 #include "engine/engine.hpp"
+#include "support/installed_engine.hpp"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(Util, MathAndPaths) {
 
 TEST(Util, BlockReturnsAtOnceWithoutABusyAction) {
   eng::Engine engine;
-  eng::Engine::setInstance(&engine);
+  testsupport::InstalledEngine installed{engine};
   struct Busy : eng::Waitable {
     int left = 3;
     bool isBusy() const override { return left > 0; }
@@ -95,7 +96,6 @@ TEST(Util, BlockReturnsAtOnceWithoutABusyAction) {
   }
   engine.step();
   EXPECT_EQ(phase, 2);
-  eng::Engine::setInstance(nullptr);
 }
 
 TEST(Letterbox, WorkedScreens) {

@@ -17,6 +17,7 @@
 #include "engine/engine.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -55,17 +56,14 @@ struct Audio : ::testing::Test {
 
   eng::Engine engine;
   std::unique_ptr<eng::Mixer> mixer;
-  std::string dir;
+  testsupport::TempDir tmp{"audio"};
+  std::string dir = tmp.path();
 
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pelloquin-audio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     mixer = std::make_unique<eng::Mixer>(engine);
   }
   void TearDown() override {
     mixer.reset();
-    fs::remove_all(dir);
   }
   std::string wav(const std::string& name, double seconds) {
     const std::string p = dir + "/" + name;

@@ -17,6 +17,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/uuid.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -104,13 +105,8 @@ TEST(Deflate, InflateFailsCleanlyOnBadInput) {
 // --- files ---
 
 struct FileIo : ::testing::Test {
-  std::string dir;
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "pelloquin-io-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  testsupport::TempDir tmp{"io"};
+  std::string dir = tmp.path();
   std::string path(const std::string& name) const { return dir + "/" + name; }
   std::vector<std::string> names() const { return eng::listDirectory(dir).value(); }
 };

@@ -134,23 +134,23 @@ TEST_F(Physics, ABodyDestroyedInABeginHandlerLeavesRightAfterTheStep) {
         body->destroy();  // harmless
         EXPECT_TRUE(body->isDestroyed());
         EXPECT_TRUE(other.isDestroyed());
-        EXPECT_NE(body->b2(), nullptr);  // still in Box2D's world during the step
+        EXPECT_TRUE(body->inWorld());  // still in Box2D's world during the step
         ++destroyedDuringStep;
         // Made during the step: it joins the world after it.
         debris = world.createBody(BodyType::Dynamic, 0, 300);
         debris->addCircle(0, 0, 16)->setDensity(1);
         debris->setLinearVelocity(100, 0);
-        EXPECT_EQ(debris->b2(), nullptr);
+        EXPECT_FALSE(debris->inWorld());
         EXPECT_EQ(debris->getLoc().y, 300);
       },
       ContactPhase::Begin);
   const int before = world.bodyCount();
   for (int i = 0; i < 120 && destroyedDuringStep == 0; ++i) world.step(1.0 / 60);
   EXPECT_EQ(destroyedDuringStep, 1);
-  EXPECT_EQ(b->b2(), nullptr);
+  EXPECT_FALSE(b->inWorld());
   EXPECT_TRUE(b->fixtures().empty());
   EXPECT_EQ(world.bodyCount(), before);  // one left, one joined
-  ASSERT_NE(debris->b2(), nullptr);
+  ASSERT_TRUE(debris->inWorld());
   EXPECT_NEAR(debris->getLinearVelocity().x, 100, 1e-3);
   const int callsAtDestroy = boxCalls;
   seconds(1);
@@ -166,7 +166,7 @@ TEST_F(Physics, WhatAHandlerAsksForWhileABodyIsDestroyedRunsRightAfterIt) {
                             ContactPhase::End);
   seconds(0.5);
   b->destroy();  // outside the step: the ground's end report destroys the ground
-  EXPECT_EQ(ground->b2(), nullptr);
+  EXPECT_FALSE(ground->inWorld());
   EXPECT_EQ(world.bodyCount(), 0);
 }
 

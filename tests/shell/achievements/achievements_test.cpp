@@ -17,6 +17,7 @@
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
+#include "support/installed_engine.hpp"
 
 namespace {
 
@@ -272,14 +273,13 @@ struct BannerTest : ::testing::Test {
   std::shared_ptr<eng::BitmapFont> font = std::make_shared<eng::BitmapFont>();
   std::shared_ptr<FrameLayerBanner> banner;
 
+  testsupport::InstalledEngine installed{engine};
   BannerTest() {
-    eng::Engine::setInstance(&engine);
     font->size = 27;
     AchievementBannerArt art;
     art.font = [f = font] { return f; };
     banner = std::make_shared<FrameLayerBanner>(frameLayer, actions, art);
   }
-  ~BannerTest() override { eng::Engine::setInstance(nullptr); }
 
   // Steps until t seconds; returns what the banner showed at each step (its text, "" for none,
   // and the board's height).

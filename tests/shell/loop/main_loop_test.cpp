@@ -12,6 +12,7 @@
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
 #include "shell/loop/main_loop.hpp"
+#include "support/installed_engine.hpp"
 
 namespace {
 
@@ -50,6 +51,7 @@ const bool registered = [] {
 
 struct Loop : ::testing::Test {
   eng::Engine engine;
+  testsupport::InstalledEngine installed{engine};
   game::Navigator nav;
   game::MainLoop loop{nav, {}};
   std::vector<std::optional<int>> sent;
@@ -57,7 +59,6 @@ struct Loop : ::testing::Test {
   std::vector<std::string> callbacks;
 
   Loop() {
-    eng::Engine::setInstance(&engine);
     g_script.clear();
     g_built.clear();
     g_args.clear();
@@ -74,7 +75,6 @@ struct Loop : ::testing::Test {
   }
   ~Loop() override {
     nav.clearStack();
-    eng::Engine::setInstance(nullptr);
   }
   void run(int frames, bool overworldTest = false) {
     auto t = engine.scheduler().start(loop.run(overworldTest));

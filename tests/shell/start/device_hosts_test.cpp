@@ -20,6 +20,7 @@
 #include "shell/start/game.hpp"
 #include "support/http_server.hpp"
 #include "support/step_until.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,9 @@ namespace {
 
 struct DeviceHosts : ::testing::Test {
   fs::path old = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("pelloquin-device-" + std::to_string(::getpid()));
+  testsupport::TempDir tmp{"device"};
+  fs::path dir = tmp.fsPath();
   DeviceHosts() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // The generated content of the working copy (decks, fonts, sounds, resources/build).
     fs::create_directory_symlink(old / "resources", dir / "resources");
     fs::copy_file(old / "default.config.lua", dir / "config.lua");
@@ -38,7 +38,6 @@ struct DeviceHosts : ::testing::Test {
   }
   ~DeviceHosts() override {
     fs::current_path(old);
-    fs::remove_all(dir);
   }
 };
 

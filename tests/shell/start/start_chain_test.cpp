@@ -10,7 +10,9 @@
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/start/game.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,20 +21,18 @@ namespace {
 // Runs the test in a fresh working folder holding the shipped default configuration.
 struct StartChain : ::testing::Test {
   fs::path old = fs::current_path();
-  fs::path dir;
+  testsupport::TempDir tmp{"start"};
+  fs::path dir = tmp.fsPath();
   StartChain() {
-    dir = fs::temp_directory_path() / ("pelloquin-start-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // The generated content of the working copy (decks, fonts, sounds, resources/build).
     fs::create_directory_symlink(old / "resources", dir / "resources");
+    // The world files: a first start cannot make a game state without them.
+    fs::create_directory_symlink(old / "game-worlds", dir / "game-worlds");
     fs::copy_file(old / "default.config.lua", dir / "default.config.lua");
     fs::current_path(dir);
   }
   ~StartChain() override {
     fs::current_path(old);
-    fs::remove_all(dir);
   }
   void writeConfig(const std::string& body, double version) {
     std::ofstream(dir / "config.lua") << body << "\nreturn " << version << "\n";
@@ -64,7 +64,6 @@ TEST_F(StartChain, LogsTheStagesInOrderAndEndsCleanly) {
 }
 
 TEST_F(StartChain, TheFullGameFileMakesTheGameStateFromTheWorldFiles) {
-  fs::copy(old / "game-worlds", dir / "game-worlds", fs::copy_options::recursive);
   eng::Host host(options("linux", 2));
   game::Game g(host);
   ASSERT_TRUE(g.start());
@@ -74,6 +73,19 @@ TEST_F(StartChain, TheFullGameFileMakesTheGameStateFromTheWorldFiles) {
   for (const auto& [name, w] : gs->worlds) EXPECT_EQ(w.nodes.size(), 18u) << name;
   EXPECT_FALSE(gs->CAN_SHOW_PUSH);
   EXPECT_TRUE(g.context().canShowPush() == false);
+}
+
+// A first start whose world file cannot be read stops with an error naming it and writes no save.
+TEST_F(StartChain, AFirstStartWithoutAWorldFileStops) {
+  fs::remove(dir / "game-worlds");
+  fs::create_directories(dir / "game-worlds");
+  for (const char* w : {"forest.lua", "city.lua"}) fs::copy_file(old / "game-worlds" / w, dir / "game-worlds" / w);
+  eng::LogCapture log;
+  eng::Host host(options("linux", 2));
+  game::Game g(host);
+  EXPECT_FALSE(g.start());
+  EXPECT_TRUE(log.contains("error: " + game::state::texts::newStateWithoutWorld("game-worlds/cave.lua")));
+  EXPECT_FALSE(fs::exists(dir / "game-state.lua"));
 }
 
 TEST_F(StartChain, WithoutResourcesBuildTheChainEndsBeforeAnyWindow) {

@@ -15,6 +15,7 @@
 #include "shell/worlds/game_state_worlds.hpp"
 #include "shell/worlds/world_definition.hpp"
 #include "shell/worlds/worlds_texts.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -52,20 +53,17 @@ std::string replaced(std::string s, const std::string& what, const std::string& 
 }
 
 struct WorldFiles : ::testing::Test {
-  fs::path root;
+  testsupport::TempDir tmp{"worlds"};
+  fs::path root = tmp.fsPath();
   lua::Runtime rt;
   std::vector<std::tuple<std::string, int, int, bool>> calls;
   game::worlds::WorldBindings bindings;
 
   WorldFiles() {
     game::installGameConstants(rt);
-    std::string t = (fs::temp_directory_path() / "pelloquin-worlds-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    root = t;
     fs::create_directories(root / "game-worlds");
     bindings.setAnyNodeGameState = [this](const std::string& w, int n, int s, bool d) { calls.emplace_back(w, n, s, d); };
   }
-  ~WorldFiles() override { fs::remove_all(root); }
 
   std::string write(const std::string& text, const std::string& name = "meadow.lua") {
     std::ofstream(root / "game-worlds" / name, std::ios::binary) << text;
@@ -266,6 +264,37 @@ TEST_F(WorldFiles, SavedCurrentWorldMustBeOneOfTheSavedWorlds) {
   s.worlds.clear();
   s.wolfWorldFile = "game-worlds/cave.lua";
   EXPECT_EQ(game::worlds::wolfWorldToShow(s).file, "game-worlds/forest.lua");
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers a world file hands the game that no integer can hold change nothing and name the file.
+TEST_F(WorldFiles, NumbersOutOfAnyRangeAreRefusedNamingTheFile) {
+  const std::string path = write(
+      "return { name = 'meadow', tiledFile = 't', musicFile = 'm', initObjects = function() end,\n"
+      "  nodes = { { type = 2, onWin = function()\n"
+      "    setAnyNodeGameState('meadow', 0/0, LEVEL_STATE_UNLOCKED)\n"
+      "    setAnyNodeGameState('meadow', 1e300, LEVEL_STATE_UNLOCKED)\n"
+      "    setAnyNodeGameState('meadow', 1, 0/0)\n"
+      "    setAnyNodeGameState('meadow', 1, -1e300)\n"
+      "  end } } }",
+      "numbers.lua");
+  eng::LogCapture log;
+  EXPECT_TRUE(read(path).node(1)->onWin.run(std::nullopt));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log.contains(game::worlds::texts::nodeOutsideWorld(path, "meadow", 1e300)));
+  EXPECT_TRUE(log.contains(game::worlds::texts::badNodeState(path, "nan")));
+  EXPECT_TRUE(log.contains(game::worlds::texts::badNodeState(path, "-1e+300")));
+
+  const std::string delays = write(
+      "return { name = 'meadow', tiledFile = 't', musicFile = 'm', initObjects = function() end,\n"
+      "  ambientSounds = { { 'a.ogg', mindelay = 1e300, maxdelay = 2 } }, nodes = { { type = 2 } } }",
+      "delays.lua");
+  const std::string why = failure(delays);
+  EXPECT_NE(why.find("game-worlds/delays.lua"), std::string::npos) << why;
+  EXPECT_NE(why.find("'mindelay'"), std::string::npos) << why;
 }
 
 }  // namespace
