@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lib/level_check.hpp"
-#include "shell/shell_test_support.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -61,7 +61,7 @@ const char* kDefinition = R"(return {
 )";
 
 struct LevelCheck : ::testing::Test {
-  shelltest::TempDir dir;
+  testsupport::TempDir dir;
   void write(const std::string& rel, const std::string& text) {
     std::filesystem::path p = dir.path() + "/" + rel;
     std::filesystem::create_directories(p.parent_path());
