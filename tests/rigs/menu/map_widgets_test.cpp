@@ -241,3 +241,17 @@ TEST(MenuKit, ServerTextKeepsColourTagsAndCutsLongTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two widgets under one release: the first to claim it acts, the other does not; the next
+// release is free again.
+TEST_F(Widgets, OneReleaseActsOnce) {
+  step();
+  EXPECT_TRUE(game::menu::claimTap());
+  EXPECT_FALSE(game::menu::claimTap());
+  step();
+  EXPECT_TRUE(game::menu::claimTap());
+}
+
+}  // namespace

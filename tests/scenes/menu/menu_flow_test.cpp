@@ -222,3 +222,50 @@ TEST_F(WorldUnlock, OneCoinShortStartsTheNotEnoughFlowAndBuysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuFlow, TheTitleIgnoresPressesDuringItsIntroAndPlayWhileTheCreditsRoll) {
+  ASSERT_TRUE(start());
+  bool stayedDuringIntro = false, stayedDuringCredits = false, left = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] { return title(*this) != nullptr; })) co_return;
+    co_await tap(0, -250);  // Play during the intro
+    co_await frames(90);
+    stayedDuringIntro = title(*this) && !title(*this)->pendingEvent();
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    co_await tap(-350, -250);  // settings tray
+    co_await frames(20);
+    co_await tap(-350, -165);  // credits
+    co_await frames(90);
+    capture("menu-credits");
+    co_await tap(0, -250);  // Play while the roll rises (on the roll: a drag of it)
+    co_await frames(30);
+    stayedDuringCredits = title(*this) && !title(*this)->pendingEvent() && title(*this)->settingsTray->creditsActive();
+    co_await tap(-420, 100);  // beside the roll: it closes
+    co_await frames(5);
+    co_await tap(0, -250);  // Play leaves
+    left = co_await until([&] { return worldSelect(*this) != nullptr; });
+  });
+  EXPECT_TRUE(stayedDuringIntro);
+  EXPECT_TRUE(stayedDuringCredits);
+  EXPECT_TRUE(left);
+}
+
+TEST_F(MenuFlow, EveryHostProfileReachesWorldSelect) {
+  for (const char* profile : {"ipad", "amazon", "osx", "windows"}) {
+    ASSERT_TRUE(start(profile)) << profile;
+    bool reached = false;
+    run([&]() -> eng::Task<> {
+      if (!co_await until([&] { return titleReady(*this); })) co_return;
+      co_await tap(0, -250);
+      reached = co_await until([&] { return worldSelect(*this) != nullptr; });
+    });
+    EXPECT_TRUE(reached) << profile;
+    game.reset();
+    game::res().runGarbageCollector();
+    host.reset();
+  }
+}
+
+}  // namespace
