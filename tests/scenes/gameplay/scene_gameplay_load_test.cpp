@@ -11,6 +11,8 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/group.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -274,6 +276,39 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
             "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameplayLoad, TheCheatButtonLightsOnlyWhereTheLevelHasCheats) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  EXPECT_FALSE(s->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(s->cheatButton->color().a, 0.25f);
+  s->cheatSetClickEnabled(true);
+  EXPECT_TRUE(s->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(s->cheatButton->color().r, 1);
+  s->cheatSetClickEnabled(false);
+  EXPECT_FALSE(s->cheatButton->button->isClickEnabled());
+  nav->clearStack();
+
+  auto off = load("tests/fixtures/levels/small-level-no-cheats.lua");
+  off->cheatSetClickEnabled(true);
+  EXPECT_FALSE(off->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(off->cheatButton->color().r, 0.25f);
+  EXPECT_FALSE(off->pauseButton->button->isClickEnabled());
+}
+
+TEST_F(GameplayLoad, AMessageShowsForItsTimeAndGoes) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  s->showMessage("NOT ENOUGH COINS");
+  frames(60);
+  EXPECT_EQ(s->messageText->isVisible(), true);
+  EXPECT_NEAR(s->messageBox->getScl().x, 1, 1e-6);
+  frames(80);
+  EXPECT_EQ(s->messageText->isVisible(), false);  // the group hides its children
+  EXPECT_EQ(s->messageText->text(), "");
 }
 
 }  // namespace
