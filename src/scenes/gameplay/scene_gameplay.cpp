@@ -23,6 +23,7 @@
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/io/files.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
@@ -121,6 +122,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 7. and 8. The physics world with its tracked set.
   s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
+  if (s.debugLayer) {
+    s.debugDraw = std::make_shared<eng::PhysicsDebugDraw>(s.world);
+    s.debugLayer->insertProp(s.debugDraw);
+  }
   const lua::Value world = gameplayWorldHandle(s.world);
 
   // 9. The wolf: the shot's rig, made here with (world layer, nothing, world). [shot issue]

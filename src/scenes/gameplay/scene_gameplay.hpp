@@ -23,6 +23,10 @@
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_map.hpp"
 
+namespace eng {
+class Prop;
+}
+
 namespace game {
 
 class CameraAnchor;
@@ -65,6 +69,7 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // Layers, back to front as pushed (the background's among them).
   std::shared_ptr<Layer> worldLayer, effectsBackLayer, effectsFrontLayer, overlayLayer, hudLayer, topLayer, debugLayer;
+  std::shared_ptr<eng::Prop> debugDraw;  // the physics world's outlines, on the debug layer
   LevelBackground background;
   // The map whose objects and marked cells made the level (the background map in big levels).
   std::shared_ptr<TiledMap> levelMap;

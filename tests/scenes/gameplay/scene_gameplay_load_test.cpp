@@ -312,3 +312,38 @@ TEST_F(GameplayLoad, AMessageShowsForItsTimeAndGoes) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "engine/gfx/renderer.hpp"
+#include "engine/gfx/viewport.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
+#include "support/gfx_test_support.hpp"
+
+namespace {
+
+// A frame of the loaded small level with the physics debug view on, written to
+// out/gameplay-small-level.png: the background layers, the terrain row, the bodies' outlines.
+TEST_F(GameplayLoad, TheLoadedLevelDrawsWithItsPhysicsDebugView) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  shell.config->SHOW_BOX2D_DEBUG = true;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  ASSERT_TRUE(s->debugLayer);
+  EXPECT_EQ(s->getLayers().back(), s->debugLayer);
+  s->camera->setLoc(320, 0);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/gameplay-small-level.png"));
+  EXPECT_GE(std::static_pointer_cast<eng::PhysicsDebugDraw>(s->debugDraw)->shapesDrawn(), 9);
+  ctx.viewport.reset();
+}
+
+}  // namespace
