@@ -22,6 +22,7 @@
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/seek_move.hpp"
+#include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
 #include "engine/physics/physics_debug_draw.hpp"
 #include "engine/log.hpp"
@@ -311,6 +312,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.start = [] {};
   s.onFocus = [] {};
 
+  // 31. On Android and Kindle the back button pauses, from the preview on.
+  if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)) s.installPausingBackHandler();
+
   // 32. Loaded: the shots of the level, and the current cannon occupied.
   s.navEvent(GameplayScene::EVENT_LOADED);
   s.totalShots = 0;
@@ -379,6 +383,40 @@ void GameplayScene::cheatSetClickEnabled(bool enabled) {
     cheatButton->flash->stop();
   }
   cheatButton->button->setClickEnabled(enabled);
+}
+
+namespace {
+void installBackHandler(std::function<bool()> handler) {
+  if (auto* c = GameContext::current(); c && c->touch) c->touch->setBackHandler(std::move(handler));
+}
+}  // namespace
+
+void GameplayScene::installPausingBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    s->pausePressed = false;
+    if (s->pauseButton) s->pauseButton->setScl(1, 1);
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installResumedBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installIgnoringBackHandler() {
+  installBackHandler([] { return true; });
 }
 
 void GameplayScene::showMessage(const std::string& text) {

@@ -128,6 +128,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   void onExit();
   // The cheat button on or off; nothing in a level whose cheat mode is "off".
   void cheatSetClickEnabled(bool enabled);
+  // The back button's three handlers (Android and Kindle hosts): pausing (at load and after a
+  // replay), resumed (whenever the pause menu closes), ignoring (from a won shot and the end on).
+  void installPausingBackHandler();
+  void installResumedBackHandler();
+  void installIgnoringBackHandler();
   // Shows the text in the message box for 1.5 s between a 0.25 s grow and shrink.
   void showMessage(const std::string& text);
   // The restart sequence: cannons, score, queue, camera, enemies, every rig's reset, the machines.

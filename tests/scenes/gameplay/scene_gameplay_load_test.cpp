@@ -347,3 +347,27 @@ TEST_F(GameplayLoad, TheLoadedLevelDrawsWithItsPhysicsDebugView) {
 }
 
 }  // namespace
+
+#include "engine/input/touch_sensor.hpp"
+
+namespace {
+
+TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
+  eng::TouchSensor touch(engine);
+  ctx.touch = &touch;
+  ctx.flags.ANDROID_DEVICE = true;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  int pauses = 0;
+  s->onPause = [&] { ++pauses; };
+  s->pausePressed = true;
+  EXPECT_TRUE(touch.pressBack());
+  EXPECT_EQ(pauses, 1);
+  EXPECT_FALSE(s->pausePressed);
+  s->installIgnoringBackHandler();
+  EXPECT_TRUE(touch.pressBack());
+  EXPECT_EQ(pauses, 1);
+  nav->clearStack();
+  ctx.touch = nullptr;
+}
+
+}  // namespace
