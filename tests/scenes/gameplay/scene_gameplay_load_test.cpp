@@ -332,6 +332,7 @@ TEST_F(GameplayLoad, TheLoadedLevelDrawsWithItsPhysicsDebugView) {
   vp->setScale(960, 640);
   ctx.viewport = vp;
   shell.config->SHOW_BOX2D_DEBUG = true;
+  shell.config->SHOW_LEVEL_ANCHOR_DEBUG = true;
   auto s = load("tests/fixtures/levels/small-level.lua");
   ASSERT_TRUE(s->debugLayer);
   EXPECT_EQ(s->getLayers().back(), s->debugLayer);
