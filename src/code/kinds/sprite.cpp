@@ -13,6 +13,7 @@
 namespace game {
 
 std::optional<bool> PhysicsFixture::isType(int type) const {
+  if (fixedType) return type == *fixedType;
   if (!category) return std::nullopt;
   return bit::isSet(type, *category);
 }
@@ -31,11 +32,21 @@ void PhysicsObject::setBodyType(eng::BodyType type) {
   owner_->setParent(body->node());
 }
 
-std::shared_ptr<PhysicsFixture> PhysicsObject::adopt(std::shared_ptr<eng::Fixture> f) {
+std::shared_ptr<PhysicsFixture> PhysicsFixture::adopt(std::shared_ptr<eng::Fixture> f, std::weak_ptr<Element> object) {
   auto pf = std::make_shared<PhysicsFixture>();
   pf->fixture = std::move(f);
-  pf->object = owner_->self();
-  if (pf->fixture) pf->fixture->setOwner(owner_->self());
+  pf->object = std::move(object);
+  if (pf->fixture) pf->fixture->setOwner(pf);
+  return pf;
+}
+
+std::shared_ptr<PhysicsFixture> PhysicsFixture::of(const eng::Fixture& f) {
+  // Every owner of a fixture is its record (adopt is the only place that sets one).
+  return std::static_pointer_cast<PhysicsFixture>(f.getOwner());
+}
+
+std::shared_ptr<PhysicsFixture> PhysicsObject::adopt(std::shared_ptr<eng::Fixture> f) {
+  auto pf = PhysicsFixture::adopt(std::move(f), owner_->self());
   fixtures.push_back(pf);
   return pf;
 }
