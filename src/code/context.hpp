@@ -1,6 +1,6 @@
 #pragma once
 // The running game's shared values: what the start chain leaves for everything after it (the
-// configuration switches, the host flags, the screen, the viewports, the navigator and the engine's
+// host flags, the screen, the viewports, the navigator and the engine's
 // subsystems). One context per run; tests make their own and install it.
 #include <functional>
 #include <memory>
@@ -29,8 +29,6 @@ namespace game {
 
 class Layer;
 class Navigator;
-struct DevSwitches;
-struct GameStateStore;
 
 struct Screen {
   double width = 0, height = 0;  // SCREEN_WIDTH, SCREEN_HEIGHT (pixels)
@@ -53,7 +51,9 @@ struct GameContext {
 
   HostKind host = HostKind::Linux;
   HostFlags flags;
-  std::shared_ptr<DevSwitches> config;
+  // ENABLE_SOUND of the configuration: with it off, sounds are silent records (set by the start
+  // chain; off until then).
+  bool soundOn = false;
   Screen screen;
   bool gameResumed = false;  // GAME_RESUMED
   // AD_COLONY_FREE_COINS_ZONE and AD_COLONY_RESUME_ZONE: the video-ad zones of the host, if any.
@@ -65,8 +65,6 @@ struct GameContext {
   std::shared_ptr<eng::Viewport> viewportB;   // frameLayer's
   std::shared_ptr<Layer> frameLayer;
   std::shared_ptr<Navigator> nav;
-  // The game state (`gamestate`): none in the splash-only shell.
-  GameStateStore* state = nullptr;
 
   // The running game's context (nullptr before start-up; tests install their own).
   static GameContext* current();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/log.hpp"
-#include "shell/game_state_text.hpp"
+#include "shell/state_texts.hpp"
 
 namespace game {
 namespace {
@@ -131,7 +131,7 @@ class Fields {
 
  private:
   void wrong(const std::string& key, const Value& v) const {
-    if (!v.isNil()) eng::logLine(stateText::fieldIgnored(path(key), lua::Value::kindName(v.kind())));
+    if (!v.isNil()) eng::logLine(state::texts::fieldIgnored(path(key), lua::Value::kindName(v.kind())));
   }
   Table rest_;
   std::string where_;
@@ -175,12 +175,12 @@ NodeProgress readNode(const Value& v, const std::string& where) {
   Fields f(v, where);
   NodeProgress n;
   if (!v.isTable()) {
-    eng::logLine(stateText::fieldIgnored(where, lua::Value::kindName(v.kind())));
+    eng::logLine(state::texts::fieldIgnored(where, lua::Value::kindName(v.kind())));
     return n;
   }
   Value level = f.take("level");
   n.level = readLevel(level);
-  if (!n.level && !level.isNil()) eng::logLine(stateText::fieldIgnored(f.path("level"), lua::Value::kindName(level.kind())));
+  if (!n.level && !level.isNil()) eng::logLine(state::texts::fieldIgnored(f.path("level"), lua::Value::kindName(level.kind())));
   n.price = f.number("price");
   n.state = f.integer("state");
   n.isNew = f.boolean("isNew").value_or(false);

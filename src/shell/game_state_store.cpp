@@ -5,7 +5,7 @@
 #include "engine/io/documents.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
-#include "shell/game_state_text.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
 #include "shell/token_vault.hpp"
 
@@ -48,7 +48,7 @@ void eachWorldDefinition(const GameStateServices& services, F&& f) {
   for (const auto& file : kWorldFiles) {
     auto def = services.worldDefinitions ? services.worldDefinitions(file) : std::nullopt;
     if (!def) {
-      eng::logLine(stateText::noWorldDefinition(file));
+      eng::logLine(state::texts::noWorldDefinition(file));
       continue;
     }
     f(file, *def);
@@ -93,7 +93,7 @@ void mergeWorld(GameState& s, const std::string& file, const WorldDefinition& de
 void checkWolfWorldFile(GameState& s) {
   for (const auto& [name, w] : s.worlds)
     if (w.file == s.wolfWorldFile) return;
-  eng::logLine(stateText::badWolfWorldFile(s.wolfWorldFile));
+  eng::logLine(state::texts::badWolfWorldFile(s.wolfWorldFile));
   const WorldProgress* forest = s.world("forest");
   s.wolfWorldFile = forest ? forest->file : kForestWorldFile;
   s.wolfWorldNodeId = forest ? forest->startNodeId.value_or(1) : 1;
@@ -117,13 +117,13 @@ std::optional<std::string> GameStateStore::folder() const {
 std::optional<std::string> GameStateStore::savePath() const {
   auto f = folder();
   if (!f) return std::nullopt;
-  return inFolder(*f, stateText::kSaveFileName);
+  return inFolder(*f, state::texts::kSaveFileName);
 }
 
 std::optional<std::string> GameStateStore::keyPath() const {
   auto f = folder();
   if (!f) return std::nullopt;
-  return inFolder(*f, stateText::kKeyFileName);
+  return inFolder(*f, state::texts::kKeyFileName);
 }
 
 void InitGamestate(GameStateStore& store, bool keepCoins) {
@@ -144,7 +144,7 @@ void InitGamestate(GameStateStore& store, bool keepCoins) {
   s.version = CURRENT_GAMESTATE_VERSION;
   s.coinboost = true;
   s.powerups = lua::Table::make();
-  eng::logLine(std::string(stateText::kPlayerInfo) + "\t" + orNil(s.currentPlayerName) + "\t" +
+  eng::logLine(std::string(state::texts::kPlayerInfo) + "\t" + orNil(s.currentPlayerName) + "\t" +
                orNil(s.currentPlayerUniqueID) + "\t" + orNil(s.OSMERCloudID));
 
   eachWorldDefinition(store.services, [&](const std::string& file, const WorldDefinition& def) {
@@ -158,7 +158,7 @@ void InitGamestate(GameStateStore& store, bool keepCoins) {
 void UpdateGamestate(GameStateStore& store) {
   if (!store.gamestate) return;
   GameState& s = *store.gamestate;
-  eng::logLine(stateText::kUpdating);
+  eng::logLine(state::texts::kUpdating);
   // Missing records read as their empty defaults already; the multiplier is always on.
   s.coinboost = true;
   for (std::size_t i = 0; i < XPLEVELUP.size(); ++i)
@@ -172,7 +172,7 @@ void setAnyNodeGameState(GameState& state, const std::string& world, int node, i
   WorldProgress* w = state.world(world);
   NodeProgress* n = w ? w->node(node) : nullptr;
   if (!n) {
-    eng::logLine(stateText::noSuchNode(world, node));
+    eng::logLine(state::texts::noSuchNode(world, node));
     return;
   }
   const std::optional<int> current = n->state;
@@ -195,14 +195,14 @@ void setAnyNodeGameState(GameState& state, const std::string& world, int node, i
       if (current != LEVEL_STATE_COMPLETED_HARD) n->state = LEVEL_STATE_COMPLETED_MEDIUM;
       break;
     case LEVEL_STATE_COMPLETED_HARD: n->state = LEVEL_STATE_COMPLETED_HARD; break;
-    default: eng::logLine(stateText::unknownRequestedState(requested));
+    default: eng::logLine(state::texts::unknownRequestedState(requested));
   }
 }
 
 void gotoWorld(GameState& state, const std::string& world) {
   WorldProgress* w = state.world(world);
   if (!w) {
-    eng::logLine(stateText::noSuchWorld(world));
+    eng::logLine(state::texts::noSuchWorld(world));
     return;
   }
   if (state.wolfWorldFile != w->file) {
@@ -219,31 +219,31 @@ void saveGame(GameStateStore& store) {
   if (!store.gamestate) return;
   const auto path = store.savePath();
   if (!path) {
-    eng::logLine(stateText::kCannotSave);
+    eng::logLine(state::texts::kCannotSave);
     return;
   }
-  eng::logLine(stateText::kSaving);
+  eng::logLine(state::texts::kSaving);
   GameState& s = *store.gamestate;
   if (store.services.socialNetwork.inUse()) {
     s.facebookToken.reset();
     if (auto token = store.services.socialNetwork.getAccessToken()) {
       std::string why;
       s.facebookToken = TokenVault(*store.keyPath()).protect(*token, &why);
-      if (!s.facebookToken) eng::logLine(stateText::tokenNotProtected(why));
+      if (!s.facebookToken) eng::logLine(state::texts::tokenNotProtected(why));
     }
   }
   std::string why;
   auto bytes = encodeSaveFile(toTree(s), &why);
-  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) eng::logLine(stateText::saveFailed(why));
+  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) eng::logLine(state::texts::saveFailed(why));
 }
 
 void loadGame(GameStateStore& store) {
   const auto path = store.savePath();
   if (!path) {
-    eng::logLine(stateText::kCannotLoad);
+    eng::logLine(state::texts::kCannotLoad);
     return;
   }
-  eng::logLine(stateText::kLoading);
+  eng::logLine(state::texts::kLoading);
   if (!eng::fileExists(*path)) return;
   std::string why;
   std::optional<lua::Value> tree;
@@ -257,7 +257,7 @@ void loadGame(GameStateStore& store) {
     tree = decodeSaveFile(*bytes, &why);
   }
   if (!tree) {
-    eng::logLine(stateText::saveIgnored(why));
+    eng::logLine(state::texts::saveIgnored(why));
     return;
   }
   GameState s = fromTree(*tree);
@@ -265,7 +265,7 @@ void loadGame(GameStateStore& store) {
     if (auto token = TokenVault(*store.keyPath()).recover(*s.facebookToken, &why)) {
       store.services.socialNetwork.setAccessToken(*token);
     } else {
-      eng::logLine(stateText::tokenNotRecovered(why));
+      eng::logLine(state::texts::tokenNotRecovered(why));
       s.facebookToken.reset();
     }
   }
@@ -276,7 +276,7 @@ void startGameState(GameStateStore& store, bool deleteSaveFile) {
   // A save interrupted by a kill leaves its temporary file beside the (intact) save.
   if (auto path = store.savePath()) eng::removeAtomicWriteLeftovers(*path);
   if (deleteSaveFile) {
-    eng::logLine(stateText::kDeleting);
+    eng::logLine(state::texts::kDeleting);
     if (auto path = store.savePath(); path && eng::fileExists(*path)) {
       std::string why;
       if (!eng::deleteFile(*path, &why)) eng::logLine(why);

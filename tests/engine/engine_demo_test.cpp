@@ -17,7 +17,7 @@
 #include "engine/particles/particle_distance_emitter.hpp"
 #include "engine/particles/particle_driver.hpp"
 #include "engine/particles/particle_system.hpp"
-#include "gfx_test_support.hpp"
+#include "support/gfx_test_support.hpp"
 
 namespace {
 

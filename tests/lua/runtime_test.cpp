@@ -10,6 +10,7 @@
 
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -61,10 +62,10 @@ TEST_F(LuaRuntime, PrecompiledChunksAreRefused) {
     EXPECT_NE(std::string(e.what()).find("precompiled"), std::string::npos) << e.what();
   }
   // The same from a file.
-  const auto path = std::filesystem::temp_directory_path() / "pelloquin_bytecode_test.lua";
+  testsupport::TempDir tmp{"bytecode"};
+  const auto path = tmp.file("evil.lua");
   std::ofstream(path, std::ios::binary) << bytes;
-  EXPECT_THROW(rt.compileFile(path.string()), lua::Error);
-  std::filesystem::remove(path);
+  EXPECT_THROW(rt.compileFile(path), lua::Error);
 }
 
 TEST_F(LuaRuntime, ErrorsNameTheFile) {

@@ -4,7 +4,7 @@
 
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/game_state_text.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
 #include "shell_test_support.hpp"
 
@@ -182,7 +182,7 @@ TEST(GameState, NodeOutsideItsWorldChangesNothing) {
     eng::LogCapture log;
     setAnyNodeGameState(s, c.world, c.node, LEVEL_STATE_UNLOCKED, false);
     EXPECT_EQ(*encodeSaveFile(toTree(s)), before) << c.world << " " << c.node;
-    EXPECT_TRUE(log.contains(stateText::noSuchNode(c.world, c.node)));
+    EXPECT_TRUE(log.contains(state::texts::noSuchNode(c.world, c.node)));
   }
 }
 
@@ -234,7 +234,7 @@ TEST(GameState, UnknownFieldsSurviveTheTree) {
   tree.asTable().set(std::string("coins"), lua::Value("not a number"));
   eng::LogCapture log;
   const GameState back = fromTree(tree);
-  EXPECT_TRUE(log.contains(stateText::fieldIgnored("coins", "string")));
+  EXPECT_TRUE(log.contains(state::texts::fieldIgnored("coins", "string")));
   EXPECT_EQ(back.coins, 0);
   const auto again = toTree(back);
   EXPECT_EQ(again.field("items").asNumber(), 5);
@@ -292,7 +292,7 @@ TEST_F(UpgradeTest, OlderSaveIsBroughtUpToTheCurrentLayout) {
   writeSave(oldSave());
   eng::LogCapture log;
   startGameState(store, false);
-  EXPECT_TRUE(log.contains(stateText::kUpdating));
+  EXPECT_TRUE(log.contains(state::texts::kUpdating));
   const GameState& s = *store.gamestate;
   EXPECT_EQ(s.version, CURRENT_GAMESTATE_VERSION);
   EXPECT_EQ(s.coins, 321);

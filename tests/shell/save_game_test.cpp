@@ -13,13 +13,14 @@
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/game_state_text.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
 #include "shell_test_support.hpp"
 
 namespace {
 
 using namespace game;
+using shelltest::runStockLua;
 using shelltest::TempDir;
 
 // Checks, in stock Lua 5.1 with an empty environment, that a chunk returns the new-state table.
@@ -78,8 +79,8 @@ TEST_F(SaveGameTest, FirstSaveIsACompiledChunkThatStockLuaReadsAsTheNewState) {
   eng::LogCapture log;
   startGameState(store, false);
   saveGame(store);
-  EXPECT_TRUE(log.contains(stateText::kLoading));
-  EXPECT_TRUE(log.contains(stateText::kSaving));
+  EXPECT_TRUE(log.contains(state::texts::kLoading));
+  EXPECT_TRUE(log.contains(state::texts::kSaving));
 
   const std::string bytes = readBytes(savePath());
   ASSERT_GE(bytes.size(), 2u);
@@ -168,7 +169,7 @@ TEST_F(SaveGameTest, HostileSavesRunNothingAndStartANewState) {
     ASSERT_TRUE(s.gamestate);
     EXPECT_EQ(*encodeSaveFile(toTree(*s.gamestate)), freshBytes);
     bool logged = false;
-    for (const auto& line : log.lines()) logged |= line.rfind(stateText::saveIgnored(""), 0) == 0;
+    for (const auto& line : log.lines()) logged |= line.rfind(state::texts::saveIgnored(""), 0) == 0;
     EXPECT_TRUE(logged);
     EXPECT_FALSE(eng::fileExists(marker));
   }
@@ -195,8 +196,8 @@ TEST_F(SaveGameTest, DeleteSwitchRemovesTheSaveAndStartsFresh) {
   GameStateStore again = shelltest::storeIn(dir);
   eng::LogCapture log;
   startGameState(again, true);
-  EXPECT_TRUE(log.contains(stateText::kDeleting));
-  EXPECT_FALSE(log.contains(stateText::kLoading));
+  EXPECT_TRUE(log.contains(state::texts::kDeleting));
+  EXPECT_FALSE(log.contains(state::texts::kLoading));
   EXPECT_FALSE(eng::fileExists(savePath()));
   EXPECT_EQ(again.gamestate->coins, 0);
   EXPECT_FALSE(again.gamestate->CAN_SHOW_PUSH);
@@ -210,7 +211,7 @@ TEST_F(SaveGameTest, FailedSaveIsLoggedAndKeepsTheOldFile) {
   store.gamestate->coins = std::nan("");  // cannot be written
   eng::LogCapture log;
   saveGame(store);
-  EXPECT_TRUE(log.contains(stateText::saveFailed("NaN cannot be saved")));
+  EXPECT_TRUE(log.contains(state::texts::saveFailed("NaN cannot be saved")));
   EXPECT_EQ(readBytes(savePath()), before);
 
   // A folder that cannot take the file.
@@ -220,7 +221,7 @@ TEST_F(SaveGameTest, FailedSaveIsLoggedAndKeepsTheOldFile) {
   log.clear();
   saveGame(lost);
   bool logged = false;
-  for (const auto& line : log.lines()) logged |= line.rfind(stateText::saveFailed(""), 0) == 0;
+  for (const auto& line : log.lines()) logged |= line.rfind(state::texts::saveFailed(""), 0) == 0;
   EXPECT_TRUE(logged);
 
   // A host without a documents folder saves nothing and loads nothing.
@@ -230,8 +231,8 @@ TEST_F(SaveGameTest, FailedSaveIsLoggedAndKeepsTheOldFile) {
   log.clear();
   saveGame(none);
   loadGame(none);
-  EXPECT_TRUE(log.contains(stateText::kCannotSave));
-  EXPECT_TRUE(log.contains(stateText::kCannotLoad));
+  EXPECT_TRUE(log.contains(state::texts::kCannotSave));
+  EXPECT_TRUE(log.contains(state::texts::kCannotLoad));
 }
 
 TEST_F(SaveGameTest, KillDuringSavesNeverLeavesAnUnreadableSave) {
@@ -345,7 +346,7 @@ TEST_F(TokenTest, BadKeyMeansNoTokenButTheRestLoads) {
     EXPECT_EQ(loaded.gamestate->coins, 42);
     EXPECT_FALSE(loaded.gamestate->facebookToken);
     bool logged = false;
-    for (const auto& line : log.lines()) logged |= line.rfind(stateText::tokenNotRecovered(""), 0) == 0;
+    for (const auto& line : log.lines()) logged |= line.rfind(state::texts::tokenNotRecovered(""), 0) == 0;
     EXPECT_TRUE(logged);
   }
   // A tampered protected text is no token either.

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the game-state tests: a temporary folder, a store saving into it, a small assembler
+// Helpers of the game-state tests: a store saving into it, a small assembler
 // of Lua 5.1 precompiled chunks, and the stock lua5.1 interpreter run on a chunk.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,26 +16,11 @@
 #include "engine/io/files.hpp"
 #include "shell/data_chunk_writer.hpp"
 #include "shell/game_state_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace shelltest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "pelloquin-state-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    path_ = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempDir;
 
 inline game::GameStateStore storeIn(const TempDir& dir) {
   game::GameStateStore s;

@@ -9,7 +9,7 @@
 // Usage: make the server a member of the test fixture, so it starts with the test and stops at its
 // end, and point the client at server.url("/path?query").
 //
-//   #include "../support/http_server.hpp"   (from a file in tests/engine/)
+//   #include "support/http_server.hpp"   (from a file in tests/engine/)
 //   testsupport::HttpTestServer server;
 //   server.route("/api/v1/event", testsupport::HttpReply::json(R"({"status":"ok"})"));
 //   server.route("/slow", testsupport::HttpReply::json("{}").after(std::chrono::seconds(3)));

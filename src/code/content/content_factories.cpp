@@ -10,7 +10,7 @@
 #include "code/elements/environment.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/res/sprite_decks.hpp"

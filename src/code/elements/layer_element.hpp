@@ -7,6 +7,8 @@
 
 namespace game {
 
+class Environment;
+
 class Layer : public eng::Layer, public Element {
  public:
   Layer();
@@ -17,5 +19,8 @@ class Layer : public eng::Layer, public Element {
   }
   std::shared_ptr<eng::Transform> camera;
 };
+
+// Makes a layer and registers it in env's current container.
+std::shared_ptr<Layer> makeLayer(Environment& env);
 
 }  // namespace game

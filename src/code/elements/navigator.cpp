@@ -1,5 +1,6 @@
 #include "code/elements/navigator.hpp"
 
+#include "code/context.hpp"
 #include "code/elements/scene.hpp"
 #include "code/error.hpp"
 #include "engine/engine.hpp"
@@ -10,7 +11,7 @@ std::shared_ptr<Scene> Navigator::loadScene(std::string_view file, const Args& a
   const SceneBuilder* b = Registry::instance().findScene(file);
   if (!b) raise("cannot open " + std::string(file));
   auto scene = b->make(this);
-  if (auto* e = eng::Engine::instance()) e->clock().requestReset();
+  if (auto* c = GameContext::current(); c && c->engine) c->engine->clock().requestReset();
   b->build(*scene, args);
   return scene;
 }

@@ -17,6 +17,18 @@ Registry& Registry::instance() {
   return r;
 }
 
+void Registry::addSceneBuilder(const std::string& name, SceneBuilder b) {
+  std::string n = shortName(name);
+  if (findScene(n)) raise("scene \"" + n + "\" is registered twice");
+  scenes_.emplace_back(std::move(n), std::move(b));
+}
+
+void Registry::addRig(const std::string& name, RigBuilder build) {
+  std::string n = shortName(name);
+  if (findRig(n)) raise("rig \"" + n + "\" is registered twice");
+  rigs_.emplace_back(std::move(n), std::move(build));
+}
+
 const SceneBuilder* Registry::findScene(std::string_view path) const {
   const std::string n = shortName(path);
   for (const auto& [name, b] : scenes_)

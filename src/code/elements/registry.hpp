@@ -1,6 +1,9 @@
 #pragma once
 // Scene and rig builders, registered by the names content and code load them by.
 //
+// A name is registered once: registering it again raises an error (two sources claiming one name
+// is a mistake that a lookup would otherwise settle silently).
+//
 // Names: a scene is registered by its file's short name ("scene-gameplay"), a rig by its short name
 // ("physics-brick"). Lookups accept the names as the game writes them: "scene-gameplay.lua",
 // "rigs/physics-brick.lua", "rigs/physics-brick" and "physics-brick" all find the same builder.
@@ -39,12 +42,13 @@ class Registry {
 
   template <class S>
   void addScene(const std::string& name, std::function<void(S&, const Args&)> build);
-  void addRig(const std::string& name, RigBuilder build) { rigs_.emplace_back(shortName(name), std::move(build)); }
+  void addRig(const std::string& name, RigBuilder build);
 
   const SceneBuilder* findScene(std::string_view path) const;
   const RigBuilder* findRig(std::string_view path) const;
 
  private:
+  void addSceneBuilder(const std::string& name, SceneBuilder b);
   std::vector<std::pair<std::string, SceneBuilder>> scenes_;
   std::vector<std::pair<std::string, RigBuilder>> rigs_;
 };
@@ -64,6 +68,6 @@ void Registry::addScene(const std::string& name, std::function<void(S&, const Ar
   SceneBuilder b;
   b.make = [](Navigator* nav) -> std::shared_ptr<Scene> { return Scene::create<S>(nav); };
   b.build = [build = std::move(build)](Scene& s, const Args& a) { build(static_cast<S&>(s), a); };
-  scenes_.emplace_back(shortName(name), std::move(b));
+  addSceneBuilder(name, std::move(b));
 }
 }  // namespace game

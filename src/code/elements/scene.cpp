@@ -1,5 +1,6 @@
 #include "code/elements/scene.hpp"
 
+#include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/error.hpp"
@@ -61,7 +62,7 @@ eng::Task<> Scene::waitEvent(std::optional<int> wanted) {
     // A scene cleaned up while waiting ends the wait at once: nothing will raise its events now.
     if (cleaned_) break;
     if (pending_) {
-      if (auto* e = eng::Engine::instance()) e->clock().requestReset();
+      if (auto* c = GameContext::current(); c && c->engine) c->engine->clock().requestReset();
       if (!wanted || *pending_ == *wanted) break;
     }
   }

@@ -2,19 +2,19 @@
 
 #include "code/elements/environment.hpp"
 #include "code/log.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "code/res/resource_registry.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace game {
 
 GfxQuadListDeck::GfxQuadListDeck() : Element("gfxQuadListDeck") {
-  addCleanUpPart([] { log::res(restext::kCleanUpGfxQuadListDeck); });
+  addCleanUpPart([] { log::res(resource::texts::kCleanUpGfxQuadListDeck); });
 }
 
 GfxQuad::GfxQuad() : Element("gfxQuad") {
   addCleanUpPart([this] {
-    log::res(restext::kCleanUpGfxQuad);
+    log::res(resource::texts::kCleanUpGfxQuad);
     setTexture(nullptr);
   });
 }
@@ -25,7 +25,7 @@ std::optional<std::pair<int, int>> GfxQuad::getTextureSize() const {
 }
 
 DeckRemapper::DeckRemapper() : Element("deckRemapper") {
-  addCleanUpPart([] { log::res(restext::kCleanUpDeckRemapper); });
+  addCleanUpPart([] { log::res(resource::texts::kCleanUpDeckRemapper); });
 }
 
 std::shared_ptr<GfxQuadListDeck> makeGfxQuadListDeck(Environment& env) {
@@ -59,7 +59,7 @@ std::shared_ptr<Sprite> makeSpriteFromTexture(Environment& env, const std::strin
   s->setDeck(quad);
   Sprite* raw = s.get();
   s->addCleanUpPart([raw] {
-    log::res(restext::kCleanUpSpriteFromTexture);
+    log::res(resource::texts::kCleanUpSpriteFromTexture);
     raw->setDeck(nullptr);
   });
   return env.add(s);

@@ -41,7 +41,7 @@ void Group::setVisible(bool v) {
   for (auto c : children_) {
     if (auto* g = dynamic_cast<Group*>(c.get()))
       g->setVisible(v);
-    else if (auto* b = dynamic_cast<PropBehaviour*>(c.get()))
+    else if (auto* b = dynamic_cast<VisibleObject*>(c.get()))
       b->setVisible(v);
   }
 }

@@ -5,13 +5,12 @@
 #include "code/log.hpp"
 #include "code/util/random.hpp"
 #include "engine/anim/ease.hpp"
-#include "shell/start/dev_switches.hpp"
 
 namespace game {
 namespace {
 bool soundEnabled() {
   auto* c = GameContext::current();
-  return c && c->config && c->config->ENABLE_SOUND && c->mixer;
+  return c && c->soundOn && c->mixer;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "code/kinds/thread.hpp"
 
+#include "code/context.hpp"
 #include "code/elements/environment.hpp"
 #include "code/log.hpp"
 #include "engine/engine.hpp"
@@ -14,7 +15,7 @@ Thread::Thread(eng::Scheduler& s) : eng::Thread(s), Element("thread") {
 }
 
 std::shared_ptr<Thread> makeThread(Environment& env) {
-  return env.add(Element::make<Thread>(eng::Engine::instance()->scheduler()));
+  return env.add(Element::make<Thread>(ctx().engine->scheduler()));
 }
 
 }  // namespace game

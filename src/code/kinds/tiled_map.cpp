@@ -6,7 +6,7 @@
 #include "code/error.hpp"
 #include "code/log.hpp"
 #include "code/res/flash.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "engine/gfx/grid.hpp"
 #include "engine/gfx/texture.hpp"
 #include "engine/log.hpp"
@@ -30,7 +30,7 @@ void MapLayerSprite::setRepeat(bool x, bool y) {
 // The map's own part keeps the layer list and the children; then GroupChild and VisibleObject.
 TiledMap::TiledMap(std::weak_ptr<Environment> env) : Group("tiled map", NoGroupCleanUp{}), env_(std::move(env)) {
   addCleanUpPart([this] {
-    log::res(restext::kCleanUpTiledMap);
+    log::res(resource::texts::kCleanUpTiledMap);
     ignored_.clear();
     map_.map = lua::Value();
     map_.objects.clear();
@@ -68,9 +68,9 @@ std::vector<std::shared_ptr<MapLayerSprite>> TiledMap::makeProps(bool padded, co
       const lua::Value& filename = src.field("filename");
       if (filename.isString() && endsWith(filename.asString(), ".tsx")) {
         const lua::Value& name = src.field("name");
-        eng::logLine(restext::kDashes);
-        eng::logLine(restext::tsxWarning(name.isString() ? name.asString() : filename.asString()));
-        eng::logLine(restext::kDashes);
+        eng::logLine(resource::texts::kDashes);
+        eng::logLine(resource::texts::tsxWarning(name.isString() ? name.asString() : filename.asString()));
+        eng::logLine(resource::texts::kDashes);
       }
       const std::string image = src.field("image").asString();
       if (std::find(ignored_.begin(), ignored_.end(), image) != ignored_.end()) continue;

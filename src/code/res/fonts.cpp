@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "code/error.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "engine/gfx/bitmap_font.hpp"
 #include "engine/log.hpp"
 
@@ -30,7 +30,7 @@ Resource loadSerializedFont(const std::string& name, const std::string& folder) 
   std::stringstream ss;
   ss << f.rdbuf();
   if (holdsNothing(ss.str())) {
-    eng::logLine(restext::missingSerializedFont(name));
+    eng::logLine(resource::texts::missingSerializedFont(name));
     return {};
   }
   std::string err;

@@ -3,7 +3,7 @@
 #include "code/context.hpp"
 #include "code/error.hpp"
 #include "code/log.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "engine/gfx/texture.hpp"
 #include "lua/runtime.hpp"
 
@@ -27,15 +27,15 @@ Resource ResourceKind::get(const std::string& name) {
 
 Resource ResourceRegistry::lookup(const std::string& key, const KindEntry* entry) {
   if (auto c = cache_.find(key); c != cache_.end()) {
-    log::res(restext::usingCached(key));
+    log::res(resource::texts::usingCached(key));
     return c->second;
   }
-  if (!entry) raise(restext::cannotFindResource(key));
+  if (!entry) raise(resource::texts::cannotFindResource(key));
   if (const auto* factory = std::get_if<ResourceFactory>(entry)) {
     Resource r = (*factory)();
-    if (!r) raise(std::string(restext::kNilResource));
+    if (!r) raise(std::string(resource::texts::kNilResource));
     cache_[key] = r;
-    log::res(restext::usingNew(key));
+    log::res(resource::texts::usingNew(key));
     return r;
   }
   return std::get<Resource>(*entry);  // a plain value: no cache, no log line
@@ -51,7 +51,7 @@ Resource ResourceRegistry::get(const std::string& name) {
 ResourceKind& ResourceRegistry::kind(const std::string& name) {
   auto it = entries_.find(name);
   if (it == entries_.end() || !std::holds_alternative<std::unique_ptr<ResourceKind>>(it->second))
-    raise(restext::cannotFindResource(name));
+    raise(resource::texts::cannotFindResource(name));
   return *std::get<std::unique_ptr<ResourceKind>>(it->second);
 }
 
@@ -82,7 +82,7 @@ std::shared_ptr<eng::Texture> ResourceRegistry::texture(const std::string& path)
 }
 
 void ResourceRegistry::runGarbageCollector() {
-  log::res(restext::kCollectingGarbage);
+  log::res(resource::texts::kCollectingGarbage);
   // A resource that only the cache holds is unreferenced. Dropping one can leave another
   // unreferenced (a deck's texture), so go on until a pass drops nothing.
   for (bool dropped = true; dropped;) {

@@ -2,7 +2,7 @@
 
 #include "code/error.hpp"
 #include "code/res/flash.hpp"
-#include "code/res/res_texts.hpp"
+#include "code/res/resource_texts.hpp"
 #include "lua/runtime.hpp"
 
 namespace game::tiled {
@@ -68,7 +68,7 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   auto rangeOf = [&](std::uint32_t id) -> std::size_t {
     for (std::size_t i = 0; i < ranges.size(); ++i)
       if (ranges[i]->contains(id)) return i;
-    raise(restext::noTilesetForTile(id));
+    raise(resource::texts::noTilesetForTile(id));
   };
 
   for (const lua::Value& layer : arrayField(map, "layers", "the map", path)) {

@@ -3,7 +3,7 @@
 #include "code/error.hpp"
 
 #include "code/services/settings.hpp"
-#include "code/services/texts.hpp"
+#include "code/services/services_texts.hpp"
 
 namespace game {
 
@@ -36,13 +36,13 @@ ApsalarKeys Apsalar::keysFrom(const Settings& s) {
 void Apsalar::startSession() {
   if (!enabled_) return;
   client_->start(keys_.apiKey, keys_.apiSecret);
-  client_->event(std::string(services_text::kEventSessionStart));
+  client_->event(std::string(services::texts::kEventSessionStart));
 }
 
 void Apsalar::endSession() {
   if (!enabled_ || !client_->hasQueue()) return;
   client_->getQueue().send();
-  client_->event(std::string(services_text::kEventSessionEnd));
+  client_->event(std::string(services::texts::kEventSessionEnd));
 }
 
 void Apsalar::logEvent(const std::string& name, const std::optional<eng::Json>& data) {

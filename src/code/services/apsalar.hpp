@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "code/services/apsalarclient.hpp"
+#include "code/services/apsalar_client.hpp"
 
 namespace game {
 

@@ -1,14 +1,11 @@
 #include "code/services/tapjoy.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <chrono>
 #include <cstring>
 
 #include "code/error.hpp"
 #include "code/services/service_url.hpp"
-#include "code/services/texts.hpp"
+#include "code/services/services_texts.hpp"
 #include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/gfx/image.hpp"
@@ -23,7 +20,7 @@
 namespace game {
 namespace {
 
-namespace text = services_text;
+namespace text = services::texts;
 
 }  // namespace
 

@@ -49,8 +49,7 @@ void callWithDelay(std::function<void()> fn, double seconds) {
 }
 
 std::shared_ptr<eng::Thread> runInThread(eng::Task<> task) {
-  eng::Engine* e = eng::Engine::instance();
-  return e->scheduler().start(std::move(task));
+  return ctx().engine->scheduler().start(std::move(task));
 }
 
 }  // namespace game::util

@@ -93,8 +93,9 @@ class Body : public std::enable_shared_from_this<Body> {
 
   const std::shared_ptr<Transform>& node() const { return node_; }
   PhysicsWorld* world() const { return world_; }
-  // The physics engine's body; nullptr until it joins the world and after it leaves it.
-  b2Body* b2() const { return body_; }
+  // Whether the body is in the physics engine's world now: not before it joins (during a step, a new
+  // body joins right after it) and not after it leaves.
+  bool inWorld() const { return body_ != nullptr; }
 
  private:
   friend class PhysicsWorld;

@@ -46,8 +46,6 @@ class Contact {
   // the other; (0, 0) while the two do not touch.
   Vec2 normalFrom(const Fixture& from) const;
 
-  b2Contact* b2() const { return contact_; }
-
  private:
   b2Contact* contact_;
   const b2ContactImpulse* impulse_;

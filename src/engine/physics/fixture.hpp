@@ -56,8 +56,6 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   void setId(std::uint64_t id) { id_ = id; }
   std::uint64_t getId() const { return id_; }
 
-  b2Fixture* b2() const { return fixture_; }
-
  private:
   friend class Body;
   friend class ContactDispatch;

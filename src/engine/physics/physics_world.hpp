@@ -63,13 +63,12 @@ class PhysicsWorld {
   double toMetres(double units) const { return units / upm_; }
   double toUnits(double metres) const { return metres * upm_; }
 
-  // For the debug view.
-  b2World& b2() { return *world_; }
-
  private:
   friend class Body;
   friend class Fixture;
   friend class ContactDispatch;
+
+  b2World& b2() { return *world_; }
 
   // Runs fn now, or right after the step when the world is locked.
   void runOrDefer(std::function<void()> fn);

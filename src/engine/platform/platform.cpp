@@ -2,18 +2,18 @@
 
 #include <random>
 
-#include "engine/platform/fake_app_session.hpp"
-#include "engine/platform/fake_crash_reporter.hpp"
-#include "engine/platform/fake_device_info.hpp"
-#include "engine/platform/fake_game_center.hpp"
-#include "engine/platform/fake_offer_network.hpp"
-#include "engine/platform/fake_push_notifications.hpp"
-#include "engine/platform/fake_share_sheet.hpp"
-#include "engine/platform/fake_social_network.hpp"
-#include "engine/platform/fake_system_dialogs.hpp"
-#include "engine/platform/fake_tweet_composer.hpp"
-#include "engine/platform/fake_url_opener.hpp"
-#include "engine/platform/fake_video_ad_network.hpp"
+#include "engine/platform/fake/app_session.hpp"
+#include "engine/platform/fake/crash_reporter.hpp"
+#include "engine/platform/fake/device_info.hpp"
+#include "engine/platform/fake/game_center.hpp"
+#include "engine/platform/fake/offer_network.hpp"
+#include "engine/platform/fake/push_notifications.hpp"
+#include "engine/platform/fake/share_sheet.hpp"
+#include "engine/platform/fake/social_network.hpp"
+#include "engine/platform/fake/system_dialogs.hpp"
+#include "engine/platform/fake/tweet_composer.hpp"
+#include "engine/platform/fake/url_opener.hpp"
+#include "engine/platform/fake/video_ad_network.hpp"
 
 namespace eng {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/box2d_world.hpp"
 #include "lua/value.hpp"
 
 namespace game {

@@ -1,5 +1,7 @@
 // The splash: the maker's logo on a layer of its own; raises EVENT_DONE one second after its file
 // ran, from a thread of its own. No EVENT_LOADED, no start.
+#include "scenes/menu/scene_menu_splash.hpp"
+
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
@@ -12,10 +14,6 @@
 
 namespace game {
 namespace {
-
-struct SplashScene : Scene {
-  static constexpr int EVENT_DONE = 1;
-};
 
 void buildSplash(SplashScene& scene, const Args&) {
   auto& env = scene.env();

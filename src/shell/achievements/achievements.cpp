@@ -5,16 +5,17 @@
 #include <utility>
 #include <variant>
 
+#include "code/services/services_texts.hpp"
 #include "code/util/util.hpp"
 #include "engine/io/json.hpp"
 #include "engine/platform/game_center.hpp"
-#include "shell/achievements/achievement_texts.hpp"
+#include "shell/achievements/achievements_texts.hpp"
 #include "shell/state_constants.hpp"
 
 namespace game {
 namespace {
 
-namespace text = achievementText;
+namespace text = achievements::texts;
 
 bool hasDifficulties(const NodeProgress& n) { return n.level && std::holds_alternative<LevelPaths>(*n.level); }
 
@@ -146,7 +147,7 @@ void Achievements::ReportAchievementStatus(const std::optional<std::string>& id)
     const double p = GetAchievementProgress(*id);
     if (gameCenterInUse()) services_.gameCenter->reportAchievementProgress(*id, p);
     GameState* s = services_.state ? services_.state() : nullptr;
-    if (s && s->currentPlayerUniqueID && *s->currentPlayerUniqueID != text::kCloudUnavailable)
+    if (s && s->currentPlayerUniqueID && *s->currentPlayerUniqueID != services::texts::kCloudUnavailable)
       reportToCloud(*id, p);
     return;
   }
@@ -194,7 +195,7 @@ eng::Task<> Achievements::achievementThread(std::shared_ptr<AchievementBannerVie
     co_await eng::nextFrame();
     if (achievedTable.empty()) continue;
     AchievementBanner banner = std::move(achievedTable.back());
-    view->show(achievementText::bannerText(banner.name), banner.index);
+    view->show(achievements::texts::bannerText(banner.name), banner.index);
     achievedTable.pop_back();
     co_await eng::waitFor(view->slideTo(bannerShownY(), 0.5, eng::Ease::SoftEaseIn));
     co_await eng::waitSeconds(2);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "code/kinds/flash_anim.hpp"
+#include "code/mixins/flash_anim.hpp"
 
 namespace game {
 

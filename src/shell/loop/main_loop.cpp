@@ -3,6 +3,7 @@
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
 #include "engine/log.hpp"
+#include "scenes/menu/scene_menu_splash.hpp"
 
 namespace game {
 
@@ -33,7 +34,7 @@ eng::Task<MainLoop::State> MainLoop::menu() {
   menuMain = nav_->loadScene(scenes.main);
   co_await menuMain->waitEvent(events::LOADED);
   // The splash stays for at least its second and until the title screen has loaded.
-  if (!backFromWorld && menuSplash) co_await menuSplash->waitEvent(events::SPLASH_DONE);
+  if (!backFromWorld && menuSplash) co_await menuSplash->waitEvent(SplashScene::EVENT_DONE);
   if (menuMain->start) menuMain->start();
   co_await menuMain->navGoto();
   co_await menuMain->waitEvent();

@@ -38,7 +38,6 @@ struct MapRecord {
 
 // Event numbers of the scenes the loop visits.
 namespace events {
-inline constexpr int SPLASH_DONE = 1;
 inline constexpr int LOADED = 1;
 inline constexpr int MENU_PLAY = 2;
 inline constexpr int WORLD_PLAY = 2, WORLD_BACK = 3;

@@ -9,7 +9,7 @@
 #include "shell/achievements/achievements.hpp"
 
 namespace game {
-namespace shareText {
+namespace share::texts {
 
 std::string wholeNumber(double v) { return std::to_string(std::llround(v)); }
 
@@ -42,7 +42,7 @@ std::string fill(std::string_view tmpl, const TemplateValues& values) {
   return out;
 }
 
-}  // namespace shareText
+}  // namespace share::texts
 
 namespace {
 
@@ -61,7 +61,7 @@ std::string rankName(int wolfLevel) {
 }  // namespace
 
 std::string ShareTexts::gameWord(bool useName) const {
-  return useName ? std::string(shareText::kGameName) : services_.handle;
+  return useName ? std::string(share::texts::kGameName) : services_.handle;
 }
 
 std::string ShareTexts::ComposeMainTweet(bool useName) const {
@@ -69,9 +69,9 @@ std::string ShareTexts::ComposeMainTweet(bool useName) const {
   if (services_.achievements)
     for (auto world : WORLD_NAMES)
       anyProgress = anyProgress || services_.achievements->worldCompletion(world) != 0;
-  shareText::TemplateValues v;
+  share::texts::TemplateValues v;
   v.game = gameWord(useName);
-  return shareText::fill(anyProgress ? pick(shareText::kMainReturning) : pick(shareText::kMainFirstVisit), v);
+  return share::texts::fill(anyProgress ? pick(share::texts::kMainReturning) : pick(share::texts::kMainFirstVisit), v);
 }
 
 std::string ShareTexts::ComposeStatusTweet(const StatusTweetLevel& result, bool useName) const {
@@ -83,30 +83,30 @@ std::string ShareTexts::ComposeStatusTweet(const StatusTweetLevel& result, bool 
   const auto& mansions = MANSION_NODES;
   const bool isMansion = std::find(worlds.begin(), worlds.end(), result.overworldName) != worlds.end() &&
                          std::find(mansions.begin(), mansions.end(), result.nodeId) != mansions.end();
-  if (s && isMansion && !s->event) s->event = std::string(shareText::kEventMansion);
+  if (s && isMansion && !s->event) s->event = std::string(share::texts::kEventMansion);
 
-  shareText::TemplateValues v;
+  share::texts::TemplateValues v;
   v.game = gameWord(useName);
   v.level = result.nameText;
   v.suffix = result.difficulty ? " on " + *result.difficulty : "";
   const int wolfLevel = s ? s->wolfLevel : 1;
   v.rank = rankName(wolfLevel);
-  v.score = shareText::wholeNumber(result.score);
+  v.score = share::texts::wholeNumber(result.score);
   // The best is recorded before any share; should it be missing, this win's score is the best.
-  v.best = shareText::wholeNumber(node && node->highScore ? *node->highScore : result.score);
+  v.best = share::texts::wholeNumber(node && node->highScore ? *node->highScore : result.score);
   v.wolfLevel = std::to_string(wolfLevel);
 
   const std::string event = s && s->event ? *s->event : "";
   std::string_view tmpl;
-  if (event == shareText::kEventHighscore)
-    tmpl = pick(shareText::kStatusHighscore);
-  else if (event == shareText::kEventMansion)
-    tmpl = pick(shareText::kStatusMansion);
-  else if (event == shareText::kEventRankup)
-    tmpl = pick(shareText::kStatusRankup);
+  if (event == share::texts::kEventHighscore)
+    tmpl = pick(share::texts::kStatusHighscore);
+  else if (event == share::texts::kEventMansion)
+    tmpl = pick(share::texts::kStatusMansion);
+  else if (event == share::texts::kEventRankup)
+    tmpl = pick(share::texts::kStatusRankup);
   else
-    tmpl = pick(shareText::kStatusNormal);
-  return shareText::fill(tmpl, v);
+    tmpl = pick(share::texts::kStatusNormal);
+  return share::texts::fill(tmpl, v);
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ namespace game {
 
 class Achievements;
 
-namespace shareText {
+namespace share::texts {
 
 inline constexpr std::string_view kGameName = "Pelloquin";
 
@@ -71,7 +71,7 @@ struct TemplateValues {
 };
 std::string fill(std::string_view tmpl, const TemplateValues& values);
 
-}  // namespace shareText
+}  // namespace share::texts
 
 // What ComposeStatusTweet reads of the won level's result record.
 struct StatusTweetLevel {

@@ -22,8 +22,8 @@
 #include "lua/error.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
-#include "code/services/osmer-cloud-android.hpp"
-#include "code/services/osmer-cloud-ios.hpp"
+#include "code/services/osmer_cloud_android.hpp"
+#include "code/services/osmer_cloud_ios.hpp"
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
@@ -40,6 +40,7 @@ Game::Game(eng::Host& host)
   ctx_.lua = &lua_;
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
+  ShellContext::setCurrent(&shell_);
   lua_.setRandomSource([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
@@ -62,6 +63,7 @@ Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
+  if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
 }
 
 bool Game::start() {
@@ -137,7 +139,7 @@ void Game::stageHost() {
   else
     hostDevice();
   loadCloudClient();
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   log::setResLogsEnabled(cfg.ENABLE_RES_LOGS);
   if (cfg.CLAMP_FRAME_RATE) host_.engine().clock().setMode(eng::StepMode::Fixed30);
   auto g = lua_.globals();
@@ -151,11 +153,12 @@ void Game::stageHost() {
 void Game::hostDesktop() {
   log::load(hostLoadLine(ctx_.host));
   auto cfg = restoreAndReadDesktopConfig(lua_);
-  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
-  if (ctx_.config->BIG_PREVIEW) {
-    ctx_.screen.width = ctx_.config->BIG_PREVIEW_WIDTH;
-    ctx_.screen.height = ctx_.config->BIG_PREVIEW_HEIGHT;
+  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = shell_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
+  if (shell_.config->BIG_PREVIEW) {
+    ctx_.screen.width = shell_.config->BIG_PREVIEW_WIDTH;
+    ctx_.screen.height = shell_.config->BIG_PREVIEW_HEIGHT;
   } else {
     ctx_.screen.width = 480;
     ctx_.screen.height = 320;
@@ -173,8 +176,9 @@ void Game::hostDevice() {
   else if (ctx_.host == HostKind::Android)
     online_.platformCloud = std::make_unique<OsmerCloudAndroid>(pushEnv);
   auto cfg = readDeviceConfig(lua_);
-  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = shell_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
   loadAnalytics();
   auto& dev = *platform_.device;
   switch (ctx_.host) {
@@ -234,7 +238,7 @@ void Game::loadCloudClient() {
 }
 
 void Game::setMasterVolume(double v) {
-  if (ctx_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
+  if (shell_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
 }
 
 // The outside services of a device host, each only when its flag is on and the platform offers
@@ -392,7 +396,7 @@ void Game::openScreen() {
   ctx_.frameLayer->setViewport(ctx_.viewportB);
   ctx_.viewport = makeViewport();
 
-  if (ctx_.config->ENABLE_SOUND) {
+  if (shell_.config->ENABLE_SOUND) {
     host_.startMixer();
     ctx_.mixer = host_.mixer();
   }
@@ -406,7 +410,7 @@ void Game::openScreen() {
 
 void Game::stageGame() {
   if (!eng::directoryExists("resources/build")) raise("WARNING: resources/build directory is missing");
-  if (ctx_.config->SPLASH_SCREEN_ONLY)
+  if (shell_.config->SPLASH_SCREEN_ONLY)
     runSplashOnly();
   else
     runGameFull();
@@ -435,7 +439,7 @@ void Game::runGameFull() {
   setUpGameState();
   registerWithCoinService();
   if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
   ShareServices share;
   share.state = [this] { return store_.gamestate ? &*store_.gamestate : nullptr; };
@@ -482,7 +486,7 @@ void Game::setUpAchievements() {
 
 void Game::setUpGameState() {
   store_.services.deviceHost = ctx_.flags.onDevice();
-  store_.services.soundEnabled = ctx_.config->ENABLE_SOUND;
+  store_.services.soundEnabled = shell_.config->ENABLE_SOUND;
   store_.services.setMasterVolume = [this](double v) {
     if (ctx_.mixer) ctx_.mixer->setMasterVolume(v);
   };
@@ -491,7 +495,7 @@ void Game::setUpGameState() {
     store_.services.socialNetwork.getAccessToken = [social] { return social->accessToken(); };
     store_.services.socialNetwork.setAccessToken = [social](const std::string& t) { social->setAccessToken(t); };
   }
-  ctx_.state = &store_;
+  shell_.state = &store_;
   ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
   // The world files give the worlds' nodes; their callbacks change node progress through the
   // game state's rule.
@@ -503,7 +507,7 @@ void Game::setUpGameState() {
                                               static_cast<float>(a)});
   };
   store_.services.worldDefinitions = worlds::worldFileSource(lua_, bindings);
-  startGameState(store_, ctx_.config->DELETE_GAME_STATE_FILE);
+  startGameState(store_, shell_.config->DELETE_GAME_STATE_FILE);
 }
 
 // On device hosts, until the state holds a coin-service id: post the device to the coin service;
@@ -532,7 +536,7 @@ void Game::registerWithCoinService() {
 
 // The test modes, in the order the game file checks them; true when one took over.
 bool Game::startTestMode() {
-  const auto& cfg = *ctx_.config;
+  const auto& cfg = *shell_.config;
   if (cfg.TEST_PARTICLES) {
     util::runInThread(loop_->runParticleTest());
     return true;

@@ -12,8 +12,9 @@
 #include "lua/runtime.hpp"
 #include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/share/share_texts.hpp"
 #include "shell/loop/main_loop.hpp"
+#include "shell/share/share_texts.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "shell/start/online.hpp"
 
@@ -32,6 +33,7 @@ class Game {
   int run();
 
   GameContext& context() { return ctx_; }
+  ShellContext& shellContext() { return shell_; }
   lua::Runtime& lua() { return lua_; }
   eng::Platform& platform() { return platform_; }
   eng::Host& host() { return host_; }
@@ -71,6 +73,7 @@ class Game {
   lua::Runtime lua_;
   eng::Platform platform_;
   GameContext ctx_;
+  ShellContext shell_;
   GameStateStore store_;
   OnlineServices online_;
   std::unique_ptr<Achievements> achievements_;

@@ -8,8 +8,8 @@
 
 #include "code/services/apsalar.hpp"
 #include "code/services/facebook.hpp"
-#include "code/services/osmer-cloud-push.hpp"
-#include "code/services/osmer-cloud-scores.hpp"
+#include "code/services/osmer_cloud_push.hpp"
+#include "code/services/osmer_cloud_scores.hpp"
 #include "code/services/settings.hpp"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
 #include "shell/constants/game_constants.hpp"
-#include "shell/worlds/world_texts.hpp"
+#include "shell/worlds/worlds_texts.hpp"
 
 namespace game::worlds {
 namespace {

@@ -8,14 +8,13 @@
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
-#include "code/kinds/basic_kinds.hpp"
+#include "code/kinds/box2d_world.hpp"
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/physics/gameplay_world.hpp"
 #include "shell/constants/game_constants.hpp"
-#include "shell/start/dev_switches.hpp"
 
 namespace testing_level {
 
@@ -45,8 +44,7 @@ struct LevelPhysics : ::testing::Test {
     eng::Engine::setInstance(&engine);
     ctx.engine = &engine;
     ctx.actions = &actions;
-    ctx.config = std::make_shared<game::DevSwitches>();
-    ctx.config->ENABLE_SOUND = false;
+    ctx.soundOn = false;
     game::GameContext::setCurrent(&ctx);
     scene = game::Scene::create<LevelScene>(&nav);
     world = game::makeGameplayWorld(env(), false);

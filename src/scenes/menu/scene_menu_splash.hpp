@@ -1,0 +1,11 @@
+#pragma once
+// The splash ("scene-menu-splash"): the maker's logo, and EVENT_DONE one second after its file ran.
+#include "code/elements/scene.hpp"
+
+namespace game {
+
+struct SplashScene : Scene {
+  static constexpr int EVENT_DONE = 1;
+};
+
+}  // namespace game

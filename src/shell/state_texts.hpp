@@ -1,0 +1,50 @@
+#pragma once
+// Every log line of the game state and its save file, so that code and tests share them.
+#include <string>
+#include <string_view>
+
+namespace game::state::texts {
+
+inline constexpr std::string_view kSaveFileName = "game-state.lua";
+inline constexpr std::string_view kKeyFileName = "game-state.key";
+
+inline constexpr std::string_view kSaving = "saving game state";
+inline constexpr std::string_view kLoading = "loading game state";
+inline constexpr std::string_view kCannotSave = "unable to save game state";
+inline constexpr std::string_view kCannotLoad = "unable to load game state";
+inline constexpr std::string_view kUpdating = "New version of gamestate detected.  Updating...";
+inline constexpr std::string_view kPlayerInfo = "PLAYER INFO";
+inline constexpr std::string_view kDeleting =
+    "!!!! DELETEING GAME STATE FILE - CHECK CONFIG IF YOU DO NOT WANT THIS TO HAPPEN AGAIN !!!!";
+
+inline std::string saveFailed(std::string_view why) { return "game state not saved: " + std::string(why); }
+inline std::string saveIgnored(std::string_view why) {
+  return "game state file ignored, starting a new state: " + std::string(why);
+}
+inline std::string fieldIgnored(std::string_view path, std::string_view kind) {
+  return "game state field " + std::string(path) + " ignored: unexpected " + std::string(kind);
+}
+inline std::string tokenNotRecovered(std::string_view why) {
+  return "social-network token in the save not recovered: " + std::string(why);
+}
+inline std::string tokenNotProtected(std::string_view why) {
+  return "social-network token not saved: " + std::string(why);
+}
+inline std::string noSuchNode(std::string_view world, int node) {
+  return "setAnyNodeGameState: world " + std::string(world) + " has no node " + std::to_string(node) +
+         "; nothing changed";
+}
+inline std::string unknownRequestedState(int state) {
+  return "setAnyNodeGameState: no rule for requested state " + std::to_string(state) + "; nothing changed";
+}
+inline std::string badWolfWorldFile(std::string_view file) {
+  return "wolfWorldFile \"" + std::string(file) + "\" is no saved world; back to the forest";
+}
+inline std::string noWorldDefinition(std::string_view file) {
+  return "world definition " + std::string(file) + " cannot be read; its world is left out";
+}
+inline std::string noSuchWorld(std::string_view world) {
+  return "gotoWorld: no world " + std::string(world) + " in the game state";
+}
+
+}  // namespace game::state::texts

@@ -1,0 +1,117 @@
+// The layers of src/ only ever include downwards: engine, lua, code, shell, rigs, scenes, and the
+// start chain and the main scene loop on top (they know every scene; no scene knows them). Box2D
+// stays inside the engine's physics folder, SDL, GLES and libcurl inside the engine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Layer {
+  const char* prefix;  // a path under src/
+  int rank;
+};
+
+// Longest prefix first: the game file (the start chain's last stage) and the main scene loop sit
+// above the rest of shell.
+const Layer kLayers[] = {
+    {"shell/start/game.", 7}, {"shell/loop/", 6}, {"engine/", 0}, {"lua/", 1},    {"code/", 2},
+    {"shell/", 3},            {"rigs/", 4},       {"scenes/", 5}, {"main.cpp", 8},
+};
+
+std::optional<int> rankOf(const std::string& path) {
+  for (const Layer& l : kLayers)
+    if (path.rfind(l.prefix, 0) == 0) return l.rank;
+  return std::nullopt;
+}
+
+struct Include {
+  std::string file;  // the including file, under src/
+  int line;
+  std::string target;
+  bool angled;
+};
+
+std::vector<Include> includesOfSrc() {
+  const fs::path src = fs::path(PELLOQUIN_SOURCE_DIR) / "src";
+  const std::regex inc(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<Include> out;
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    if (!e.is_regular_file()) continue;
+    const auto ext = e.path().extension();
+    if (ext != ".cpp" && ext != ".hpp" && ext != ".h") continue;
+    std::ifstream in(e.path());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+      ++n;
+      std::smatch m;
+      if (std::regex_search(line, m, inc))
+        out.push_back({fs::relative(e.path(), src).generic_string(), n, m[2].str(), m[1].str() == "<"});
+    }
+  }
+  return out;
+}
+
+std::string where(const Include& i) { return "src/" + i.file + ":" + std::to_string(i.line) + " includes " + i.target; }
+
+}  // namespace
+
+TEST(SourceLayers, EveryIncludeOfSrcRunsDownwards) {
+  const auto all = includesOfSrc();
+  ASSERT_GT(all.size(), 100u);
+  for (const Include& i : all) {
+    if (i.angled || i.target.rfind("generated/", 0) == 0) continue;
+    const auto from = rankOf(i.file);
+    ASSERT_TRUE(from) << "src/" << i.file << " is in no layer";
+    const auto to = rankOf(i.target);
+    ASSERT_TRUE(to) << where(i) << ", which is in no layer";
+    EXPECT_LE(*to, *from) << where(i) << ": an arrow that runs up";
+  }
+}
+
+TEST(SourceLayers, PlatformLibrariesStayInTheirLayer) {
+  struct Rule {
+    std::regex header;
+    const char* home;
+  };
+  const std::vector<Rule> rules = {
+      {std::regex(R"(^box2d/)"), "engine/physics/"},
+      {std::regex(R"(^(SDL|GLES|EGL|curl/))"), "engine/"},
+  };
+  for (const Include& i : includesOfSrc()) {
+    for (const Rule& r : rules) {
+      if (std::regex_search(i.target, r.header)) {
+        EXPECT_EQ(i.file.rfind(r.home, 0), 0u) << where(i) << ": only src/" << r.home << " may";
+      }
+    }
+    // The wrapper's Box2D glue is private to the physics folder.
+    if (i.target == "engine/physics/contact_dispatch.hpp") {
+      EXPECT_EQ(i.file.rfind("engine/physics/", 0), 0u) << where(i) << ": a private header of the physics engine";
+    }
+  }
+}
+
+TEST(SourceLayers, TheFrameworkReachesTheEngineThroughTheContext) {
+  const fs::path src = fs::path(PELLOQUIN_SOURCE_DIR) / "src";
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    if (!e.is_regular_file()) continue;
+    const auto rel = fs::relative(e.path(), src).generic_string();
+    if (rel.rfind("engine/", 0) == 0) continue;
+    std::ifstream in(e.path());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+      ++n;
+      EXPECT_EQ(line.find("Engine::instance()"), std::string::npos)
+          << "src/" << rel << ":" << n << ": use ctx().engine, the one route to the engine";
+    }
+  }
+}
