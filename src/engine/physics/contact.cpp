@@ -22,7 +22,7 @@ Vec2 Contact::normalFrom(const Fixture& from) const {
   b2WorldManifold m;
   contact_->GetWorldManifold(&m);
   // Box2D's normal points from fixture A to fixture B.
-  const double sign = contact_->GetFixtureA() == from.b2() ? 1 : -1;
+  const double sign = contact_->GetFixtureA() == from.fixture_ ? 1 : -1;
   return {sign * m.normal.x, sign * m.normal.y};
 }
 

@@ -59,6 +59,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
  private:
   friend class Body;
   friend class ContactDispatch;
+  friend class Contact;
   void join();
   void leave();
   void detach();

@@ -2,10 +2,10 @@
 // 20, and the digits gone after a second.
 #include <gtest/gtest.h>
 
-#include "../../code/res_test_support.hpp"
+#include "support/res_fixture.hpp"
 #include "code/elements/layer_element.hpp"
-#include "code/kinds/basic_kinds.hpp"
 #include "code/res/sprite_decks.hpp"
+#include "engine/gfx/prop.hpp"
 #include "rigs/gameplay/score_popup.hpp"
 
 namespace {
