@@ -25,6 +25,8 @@ class GameplayLevel {
   virtual void emitEffect(std::string_view key, double x, double y) = 0;
 
   virtual void addScore(int points) = 0;
+  // Coins collected in play go straight to the player's balance (booty, gems).
+  virtual void addCoins(int /*amount*/) {}
 
   // Where the last enemy died (for the camera and the cheats); absent until one has.
   std::optional<double> flagX, flagY;
