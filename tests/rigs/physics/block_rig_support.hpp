@@ -22,6 +22,24 @@ struct RigPhysics : LevelPhysics {
   }
   ~RigPhysics() override { std::filesystem::current_path(previous); }
 
+  // Whole frames: the world's step, then the engine's (threads, anims).
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world->step(1.0 / 60);
+      engine.step();
+    }
+  }
+  std::shared_ptr<game::Sprite> ground(double top = 0) {
+    auto g = game::makeSpriteWithPhysics(env());
+    g->physics->setWorld(world);
+    g->physics->setBodyType(eng::BodyType::Static);
+    g->physics->setLoc(0, top - 10);
+    auto f = g->physics->addRect({8000, 20});
+    f->setFilter(game::PHYSICS_CATEGORY_BOUNDARY, game::PHYSICS_MASK_BOUNDARY);
+    f->fixedType = game::PHYSICS_TYPE_BOUNDARY;
+    return g;
+  }
+
   game::Args args(double x, double y) const {
     game::LevelRigArgs a;
     a.layer = layer;
