@@ -52,6 +52,7 @@
 
 #include "lib/art_draw.hpp"
 #include "lib/art_manifest.hpp"
+#include "lib/tileset_art.hpp"
 
 namespace fs = std::filesystem;
 using art::Manifest;
@@ -560,32 +561,12 @@ Image renderTileset(const TextureDef& t, const std::string& artDir) {
       }
     }
   } else if (style == "terrain") {
-    int ts = t.tile, across = t.w / ts, down = t.h / ts;
-    for (int r = 0; r < down; ++r)
-      for (int c = 0; c < across; ++c) {
-        double x = c * ts, y = r * ts;
-        int kind = r % 4;
-        art::Rgba col = kind == 0 ? ground : kind == 1 ? art::shade(art::pal::wood, 0.8) : kind == 2 ? art::pal::stone : art::shade(ground, 0.6);
-        cairo_rectangle(cr, x, y, ts, ts);
-        art::src(cr, art::shade(col, rng.range(0.9, 1.1)));
-        cairo_fill(cr);
-        if (kind == 0) {
-          cairo_rectangle(cr, x, y, ts, ts * 0.25);
-          art::src(cr, art::shade(ground, 1.3));
-          cairo_fill(cr);
-        }
-      }
+    art::drawTerrainSheet(cr, t.w, t.tile, ground, art::hex(t.p.str("top"), art::shade(ground, 1.3)),
+                          art::hex(t.p.str("deep"), art::shade(ground, 0.6)), t.file);
   } else if (style == "mansion") {
-    art::Params bp;
-    bp.kv["mat"] = t.p.str("mat", "straw");
-    int half = t.h / 2;
-    art::drawBlock(cr, W, half, bp, rng);
-    cairo_save(cr);
-    cairo_translate(cr, 0, half);
-    art::Params rp = bp;
-    rp.kv["part"] = "roof";
-    art::drawHouse(cr, W, half, rp, rng);
-    cairo_restore(cr);
+    art::drawMansionSheet(cr, t.w, t.tile, t.p.str("mat", "straw"), t.file);
+  } else if (style == "kinds") {  // the marker sheets of the level maps
+    art::drawKindSheet(cr, t.w, t.p.str("set"));
   } else {  // markers: coloured, numbered tiles
     int ts = t.tile, across = t.w / ts, down = t.h / ts;
     for (int r = 0; r < down; ++r)

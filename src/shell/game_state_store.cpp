@@ -5,8 +5,8 @@
 #include "engine/io/documents.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/token_vault.hpp"
 
 namespace game {

@@ -9,8 +9,8 @@
 #include "code/kinds/sprite.hpp"
 #include "code/log.hpp"
 #include "code/res/flash.hpp"
-#include "code/res/resource_texts.hpp"
 #include "code/res/resource_registry.hpp"
+#include "code/res/resource_texts.hpp"
 
 namespace game {
 

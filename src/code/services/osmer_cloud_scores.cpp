@@ -5,11 +5,11 @@
 
 #include "code/services/apsalar.hpp"
 #include "code/services/service_url.hpp"
-#include "code/services/settings.hpp"
 #include "code/services/services_texts.hpp"
-#include "engine/number_text.hpp"
+#include "code/services/settings.hpp"
 #include "code/util/url.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 
 namespace game {
 namespace {

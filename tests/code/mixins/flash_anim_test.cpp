@@ -6,10 +6,10 @@
 
 #include "code/error.hpp"
 #include "code/kinds/anim.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/log.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/res/flash.hpp"
 #include "code/res/resource_texts.hpp"
 #include "code/res/sprite_decks.hpp"

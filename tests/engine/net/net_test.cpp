@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/http_server.hpp"
-#include "support/step_until.hpp"
 #include "engine/engine.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
+#include "support/http_server.hpp"
+#include "support/step_until.hpp"
 
 namespace {
 

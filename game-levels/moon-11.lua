@@ -1,0 +1,21 @@
+-- Moon level 11.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/moon-11.lua",
+  backgroundDataFile = "game-backgrounds/moon.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "multibomb", amount = 3 },
+    { powerup = "teleport", amount = 2 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

@@ -1,0 +1,21 @@
+-- Moon level 4.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/moon-4.lua",
+  backgroundDataFile = "game-backgrounds/moon.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "powerball", amount = 3 },
+    { powerup = "rocket", amount = 1 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

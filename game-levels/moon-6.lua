@@ -1,0 +1,20 @@
+-- Moon level 6.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/moon-6.lua",
+  backgroundDataFile = "game-backgrounds/moon.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "bomb", amount = 3 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

@@ -1,0 +1,21 @@
+-- Cave level 12, easy.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-cave-12-easy.lua",
+  backgroundDataFile = "game-backgrounds/cave.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "teleport", amount = 2 },
+    { powerup = "powerball", amount = 1 },
+    { powerup = "multibomb", amount = 1 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

@@ -1,0 +1,22 @@
+-- Cave level 15, easy.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-cave-15-easy.lua",
+  backgroundDataFile = "game-backgrounds/cave.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "powerball", amount = 2 },
+    { powerup = "teleport", amount = 3 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

@@ -1,0 +1,19 @@
+-- Cave level 8, hard.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-cave-8-hard.lua",
+  backgroundDataFile = "game-backgrounds/cave.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "multibomb", amount = 2 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

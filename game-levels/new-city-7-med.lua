@@ -1,0 +1,21 @@
+-- City level 7, medium.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-city-7-med.lua",
+  backgroundDataFile = "game-backgrounds/city.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "multibomb", amount = 2 },
+    { powerup = "rocket", amount = 2 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

@@ -1,0 +1,18 @@
+-- Forest level 7, hard.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-forest-7-hard.lua",
+  backgroundDataFile = "game-backgrounds/forest.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {},
+  previewGroup = 1,
+  previewDuration = 2.5,
+}

@@ -1,0 +1,13 @@
+-- A forest tutorial without cheats.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-forest-tutorial.lua",
+  backgroundDataFile = "game-backgrounds/forest.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+  cheatMode = "off",
+}

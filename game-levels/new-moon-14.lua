@@ -1,0 +1,22 @@
+-- New moon level 14.
+-- Written by tools/level-definitions.lua: change the tables there, not this file.
+return {
+  levelType = LEVEL_TYPE_SMALL,
+  tiledFile = "resources/build/tilemap-lua-files/levels-small/new-moon-14.lua",
+  backgroundDataFile = "game-backgrounds/moon.lua",
+  groups = {
+    { anchors = { 1, 2 } },
+  },
+  cannons = {
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+    { default = 1, shoot = 1 },
+  },
+  queue = {
+    { powerup = "fire", amount = 1 },
+    { powerup = "multibomb", amount = 1 },
+    { powerup = "rocket", amount = 1 },
+  },
+  previewGroup = 1,
+  previewDuration = 2.5,
+}
