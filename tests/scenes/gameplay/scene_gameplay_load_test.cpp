@@ -18,6 +18,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/physics/physics_pig.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_object.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
@@ -50,26 +51,6 @@ struct StandInPatrol : game::PatrolAI {
   void stop() override {}
 };
 
-struct StandInEnemy : game::PhysicsActor {
-  std::function<void()> death;
-  std::shared_ptr<game::PatrolAI> patrol;
-  bool isEnemy() const override { return true; }
-  bool hasProperties() const override { return true; }
-  void setDeathCallback(std::function<void()> f) override { death = std::move(f); }
-};
-
-std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const game::LevelRigArgs& r, bool enemy) {
-  std::shared_ptr<game::PhysicsActor> o;
-  if (enemy)
-    o = game::makePhysicsActor<StandInEnemy>(env, {r.world, false});
-  else
-    o = game::makePhysicsActor<game::PhysicsActor>(env, {r.world, false});
-  o->physics->setBodyType(eng::BodyType::Dynamic);
-  o->physics->setLoc(r.x, r.y);
-  o->physics->addRect({64, 64});
-  return o;
-}
-
 void standIn(const char* name, game::RigBuilder b) {
   if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
 }
@@ -86,12 +67,6 @@ const bool standIns = [] {
       c->setPropLoc(r.x, r.y);
       return {game::levelObjectHandle(c)};
     });
-  standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
-    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
-  });
-  standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
-    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
-  });
   standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
     auto p = std::make_shared<StandInPatrol>();
     p->minX = a.at(1).asNumber();
@@ -196,7 +171,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   ASSERT_EQ(s->enemies.size(), 1u);
   EXPECT_EQ(s->livingEnemies, 1);
   EXPECT_EQ(s->enemiesAtLoad, 1);
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   ASSERT_NE(pig, nullptr);
   auto patrol = std::dynamic_pointer_cast<StandInPatrol>(pig->AI);
   ASSERT_TRUE(patrol);
@@ -241,7 +216,7 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
 
 TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
   auto s = load("tests/fixtures/levels/small-level.lua");
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   pig->death();
   pig->death();
   EXPECT_EQ(s->livingEnemies, 0);
@@ -267,7 +242,7 @@ TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn)
   frames(90);
   EXPECT_EQ(nextShots, 1);
   // Nothing moves once the last enemy is gone.
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   pig->death();
   s->leftKillWall->publish(game::Boundary::EVENT_KILL);
   frames(90);
