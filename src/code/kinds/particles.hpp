@@ -17,6 +17,8 @@ class Environment;
 class ParticleSystem : public PropElement<eng::ParticleSystem> {
  public:
   ParticleSystem();
+  // The live particles (not Element's count of live elements).
+  using eng::ParticleSystem::liveCount;
 };
 
 // An emitter element over an engine emitter class E, with the GroupChild mixin: it follows a group

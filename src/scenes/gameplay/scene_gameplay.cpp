@@ -9,7 +9,10 @@
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/sound.hpp"
+#include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/util/random.hpp"
 #include "code/kinds/textbox.hpp"
 #include "code/res/fonts.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
@@ -18,10 +21,12 @@
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
+#include "engine/anim/seek_move.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
@@ -33,60 +38,6 @@
 
 namespace game {
 namespace {
-
-// The particle table: key and the effect rig that fills it, in the order they are made (the
-// table's left column top to bottom, then its right column).
-struct EffectKey {
-  const char* key;
-  const char* rig;
-};
-constexpr EffectKey kEffects[] = {
-    {"anvil_trail", "particles-anvil-trail"},
-    {"anvil_boom", "particles-anvil-boom"},
-    {"balloon_pop", "particles-balloonpop"},
-    {"balloon_pop_smoke", "particles-balloonpop_smoke"},
-    {"brick", "particles-brick"},
-    {"brick_big", "particles-brick-big"},
-    {"brimstone", "particles-brimstone"},
-    {"bubbles", "particles-bubbletrail"},
-    {"cinderblock", "particles-cinderblock"},
-    {"crate", "particles-crate_splinter"},
-    {"crate_burnt", "particles-crate-burnt"},
-    {"dustcloud", "particles-dustcloud"},
-    {"explosion_big", "particles-explosion_big"},
-    {"explosion_big_stars", "particles-explosion_big_stars"},
-    {"explosion_small", "particles-explosion_small"},
-    {"farticles", "particles-farticles"},
-    {"fire", "particles-fire"},
-    {"fire_smoke", "particles-fire_smokeplume"},
-    {"flowers", "particles-flowertrail"},
-    {"goodluck_charms", "particles-goodluckcharms"},
-    {"hay", "particles-hay"},
-    {"hay_burnt", "particles-hay-burnt"},
-    {"hearticles", "particles-hearticles"},
-    {"hud_sparkles", "particles-sparkles"},
-    {"leaves", "particles-leaves"},
-    {"missile", "particles-missile-smoke"},
-    {"money", "particles-dollabillz"},
-    {"pigfetti", "particles-pigfetti"},
-    {"pigrun", "particles-pigrun-dustcloud"},
-    {"pigsplode", "particles-pigsplode"},
-    {"rainbow", "particles-rainbow"},
-    {"rainbow_dbl", "particles-doublerainbow"},
-    {"rocket", "particles-rocketsmoke"},
-    {"sheetmusic", "particles-sheetmusic"},
-    {"smokepuff", "particles-smokepuff"},
-    {"sparks", "particles-sparks"},
-    {"sparkles", "particles-sparkles"},
-    {"sparkle_emit", "particles-sparkle-emitter"},
-    {"sparktickles", "particles-sparkticles"},
-    {"splinter", "particles-splinter"},
-    {"splinter_burnt", "particles-splinter-burnt"},
-    {"stars", "particles-stars"},
-    {"steam", "particles-steam"},
-    {"wolf_fire", "particles-wolffire"},
-};
-static_assert(std::size(kEffects) == 44);
 
 Results load(Environment& env, const char* rig, const Args& args) { return loadRig(env, rig, args); }
 lua::Value first(const Results& r) { return r.empty() ? lua::Value() : r.front(); }
@@ -165,15 +116,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   const bool debugView = config && config->SHOW_BOX2D_DEBUG;
   if (debugView) s.debugLayer = makeLayer(env);
 
-  // 6. The particle table: every effect made once, in order; a key whose rig does not exist yet
-  // stays empty and plays nothing.
-  for (const auto& e : kEffects) {
-    if (Registry::instance().findRig(e.rig)) {
-      load(env, e.rig, {});
-    } else {
-      eng::logLine(std::string("particle effect: no rig named ") + e.rig + "; the key \"" + e.key + "\" holds no effect");
-    }
-  }
+  // 6. The particle table: every effect made once, in order, shared by the level's rigs.
+  s.particleTable = buildParticleTable(env, kGameplayParticleEffects);
 
   // 7. and 8. The physics world with its tracked set.
   s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
@@ -189,6 +133,31 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.coinStore = first(load(env, "menu-store-oval", {hud, false, 100}));
   s.successPopup = first(load(env, "gameplay-success-popup", {hud}));
   s.failurePopup = first(load(env, "gameplay-failure-popup", {hud}));
+
+  // 13. The cheat button: grey for good in a level without cheats, else animated; off until play.
+  if (s.definition.cheatMode == levels::CheatMode::Off) {
+    s.cheatButton = makeSpriteButton(env);
+    s.cheatButton->setDeck(spriteDeck("gameplay2"));
+    s.cheatButton->setIndex(SD_GAMEPLAY2_CHANCE_BUTTON);
+    s.cheatButton->setColor(0.25f, 0.25f, 0.25f, 0.25f);
+    s.cheatButton->button->setClickEnabled(false);
+  } else {
+    s.cheatButton = makeSpriteButtonWithAnim(env);
+    s.cheatButton->flash->loadFlashFlipbookAnim(
+        {{gameplay::texts::kGameplayFlipbook, 444, 448}, {gameplay::texts::kGameplayFlipbook, 497, 499}});
+    s.cheatButton->flash->setMode(eng::PlayMode::Loop);
+    s.cheatButton->setColor(1, 1, 1, 1);
+    s.cheatButton->flash->setAnimSpan(1, 5);
+    s.cheatButton->flash->start();
+    s.cheatButton->button->setClickDownCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1.1, 1.1); });
+    s.cheatButton->button->setClickUpCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
+    s.cheatButton->button->setNoClickCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
+  }
+  s.cheatButton->decorateAsUIObject();
+  s.cheatButton->setLoc(284, 270);
+  s.cheatButton->setPriority(1);
+  s.cheatButton->setLayer(s.hudLayer);
+  s.cheatSetClickEnabled(false);
 
   // 14. The level titles: the node name and the difficulty text, hidden until the title machine.
   const std::string name = s.nodeName.value_or(""), sub = s.difficulty.value_or("");
@@ -232,7 +201,42 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.queue = first(load(env, "gameplay-hud-queue", {hud, s.definition.table.field("queue"), s.wolf, lua::Value(), s.fitter}));
   env.setContentName("queue", s.queue);
 
-  // 24. The pause menu.
+  // 24. The pause button, then the pause menu; the button's clicks start disabled.
+  s.pauseButton = makeSpriteButton(env);
+  s.pauseButton->setDeck(spriteDeck("gameplay2"));
+  s.pauseButton->setIndex(SD_GAMEPLAY2_HUD_PAUSE_BUTTON);
+  s.pauseButton->decorateAsUIObject();
+  s.pauseButton->setLoc(428, 270);
+  s.pauseButton->setPriority(1);
+  s.pauseButton->setLayer(s.hudLayer);
+  {
+    std::weak_ptr<Scene> weakScene = s.selfScene();
+    auto scene = [weakScene] { return std::static_pointer_cast<GameplayScene>(weakScene.lock()); };
+    s.pauseButton->button->setClickDownCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      if (!sc || sc->busy) return;
+      sc->pausePressed = true;
+      static_cast<Sprite&>(e).setScl(1.1, 1.1);
+    });
+    s.pauseButton->button->setClickHoldCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      if (sc && !sc->busy) static_cast<Sprite&>(e).setScl(1.1, 1.1);
+    });
+    s.pauseButton->button->setClickUpCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      static_cast<Sprite&>(e).setScl(1, 1);
+      if (!sc || !sc->pausePressed || sc->busy) return;
+      sc->pausePressed = false;
+      if (sc->clickSound) sc->clickSound->play();
+      if (sc->onPause) sc->onPause();
+      sc->pauseButton->button->setClickEnabled(false);
+    });
+    s.pauseButton->button->setNoClickCallback([scene](Element& e, double, double) {
+      if (auto sc = scene()) sc->pausePressed = false;
+      static_cast<Sprite&>(e).setScl(1, 1);
+    });
+  }
+  s.pauseButton->button->setClickEnabled(false);
   s.pauseMenu = first(load(env, "gameplay-pausemenu", {top, s.coinCounter, s.queue, s.coinStore, s.wolf}));
 
   // 25. The camera bounds and the level's floor, walls and ceiling or kill walls.
@@ -249,6 +253,28 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.ambientPlayer = first(load(env, "sound-ambient", {s.background.definition.ambientSounds}));
 
   // 27. The state machines of play. [shot issue]
+
+  // 27. The message box (and, with the shot, the state machines of play).
+  s.messageBox = makeGroup(env);
+  s.messageBox->setLoc(0, 0);
+  {
+    auto box = makeSprite(env);
+    box->setDeck(spriteDeck("popUp"));
+    box->setIndex(SD_POPUP_DIALOG_BOX);
+    box->setLayer(s.hudLayer);
+    box->setPriority(198);
+    box->setScl(1.3, 1.2);
+    box->setGroup(s.messageBox);
+    s.messageText = makeTextbox(env);
+    s.messageText->setFont(font("screebie16"));
+    s.messageText->setColor(eng::Color{1, 1, 1, 1});
+    s.messageText->setSize(480, 120);
+    s.messageText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+    s.messageText->setPriority(199);
+    s.messageText->setLayer(s.hudLayer);
+    s.messageText->setGroup(s.messageBox);
+  }
+  s.messageBox->setVisible(false);
 
   // 29. The kill walls of a small level.
   std::weak_ptr<Scene> weak = s.selfScene();
@@ -288,8 +314,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (s.currentCannon) s.currentCannon->asCannon()->gotoOccupiedState();
 }
 
-void GameplayScene::setEffectLayer(std::string_view, const std::shared_ptr<Layer>&) {}
-void GameplayScene::emitEffect(std::string_view, double, double) {}
+void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) {
+  particleTable.get(key)->setLayer(layer);
+}
+void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
 
 void GameplayScene::addScore(int points) { score += points; }
 void GameplayScene::resetScore() { score = 0; }
@@ -327,6 +355,46 @@ void GameplayScene::restartStateMachines() {
 
 void GameplayScene::onExit() {
   if (world) world->stop();
+}
+
+void GameplayScene::cheatSetClickEnabled(bool enabled) {
+  if (definition.cheatMode == levels::CheatMode::Off || !cheatButton || !cheatButton->flash) return;
+  auto& rng = Random::instance();
+  if (enabled) {
+    cheatButton->setColor(1, 1, 1, 1);
+    cheatButton->flash->setMode(rng.uniform() < 0.5 ? eng::PlayMode::Loop : eng::PlayMode::ReverseLoop);
+    if (rng.uniform() < 0.5)
+      cheatButton->flash->setAnimSpan(1, 5);
+    else
+      cheatButton->flash->setAnimSpan(6, 8);
+    cheatButton->flash->start();
+  } else {
+    cheatButton->setColor(0.25f, 0.25f, 0.25f, 0.25f);
+    cheatButton->flash->setAnimFrame(1);
+    cheatButton->flash->stop();
+  }
+  cheatButton->button->setClickEnabled(enabled);
+}
+
+void GameplayScene::showMessage(const std::string& text) {
+  if (!messageBox) return;
+  messageText->setText(text);
+  auto thread = makeThread(env());
+  thread->run([](std::weak_ptr<Scene> weak) -> eng::Task<> {
+    auto scene = [&weak] { return std::static_pointer_cast<GameplayScene>(weak.lock()); };
+    if (auto s = scene()) {
+      s->messageBox->setScl(0, 0);
+      s->messageBox->setVisible(true);
+      eng::seekScl(*ctx().actions, s->messageBox, 1, 1, 0.25, eng::Ease::SoftEaseIn);
+    }
+    co_await eng::waitSeconds(0.25 + 1.5);
+    if (auto s = scene()) eng::seekScl(*ctx().actions, s->messageBox, 0, 0, 0.25, eng::Ease::SoftEaseOut);
+    co_await eng::waitSeconds(0.25);
+    if (auto s = scene()) {
+      s->messageBox->setVisible(false);
+      s->messageText->setText("");
+    }
+  }(selfScene()));
 }
 
 void GameplayScene::restartLevel() {

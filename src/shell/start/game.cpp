@@ -23,6 +23,7 @@
 #include "engine/io/json.hpp"
 #include "engine/log.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "lua/error.hpp"
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
@@ -42,6 +43,8 @@ Game::Game(eng::Host& host)
   GameContext::setCurrent(&ctx_);
   ShellContext::setCurrent(&shell_);
   lua_.setRandomSource([] { return Random::instance().uniform(); });
+  // Particle systems and emitters draw from the same seeded generator.
+  host_.particles().setRandom([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
   host_.engine().scheduler().setErrorHandler([](std::exception_ptr e) {

@@ -11,6 +11,8 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/group.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -26,55 +28,12 @@
 #include "shell/levels/background_definition.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "support/gameplay_stand_ins.hpp"
 
 namespace {
 
-struct StandInCannon : game::PhysicsActor, game::LevelCannon {
-  int uses = 3, occupied = 0, resets = 0;
-  bool single = false;
-  std::optional<double> direction;
-  std::vector<int> tutorials;
-  game::LevelCannon* asCannon() override { return this; }
-  bool hasProperties() const override { return true; }
-  void setUses(int n) override { uses = n >= 1 && n <= 5 ? n : 5; }
-  int getRemaining() const override { return uses; }
-  void setDirection(std::optional<double> d) override { direction = d; }
-  void pushTutorial(int id) override { tutorials.push_back(id); }
-  void reset() override { ++resets; }
-  void activateSingleMode() override { single = true; }
-  void gotoOccupiedState() override { ++occupied; }
-  void resetCostume(const std::string&) override {}
-};
-
-struct StandInPatrol : game::PatrolAI {
-  double minX = 0, maxX = 0;
-  void stop() override {}
-};
-
-void standIn(const char* name, game::RigBuilder b) {
-  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
-}
-
-const bool standIns = [] {
-  for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
-                           "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
-                           "gameplay-gem-small"})
-    standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
-  for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
-    standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
-      const auto r = game::LevelRigArgs::from(a);
-      auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
-      c->setPropLoc(r.x, r.y);
-      return {game::levelObjectHandle(c)};
-    });
-  standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
-    auto p = std::make_shared<StandInPatrol>();
-    p->minX = a.at(1).asNumber();
-    p->maxX = a.at(2).asNumber();
-    return {game::patrolHandle(p)};
-  });
-  return true;
-}();
+using testsupport::StandInCannon;
+using testsupport::StandInPatrol;
 
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
@@ -86,6 +45,7 @@ struct GameplayLoad : ::testing::Test {
   std::vector<std::pair<std::string, lua::Value>> events;
 
   GameplayLoad() {
+    testsupport::registerGameplayStandIns();
     eng::Engine::setInstance(&engine);
     engine.clock().setMode(eng::StepMode::Fixed60);
     ctx.engine = &engine;
@@ -133,6 +93,10 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
                                                            s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
+  // The 44 effects, made once; the two sparkle keys hold two instances of one effect.
+  EXPECT_EQ(s->particleTable.size(), 44u);
+  EXPECT_NE(s->particleTable.get("sparkles"), s->particleTable.get("hud_sparkles"));
+  EXPECT_EQ(s->particleTable.get("sparkles")->name(), s->particleTable.get("hud_sparkles")->name());
   EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
   EXPECT_EQ(s->hudLayer->camera, nullptr);
   // The shades: "mg" has backShade and foreShade, and back wins; the cloud follows the sky colour.
@@ -163,6 +127,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_TRUE(cannon->single);
   EXPECT_EQ(cannon->occupied, 1);
   EXPECT_EQ(s->currentCannon, s->cannons[0]);
+  EXPECT_EQ(cannon->shader(), s->background.nearShader);  // every spawned object gets the near mask shader
   EXPECT_EQ(s->totalShots, 4);
   // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
   EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
@@ -311,6 +276,39 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
             "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameplayLoad, TheCheatButtonLightsOnlyWhereTheLevelHasCheats) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  EXPECT_FALSE(s->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(s->cheatButton->color().a, 0.25f);
+  s->cheatSetClickEnabled(true);
+  EXPECT_TRUE(s->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(s->cheatButton->color().r, 1);
+  s->cheatSetClickEnabled(false);
+  EXPECT_FALSE(s->cheatButton->button->isClickEnabled());
+  nav->clearStack();
+
+  auto off = load("tests/fixtures/levels/small-level-no-cheats.lua");
+  off->cheatSetClickEnabled(true);
+  EXPECT_FALSE(off->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(off->cheatButton->color().r, 0.25f);
+  EXPECT_FALSE(off->pauseButton->button->isClickEnabled());
+}
+
+TEST_F(GameplayLoad, AMessageShowsForItsTimeAndGoes) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  s->showMessage("NOT ENOUGH COINS");
+  frames(60);
+  EXPECT_EQ(s->messageText->isVisible(), true);
+  EXPECT_NEAR(s->messageBox->getScl().x, 1, 1e-6);
+  frames(80);
+  EXPECT_EQ(s->messageText->isVisible(), false);  // the group hides its children
+  EXPECT_EQ(s->messageText->text(), "");
 }
 
 }  // namespace
