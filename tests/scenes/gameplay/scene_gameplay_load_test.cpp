@@ -20,6 +20,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/physics/physics_pig.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_object.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
@@ -32,7 +33,6 @@
 namespace {
 
 using testsupport::StandInCannon;
-using testsupport::StandInEnemy;
 using testsupport::StandInPatrol;
 
 struct GameplayLoad : ::testing::Test {
@@ -136,7 +136,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   ASSERT_EQ(s->enemies.size(), 1u);
   EXPECT_EQ(s->livingEnemies, 1);
   EXPECT_EQ(s->enemiesAtLoad, 1);
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   ASSERT_NE(pig, nullptr);
   auto patrol = std::dynamic_pointer_cast<StandInPatrol>(pig->AI);
   ASSERT_TRUE(patrol);
@@ -181,7 +181,7 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
 
 TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
   auto s = load("tests/fixtures/levels/small-level.lua");
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   pig->death();
   pig->death();
   EXPECT_EQ(s->livingEnemies, 0);
@@ -207,7 +207,7 @@ TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn)
   frames(90);
   EXPECT_EQ(nextShots, 1);
   // Nothing moves once the last enemy is gone.
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   pig->death();
   s->leftKillWall->publish(game::Boundary::EVENT_KILL);
   frames(90);
