@@ -54,3 +54,5 @@ crittercism_amazon_app_id = "000000000000000000000000"
 
 -- the game's handle on the social network, named in the share texts
 social_handle = "@example"
+-- the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails
+http_max_reply_bytes = "4194304"
