@@ -179,6 +179,10 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_NEAR(s->background.clearColor->value().r, 78.0 / 255 * 0.5, 1e-5);
   EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
 
+  // The particle table: all 44 effects, under their keys.
+  EXPECT_EQ(s->particleTable.size(), 44u);
+  EXPECT_TRUE(s->particleTable.get("pigsplode")->plays());
+
   // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
   // and the two kill walls. The hidden layer's markers build nothing.
   EXPECT_EQ(s->world->bodyCount(), 9);
