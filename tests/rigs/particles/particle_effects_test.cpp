@@ -366,7 +366,7 @@ TEST_F(Effects, AFailingStateScriptStopsItsEffectOnly) {
   EXPECT_EQ(good->systems().front()->liveCount(), 0u);
 }
 
-// One capture per effect early in its life (0.4 s, or a third of its longest life), with its emitters running
+// One capture per effect early in its life (0.4 s, or a fifth of its longest life), with its emitters running
 // (on a moving parent for the trails), for looking at.
 TEST_F(Effects, CapturesOfEveryEffectMidLife) {
   auto* win = gfxtest::window(256, 256);
@@ -389,7 +389,7 @@ TEST_F(Effects, CapturesOfEveryEffectMidLife) {
     if (def->ops & game::effect_op::SetParent) fx->setParent(mover);
     if (def->ops & game::effect_op::Emitters) fx->start();
     fx->emit(0, 0);
-    const int n = std::max(6, fxtest::EffectsFixture::framesFor(std::min(0.4, def->longestLife() / 3)));
+    const int n = std::max(6, fxtest::EffectsFixture::framesFor(std::min(0.4, def->longestLife() / 5)));
     for (int i = 0; i < n; ++i) {
       mover->setLoc(-160 + 320.0 * i / n, -40 + 40 * std::sin(i * 0.1));
       frames(1);
