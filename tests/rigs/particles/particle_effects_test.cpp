@@ -193,18 +193,24 @@ TEST_F(Effects, AKeyNoEffectAnswersLogsOnceAndPlaysNothing) {
   const std::array<game::ParticleTableEntry, 2> entries = {
       {{"brick", "rigs/particles-brick"}, {"goo", "rigs/particles-goo"}}};
   auto table = game::buildParticleTable(env(), entries);
-  EXPECT_EQ(table.size(), 1u);
-  EXPECT_TRUE(log.contains("particle table: no particle effect \"rigs/particles-goo\" for the key \"goo\""));
+  EXPECT_EQ(table.size(), 2u);
   for (int i = 0; i < 3; ++i) {
-    auto fx = table.get("goo");
-    fx->setLayer(layer);
-    fx->emit(0, 0);
-    fx->start();
-    EXPECT_FALSE(fx->plays());
+    for (const char* key : {"goo", "slime"}) {  // a file no rig answers; a key not in the table
+      auto fx = table.get(key);
+      fx->setLayer(layer);
+      fx->emit(0, 0);
+      fx->start();
+      EXPECT_FALSE(fx->plays());
+    }
   }
+  int goo = 0, slime = 0;
+  for (const auto& l : log.lines())
+    goo += l.find("\"goo\"") != std::string::npos, slime += l.find("\"slime\"") != std::string::npos;
+  EXPECT_EQ(goo, 1);
+  EXPECT_EQ(slime, 1);
+  EXPECT_TRUE(log.contains("particle table: no particle effect \"rigs/particles-goo\" for the key \"goo\""));
+  EXPECT_TRUE(log.contains("particle effect: no effect under the key \"slime\""));
   int lines = 0;
-  for (const auto& l : log.lines()) lines += l.find("no effect under the key \"goo\"") != std::string::npos;
-  EXPECT_EQ(lines, 1);
   // An operation the effect lacks is logged once too, and does nothing.
   table.get("brick")->setLoc(1, 2);
   table.get("brick")->setLoc(1, 2);
