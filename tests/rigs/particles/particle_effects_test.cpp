@@ -128,7 +128,7 @@ TEST_P(EveryEffect, BurstsFillThePoolAtMostAndPlayOutWithinTheLongestLife) {
   if (def.ops & game::effect_op::SetParent) fx->setParent(mover);
   if (hasEmitters) fx->start();
   std::set<int> seen;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 120; ++i) {
     mover->setLoc(5.0 * i, 0);
     frames(1);
     checkFrame(*fx, seen);
@@ -146,7 +146,12 @@ TEST_P(EveryEffect, BurstsFillThePoolAtMostAndPlayOutWithinTheLongestLife) {
     EXPECT_EQ(s->liveCount(), 0u) << def.file;
     EXPECT_EQ(s->registerOverflows(), 0u) << def.file << " uses more per-particle values than it reserves";
   }
-  EXPECT_FALSE(seen.empty());
+  // Every picture of the range shows, the last one included (a draw u(a, b) gives a to b - 1).
+  const auto& range = pictureRanges().at(std::string(def.file));
+  std::set<int> all;
+  for (int p = range.first; p <= range.last; ++p) all.insert(p);
+  for (int p = range.first2; p <= range.last2; ++p) all.insert(p);
+  EXPECT_EQ(seen, all);
 }
 
 std::string rowName(const ::testing::TestParamInfo<const ParticleEffectDef*>& info) {
