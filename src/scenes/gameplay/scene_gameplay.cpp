@@ -113,7 +113,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   const bool debugView = config && config->SHOW_BOX2D_DEBUG;
   if (debugView) s.debugLayer = makeLayer(env);
 
-  // 6. The particle table: all 44 effects, made once, in order.
+  // 6. The particle table: every effect made once, in order, shared by the level's rigs.
   s.particleTable = buildParticleTable(env, kGameplayParticleEffects);
 
   // 7. and 8. The physics world with its tracked set.
@@ -229,8 +229,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (s.currentCannon) s.currentCannon->asCannon()->gotoOccupiedState();
 }
 
-void GameplayScene::setEffectLayer(std::string_view, const std::shared_ptr<Layer>&) {}
-void GameplayScene::emitEffect(std::string_view, double, double) {}
+void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) {
+  particleTable.get(key)->setLayer(layer);
+}
+void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
 
 void GameplayScene::addScore(int points) { score += points; }
 void GameplayScene::resetScore() { score = 0; }
