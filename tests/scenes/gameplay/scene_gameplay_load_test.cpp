@@ -372,3 +372,38 @@ TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
 }
 
 }  // namespace
+
+#include "code/kinds/sprite.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/res/flash.hpp"
+#include "rigs/background/background_torch.hpp"
+#include "rigs/sound/sound_ambient.hpp"
+
+namespace {
+
+// The effects of a level's background: its script lights three wall torches on its "mg" layer
+// (the last at that layer's origin), and its ambient sounds give the level an ambient player.
+TEST_F(GameplayLoad, ABackgroundLightsItsTorchesAndBuildsItsAmbientPlayer) {
+  auto s = load("tests/fixtures/levels/torch-level.lua");
+  ASSERT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+  const auto& torchFrames = nav->flashAnimTable.at(game::kTorchFlipbook)->data.frames;
+  int flames = 0, glows = 0, atOrigin = 0;
+  for (const auto& p : s->background.layers.at(1)->props()) {
+    auto sprite = std::dynamic_pointer_cast<game::Sprite>(p);
+    if (!sprite || !sprite->flash || !sprite->flash->loaded()) continue;
+    const unsigned first = sprite->flash->frames().front().id;
+    flames += first == torchFrames.at(game::kTorchFlameFirst - 1).id && p->priority() == 1;
+    glows += first == torchFrames.at(game::kTorchGlowFirst - 1).id && p->blendMode() == eng::BlendMode::Add;
+    atOrigin += p->getWorldLoc().x == 0 && p->getWorldLoc().y == 0;
+  }
+  EXPECT_EQ(flames, 3);
+  EXPECT_EQ(glows, 3);
+  EXPECT_EQ(atOrigin, 2);
+  frames(30);  // they run by themselves
+  ASSERT_TRUE(s->ambientPlayer);
+  ASSERT_EQ(s->ambientPlayer->channels().size(), 1u);
+  EXPECT_EQ(s->ambientPlayer->channels()[0].sounds.size(), 2u);
+  EXPECT_DOUBLE_EQ(s->ambientPlayer->channels()[0].def.volume, 0.2);
+}
+
+}  // namespace
