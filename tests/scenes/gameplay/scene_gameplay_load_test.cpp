@@ -18,6 +18,7 @@
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/physics/level_rig_args.hpp"
@@ -38,6 +39,7 @@ using testsupport::StandInPatrol;
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
   eng::ActionManager actions{engine};
+  eng::ParticleDriver particles{engine};
   lua::Runtime lua;
   game::GameContext ctx;
   game::ShellContext shell;
@@ -376,6 +378,7 @@ TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
 #include "code/kinds/sprite.hpp"
 #include "code/mixins/flash_anim.hpp"
 #include "code/res/flash.hpp"
+#include "code/kinds/particles.hpp"
 #include "rigs/background/background_torch.hpp"
 #include "rigs/sound/sound_ambient.hpp"
 
@@ -404,6 +407,34 @@ TEST_F(GameplayLoad, ABackgroundLightsItsTorchesAndBuildsItsAmbientPlayer) {
   ASSERT_EQ(s->ambientPlayer->channels().size(), 1u);
   EXPECT_EQ(s->ambientPlayer->channels()[0].sounds.size(), 2u);
   EXPECT_DOUBLE_EQ(s->ambientPlayer->channels()[0].def.volume, 0.2);
+}
+
+// A frame of the torch level in play: the torches on the background, a big blast and a pig's
+// death on the effects layer, written to out/effects/gameplay-effects.png.
+TEST_F(GameplayLoad, EffectsOfALevelDrawInItsLayers) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  auto s = load("tests/fixtures/levels/torch-level.lua");
+  for (const char* key : {"explosion_big", "explosion_big_stars", "pigsplode", "pigfetti"})
+    s->particleTable.get(key)->setLayer(s->effectsFrontLayer);
+  s->particleTable.get("explosion_big")->emit(420, -120);
+  s->particleTable.get("explosion_big_stars")->emit(420, -120);
+  s->particleTable.get("pigsplode")->emit(160, -180);
+  s->particleTable.get("pigfetti")->emit(160, -180);
+  frames(20);
+  EXPECT_GT(s->particleTable.get("pigfetti")->systems().front()->liveCount(), 0u);
+  s->camera->setLoc(320, 0);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out/effects");
+  EXPECT_TRUE(r.capturePng("out/effects/gameplay-effects.png"));
+  ctx.viewport.reset();
 }
 
 }  // namespace
