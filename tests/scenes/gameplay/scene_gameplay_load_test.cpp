@@ -4,6 +4,8 @@
 // the HUD that are not built yet are stood in by plain ones registered under their names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
@@ -24,86 +26,14 @@
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "support/gameplay_stand_ins.hpp"
 
 namespace {
 
-struct StandInCannon : game::PhysicsActor, game::LevelCannon {
-  int uses = 3, occupied = 0, resets = 0;
-  bool single = false;
-  std::optional<double> direction;
-  std::vector<int> tutorials;
-  game::LevelCannon* asCannon() override { return this; }
-  bool hasProperties() const override { return true; }
-  void setUses(int n) override { uses = n >= 1 && n <= 5 ? n : 5; }
-  int getRemaining() const override { return uses; }
-  void setDirection(std::optional<double> d) override { direction = d; }
-  void pushTutorial(int id) override { tutorials.push_back(id); }
-  void reset() override { ++resets; }
-  void activateSingleMode() override { single = true; }
-  void gotoOccupiedState() override { ++occupied; }
-  void resetCostume(const std::string&) override {}
-};
-
-struct StandInPatrol : game::PatrolAI {
-  double minX = 0, maxX = 0;
-  void stop() override {}
-};
-
-struct StandInEnemy : game::PhysicsActor {
-  std::function<void()> death;
-  std::shared_ptr<game::PatrolAI> patrol;
-  bool isEnemy() const override { return true; }
-  bool hasProperties() const override { return true; }
-  void setDeathCallback(std::function<void()> f) override { death = std::move(f); }
-};
-
-std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const game::LevelRigArgs& r, bool enemy) {
-  std::shared_ptr<game::PhysicsActor> o;
-  if (enemy)
-    o = game::makePhysicsActor<StandInEnemy>(env, {r.world, false});
-  else
-    o = game::makePhysicsActor<game::PhysicsActor>(env, {r.world, false});
-  o->physics->setBodyType(eng::BodyType::Dynamic);
-  o->physics->setLoc(r.x, r.y);
-  o->physics->addRect({64, 64});
-  return o;
-}
-
-void standIn(const char* name, game::RigBuilder b) {
-  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
-}
-
-// Stand-ins fill only the names no real rig has registered. They are added on first use, after every
-// static registration of the game library has run, so a real rig that lands later is never refused.
-void registerStandIns() {
-  static const bool done = [] {
-    for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
-                             "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
-                             "sound-ambient", "gameplay-gem-small"})
-      standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
-    for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
-      standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
-        const auto r = game::LevelRigArgs::from(a);
-        auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
-        c->setPropLoc(r.x, r.y);
-        return {game::levelObjectHandle(c)};
-      });
-    standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
-      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
-    });
-    standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
-      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
-    });
-    standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
-      auto p = std::make_shared<StandInPatrol>();
-      p->minX = a.at(1).asNumber();
-      p->maxX = a.at(2).asNumber();
-      return {game::patrolHandle(p)};
-    });
-    return true;
-  }();
-  (void)done;
-}
+using testsupport::registerStandIns;
+using testsupport::StandInCannon;
+using testsupport::StandInEnemy;
+using testsupport::StandInPatrol;
 
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
@@ -294,6 +224,41 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(fail("tests/fixtures/levels/none.lua"),
             "could not find level data file named \"tests/fixtures/levels/none.lua\"");
   EXPECT_EQ(nav->stack().size(), 0u);
+}
+
+// Every shipped level whose background is there builds through the real scene with the rigs of
+// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
+// its start cannon and the anchors of its preview.
+TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
+  testsupport::registerLevelStandIns();
+  int built = 0;
+  for (const auto& f : std::filesystem::directory_iterator("game-levels")) {
+    const std::string path = f.path().generic_string();
+    if (path.find("test-list") != std::string::npos) continue;
+    lua::TableRef env = lua.newContentEnvironment();
+    env.set("LOW_END_DEVICE", lua::Value(false));
+    const lua::Value def = lua.runFile(path, env)[0];
+    const lua::Value& bgFile = def.field("backgroundDataFile");
+    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // its background is still to come
+    SCOPED_TRACE(path);
+    eng::LogCapture log;
+    auto s = load(path);
+    EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+    for (const auto& line : log.lines())
+      EXPECT_TRUE(line.find("WARNING") == std::string::npos && line.find("error") == std::string::npos) << line;
+    EXPECT_GT(s->livingEnemies, 0);
+    ASSERT_TRUE(s->currentCannon);
+    EXPECT_EQ(s->currentCannon->asCannon()->id, 1);
+    if (def.field("previewGroup").isNumber()) {
+      const lua::Value& g = def.field("groups").asTable().array.at(static_cast<std::size_t>(def.field("previewGroup").asNumber()) - 1);
+      if (g.field("anchors").isTable()) {
+        for (const auto& a : g.field("anchors").asTable().array) EXPECT_TRUE(s->anchors.count(static_cast<int>(a.asNumber())));
+      }
+    }
+    nav->clearStack();
+    ++built;
+  }
+  EXPECT_GE(built, 12);  // the mansions carry their backgrounds; the small levels follow theirs
 }
 
 }  // namespace

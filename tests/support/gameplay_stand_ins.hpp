@@ -1,0 +1,123 @@
+#pragma once
+// Plain stand-ins for the rigs of the shot and of the HUD that are not built yet, registered under
+// their names so that a level loads headless through the real gameplay scene. They fill only the
+// names no real rig has registered, and are added on first use, after every static registration of
+// the game library has run, so a real rig that lands later is never refused.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code/elements/registry.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_object.hpp"
+#include "shell/levels/tile_kinds.hpp"
+
+namespace testsupport {
+
+struct StandInCannon : game::PhysicsActor, game::LevelCannon {
+  int uses = 3, occupied = 0, resets = 0;
+  bool single = false;
+  std::optional<double> direction;
+  std::vector<int> tutorials;
+  game::LevelCannon* asCannon() override { return this; }
+  bool hasProperties() const override { return true; }
+  void setUses(int n) override { uses = n >= 1 && n <= 5 ? n : 5; }
+  int getRemaining() const override { return uses; }
+  void setDirection(std::optional<double> d) override { direction = d; }
+  void pushTutorial(int id) override { tutorials.push_back(id); }
+  void reset() override { ++resets; }
+  void activateSingleMode() override { single = true; }
+  void gotoOccupiedState() override { ++occupied; }
+  void resetCostume(const std::string&) override {}
+};
+
+struct StandInPatrol : game::PatrolAI {
+  double minX = 0, maxX = 0;
+  void stop() override {}
+};
+
+struct StandInEnemy : game::PhysicsActor {
+  std::function<void()> death;
+  std::shared_ptr<game::PatrolAI> patrol;
+  bool isEnemy() const override { return true; }
+  bool hasProperties() const override { return true; }
+  void setDeathCallback(std::function<void()> f) override { death = std::move(f); }
+};
+
+inline std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const game::LevelRigArgs& r, bool enemy) {
+  std::shared_ptr<game::PhysicsActor> o;
+  if (enemy)
+    o = game::makePhysicsActor<StandInEnemy>(env, {r.world, false});
+  else
+    o = game::makePhysicsActor<game::PhysicsActor>(env, {r.world, false});
+  o->physics->setBodyType(eng::BodyType::Dynamic);
+  o->physics->setLoc(r.x, r.y);
+  o->physics->addRect({64, 64});
+  return o;
+}
+
+inline void standIn(const char* name, game::RigBuilder b) {
+  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
+}
+
+inline void registerStandIns() {
+  static const bool done = [] {
+    for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
+                             "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
+                             "sound-ambient", "gameplay-gem-small"})
+      standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+    for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
+      standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
+        const auto r = game::LevelRigArgs::from(a);
+        auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+        c->setPropLoc(r.x, r.y);
+        return {game::levelObjectHandle(c)};
+      });
+    standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
+      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
+    });
+    standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
+      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
+    });
+    standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
+      auto p = std::make_shared<StandInPatrol>();
+      p->minX = a.at(1).asNumber();
+      p->maxX = a.at(2).asNumber();
+      return {game::patrolHandle(p)};
+    });
+    return true;
+  }();
+  (void)done;
+}
+
+// Beside those, a plain stand-in for the rig of every tile kind that has no real rig yet: cannons for
+// the cannon kinds, enemies for the pigs and the boar, blocks for the rest; and the gem pickups.
+inline void registerLevelStandIns() {
+  registerStandIns();
+  static const bool done = [] {
+    for (const auto& row : game::levels::tileRigTable()) {
+      const std::string name(row.rig);
+      const bool enemy = row.kind == "pig" || row.kind == "pig-armor" || row.kind == "pig-shield" || row.kind == "boar";
+      if (row.kind.find("cannon") != std::string_view::npos) {
+        standIn(name.c_str(), [](game::Environment& env, const game::Args& a) -> game::Results {
+          const auto r = game::LevelRigArgs::from(a);
+          auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+          c->setPropLoc(r.x, r.y);
+          return {game::levelObjectHandle(c)};
+        });
+      } else {
+        standIn(name.c_str(), [enemy](game::Environment& env, const game::Args& a) -> game::Results {
+          return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), enemy))};
+        });
+      }
+    }
+    for (const char* n : {"gameplay-gem-med", "gameplay-gem-large", "gameplay-gem-jumbo"})
+      standIn(n, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace testsupport
