@@ -1,8 +1,8 @@
 #pragma once
-// Plain stand-ins for the rigs of the shot and of the HUD that are not built yet, registered under
-// their names so that a level loads headless through the real gameplay scene. They fill only the
-// names no real rig has registered, and are added on first use, after every static registration of
-// the game library has run, so a real rig that lands later is never refused.
+// Stand-ins for the rigs a level loads that are not built yet (the shot's cannons and blocks, the
+// HUD and popups), registered under their names only while no real rig has the name: a cannon that
+// keeps its settings, dynamic boxes for bricks and pigs (the pig an enemy), a patrol that keeps its
+// bounds, and rigs that make nothing.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,41 +62,42 @@ inline void standIn(const char* name, game::RigBuilder b) {
   if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
 }
 
-inline void registerStandIns() {
-  static const bool done = [] {
-    for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
-                             "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
-                             "sound-ambient", "gameplay-gem-small"})
-      standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
-    for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
-      standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
-        const auto r = game::LevelRigArgs::from(a);
-        auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
-        c->setPropLoc(r.x, r.y);
-        return {game::levelObjectHandle(c)};
-      });
-    standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
-      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
+inline void registerGameplayStandIns() {
+  static const bool once = [] {
+  for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
+                           "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
+                           "gameplay-gem-small"})
+    standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+  for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
+    standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
+      const auto r = game::LevelRigArgs::from(a);
+      auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+      c->setPropLoc(r.x, r.y);
+      return {game::levelObjectHandle(c)};
     });
-    standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
-      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
-    });
-    standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
-      auto p = std::make_shared<StandInPatrol>();
-      p->minX = a.at(1).asNumber();
-      p->maxX = a.at(2).asNumber();
-      return {game::patrolHandle(p)};
-    });
-    return true;
+  standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
+    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
+  });
+  standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
+    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
+  });
+  standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
+    auto p = std::make_shared<StandInPatrol>();
+    p->minX = a.at(1).asNumber();
+    p->maxX = a.at(2).asNumber();
+    return {game::patrolHandle(p)};
+  });
+  return true;
   }();
-  (void)done;
+  (void)once;
 }
+
 
 // Beside those, a plain stand-in for the rig of every tile kind that has no real rig yet: cannons for
 // the cannon kinds, enemies for the pigs and the boar, blocks for the rest; and the gem pickups.
 inline void registerLevelStandIns() {
-  registerStandIns();
-  static const bool done = [] {
+  registerGameplayStandIns();
+  static const bool once = [] {
     for (const auto& row : game::levels::tileRigTable()) {
       const std::string name(row.rig);
       const bool enemy = row.kind == "pig" || row.kind == "pig-armor" || row.kind == "pig-shield" || row.kind == "boar";
@@ -117,7 +118,7 @@ inline void registerLevelStandIns() {
       standIn(n, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
     return true;
   }();
-  (void)done;
+  (void)once;
 }
 
 }  // namespace testsupport

@@ -24,13 +24,13 @@
 #include "rigs/physics/physics_object.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/levels/background_definition.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
 
-using testsupport::registerStandIns;
 using testsupport::StandInCannon;
 using testsupport::StandInEnemy;
 using testsupport::StandInPatrol;
@@ -45,7 +45,7 @@ struct GameplayLoad : ::testing::Test {
   std::vector<std::pair<std::string, lua::Value>> events;
 
   GameplayLoad() {
-    registerStandIns();
+    testsupport::registerGameplayStandIns();
     eng::Engine::setInstance(&engine);
     engine.clock().setMode(eng::StepMode::Fixed60);
     ctx.engine = &engine;
@@ -59,9 +59,8 @@ struct GameplayLoad : ::testing::Test {
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
-    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) {
-      events.emplace_back(n, d);
-    };
+    game::installSpriteIndices(lua);
+    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
   }
   ~GameplayLoad() override {
     nav->clearStack();
@@ -91,10 +90,13 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   const auto& bg = s->background.layers;
   ASSERT_EQ(bg.size(), 4u);
   EXPECT_EQ(bg[2], s->worldLayer);
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],           s->effectsBackLayer, s->effectsFrontLayer,
-                                                           bg[1],           s->worldLayer,       bg[3],
-                                                           s->overlayLayer, s->hudLayer,         s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
+                                                           s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
+  // The 44 effects, made once; the two sparkle keys hold two instances of one effect.
+  EXPECT_EQ(s->particleTable.size(), 44u);
+  EXPECT_NE(s->particleTable.get("sparkles"), s->particleTable.get("hud_sparkles"));
+  EXPECT_EQ(s->particleTable.get("sparkles")->name(), s->particleTable.get("hud_sparkles")->name());
   EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
   EXPECT_EQ(s->hudLayer->camera, nullptr);
   // The shades: "mg" has backShade and foreShade, and back wins; the cloud follows the sky colour.
@@ -125,6 +127,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_TRUE(cannon->single);
   EXPECT_EQ(cannon->occupied, 1);
   EXPECT_EQ(s->currentCannon, s->cannons[0]);
+  EXPECT_EQ(cannon->shader(), s->background.nearShader);  // every spawned object gets the near mask shader
   EXPECT_EQ(s->totalShots, 4);
   // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
   EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
@@ -160,9 +163,8 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   ASSERT_EQ(s->background.props.size(), 2u);  // the invisible first layer and the markers draw nothing
   EXPECT_EQ(s->background.props[0]->mapLayer->name, "bgWindows");
   const auto& bg = s->background.layers;
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],       s->effectsBackLayer, s->effectsFrontLayer,
-                                                           bg[1],       s->worldLayer,       s->overlayLayer,
-                                                           s->hudLayer, s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
+                                                           s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
   // The collision tile, and the floor, two walls and the ceiling; no kill walls.
   EXPECT_EQ(s->world->bodyCount(), 5);
@@ -212,6 +214,55 @@ TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn)
   EXPECT_EQ(nextShots, 1);
 }
 
+// The shipped background files over their maps: every entry finds its map layer, every script runs.
+TEST_F(GameplayLoad, EveryBackgroundFileBuildsItsLayers) {
+  const struct {
+    const char* file;
+    int props, insert;
+    bool clear, clouds, lights;
+  } cases[] = {{"game-backgrounds/forest.lua", 4, 3, true, true, false},
+               {"game-backgrounds/cave.lua", 4, 4, true, false, false},
+               {"game-backgrounds/city.lua", 5, 4, true, false, true},
+               {"game-backgrounds/moon.lua", 6, 5, false, false, false}};
+  for (const auto& c : cases) {
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    const auto def = game::levels::readBackgroundFile(lua, c.file);
+    const auto bg = game::buildLevelBackground(scene->env(), def, c.file, *def.tiledFile, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << c.file;
+    EXPECT_EQ(bg.effectsInsert, c.insert) << c.file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << c.file;
+    EXPECT_EQ(bool(bg.clearColor), c.clear) << c.file;
+    EXPECT_EQ(!bg.clouds.empty(), c.clouds) << c.file;
+    if (c.clouds) {
+      EXPECT_GE(bg.clouds.size(), 5u);
+      EXPECT_LE(bg.clouds.size(), 8u);
+    }
+    EXPECT_EQ(bg.spotlights.size(), c.lights ? 3u : 0u) << c.file;
+    scene->cleanUp();
+  }
+}
+
+TEST_F(GameplayLoad, BackgroundFailuresNameTheFileAndTheLayer) {
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundFile(lua, "tests/fixtures/levels/background.lua");
+  const auto message = [&](const std::string& map) -> std::string {
+    try {
+      game::buildLevelBackground(scene->env(), def, "tests/fixtures/levels/background.lua", map, world);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "built";
+  };
+  EXPECT_EQ(message("tests/fixtures/levels/no-map.lua"),
+            "could not find background tiled file named \"tests/fixtures/levels/no-map.lua\" specified in "
+            "\"tests/fixtures/levels/background.lua\"");
+  def.layers[1].name = "middle";
+  EXPECT_EQ(message("tests/fixtures/levels/background-map.lua"), "layer 2 was expected to be \"middle\", but was \"mg\" instead.");
+  scene->cleanUp();
+}
+
 TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   const auto fail = [this](const std::string& level) -> std::string {
     try {
@@ -221,8 +272,9 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
     }
     return "loaded";
   };
-  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"),
-            "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"), "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
+            "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 
