@@ -310,7 +310,10 @@ TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
     nav->clearStack();
     ++built;
   }
-  EXPECT_GE(built, 12);  // the mansions carry their backgrounds; the small levels follow theirs
+  // The mansions carry their backgrounds; once the four world backgrounds are there, every level.
+  int backgrounds = 0;
+  for (const char* b : {"forest", "cave", "city", "moon"}) backgrounds += std::filesystem::exists(std::string("game-backgrounds/") + b + ".lua");
+  EXPECT_EQ(built, backgrounds == 4 ? 202 : 12) << "levels built";
 }
 
 }  // namespace
