@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -414,8 +415,10 @@ std::string cannonFloat(const std::string& world) {
 tmxw::Map smallMap(const SmallSpec& s) {
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
-  std::string levelSeed = s.name.substr(0, s.name.rfind('-') == std::string::npos ? s.name.size() : s.name.rfind('-'));
-  if (s.difficulty < 0) levelSeed = s.name;
+  std::string levelSeed = s.name;
+  for (const char* d : {"-easy", "-med", "-hard"})
+    if (levelSeed.size() > std::strlen(d) && levelSeed.compare(levelSeed.size() - std::strlen(d), std::string::npos, d) == 0)
+      levelSeed.resize(levelSeed.size() - std::strlen(d));
   Rng rng(levelSeed);
   const int n = s.level;
   const int d = std::max(0, s.difficulty);
