@@ -7,23 +7,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "code/elements/element.hpp"
 #include "code/elements/environment.hpp"
+#include "code/kinds/particle_effect.hpp"
 #include "engine/task.hpp"
 
 namespace game {
 
 class Layer;
 class Navigator;
-
-// The scene's table of particle effects: by position (cleaned up by the scene itself) and by name
-// (cleaned up through the chain, as they are the scene's rigs).
-struct ParticleTable {
-  std::vector<ElementPtr> byIndex;
-  std::map<std::string, ElementPtr> byName;
-};
 
 class Scene : public Element {
  public:
@@ -45,6 +40,8 @@ class Scene : public Element {
   void pushLayer(const std::shared_ptr<Layer>& layer);
   const std::vector<std::shared_ptr<Layer>>& getLayers() const { return layers_; }
 
+  // The scene's particle effects by key, empty when the scene is made; the scene's rigs read them
+  // from here. Clean-up drops the table (the effects' systems and emitters are scene elements).
   ParticleTable particleTable;
 
   // Raises an event: it becomes the pending event and lastEvent.
@@ -73,6 +70,12 @@ class Scene : public Element {
 
   std::shared_ptr<Scene> selfScene() const { return std::static_pointer_cast<Scene>(self()); }
 
+  // Exposes a typed field of the scene's class (S, derived from Scene) to the scene's content
+  // environment under a name: content scripts read and assign the field itself. An absent value
+  // reads as nil, and nil assigned makes it absent. T is double, bool or std::string.
+  template <class S, class T>
+  void exposeName(const std::string& name, std::optional<T> S::*field);
+
  private:
   void attach(Navigator* nav);
   void cleanUpOwn();
@@ -83,5 +86,32 @@ class Scene : public Element {
   bool cleaned_ = false;
   Navigator* nav_ = nullptr;
 };
+
+template <class S, class T>
+void Scene::exposeName(const std::string& name, std::optional<T> S::*field) {
+  static_assert(std::is_base_of_v<Scene, S>);
+  std::weak_ptr<Scene> weak = selfScene();
+  auto get = [weak, field]() -> lua::Value {
+    auto s = std::static_pointer_cast<S>(weak.lock());
+    if (!s || !((*s).*field)) return {};
+    return lua::Value(*((*s).*field));
+  };
+  auto set = [weak, field](const lua::Value& v) {
+    auto s = std::static_pointer_cast<S>(weak.lock());
+    if (!s) return;
+    auto& f = (*s).*field;
+    if (v.isNil()) {
+      f.reset();
+    } else if constexpr (std::is_same_v<T, bool>) {
+      f = v.truthy();
+    } else if constexpr (std::is_same_v<T, double>) {
+      f = v.asNumber();
+    } else {
+      static_assert(std::is_same_v<T, std::string>, "a number, a truth value or a text");
+      f = v.asString();
+    }
+  };
+  env_->exposeName(name, std::move(get), std::move(set));
+}
 
 }  // namespace game

@@ -77,7 +77,7 @@ class TiledMap : public Group {
   const tiled::LoadedMap& loaded() const { return map_; }
 
   // VisibleObject's, not the Group's: the map prop itself.
-  void setVisible(bool v) { VisibleObject::setVisible(v); }
+  void setVisible(bool v) override { VisibleObject::setVisible(v); }
 
  private:
   std::weak_ptr<Environment> env_;

@@ -42,6 +42,23 @@ struct PhysicsFixture {
   static std::shared_ptr<PhysicsFixture> adopt(std::shared_ptr<eng::Fixture> f, std::weak_ptr<Element> object);
   // The record of a fixture made through adopt; nullptr for any other.
   static std::shared_ptr<PhysicsFixture> of(const eng::Fixture& f);
+
+  // What other objects ask of the object a contact reports, through its fixture: the owner's
+  // location (a sprite's getLoc, else its body's), and its body's impulses, velocity, sleep and
+  // activity. A fixture is always made on a body; after the body is gone the calls change nothing
+  // and the getters give the body's last state.
+  eng::Vec2 getLoc() const;
+  void applyLinearImpulse(double ix, double iy);
+  void applyLinearImpulse(double ix, double iy, double px, double py);
+  eng::Vec2 getLinearVelocity() const;
+  void setLinearVelocity(double vx, double vy);
+  bool isAwake() const;
+  void setAwake(bool on);
+  bool isActive() const;
+  void setActive(bool on);
+
+ private:
+  std::shared_ptr<eng::Body> body() const { return fixture ? fixture->getBody() : nullptr; }
 };
 
 class PhysicsObject {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/physics/body.hpp"
 #include "engine/physics/fixture.hpp"
 
 namespace eng {
@@ -11,10 +12,22 @@ Fixture* wrapperOf(b2Fixture* f) { return reinterpret_cast<Fixture*>(f->GetUserD
 
 }  // namespace
 
+bool ContactDispatch::gone(const Fixture& f) {
+  return f.destroyed_ || !f.rawBody_ || f.rawBody_->isDestroyed();
+}
+
 void ContactDispatch::deliver(b2Contact* c, ContactPhase phase, const b2ContactImpulse* impulse) {
   Fixture* a = wrapperOf(c->GetFixtureA());
   Fixture* b = wrapperOf(c->GetFixtureB());
   if (!a || !b) return;
+  // A destroyed fixture blocks nothing for the rest of the step it was destroyed in (it leaves the
+  // world after the step), also when a handler destroyed it in this very call and in the physics
+  // engine's sub-steps for fast bodies, which ask again.
+  const bool preSolve = phase == ContactPhase::PreSolve;
+  if (preSolve && (gone(*a) || gone(*b))) {
+    c->SetEnabled(false);
+    return;
+  }
   // Most contacts reach no handler (blocks resting on blocks): those cost two checks and nothing
   // more.
   const bool toA = a->wants(phase, c->GetFixtureB()->GetFilterData().categoryBits);
@@ -33,6 +46,7 @@ void ContactDispatch::deliver(b2Contact* c, ContactPhase phase, const b2ContactI
     const auto h = b->handler_;
     if (h) (*h)(phase, *b, *a, contact);
   }
+  if (preSolve && (gone(*a) || gone(*b))) c->SetEnabled(false);
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@
 #include "engine/io/json.hpp"
 #include "engine/log.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "lua/error.hpp"
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
@@ -41,7 +42,10 @@ Game::Game(eng::Host& host)
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
   ShellContext::setCurrent(&shell_);
+  shell_.online = &online_;
   lua_.setRandomSource([] { return Random::instance().uniform(); });
+  // Particle systems and emitters draw from the same seeded generator.
+  host_.particles().setRandom([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
   host_.engine().scheduler().setErrorHandler([](std::exception_ptr e) {
@@ -465,6 +469,7 @@ void Game::runGameFull() {
   share.achievements = achievements_.get();
   share.handle = online_.settings.value(setting::kSocialHandle);
   shareTexts_ = std::make_unique<ShareTexts>(share);
+  shell_.shareTexts = shareTexts_.get();
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -499,6 +504,7 @@ void Game::setUpAchievements() {
   };
   a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
   achievements_ = std::make_unique<Achievements>(a);
+  shell_.achievements = achievements_.get();
   achievements_->startAchievementThread(
       std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }

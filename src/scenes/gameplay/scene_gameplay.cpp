@@ -1,0 +1,486 @@
+// The gameplay scene's set-up, step by step in the order a level is built, and its methods.
+#include "scenes/gameplay/scene_gameplay.hpp"
+
+#include "code/content/content_factories.hpp"
+#include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/elements/registry.hpp"
+#include "code/error.hpp"
+#include "code/kinds/camera.hpp"
+#include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/sound.hpp"
+#include "code/kinds/group.hpp"
+#include "code/kinds/sprite.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/util/random.hpp"
+#include "code/kinds/textbox.hpp"
+#include "code/res/fonts.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
+#include "engine/gfx/text_layout.hpp"
+#include "code/kinds/thread.hpp"
+#include "code/kinds/tiled_map.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/anim/seek_move.hpp"
+#include "engine/input/touch_sensor.hpp"
+#include "engine/io/files.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
+#include "engine/log.hpp"
+#include "generated/sprite_indices.hpp"
+#include "lua/runtime.hpp"
+#include "rigs/particles/particle_table.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "scenes/gameplay/gameplay_texts.hpp"
+#include "scenes/gameplay/level_spawn.hpp"
+#include "shell/constants/game_constants.hpp"
+#include "shell/levels/level_texts.hpp"
+#include "shell/levels/tile_kinds.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+
+namespace game {
+namespace {
+
+Results load(Environment& env, const char* rig, const Args& args) { return loadRig(env, rig, args); }
+lua::Value first(const Results& r) { return r.empty() ? lua::Value() : r.front(); }
+
+std::shared_ptr<Textbox> title(Environment& env, const std::shared_ptr<Layer>& hud, const char* fontName,
+                               eng::Color colour, double w, double h, double x, double y, int priority,
+                               const std::string& text) {
+  auto t = makeTextbox(env);
+  t->setFont(font(fontName));
+  t->setColor(colour);
+  t->setSize(w, h);
+  t->setLoc(x, y);
+  t->setPriority(priority);
+  t->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+  t->setText(text);
+  t->setLayer(hud);
+  t->setVisible(false);
+  return t;
+}
+
+lua::Value analyticsRecord(const GameplayScene& s) {
+  auto t = lua::Table::make();
+  if (s.nodeName) t->set(std::string("name"), lua::Value(*s.nodeName));
+  t->set(std::string("whichLevel"), s.levelArgument);
+  if (s.difficulty) t->set(std::string("difficultyLevel"), lua::Value(*s.difficulty));
+  return lua::Value(t);
+}
+
+}  // namespace
+
+GameplayServices& gameplayServices() {
+  static GameplayServices s;
+  return s;
+}
+
+void buildGameplayScene(GameplayScene& s, const Args& args) {
+  Environment& env = s.env();
+  auto& services = gameplayServices();
+  const DevSwitches* config = ShellContext::current() ? ShellContext::current()->config.get() : nullptr;
+  auto at = [&args](std::size_t i) -> const lua::Value& { return i < args.size() ? args[i] : lua::nilValue(); };
+
+  // 1. Arguments, the level path, the event numbers and the fields.
+  s.levelArgument = at(0);
+  if (at(1).isString()) s.difficulty = at(1).asString();
+  if (at(2).isString()) s.nodeName = at(2).asString();
+  const auto path = levels::chooseLevelPath(s.levelArgument, s.difficulty);
+  if (!path) raise("scene-gameplay: the level argument names no level" + (s.difficulty ? " for \"" + *s.difficulty + "\"" : std::string()));
+  s.levelName = *path;
+  s.highScore = 0;
+
+  // 2. The two start events.
+  if (services.logEvent) {
+    services.logEvent(gameplay::texts::kLevelBegin, analyticsRecord(s));
+    services.logEvent(gameplay::texts::beginEvent(levels::shortLevelName(s.levelName)), lua::Value());
+  }
+
+  // 3. The click and the purchase sound.
+  s.clickSound = makeSound(env);
+  s.clickSound->load(gameplay::texts::kClickSound);
+  s.purchaseSound = makeSound(env);
+  s.purchaseSound->load(gameplay::texts::kPurchaseSound);
+  s.steeringSong = makeSound(env);
+  s.steeringSong->load(gameplay::texts::kSteeringSong);
+
+  // 4. The level definition (it checks its map file too).
+  s.definition = levels::readLevelDefinition(*ctx().lua, s.levelName, {std::string(), ctx().flags.LOW_END_DEVICE});
+  s.bigLevel = s.definition.isBig();
+
+  // 5. The scene's own layers.
+  s.worldLayer = makeLayer(env);
+  s.effectsBackLayer = makeLayer(env);
+  s.effectsFrontLayer = makeLayer(env);
+  s.overlayLayer = makeLayer(env);
+  s.hudLayer = makeLayer(env);
+  s.topLayer = makeLayer(env);
+  const bool debugView = config && config->SHOW_BOX2D_DEBUG;
+  if (debugView) s.debugLayer = makeLayer(env);
+
+  // 6. The particle table: every effect made once, in order, shared by the level's rigs.
+  s.particleTable = buildParticleTable(env, kGameplayParticleEffects);
+
+  // 7. and 8. The physics world with its tracked set.
+  s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
+  if (s.debugLayer) {
+    s.debugDraw = std::make_shared<eng::PhysicsDebugDraw>(s.world);
+    s.debugLayer->insertProp(s.debugDraw);
+  }
+  const lua::Value world = gameplayWorldHandle(s.world);
+
+  // 9. The wolf: the shot's rig, made here with (world layer, nothing, world). [shot issue]
+  s.busy = false;
+
+  // 10. to 12. Score and coin counters, the in-game coin store, the end popups.
+  const lua::Value hud = layerHandle(s.hudLayer), top = layerHandle(s.topLayer);
+  s.scoreCounter = first(load(env, "gameplay-hud-score", {hud, -64, 256}));
+  s.coinCounter = first(load(env, "gameplay-hud-coins", {hud, 380, 288}));
+  s.coinStore = first(load(env, "menu-store-oval", {hud, false, 100}));
+  s.successPopup = first(load(env, "gameplay-success-popup", {hud}));
+  s.failurePopup = first(load(env, "gameplay-failure-popup", {hud}));
+
+  // 13. The cheat button: grey for good in a level without cheats, else animated; off until play.
+  if (s.definition.cheatMode == levels::CheatMode::Off) {
+    s.cheatButton = makeSpriteButton(env);
+    s.cheatButton->setDeck(spriteDeck("gameplay2"));
+    s.cheatButton->setIndex(SD_GAMEPLAY2_CHANCE_BUTTON);
+    s.cheatButton->setColor(0.25f, 0.25f, 0.25f, 0.25f);
+    s.cheatButton->button->setClickEnabled(false);
+  } else {
+    s.cheatButton = makeSpriteButtonWithAnim(env);
+    s.cheatButton->flash->loadFlashFlipbookAnim(
+        {{gameplay::texts::kGameplayFlipbook, 444, 448}, {gameplay::texts::kGameplayFlipbook, 497, 499}});
+    s.cheatButton->flash->setMode(eng::PlayMode::Loop);
+    s.cheatButton->setColor(1, 1, 1, 1);
+    s.cheatButton->flash->setAnimSpan(1, 5);
+    s.cheatButton->flash->start();
+    s.cheatButton->button->setClickDownCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1.1, 1.1); });
+    s.cheatButton->button->setClickUpCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
+    s.cheatButton->button->setNoClickCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
+  }
+  s.cheatButton->decorateAsUIObject();
+  s.cheatButton->setLoc(284, 270);
+  s.cheatButton->setPriority(1);
+  s.cheatButton->setLayer(s.hudLayer);
+  s.cheatSetClickEnabled(false);
+
+  // 14. The level titles: the node name and the difficulty text, hidden until the title machine.
+  const std::string name = s.nodeName.value_or(""), sub = s.difficulty.value_or("");
+  title(env, s.hudLayer, "screebie32", {1, 1, 1, 1}, 960, 220, 0, 0, 50, name);
+  title(env, s.hudLayer, "screebie32", {0, 0, 0, 1}, 960, 220, 2, -2, 49, name);
+  title(env, s.hudLayer, "screebie26", {1, 1, 1, 1}, 480, 220, 0, -89, 50, sub);
+  title(env, s.hudLayer, "screebie26", {0, 0, 0, 1}, 480, 220, 2, -91, 49, sub);
+
+  // 15. The tutorial card.
+  s.tutorialCard = first(load(env, "tutorial", {top}));
+
+  // 16. The background.
+  if (!s.definition.backgroundData.isNil()) {
+    const auto def = levels::readBackgroundTable(s.definition.backgroundData, s.levelName, true);
+    s.background = buildLevelBackground(env, def, s.levelName, s.definition.tiledFile, s.worldLayer);
+  } else {
+    const auto def = levels::readBackgroundFile(*ctx().lua, *s.definition.backgroundDataFile);
+    s.background = buildLevelBackground(env, def, *s.definition.backgroundDataFile, *def.tiledFile, s.worldLayer);
+  }
+
+  // 17. The enemy counters.
+  s.livingEnemies = s.killsThisShot = s.enemiesAtLoad = 0;
+
+  // 18. The two ball halves.
+  for (auto* half : {&s.ballHalf1, &s.ballHalf2}) {
+    *half = makeSprite(env);
+    (*half)->setDeck(spriteDeck("gameplay"));
+    (*half)->setIndex(half == &s.ballHalf1 ? SD_GAMEPLAY_WOLF_BALL_HALF01 : SD_GAMEPLAY_WOLF_BALL_HALF02);
+    (*half)->setLayer(s.worldLayer);
+    (*half)->setPriority(100);
+    (*half)->setVisible(false);
+  }
+
+  // 19. The play camera (the camera rig of the shot issue drives it and hands out its fitter).
+  s.camera = makeCamera(env);
+
+  // 20. to 22. The level map, its objects and its marked cells, the start cannon.
+  spawnLevel(s);
+
+  // 23. The power-up queue.
+  s.queue = first(load(env, "gameplay-hud-queue", {hud, s.definition.table.field("queue"), s.wolf, lua::Value(), s.fitter}));
+  env.setContentName("queue", s.queue);
+
+  // 24. The pause button, then the pause menu; the button's clicks start disabled.
+  s.pauseButton = makeSpriteButton(env);
+  s.pauseButton->setDeck(spriteDeck("gameplay2"));
+  s.pauseButton->setIndex(SD_GAMEPLAY2_HUD_PAUSE_BUTTON);
+  s.pauseButton->decorateAsUIObject();
+  s.pauseButton->setLoc(428, 270);
+  s.pauseButton->setPriority(1);
+  s.pauseButton->setLayer(s.hudLayer);
+  {
+    std::weak_ptr<Scene> weakScene = s.selfScene();
+    auto scene = [weakScene] { return std::static_pointer_cast<GameplayScene>(weakScene.lock()); };
+    s.pauseButton->button->setClickDownCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      if (!sc || sc->busy) return;
+      sc->pausePressed = true;
+      static_cast<Sprite&>(e).setScl(1.1, 1.1);
+    });
+    s.pauseButton->button->setClickHoldCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      if (sc && !sc->busy) static_cast<Sprite&>(e).setScl(1.1, 1.1);
+    });
+    s.pauseButton->button->setClickUpCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      static_cast<Sprite&>(e).setScl(1, 1);
+      if (!sc || !sc->pausePressed || sc->busy) return;
+      sc->pausePressed = false;
+      if (sc->clickSound) sc->clickSound->play();
+      if (sc->onPause) sc->onPause();
+      sc->pauseButton->button->setClickEnabled(false);
+    });
+    s.pauseButton->button->setNoClickCallback([scene](Element& e, double, double) {
+      if (auto sc = scene()) sc->pausePressed = false;
+      static_cast<Sprite&>(e).setScl(1, 1);
+    });
+  }
+  s.pauseButton->button->setClickEnabled(false);
+  s.pauseMenu = first(load(env, "gameplay-pausemenu", {top, s.coinCounter, s.queue, s.coinStore, s.wolf}));
+
+  // 25. The camera bounds and the level's floor, walls and ceiling or kill walls.
+  buildLevelFrame(s);
+
+  // 26. The music and the ambient sound.
+  if (s.background.definition.musicFile) {
+    s.music = makeSound(env);
+    s.music->load(*s.background.definition.musicFile, false);
+    s.music->setVolume(0.5);
+    s.music->setLooping(true);
+  }
+  if (!s.background.definition.ambientSounds.isNil())
+    s.ambientPlayer = first(load(env, "sound-ambient", {s.background.definition.ambientSounds}));
+
+  // 27. The state machines of play. [shot issue]
+
+  // 27. The message box (and, with the shot, the state machines of play).
+  s.messageBox = makeGroup(env);
+  s.messageBox->setLoc(0, 0);
+  {
+    auto box = makeSprite(env);
+    box->setDeck(spriteDeck("popUp"));
+    box->setIndex(SD_POPUP_DIALOG_BOX);
+    box->setLayer(s.hudLayer);
+    box->setPriority(198);
+    box->setScl(1.3, 1.2);
+    box->setGroup(s.messageBox);
+    s.messageText = makeTextbox(env);
+    s.messageText->setFont(font("screebie16"));
+    s.messageText->setColor(eng::Color{1, 1, 1, 1});
+    s.messageText->setSize(480, 120);
+    s.messageText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+    s.messageText->setPriority(199);
+    s.messageText->setLayer(s.hudLayer);
+    s.messageText->setGroup(s.messageBox);
+  }
+  s.messageBox->setVisible(false);
+
+  // 29. The kill walls of a small level.
+  std::weak_ptr<Scene> weak = s.selfScene();
+  for (auto& wall : {s.leftKillWall, s.rightKillWall})
+    if (wall)
+      wall->setListener(Boundary::EVENT_KILL, [weak] {
+        if (auto sc = std::static_pointer_cast<GameplayScene>(weak.lock())) sc->onKillWall();
+      });
+
+  // 30. The layers, back to front.
+  const auto& entries = s.background.layers;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (static_cast<int>(i) + 1 == s.background.effectsInsert) {
+      s.effectsBackLayer->setCamera(s.camera);
+      s.pushLayer(s.effectsBackLayer);
+      s.effectsFrontLayer->setCamera(s.camera);
+      s.pushLayer(s.effectsFrontLayer);
+    }
+    entries[i]->setCamera(s.camera);
+    s.pushLayer(entries[i]);
+  }
+  s.pushLayer(s.overlayLayer);
+  s.pushLayer(s.hudLayer);
+  s.pushLayer(s.topLayer);
+  if (s.debugLayer) {
+    s.debugLayer->setCamera(s.camera);
+    s.pushLayer(s.debugLayer);
+  }
+  s.start = [] {};
+  s.onFocus = [] {};
+
+  // 31. On Android and Kindle the back button pauses, from the preview on.
+  if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)) s.installPausingBackHandler();
+
+  // 32. Loaded: the shots of the level, and the current cannon occupied.
+  s.navEvent(GameplayScene::EVENT_LOADED);
+  s.totalShots = 0;
+  for (const auto& c : s.cannons)
+    if (auto* cannon = c->asCannon()) s.totalShots += cannon->getRemaining();
+  if (s.currentCannon) s.currentCannon->asCannon()->gotoOccupiedState();
+}
+
+void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) {
+  particleTable.get(key)->setLayer(layer);
+}
+void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
+
+void GameplayScene::addScore(int points) { score += points; }
+void GameplayScene::resetScore() { score = 0; }
+void GameplayScene::addCoins(int amount) {
+  if (gameplayServices().addCoins) gameplayServices().addCoins(amount);
+}
+
+void GameplayScene::resetEnemies() {
+  livingEnemies = enemiesAtLoad;
+  for (auto& dead : deathMarks) *dead = false;
+}
+
+void GameplayScene::resetCamera() {}
+
+void GameplayScene::resetCannons() {
+  for (auto& c : cannons) {
+    auto* cannon = c->asCannon();
+    if (cannon->initialUses) cannon->setUses(*cannon->initialUses);
+    cannon->reset();
+  }
+  currentCannon = startCannon(*this);
+  if (currentCannon) currentCannon->asCannon()->gotoOccupiedState();
+}
+
+void GameplayScene::changeCannonCostume() {
+  const std::string costume = gameplayServices().costume ? gameplayServices().costume() : "normal";
+  for (auto& c : cannons) c->asCannon()->resetCostume(costume);
+}
+
+void GameplayScene::resetQueue() {}
+
+void GameplayScene::restartStateMachines() {
+  if (restartMachines) restartMachines();
+}
+
+void GameplayScene::onExit() {
+  if (world) world->stop();
+}
+
+void GameplayScene::cheatSetClickEnabled(bool enabled) {
+  if (definition.cheatMode == levels::CheatMode::Off || !cheatButton || !cheatButton->flash) return;
+  auto& rng = Random::instance();
+  if (enabled) {
+    cheatButton->setColor(1, 1, 1, 1);
+    cheatButton->flash->setMode(rng.uniform() < 0.5 ? eng::PlayMode::Loop : eng::PlayMode::ReverseLoop);
+    if (rng.uniform() < 0.5)
+      cheatButton->flash->setAnimSpan(1, 5);
+    else
+      cheatButton->flash->setAnimSpan(6, 8);
+    cheatButton->flash->start();
+  } else {
+    cheatButton->setColor(0.25f, 0.25f, 0.25f, 0.25f);
+    cheatButton->flash->setAnimFrame(1);
+    cheatButton->flash->stop();
+  }
+  cheatButton->button->setClickEnabled(enabled);
+}
+
+namespace {
+void installBackHandler(std::function<bool()> handler) {
+  if (auto* c = GameContext::current(); c && c->touch) c->touch->setBackHandler(std::move(handler));
+}
+}  // namespace
+
+void GameplayScene::installPausingBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    s->pausePressed = false;
+    if (s->pauseButton) s->pauseButton->setScl(1, 1);
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installResumedBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installIgnoringBackHandler() {
+  installBackHandler([] { return true; });
+}
+
+void GameplayScene::showMessage(const std::string& text) {
+  if (!messageBox) return;
+  messageText->setText(text);
+  auto thread = makeThread(env());
+  thread->run([](std::weak_ptr<Scene> weak) -> eng::Task<> {
+    auto scene = [&weak] { return std::static_pointer_cast<GameplayScene>(weak.lock()); };
+    if (auto s = scene()) {
+      s->messageBox->setScl(0, 0);
+      s->messageBox->setVisible(true);
+      eng::seekScl(*ctx().actions, s->messageBox, 1, 1, 0.25, eng::Ease::SoftEaseIn);
+    }
+    co_await eng::waitSeconds(0.25 + 1.5);
+    if (auto s = scene()) eng::seekScl(*ctx().actions, s->messageBox, 0, 0, 0.25, eng::Ease::SoftEaseOut);
+    co_await eng::waitSeconds(0.25);
+    if (auto s = scene()) {
+      s->messageBox->setVisible(false);
+      s->messageText->setText("");
+    }
+  }(selfScene()));
+}
+
+void GameplayScene::restartLevel() {
+  ++playGeneration;
+  nextShotPending = false;
+  resetCannons();
+  resetScore();
+  resetQueue();
+  resetCamera();
+  resetEnemies();
+  reset();
+  restartStateMachines();
+}
+
+void GameplayScene::onEnemyDeath() {
+  --livingEnemies;
+  ++killsThisShot;
+  if (killsThisShot == 3) {
+    auto& services = gameplayServices();
+    if (services.setThreePigs) services.setThreePigs();
+    if (services.reportAchievementStatus) services.reportAchievementStatus("threePigsOneShot");
+  }
+}
+
+void GameplayScene::onKillWall() {
+  if (livingEnemies == 0 || !currentCannon || currentCannon->asCannon()->getRemaining() <= 0) return;
+  if (nextShotPending) return;
+  nextShotPending = true;
+  auto thread = makeThread(env());
+  thread->run([](std::weak_ptr<Scene> weak, std::uint64_t generation) -> eng::Task<> {
+    co_await eng::waitSeconds(1);
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s || !s->nextShotPending || s->playGeneration != generation) co_return;
+    s->nextShotPending = false;
+    if (s->enterNextShot) s->enterNextShot();
+  }(selfScene(), playGeneration));
+}
+
+namespace {
+const bool registered = [] {
+  Registry::instance().addScene<GameplayScene>("scene-gameplay", [](GameplayScene& s, const Args& a) { buildGameplayScene(s, a); });
+  return true;
+}();
+}  // namespace
+
+}  // namespace game

@@ -1,0 +1,374 @@
+// Headless loads of a fixture small level and a fixture big level through the navigator: layers
+// and their order, physics bodies, cannons and their settings, enemies, anchors, the start events,
+// the warnings, the failures, the death callback and the kill walls. The rigs of the shot and of
+// the HUD that are not built yet are stood in by plain ones registered under their names.
+#include <gtest/gtest.h>
+
+#include "code/content/content_factories.hpp"
+#include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/camera.hpp"
+#include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/group.hpp"
+#include "code/kinds/textbox.hpp"
+#include "code/kinds/tiled_map.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/anim/action_manager.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "lua/runtime.hpp"
+#include "rigs/physics/physics_pig.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_object.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
+#include "shell/constants/game_constants_lua.hpp"
+#include "shell/levels/background_definition.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+#include "support/gameplay_stand_ins.hpp"
+
+namespace {
+
+using testsupport::StandInCannon;
+using testsupport::StandInPatrol;
+
+struct GameplayLoad : ::testing::Test {
+  eng::Engine engine;
+  eng::ActionManager actions{engine};
+  lua::Runtime lua;
+  game::GameContext ctx;
+  game::ShellContext shell;
+  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
+  std::vector<std::pair<std::string, lua::Value>> events;
+
+  GameplayLoad() {
+    testsupport::registerGameplayStandIns();
+    eng::Engine::setInstance(&engine);
+    engine.clock().setMode(eng::StepMode::Fixed60);
+    ctx.engine = &engine;
+    ctx.actions = &actions;
+    ctx.lua = &lua;
+    ctx.nav = nav;
+    ctx.screen.logical.unitsY = 640;
+    game::GameContext::setCurrent(&ctx);
+    shell.config = std::make_shared<game::DevSwitches>();
+    game::ShellContext::setCurrent(&shell);
+    game::installGameConstants(lua);
+    game::installContentGlobals(lua);
+    game::registerFontsAndSpriteDecks();
+    game::installSpriteIndices(lua);
+    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
+  }
+  ~GameplayLoad() override {
+    nav->clearStack();
+    game::gameplayServices() = {};
+    game::res().runGarbageCollector();
+    game::ShellContext::setCurrent(nullptr);
+    game::GameContext::setCurrent(nullptr);
+    eng::Engine::setInstance(nullptr);
+  }
+  std::shared_ptr<game::GameplayScene> load(const std::string& level) {
+    auto s = nav->loadScene("scene-gameplay", {lua::Value(level)});
+    return std::static_pointer_cast<game::GameplayScene>(s);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+};
+
+TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
+  eng::LogCapture log;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+  EXPECT_EQ(s->levelName, "tests/fixtures/levels/small-level.lua");
+  EXPECT_FALSE(s->bigLevel);
+
+  // Background entries with the two effects layers before entry 2 (main 3, no FXLayerInsert).
+  const auto& bg = s->background.layers;
+  ASSERT_EQ(bg.size(), 4u);
+  EXPECT_EQ(bg[2], s->worldLayer);
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
+                                                           s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
+  EXPECT_EQ(s->getLayers(), order);
+  // The 44 effects, made once; the two sparkle keys hold two instances of one effect.
+  EXPECT_EQ(s->particleTable.size(), 44u);
+  EXPECT_NE(s->particleTable.get("sparkles"), s->particleTable.get("hud_sparkles"));
+  EXPECT_EQ(s->particleTable.get("sparkles")->name(), s->particleTable.get("hud_sparkles")->name());
+  EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
+  EXPECT_EQ(s->hudLayer->camera, nullptr);
+  // The shades: "mg" has backShade and foreShade, and back wins; the cloud follows the sky colour.
+  ASSERT_EQ(s->background.props.size(), 3u);
+  EXPECT_EQ(s->background.props[0]->colorSource(), s->background.ambientColor);
+  EXPECT_EQ(s->background.props[1]->shader(), s->background.backShader);
+  EXPECT_EQ(s->background.props[2]->colorSource(), nullptr);
+  ASSERT_EQ(s->background.clouds.size(), 1u);
+  EXPECT_EQ(s->background.clouds[0]->colorSource(), s->background.skyColor);
+  ASSERT_TRUE(s->background.clearColor);
+  s->background.ambientColor->set(0.5, 0, 0, 1);
+  EXPECT_NEAR(s->background.clearColor->value().r, 78.0 / 255 * 0.5, 1e-5);
+  EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
+
+  // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
+  // and the two kill walls. The hidden layer's markers build nothing.
+  EXPECT_EQ(s->world->bodyCount(), 9);
+  EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
+
+  ASSERT_EQ(s->cannons.size(), 1u);
+  auto* cannon = dynamic_cast<StandInCannon*>(s->cannons[0]->asCannon());
+  ASSERT_NE(cannon, nullptr);
+  EXPECT_EQ(cannon->id, 1);
+  EXPECT_EQ(cannon->initialUses, 4);
+  EXPECT_EQ(cannon->uses, 4);
+  EXPECT_EQ(cannon->tutorials, (std::vector<int>{7}));
+  EXPECT_FALSE(cannon->direction);
+  EXPECT_TRUE(cannon->single);
+  EXPECT_EQ(cannon->occupied, 1);
+  EXPECT_EQ(s->currentCannon, s->cannons[0]);
+  EXPECT_EQ(cannon->shader(), s->background.nearShader);  // every spawned object gets the near mask shader
+  EXPECT_EQ(s->totalShots, 4);
+  // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
+  EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
+  EXPECT_DOUBLE_EQ(cannon->getPropLoc().y, (20 - 8 - 1) * 16 - 208 - 160);
+
+  ASSERT_EQ(s->enemies.size(), 1u);
+  EXPECT_EQ(s->livingEnemies, 1);
+  EXPECT_EQ(s->enemiesAtLoad, 1);
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
+  ASSERT_NE(pig, nullptr);
+  auto patrol = std::dynamic_pointer_cast<StandInPatrol>(pig->AI);
+  ASSERT_TRUE(patrol);
+  EXPECT_EQ(patrol->minX, 384);
+  EXPECT_EQ(patrol->maxX, 512);
+
+  ASSERT_EQ(s->anchors.size(), 2u);
+  EXPECT_DOUBLE_EQ(s->anchors.at(2)->getLoc().x, 544);
+  EXPECT_EQ(s->bounds.width, 640);
+  EXPECT_EQ(s->bounds.top, -420 + 320);
+  EXPECT_TRUE(s->leftKillWall && s->rightKillWall);
+
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0].first, "levelBegin");
+  EXPECT_EQ(events[0].second.field("whichLevel").asString(), "tests/fixtures/levels/small-level.lua");
+  EXPECT_TRUE(events[0].second.field("name").isNil());
+  EXPECT_EQ(events[1].first, "begin small-level");
+}
+
+TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
+  auto s = load("tests/fixtures/levels/big-level.lua");
+  EXPECT_TRUE(s->bigLevel);
+  EXPECT_EQ(s->levelMap, s->background.map);
+  ASSERT_EQ(s->background.props.size(), 2u);  // the invisible first layer and the markers draw nothing
+  EXPECT_EQ(s->background.props[0]->mapLayer->name, "bgWindows");
+  const auto& bg = s->background.layers;
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
+                                                           s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
+  EXPECT_EQ(s->getLayers(), order);
+  // The collision tile, and the floor, two walls and the ceiling; no kill walls.
+  EXPECT_EQ(s->world->bodyCount(), 5);
+  EXPECT_FALSE(s->leftKillWall);
+  EXPECT_EQ(s->bounds.lower, -300);
+  EXPECT_EQ(s->bounds.top, -300 + 512);
+  EXPECT_EQ(s->definition.cheatMode, game::levels::CheatMode::Mansion);
+  ASSERT_EQ(s->cannons.size(), 1u);
+  // The mansion frame's k is 80: the float cannon's marker at column 1, row 4 of 64-pixel cells.
+  auto* cannon = dynamic_cast<StandInCannon*>(s->cannons[0]->asCannon());
+  EXPECT_DOUBLE_EQ(cannon->getPropLoc().y, (8 - 4 - 1) * 64 - 240 - 64);
+  EXPECT_EQ(cannon->initialUses, 3);
+}
+
+TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
+  pig->death();
+  pig->death();
+  EXPECT_EQ(s->livingEnemies, 0);
+  EXPECT_EQ(s->killsThisShot, 1);
+  s->restartLevel();
+  EXPECT_EQ(s->livingEnemies, 1);
+  pig->death();
+  EXPECT_EQ(s->livingEnemies, 0);
+}
+
+TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  int nextShots = 0;
+  s->enterNextShot = [&] { ++nextShots; };
+  for (int i = 0; i < 5; ++i) s->leftKillWall->publish(game::Boundary::EVENT_KILL);
+  frames(30);
+  EXPECT_EQ(nextShots, 0);
+  frames(40);
+  EXPECT_EQ(nextShots, 1);
+  // A restart in the second of waiting drops the move.
+  s->rightKillWall->publish(game::Boundary::EVENT_KILL);
+  s->restartLevel();
+  frames(90);
+  EXPECT_EQ(nextShots, 1);
+  // Nothing moves once the last enemy is gone.
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
+  pig->death();
+  s->leftKillWall->publish(game::Boundary::EVENT_KILL);
+  frames(90);
+  EXPECT_EQ(nextShots, 1);
+}
+
+// The shipped background files over their maps: every entry finds its map layer, every script runs.
+TEST_F(GameplayLoad, EveryBackgroundFileBuildsItsLayers) {
+  const struct {
+    const char* file;
+    int props, insert;
+    bool clear, clouds, lights;
+  } cases[] = {{"game-backgrounds/forest.lua", 4, 3, true, true, false},
+               {"game-backgrounds/cave.lua", 4, 4, true, false, false},
+               {"game-backgrounds/city.lua", 5, 4, true, false, true},
+               {"game-backgrounds/moon.lua", 6, 5, false, false, false}};
+  for (const auto& c : cases) {
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    const auto def = game::levels::readBackgroundFile(lua, c.file);
+    const auto bg = game::buildLevelBackground(scene->env(), def, c.file, *def.tiledFile, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << c.file;
+    EXPECT_EQ(bg.effectsInsert, c.insert) << c.file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << c.file;
+    EXPECT_EQ(bool(bg.clearColor), c.clear) << c.file;
+    EXPECT_EQ(!bg.clouds.empty(), c.clouds) << c.file;
+    if (c.clouds) {
+      EXPECT_GE(bg.clouds.size(), 5u);
+      EXPECT_LE(bg.clouds.size(), 8u);
+    }
+    EXPECT_EQ(bg.spotlights.size(), c.lights ? 3u : 0u) << c.file;
+    scene->cleanUp();
+  }
+}
+
+TEST_F(GameplayLoad, BackgroundFailuresNameTheFileAndTheLayer) {
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundFile(lua, "tests/fixtures/levels/background.lua");
+  const auto message = [&](const std::string& map) -> std::string {
+    try {
+      game::buildLevelBackground(scene->env(), def, "tests/fixtures/levels/background.lua", map, world);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "built";
+  };
+  EXPECT_EQ(message("tests/fixtures/levels/no-map.lua"),
+            "could not find background tiled file named \"tests/fixtures/levels/no-map.lua\" specified in "
+            "\"tests/fixtures/levels/background.lua\"");
+  def.layers[1].name = "middle";
+  EXPECT_EQ(message("tests/fixtures/levels/background-map.lua"), "layer 2 was expected to be \"middle\", but was \"mg\" instead.");
+  scene->cleanUp();
+}
+
+TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
+  const auto fail = [this](const std::string& level) -> std::string {
+    try {
+      load(level);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "loaded";
+  };
+  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"), "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
+            "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
+  EXPECT_EQ(nav->stack().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameplayLoad, TheCheatButtonLightsOnlyWhereTheLevelHasCheats) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  EXPECT_FALSE(s->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(s->cheatButton->color().a, 0.25f);
+  s->cheatSetClickEnabled(true);
+  EXPECT_TRUE(s->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(s->cheatButton->color().r, 1);
+  s->cheatSetClickEnabled(false);
+  EXPECT_FALSE(s->cheatButton->button->isClickEnabled());
+  nav->clearStack();
+
+  auto off = load("tests/fixtures/levels/small-level-no-cheats.lua");
+  off->cheatSetClickEnabled(true);
+  EXPECT_FALSE(off->cheatButton->button->isClickEnabled());
+  EXPECT_FLOAT_EQ(off->cheatButton->color().r, 0.25f);
+  EXPECT_FALSE(off->pauseButton->button->isClickEnabled());
+}
+
+TEST_F(GameplayLoad, AMessageShowsForItsTimeAndGoes) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  s->showMessage("NOT ENOUGH COINS");
+  frames(60);
+  EXPECT_EQ(s->messageText->isVisible(), true);
+  EXPECT_NEAR(s->messageBox->getScl().x, 1, 1e-6);
+  frames(80);
+  EXPECT_EQ(s->messageText->isVisible(), false);  // the group hides its children
+  EXPECT_EQ(s->messageText->text(), "");
+}
+
+}  // namespace
+
+#include <filesystem>
+
+#include "engine/gfx/renderer.hpp"
+#include "engine/gfx/viewport.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
+#include "support/gfx_test_support.hpp"
+
+namespace {
+
+// A frame of the loaded small level with the physics debug view on, written to
+// out/gameplay-small-level.png: the background layers, the terrain row, the bodies' outlines.
+TEST_F(GameplayLoad, TheLoadedLevelDrawsWithItsPhysicsDebugView) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  shell.config->SHOW_BOX2D_DEBUG = true;
+  shell.config->SHOW_LEVEL_ANCHOR_DEBUG = true;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  ASSERT_TRUE(s->debugLayer);
+  EXPECT_EQ(s->getLayers().back(), s->debugLayer);
+  s->camera->setLoc(320, 0);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/gameplay-small-level.png"));
+  EXPECT_GE(std::static_pointer_cast<eng::PhysicsDebugDraw>(s->debugDraw)->shapesDrawn(), 9);
+  ctx.viewport.reset();
+}
+
+}  // namespace
+
+#include "engine/input/touch_sensor.hpp"
+
+namespace {
+
+TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
+  eng::TouchSensor touch(engine);
+  ctx.touch = &touch;
+  ctx.flags.ANDROID_DEVICE = true;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  int pauses = 0;
+  s->onPause = [&] { ++pauses; };
+  s->pausePressed = true;
+  EXPECT_TRUE(touch.pressBack());
+  EXPECT_EQ(pauses, 1);
+  EXPECT_FALSE(s->pausePressed);
+  s->installIgnoringBackHandler();
+  EXPECT_TRUE(touch.pressBack());
+  EXPECT_EQ(pauses, 1);
+  nav->clearStack();
+  ctx.touch = nullptr;
+}
+
+}  // namespace
