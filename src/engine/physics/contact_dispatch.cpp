@@ -13,12 +13,11 @@ std::shared_ptr<Fixture> wrapperOf(b2Fixture* f) {
   return w ? w->weak_from_this().lock() : nullptr;
 }
 
-bool gone(const Fixture& f) {
-  auto body = f.getBody();
-  return f.isDestroyed() || !body || body->isDestroyed();
-}
+
 
 }  // namespace
+
+bool ContactDispatch::gone(const Fixture& f) { return f.isDestroyed() || (f.rawBody_ && f.rawBody_->isDestroyed()); }
 
 void ContactDispatch::deliver(b2Contact* c, ContactPhase phase, const b2ContactImpulse* impulse) {
   // Both wrappers stay alive through the calls, whatever the handlers let go of.

@@ -5,6 +5,10 @@
 #include "engine/physics/contact.hpp"
 
 namespace eng {
+class Fixture;
+}
+
+namespace eng {
 
 class ContactDispatch : public b2ContactListener {
  public:
@@ -17,6 +21,8 @@ class ContactDispatch : public b2ContactListener {
 
  private:
   static void deliver(b2Contact* c, ContactPhase phase, const b2ContactImpulse* impulse);
+  // Destroyed, or on a destroyed body.
+  static bool gone(const Fixture& f);
 };
 
 }  // namespace eng
