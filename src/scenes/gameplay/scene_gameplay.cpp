@@ -22,7 +22,9 @@
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/seek_move.hpp"
+#include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
@@ -126,6 +128,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 7. and 8. The physics world with its tracked set.
   s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
+  if (s.debugLayer) {
+    s.debugDraw = std::make_shared<eng::PhysicsDebugDraw>(s.world);
+    s.debugLayer->insertProp(s.debugDraw);
+  }
   const lua::Value world = gameplayWorldHandle(s.world);
 
   // 9. The wolf, made with (world layer, nothing, world); the fitter follows at step 19.
@@ -341,6 +347,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.start = [] {};
   s.onFocus = [] {};
 
+  // 31. On Android and Kindle the back button pauses, from the preview on.
+  if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)) s.installPausingBackHandler();
+
   // 32. Loaded: the shots of the level, and the current cannon occupied.
   s.navEvent(GameplayScene::EVENT_LOADED);
   s.totalShots = 0;
@@ -414,6 +423,40 @@ void GameplayScene::cheatSetClickEnabled(bool enabled) {
     cheatButton->flash->stop();
   }
   cheatButton->button->setClickEnabled(enabled);
+}
+
+namespace {
+void installBackHandler(std::function<bool()> handler) {
+  if (auto* c = GameContext::current(); c && c->touch) c->touch->setBackHandler(std::move(handler));
+}
+}  // namespace
+
+void GameplayScene::installPausingBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    s->pausePressed = false;
+    if (s->pauseButton) s->pauseButton->setScl(1, 1);
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installResumedBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installIgnoringBackHandler() {
+  installBackHandler([] { return true; });
 }
 
 void GameplayScene::showMessage(const std::string& text) {

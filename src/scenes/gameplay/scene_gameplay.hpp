@@ -23,6 +23,10 @@
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_map.hpp"
 
+namespace eng {
+class Prop;
+}
+
 namespace game {
 
 class CameraAnchor;
@@ -69,6 +73,7 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // Layers, back to front as pushed (the background's among them).
   std::shared_ptr<Layer> worldLayer, effectsBackLayer, effectsFrontLayer, overlayLayer, hudLayer, topLayer, debugLayer;
+  std::shared_ptr<eng::Prop> debugDraw;  // the physics world's outlines, on the debug layer
   LevelBackground background;
   // The map whose objects and marked cells made the level (the background map in big levels).
   std::shared_ptr<TiledMap> levelMap;
@@ -133,6 +138,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   void onExit();
   // The cheat button on or off; nothing in a level whose cheat mode is "off".
   void cheatSetClickEnabled(bool enabled);
+  // The back button's three handlers (Android and Kindle hosts): pausing (at load and after a
+  // replay), resumed (whenever the pause menu closes), ignoring (from a won shot and the end on).
+  void installPausingBackHandler();
+  void installResumedBackHandler();
+  void installIgnoringBackHandler();
   // Shows the text in the message box for 1.5 s between a 0.25 s grow and shrink.
   void showMessage(const std::string& text);
   // The restart sequence: cannons, score, queue, camera, enemies, every rig's reset, the machines.

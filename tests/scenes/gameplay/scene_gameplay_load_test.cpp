@@ -316,3 +316,63 @@ TEST_F(GameplayLoad, AMessageShowsForItsTimeAndGoes) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "engine/gfx/renderer.hpp"
+#include "engine/gfx/viewport.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
+#include "support/gfx_test_support.hpp"
+
+namespace {
+
+// A frame of the loaded small level with the physics debug view on, written to
+// out/gameplay-small-level.png: the background layers, the terrain row, the bodies' outlines.
+TEST_F(GameplayLoad, TheLoadedLevelDrawsWithItsPhysicsDebugView) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  shell.config->SHOW_BOX2D_DEBUG = true;
+  shell.config->SHOW_LEVEL_ANCHOR_DEBUG = true;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  ASSERT_TRUE(s->debugLayer);
+  EXPECT_EQ(s->getLayers().back(), s->debugLayer);
+  s->camera->setLoc(320, 0);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/gameplay-small-level.png"));
+  EXPECT_GE(std::static_pointer_cast<eng::PhysicsDebugDraw>(s->debugDraw)->shapesDrawn(), 9);
+  ctx.viewport.reset();
+}
+
+}  // namespace
+
+#include "engine/input/touch_sensor.hpp"
+
+namespace {
+
+TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
+  eng::TouchSensor touch(engine);
+  ctx.touch = &touch;
+  ctx.flags.ANDROID_DEVICE = true;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  int pauses = 0;
+  s->onPause = [&] { ++pauses; };
+  s->pausePressed = true;
+  EXPECT_TRUE(touch.pressBack());
+  EXPECT_EQ(pauses, 1);
+  EXPECT_FALSE(s->pausePressed);
+  s->installIgnoringBackHandler();
+  EXPECT_TRUE(touch.pressBack());
+  EXPECT_EQ(pauses, 1);
+  nav->clearStack();
+  ctx.touch = nullptr;
+}
+
+}  // namespace
