@@ -5,10 +5,6 @@
 #include "engine/physics/contact.hpp"
 
 namespace eng {
-class Fixture;
-}
-
-namespace eng {
 
 class ContactDispatch : public b2ContactListener {
  public:
