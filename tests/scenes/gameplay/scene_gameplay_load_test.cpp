@@ -4,6 +4,8 @@
 // the HUD that are not built yet are stood in by plain ones registered under their names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
@@ -21,6 +23,7 @@
 #include "engine/particles/particle_driver.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/physics/physics_pig.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_object.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
@@ -33,7 +36,6 @@
 namespace {
 
 using testsupport::StandInCannon;
-using testsupport::StandInEnemy;
 using testsupport::StandInPatrol;
 
 struct GameplayLoad : ::testing::Test {
@@ -138,7 +140,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   ASSERT_EQ(s->enemies.size(), 1u);
   EXPECT_EQ(s->livingEnemies, 1);
   EXPECT_EQ(s->enemiesAtLoad, 1);
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   ASSERT_NE(pig, nullptr);
   auto patrol = std::dynamic_pointer_cast<StandInPatrol>(pig->AI);
   ASSERT_TRUE(patrol);
@@ -183,7 +185,7 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
 
 TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
   auto s = load("tests/fixtures/levels/small-level.lua");
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   pig->death();
   pig->death();
   EXPECT_EQ(s->livingEnemies, 0);
@@ -209,7 +211,7 @@ TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn)
   frames(90);
   EXPECT_EQ(nextShots, 1);
   // Nothing moves once the last enemy is gone.
-  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   pig->death();
   s->leftKillWall->publish(game::Boundary::EVENT_KILL);
   frames(90);
@@ -278,6 +280,44 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
             "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
+}
+
+// Every shipped level whose background is there builds through the real scene with the rigs of
+// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
+// its start cannon and the anchors of its preview.
+TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
+  testsupport::registerLevelStandIns();
+  int built = 0;
+  for (const auto& f : std::filesystem::directory_iterator("game-levels")) {
+    const std::string path = f.path().generic_string();
+    if (path.find("test-list") != std::string::npos) continue;
+    lua::TableRef env = lua.newContentEnvironment();
+    env.set("LOW_END_DEVICE", lua::Value(false));
+    const lua::Value def = lua.runFile(path, env)[0];
+    const lua::Value& bgFile = def.field("backgroundDataFile");
+    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // its background is still to come
+    SCOPED_TRACE(path);
+    eng::LogCapture log;
+    auto s = load(path);
+    EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+    for (const auto& line : log.lines())
+      EXPECT_TRUE(line.find("WARNING") == std::string::npos && line.find("error") == std::string::npos) << line;
+    EXPECT_GT(s->livingEnemies, 0);
+    ASSERT_TRUE(s->currentCannon);
+    EXPECT_EQ(s->currentCannon->asCannon()->id, 1);
+    if (def.field("previewGroup").isNumber()) {
+      const lua::Value& g = def.field("groups").asTable().array.at(static_cast<std::size_t>(def.field("previewGroup").asNumber()) - 1);
+      if (g.field("anchors").isTable()) {
+        for (const auto& a : g.field("anchors").asTable().array) EXPECT_TRUE(s->anchors.count(static_cast<int>(a.asNumber())));
+      }
+    }
+    nav->clearStack();
+    ++built;
+  }
+  // The mansions carry their backgrounds; once the four world backgrounds are there, every level.
+  int backgrounds = 0;
+  for (const char* b : {"forest", "cave", "city", "moon"}) backgrounds += std::filesystem::exists(std::string("game-backgrounds/") + b + ".lua");
+  EXPECT_EQ(built, backgrounds == 4 ? 202 : 12) << "levels built";
 }
 
 }  // namespace
