@@ -192,6 +192,40 @@ House chapel(const Materials& m, int pigs) {
   return h;
 }
 
+// Each world's own house, in its own materials whatever the difficulty.
+// The forest's haystack: two standing bales under a lying one, a pig behind and one on top.
+House haystack(const Materials& m, int pigs) {
+  House h;
+  h.width = 256;
+  h.pieces = {{"hay", 0, 0}, {"hay", 64, 0}, {"hay2", 16, 96}, {m.pig, 192, 0}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 32, 160});
+  return h;
+}
+// The cave's ice hut: sheets of ice for walls and roof, a pig inside, a block of ice on top.
+House iceHut(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{"ice-sheet-vert-short", 0, 0}, {"ice-sheet-vert-short", 352, 0}, {"ice-sheet-horiz-long", 0, 192},
+              {m.pig, 160, 0}, {"ice-small", 160, 224}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 288});
+  return h;
+}
+// The city's steel frame: girders that do not give, a pig inside beside a barrel of TNT, bricks on
+// the roof: a lob or a blast opens it.
+House steelFrame(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{"girder-vertical-short", 0, 0}, {"girder-vertical-short", 352, 0}, {"girder-horizontal-long", 0, 192},
+              {m.pig, 96, 0}, {"barrel-tnt", 224, 0}, {"brick", 64, 224}, {"brick", 256, 224}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 224});
+  return h;
+}
+Template worldTemplate(const std::string& world) {
+  if (world == "cave") return iceHut;
+  if (world == "city" || world == "moon") return steelFrame;
+  return haystack;
+}
+
 // Mansion houses stand on the 64-unit grid of the mansion maps, so they are built of whole blocks
 // and plain pigs alone, whose bodies fill their cells exactly.
 House mansionStack(const Materials& m, int pigs) {
@@ -443,7 +477,9 @@ tmxw::Map smallMap(const SmallSpec& s) {
     int t = rng.range(std::max(0, maxT - 3), maxT);
     templ.push_back(t);
     int pigs = 1 + (n >= 5) + (n >= 11 && k == houses - 1);
-    plan.push_back(kTemplates[t].second(mat, pigs));
+    // From the fourth level on, the world's own house takes one place in most levels.
+    if (n >= 4 && k == houses / 2 && rng.chance(0.7)) plan.push_back(worldTemplate(s.world)(mat, pigs));
+    else plan.push_back(kTemplates[t].second(mat, pigs));
   }
   std::vector<double> houseLeft;
   int c = hillEnd + 1;
