@@ -54,3 +54,10 @@ crittercism_amazon_app_id = "000000000000000000000000"
 
 -- the game's handle on the social network, named in the share texts
 social_handle = "@example"
+
+-- the game's web address, sent with tweets, shares and feed posts
+game_web_url = "https://pelloquin.example.invalid"
+-- the game's review page in the iOS app store
+market_ios_url = "https://apps.example.invalid/pelloquin/review"
+-- the game's page in the Android market
+market_android_url = "https://market.example.invalid/details?id=com.example.pelloquin"

@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr std::array<SettingInfo, 25> kKnown{{
+constexpr std::array<SettingInfo, 28> kKnown{{
     {setting::kCloudBaseUrl,
      "the maker's cloud host, scheme, host and port (\"https://cloud.example.com\"): users, leaderboard, "
      "achievements, coin gifts, the coin service and push tokens"},
@@ -42,6 +42,9 @@ constexpr std::array<SettingInfo, 25> kKnown{{
     {setting::kCrittercismAndroidAppId, "the crash reporter's Android app id"},
     {setting::kCrittercismAmazonAppId, "the crash reporter's Kindle app id"},
     {setting::kSocialHandle, "the game's handle on the social network, named in the share texts"},
+    {setting::kGameWebUrl, "the game's web address, sent with tweets, shares and feed posts"},
+    {setting::kMarketIosUrl, "the game's review page in the iOS app store"},
+    {setting::kMarketAndroidUrl, "the game's page in the Android market"},
 }};
 
 bool isKnown(std::string_view name) {

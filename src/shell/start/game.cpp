@@ -41,6 +41,8 @@ Game::Game(eng::Host& host)
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
   ShellContext::setCurrent(&shell_);
+  // The menus reach the online services through the engine.
+  host_.engine().setService<OnlineServices>(&online_);
   lua_.setRandomSource([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
@@ -62,6 +64,7 @@ Game::Game(eng::Host& host)
 Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
+  host_.engine().setService<OnlineServices>(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
   if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
 }
