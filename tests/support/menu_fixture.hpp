@@ -19,6 +19,7 @@
 #include "engine/net/http_client.hpp"
 #include "lua/runtime.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
 
 namespace menutest {
@@ -30,6 +31,7 @@ struct MenuFixture : ::testing::Test {
   eng::HttpClient http{engine};
   lua::Runtime lua;
   game::GameContext ctx;
+  game::ShellContext shell;
   game::GameStateStore store;
   game::OnlineServices online;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
@@ -43,7 +45,8 @@ struct MenuFixture : ::testing::Test {
     ctx.touch = &touch;
     ctx.lua = &lua;
     ctx.nav = nav;
-    ctx.state = &store;
+    shell.state = &store;
+    game::ShellContext::setCurrent(&shell);
     ctx.screen.width = 960;
     ctx.screen.height = 640;
     ctx.screen.logical.unitsX = 960;
@@ -64,6 +67,7 @@ struct MenuFixture : ::testing::Test {
     game::res().runGarbageCollector();
     engine.setService<game::OnlineServices>(nullptr);
     game::GameContext::setCurrent(nullptr);
+    game::ShellContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
   }
 

@@ -1,5 +1,7 @@
 #include "rigs/menu/menu_kit.hpp"
 
+#include "shell/shell_context.hpp"
+
 #include <cctype>
 
 #include "code/content/content_factories.hpp"
@@ -169,7 +171,7 @@ eng::Task<> bounce(const std::shared_ptr<eng::Transform>& box) {
 }
 
 GameStateStore* store() {
-  auto* c = GameContext::current();
+  auto* c = ShellContext::current();
   return c ? c->state : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_ticker.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/loop/main_loop.hpp"
+#include "shell/scene_events.hpp"
 
 namespace game {
 
