@@ -61,3 +61,5 @@ game_web_url = "https://pelloquin.example.invalid"
 market_ios_url = "https://apps.example.invalid/pelloquin/review"
 -- the game's page in the Android market
 market_android_url = "https://market.example.invalid/details?id=com.example.pelloquin"
+-- the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails
+http_max_reply_bytes = "4194304"

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "lua/error.hpp"
@@ -11,10 +12,23 @@ namespace lua::detail {
 namespace {
 
 constexpr int kMaxDepth = 200;
+// Entries one conversion may produce, counting a shared table once per place it appears: the
+// bound on what any walk over the result visits. A map of 225 x 64 cells in a dozen layers is well
+// under it.
+constexpr std::size_t kMaxEntries = 4'000'000;
 
 struct Reader {
   lua_State* L;
   std::unordered_set<const void*> open;  // tables being read: meeting one again is a cycle
+  // Tables already read, met again elsewhere in the tree: shared, not copied, with the entries
+  // their whole subtree holds.
+  std::unordered_map<const void*, std::pair<TablePtr, std::size_t>> done;
+  std::size_t entries = 0;  // of the whole result, shared subtrees counted at each place
+
+  void count(std::size_t n) {
+    entries += n;
+    if (entries > kMaxEntries) throw Error("table holds too many entries (a table shared too often?)");
+  }
 
   Value read(int idx, int depth) {
     switch (lua_type(L, idx)) {
@@ -39,10 +53,16 @@ struct Reader {
     if (idx < 0) idx = lua_gettop(L) + idx + 1;
     const void* id = lua_topointer(L, idx);
     if (depth > kMaxDepth) throw Error("table nested too deeply");
+    if (auto it = done.find(id); it != done.end()) {
+      count(it->second.second);
+      return it->second.first;
+    }
     if (!open.insert(id).second) throw Error("cyclic table");
     if (!lua_checkstack(L, 4)) throw Error("stack overflow while reading a table");
+    const std::size_t before = entries;
     auto t = Table::make();
     const std::size_t n = lua_objlen(L, idx);
+    count(n);
     t->array.reserve(n);
     for (std::size_t i = 1; i <= n; ++i) {
       lua_rawgeti(L, idx, static_cast<int>(i));
@@ -55,11 +75,14 @@ struct Reader {
       const int kt = lua_type(L, -2);
       if (kt == LUA_TNUMBER) {
         const double k = lua_tonumber(L, -2);
-        if (!(k >= 1 && k <= static_cast<double>(n) && static_cast<double>(static_cast<std::size_t>(k)) == k))
+        if (!(k >= 1 && k <= static_cast<double>(n) && static_cast<double>(static_cast<std::size_t>(k)) == k)) {
+          count(1);
           t->hash.emplace(Table::Key(k), read(-1, depth + 1));
+        }
       } else if (kt == LUA_TSTRING) {
         std::size_t len = 0;
         const char* s = lua_tolstring(L, -2, &len);
+        count(1);
         t->hash.emplace(Table::Key(std::string(s, len)), read(-1, depth + 1));
       } else {
         lua_pop(L, 2);
@@ -68,6 +91,7 @@ struct Reader {
       lua_pop(L, 1);
     }
     open.erase(id);
+    done.emplace(id, std::make_pair(t, entries - before));
     return t;
   }
 };
@@ -133,7 +157,8 @@ Value readValue(lua_State* L, int idx) {
   const int top = lua_gettop(L);
   if (idx < 0) idx = top + idx + 1;
   try {
-    return Reader{L, {}}.read(idx, 0);
+    Reader reader{L, {}, {}, 0};
+    return reader.read(idx, 0);
   } catch (...) {
     lua_settop(L, top);
     throw;

@@ -2,7 +2,9 @@
 // A value crossing the content boundary: nil, boolean, number, string (any bytes, NULs included),
 // table, function or engine handle. Tables are read out of Lua as plain data trees (an array part
 // for keys 1..n and a hash part for the other string and number keys), which keeps big map files
-// fast to walk from C++; cyclic tables are refused.
+// fast to walk from C++; cyclic tables are refused. A table met twice in one read is shared, not
+// copied, and one read holds at most a few million entries counting every place a shared table
+// appears, so no walk over the result can blow up.
 #include <cstddef>
 #include <map>
 #include <memory>

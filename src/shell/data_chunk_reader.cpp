@@ -175,7 +175,8 @@ class Machine {
           reg(a) = lua::Value(b != 0);
           break;
         case OP_NEWTABLE: {
-          spend(1);
+          if (++tables_ > limits_.maxTables) reject("chunk builds too many tables");
+          spendBytes(DataChunkLimits::kTableBytes);
           auto t = lua::Table::make();
           parents_[t.get()] = nullptr;
           made_.push_back(t);  // kept alive so that no address is reused during the run
@@ -215,24 +216,26 @@ class Machine {
   }
   const lua::Value& rk(unsigned x) { return x & kRkConstantBit ? constant(x & ~kRkConstantBit) : reg(x); }
 
-  void spend(std::size_t n) {
-    entries_ += n;
-    if (entries_ > limits_.maxEntries) reject("chunk builds too many entries");
+  void spendBytes(std::size_t n) {
+    bytes_ += n;
+    if (bytes_ > limits_.maxBytes) reject("chunk builds more than a save can hold");
+  }
+  void spendEntry() {
+    if (++entries_ > limits_.maxEntries) reject("chunk builds too many entries");
+    spendBytes(DataChunkLimits::kEntryBytes);
   }
   lua::Value copy(const lua::Value& v) {
-    if (v.isString()) {
-      stringBytes_ += v.asString().size();
-      if (stringBytes_ > limits_.maxStringBytes) reject("chunk builds too much text");
-    }
+    if (v.isString()) spendBytes(v.asString().size());
     return v;
   }
 
   void store(lua::Value& target, const lua::Value& key, lua::Value v) {
     if (!target.isTable()) reject("store into a value that is not a table");
     lua::Table& t = target.asTable();
-    spend(1);
+    spendEntry();
     lua::Table::Key k;
     if (key.isString()) {
+      spendBytes(key.asString().size());  // the key is copied into the table
       k = key.asString();
     } else if (key.isNumber() && !std::isnan(key.asNumber())) {
       k = key.asNumber();
@@ -268,8 +271,9 @@ class Machine {
   std::vector<lua::Value> regs_;
   std::unordered_map<const lua::Table*, const lua::Table*> parents_;
   std::vector<lua::TablePtr> made_;
+  std::size_t tables_ = 0;
   std::size_t entries_ = 0;
-  std::size_t stringBytes_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace

@@ -18,10 +18,17 @@
 
 namespace game {
 
+// One budget for the whole chunk. Every string copied into a register, a key or a value counts
+// its bytes (the same constant used as a key in many tables counts once per table), every table
+// and every entry counts its bookkeeping, so what the reader builds stays within maxBytes however
+// the constants are reused.
 struct DataChunkLimits {
-  std::size_t maxEntries = 1'000'000;          // table entries set, tables made
-  std::size_t maxStringBytes = 32u << 20;      // bytes of strings copied into registers and tables
-  int maxDepth = 32;                           // nesting of tables
+  std::size_t maxBytes = 16u << 20;       // strings, tables and entries built, in bytes
+  std::size_t maxTables = 100'000;        // tables made
+  std::size_t maxEntries = 1'000'000;     // table entries set
+  int maxDepth = 32;                      // nesting of tables
+  static constexpr std::size_t kTableBytes = 96;  // what one table costs against maxBytes
+  static constexpr std::size_t kEntryBytes = 64;  // what one entry costs against maxBytes
 };
 
 // The returned table, or nullopt with the reason in *error.

@@ -1,6 +1,7 @@
 #include "shell/game_state.hpp"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log.hpp"
@@ -210,6 +211,21 @@ WorldProgress readWorld(const Value& v, const std::string& where) {
 
 }  // namespace
 
+void CreditedGifts::add(const std::string& id, double now) {
+  times_[id] = now;
+  if (times_.size() <= kKeepAtLeast) return;
+  // Oldest first; an id goes only while more than kKeepAtLeast are left and it is older than the
+  // kept span.
+  std::vector<std::pair<double, std::string>> byAge;
+  byAge.reserve(times_.size());
+  for (const auto& [gift, when] : times_) byAge.emplace_back(when, gift);
+  std::sort(byAge.begin(), byAge.end());
+  for (const auto& [when, gift] : byAge) {
+    if (times_.size() <= kKeepAtLeast || when >= now - kKeepSeconds) break;
+    times_.erase(gift);
+  }
+}
+
 lua::Value toTree(const GameState& s) {
   auto t = std::make_shared<Table>(withExtra(s.extra));
   Table& r = *t;
@@ -240,7 +256,11 @@ lua::Value toTree(const GameState& s) {
   put(r, "tutorials", numberSet(s.tutorials));
   put(r, "neverReview", Value(s.neverReview));
   put(r, "apsalarFlags", stringSet(s.apsalarFlags));
-  if (!s.creditedGifts.empty()) put(r, "creditedGifts", stringSet(s.creditedGifts));
+  if (!s.creditedGifts.empty()) {
+    auto gifts = Table::make();
+    for (const auto& [id, when] : s.creditedGifts.times()) put(*gifts, id, Value(when));
+    put(r, "creditedGifts", Value(gifts));
+  }
   put(r, "remindedThisSession", Value(s.remindedThisSession));
   put(r, "tweetedThisSession", Value(s.tweetedThisSession));
   put(r, "FBpostThisSession", Value(s.FBpostThisSession));
@@ -303,7 +323,17 @@ GameState fromTree(const lua::Value& tree) {
   if (auto v = f.table("tutorials")) s.tutorials = readNumberSet(*v);
   s.neverReview = f.boolean("neverReview").value_or(false);
   if (auto v = f.table("apsalarFlags")) s.apsalarFlags = readStringSet(*v);
-  if (auto v = f.table("creditedGifts")) s.creditedGifts = readStringSet(*v);
+  if (auto v = f.table("creditedGifts")) {
+    // id = time credited; older saves wrote id = true (no time: the oldest).
+    eachEntry(v->asTable(), [&](const Table::Key& k, const Value& e) {
+      const auto* id = std::get_if<std::string>(&k);
+      if (!id) return;
+      if (e.isNumber() && std::isfinite(e.asNumber()))
+        s.creditedGifts.set(*id, e.asNumber());
+      else if (e.truthy())
+        s.creditedGifts.set(*id, 0);
+    });
+  }
   s.remindedThisSession = f.boolean("remindedThisSession").value_or(false);
   s.tweetedThisSession = f.boolean("tweetedThisSession").value_or(false);
   s.FBpostThisSession = f.boolean("FBpostThisSession").value_or(false);

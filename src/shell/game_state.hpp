@@ -51,6 +51,28 @@ struct BoughtItems {
   double spins = 0;                         // cheat-wheel coupons
 };
 
+// Ids of the coin gifts already credited, each with the time it was credited (seconds of the
+// calendar clock; 0 for ids of older saves, which kept no time), so a gift the service lists
+// again after a failed redemption is not credited twice. Bounded: the ids of the last 30 days or
+// the last 500, whichever are more, are kept and the oldest dropped.
+class CreditedGifts {
+ public:
+  static constexpr std::size_t kKeepAtLeast = 500;
+  static constexpr double kKeepSeconds = 30 * 24 * 60 * 60;
+
+  bool contains(const std::string& id) const { return times_.count(id) > 0; }
+  // Remembers an id credited at `now`, and drops what the bound no longer keeps.
+  void add(const std::string& id, double now);
+  // As read from a save (no pruning: the next add prunes).
+  void set(const std::string& id, double when) { times_[id] = when; }
+  const std::map<std::string, double>& times() const { return times_; }
+  std::size_t size() const { return times_.size(); }
+  bool empty() const { return times_.empty(); }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 struct GameState {
   std::optional<double> version;
   std::optional<bool> SOUND_MUTED;
@@ -89,9 +111,7 @@ struct GameState {
   std::optional<double> resumesTilNextAd;
   std::optional<double> levelsToAskForName;
   std::optional<double> nextTicker;
-  // Ids of the coin gifts already credited, so a gift the service lists again after a failed
-  // redemption is not credited twice.
-  std::set<std::string> creditedGifts;
+  CreditedGifts creditedGifts;  // kept by the player's reset
   lua::TablePtr extra;
 
   WorldProgress* world(const std::string& name) {

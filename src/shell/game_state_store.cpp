@@ -8,6 +8,7 @@
 #include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
 #include "shell/token_vault.hpp"
+#include "shell/worlds/game_state_worlds.hpp"
 
 namespace game {
 namespace {
@@ -89,13 +90,20 @@ void mergeWorld(GameState& s, const std::string& file, const WorldDefinition& de
   }
 }
 
-// A saved current world must be one of the saved worlds; otherwise the map opens the forest.
-void checkWolfWorldFile(GameState& s) {
-  for (const auto& [name, w] : s.worlds)
-    if (w.file == s.wolfWorldFile) return;
+// The world paths of a save are outside input: each saved world of the game keeps its own file,
+// and the current world must be one of the game's world files that a saved world holds;
+// otherwise the map opens the forest.
+void checkWorldFiles(GameState& s) {
+  for (auto& [name, w] : s.worlds) {
+    if (isGameWorldFile(w.file)) continue;
+    eng::logLine(state::texts::badWorldFile(name, w.file));
+    for (const auto& file : kWorldFiles)
+      if (file == "game-worlds/" + name + ".lua") w.file = file;
+  }
+  if (worlds::isSavedWorldFile(s, s.wolfWorldFile)) return;
   eng::logLine(state::texts::badWolfWorldFile(s.wolfWorldFile));
   const WorldProgress* forest = s.world("forest");
-  s.wolfWorldFile = forest ? forest->file : kForestWorldFile;
+  s.wolfWorldFile = kForestWorldFile;
   s.wolfWorldNodeId = forest ? forest->startNodeId.value_or(1) : 1;
   s.currentWorld = "forest";
 }
@@ -137,6 +145,8 @@ void InitGamestate(GameStateStore& store, bool keepCoins) {
     s.currentPlayerUniqueID = old->currentPlayerUniqueID;
     s.currentPlayerName = old->currentPlayerName;
     s.OSMERCloudID = old->OSMERCloudID;
+    // What stops a gift from being credited twice is not progress: a reset keeps it.
+    s.creditedGifts = old->creditedGifts;
     if (!old->boughtCostumes.empty()) s.boughtCostumes = old->boughtCostumes;
     s.boughtItems = old->boughtItems;
     if (old->xpboost) s.xpboost = 0;
@@ -147,9 +157,13 @@ void InitGamestate(GameStateStore& store, bool keepCoins) {
   eng::logLine(std::string(state::texts::kPlayerInfo) + "\t" + orNil(s.currentPlayerName) + "\t" +
                orNil(s.currentPlayerUniqueID) + "\t" + orNil(s.OSMERCloudID));
 
-  eachWorldDefinition(store.services, [&](const std::string& file, const WorldDefinition& def) {
-    s.worlds[def.name] = newWorld(file, def);
-  });
+  // A new state without one of its worlds could never be repaired by a later start (a state of the
+  // current version is not upgraded), so it is not made at all.
+  for (const auto& file : kWorldFiles) {
+    auto def = store.services.worldDefinitions ? store.services.worldDefinitions(file) : std::nullopt;
+    if (!def) throw GameStateError(state::texts::newStateWithoutWorld(file));
+    s.worlds[def->name] = newWorld(file, *def);
+  }
   gotoWorld(s, "forest");
   if (WorldProgress* forest = s.world("forest")) forest->isLocked = false;
   store.gamestate = std::move(s);
@@ -205,6 +219,10 @@ void gotoWorld(GameState& state, const std::string& world) {
     eng::logLine(state::texts::noSuchWorld(world));
     return;
   }
+  if (!isGameWorldFile(w->file)) {
+    eng::logLine(state::texts::badWorldFile(world, w->file));
+    return;
+  }
   if (state.wolfWorldFile != w->file) {
     state.wolfWorldFile = w->file;
     state.wolfWorldNodeId = w->startNodeId.value_or(1);
@@ -237,6 +255,42 @@ void saveGame(GameStateStore& store) {
   if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) eng::logLine(state::texts::saveFailed(why));
 }
 
+namespace {
+
+// Keeps an unreadable save beside the game's files as "game-state.lua.bad" (replacing an older
+// one), so the player's file is not destroyed by the next save and the next start does not stumble
+// over it again.
+void moveSaveAside(const std::string& path, const std::string& why) {
+  eng::logLine(state::texts::saveIgnored(why));
+  const std::string bad = path + std::string(state::texts::kBadSaveSuffix);
+  std::error_code ec;
+  std::filesystem::rename(path, bad, ec);
+  if (ec) {
+    eng::logLine(state::texts::saveFailed("cannot move the unreadable save aside: " + ec.message()));
+    return;
+  }
+  eng::logLine(state::texts::saveMovedAside(bad));
+}
+
+// The tree a save file holds, or nullopt with the reason.
+std::optional<lua::Value> readSaveTree(const std::string& path, std::string& why) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  if (size > kMaxSaveFileBytes) {
+    why = "the file is larger than a save can be";
+    return std::nullopt;
+  }
+  auto bytes = eng::readFile(path, &why);
+  if (!bytes) return std::nullopt;
+  return decodeSaveFile(*bytes, &why);
+}
+
+}  // namespace
+
 void loadGame(GameStateStore& store) {
   const auto path = store.savePath();
   if (!path) {
@@ -246,21 +300,19 @@ void loadGame(GameStateStore& store) {
   eng::logLine(state::texts::kLoading);
   if (!eng::fileExists(*path)) return;
   std::string why;
-  std::optional<lua::Value> tree;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(*path, ec);
-  if (ec) {
-    why = ec.message();
-  } else if (size > kMaxSaveFileBytes) {
-    why = "the file is larger than a save can be";
-  } else if (auto bytes = eng::readFile(*path, &why)) {
-    tree = decodeSaveFile(*bytes, &why);
+  std::optional<GameState> loaded;
+  // Whatever reading the file runs into (a hostile file included) is a save that cannot be read.
+  try {
+    if (auto tree = readSaveTree(*path, why)) loaded = fromTree(*tree);
+  } catch (const std::exception& e) {
+    why = e.what();
+    loaded.reset();
   }
-  if (!tree) {
-    eng::logLine(state::texts::saveIgnored(why));
+  if (!loaded) {
+    moveSaveAside(*path, why);
     return;
   }
-  GameState s = fromTree(*tree);
+  GameState& s = *loaded;
   if (store.services.socialNetwork.inUse() && s.facebookToken) {
     if (auto token = TokenVault(*store.keyPath()).recover(*s.facebookToken, &why)) {
       store.services.socialNetwork.setAccessToken(*token);
@@ -287,7 +339,7 @@ void startGameState(GameStateStore& store, bool deleteSaveFile) {
   if (store.gamestate && (!store.gamestate->version || *store.gamestate->version < CURRENT_GAMESTATE_VERSION))
     UpdateGamestate(store);
   if (!store.gamestate) InitGamestate(store, false);
-  checkWolfWorldFile(*store.gamestate);
+  checkWorldFiles(*store.gamestate);
   store.gamestate->CAN_SHOW_PUSH = false;
 }
 

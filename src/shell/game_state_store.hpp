@@ -7,6 +7,7 @@
 // matter. Everything runs on the frame loop's thread.
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "shell/game_state.hpp"
@@ -34,6 +35,12 @@ struct GameStateServices {
   WorldDefinitionSource worldDefinitions = builtInWorldDefinition;
 };
 
+// A game state that cannot be made (a world file of a new state cannot be read). The start chain
+// stops with it; no save is written.
+struct GameStateError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct GameStateStore {
   std::optional<GameState> gamestate;
   GameStateServices services;
@@ -46,7 +53,8 @@ struct GameStateStore {
 // Replaces the state with a new one; with keepCoins the player's reset, which keeps the coins
 // (otherwise 0) and, from a current state, the sound setting, the per-run flags, the player ids,
 // the nickname, the coin multiplier, owned costumes and items and the ownership of the
-// experience boost (its value back to 0).
+// experience boost (its value back to 0). A world file that cannot be read throws GameStateError
+// naming it, and the state stays as it was.
 void InitGamestate(GameStateStore& store, bool keepCoins);
 
 // Brings a loaded state of an older layout up to CURRENT_GAMESTATE_VERSION: creates missing

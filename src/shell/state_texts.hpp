@@ -7,6 +7,9 @@ namespace game::state::texts {
 
 inline constexpr std::string_view kSaveFileName = "game-state.lua";
 inline constexpr std::string_view kKeyFileName = "game-state.key";
+// An unreadable save is moved here, so the player's file is kept for a look and a later start
+// does not meet it again.
+inline constexpr std::string_view kBadSaveSuffix = ".bad";
 
 inline constexpr std::string_view kSaving = "saving game state";
 inline constexpr std::string_view kLoading = "loading game state";
@@ -20,6 +23,9 @@ inline constexpr std::string_view kDeleting =
 inline std::string saveFailed(std::string_view why) { return "game state not saved: " + std::string(why); }
 inline std::string saveIgnored(std::string_view why) {
   return "game state file ignored, starting a new state: " + std::string(why);
+}
+inline std::string saveMovedAside(std::string_view to) {
+  return "the unreadable game state file was moved to " + std::string(to);
 }
 inline std::string fieldIgnored(std::string_view path, std::string_view kind) {
   return "game state field " + std::string(path) + " ignored: unexpected " + std::string(kind);
@@ -40,8 +46,15 @@ inline std::string unknownRequestedState(int state) {
 inline std::string badWolfWorldFile(std::string_view file) {
   return "wolfWorldFile \"" + std::string(file) + "\" is no saved world; back to the forest";
 }
+inline std::string badWorldFile(std::string_view world, std::string_view file) {
+  return "world " + std::string(world) + ": file \"" + std::string(file) + "\" is not one of the game's world files";
+}
 inline std::string noWorldDefinition(std::string_view file) {
   return "world definition " + std::string(file) + " cannot be read; its world is left out";
+}
+inline std::string newStateWithoutWorld(std::string_view file) {
+  return "cannot create a new game state: the world definition " + std::string(file) +
+         " cannot be read (no save written)";
 }
 inline std::string noSuchWorld(std::string_view world) {
   return "gotoWorld: no world " + std::string(world) + " in the game state";

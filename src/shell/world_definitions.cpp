@@ -32,6 +32,12 @@ WorldDefinition liveWorld(const std::string& name, std::array<double, 3> mansion
 
 }  // namespace
 
+bool isGameWorldFile(const std::string& path) {
+  for (const auto& f : kWorldFiles)
+    if (f == path) return true;
+  return false;
+}
+
 std::optional<WorldDefinition> builtInWorldDefinition(const std::string& file) {
   if (file == kWorldFiles[0]) return liveWorld("forest", {100, 300, 500});
   if (file == kWorldFiles[1]) return liveWorld("cave", {250, 500, 750});

@@ -40,6 +40,11 @@ inline const std::array<std::string, 3> kWorldFiles = {"game-worlds/forest.lua",
                                                        "game-worlds/city.lua"};
 inline const std::string kForestWorldFile = "game-worlds/forest.lua";
 
+// Whether a path is one of the game's own world files. Every world path that comes from a save
+// (the current world, a world's `file`) is checked with this before anything loads it: a save is
+// outside input, and its paths must never lead the world map to another file.
+bool isGameWorldFile(const std::string& path);
+
 // Reads a world definition; nullopt when the file cannot be read.
 using WorldDefinitionSource = std::function<std::optional<WorldDefinition>(const std::string& file)>;
 

@@ -261,10 +261,10 @@ TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
   code.push_back(iABC(RETURN, 0, 2, 0));
   const std::string bomb = assemble({code, {kstr(std::string(1000, 'x')), kstr("k")}, 2});
   game::DataChunkLimits small;
-  small.maxStringBytes = 100'000;
+  small.maxBytes = 100'000;
   std::string error;
   EXPECT_FALSE(game::readDataChunk(bomb, &error, small));
-  EXPECT_NE(error.find("too much text"), std::string::npos) << error;
+  EXPECT_NE(error.find("more than a save can hold"), std::string::npos) << error;
   small = {};
   small.maxEntries = 50;
   EXPECT_FALSE(game::readDataChunk(bomb, &error, small));

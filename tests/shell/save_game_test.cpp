@@ -13,8 +13,8 @@
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
+#include "shell/state_texts.hpp"
 #include "shell_test_support.hpp"
 
 namespace {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -764,666 +765,1051 @@ inline void drawSvg(cairo_t* cr, const std::string& file, double w, double h) {
   g_object_unref(hd);
 }
 
-// Draws picture `kind` with parameters p on a w x h surface. artDir resolves svg files.
-inline void drawPicture(cairo_t* cr, const std::string& kind, const Params& p, double w, double h,
-                        const std::string& artDir) {
-  Rng rng(kind + "|" + p.canon({}));
-  Rgba fill = hex(p.str("fill"), pal::blue);
-  Rgba stroke = hex(p.str("stroke"), shade(fill, 0.5));
-  std::string label = p.str("text");
-  auto unit = [&] { cairo_scale(cr, w / 100, h / 100); };
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+// What a drawing function of a picture kind gets: the surface, the picture's kind and parameters,
+// its size in texels, the art folder (for svg files), the picture's own random generator, and the
+// fill, stroke and text most kinds read.
+struct Pic {
+  cairo_t* cr;
+  const std::string& kind;
+  const Params& p;
+  double w, h;
+  const std::string& artDir;
+  Rng& rng;
+  Rgba fill, stroke;
+  std::string label;
+  // Scales the surface to a 100 x 100 box.
+  void unit() const { cairo_scale(cr, w / 100, h / 100); }
+};
 
-  if (kind == "svg") {
-    drawSvg(cr, artDir + "/svg/" + p.str("file"), w, h);
-  } else if (kind == "block") {
-    drawBlock(cr, w, h, p, rng);
-  } else if (kind == "house") {
-    drawHouse(cr, w, h, p, rng);
-  } else if (kind == "wolf") {
-    unit();
-    drawWolf(cr, p);
-  } else if (kind == "hat") {  // a costume alone, to be drawn over the map wolf
-    unit();
-    Rgba c = costumeColor(p.str("costume", "normal"));
-    double bob = std::sin(p.num("phase", 0) * 2 * M_PI) * 3;
-    cairo_move_to(cr, 25, 70 + bob);
-    cairo_line_to(cr, 75, 70 + bob);
-    cairo_line_to(cr, 65, 30 + bob);
-    cairo_line_to(cr, 35, 30 + bob);
-    cairo_close_path(cr);
-    fillStroke(cr, c, shade(c, 0.6), 3);
-    roundRect(cr, 15, 66 + bob, 70, 10, 4);
-    fillStroke(cr, shade(c, 0.8), shade(c, 0.5), 2);
-  } else if (kind == "wolfhead") {
-    unit();
-    Params q = p;
-    wolfHead(cr, 42, 56, 40, q);
-    if (p.num("x", 0) > 0) {
-      cairo_set_line_width(cr, 12);
-      src(cr, pal::red);
-      cairo_move_to(cr, 15, 15);
-      cairo_line_to(cr, 85, 85);
-      cairo_move_to(cr, 85, 15);
-      cairo_line_to(cr, 15, 85);
-      cairo_stroke(cr);
-    }
-  } else if (kind == "pig" || kind == "boar") {
-    unit();
-    drawPig(cr, p, kind == "boar");
-  } else if (kind == "tri") {
-    Rgba c = material(p.str("mat", "wood"));
-    if (p.str("shape", "iso") == "iso") {
-      cairo_move_to(cr, w / 2, 2);
-      cairo_line_to(cr, w - 2, h - 2);
-      cairo_line_to(cr, 2, h - 2);
-    } else {
-      cairo_move_to(cr, w - 2, 2);
-      cairo_line_to(cr, w - 2, h - 2);
-      cairo_line_to(cr, 2, h - 2);
-    }
-    cairo_close_path(cr);
-    fillStroke(cr, c, shade(c, 0.5), std::max(2.0, w * 0.03));
-  } else if (kind == "ball") {
-    std::string m = p.str("mat", "iron");
-    Rgba c = m == "rubber" ? Rgba{0.85, 0.2, 0.3} : Rgba{0.3, 0.32, 0.36};
-    cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.35, h * 0.35, w * 0.05, w / 2, h / 2, w / 2);
-    Rgba l = shade(c, 1.6);
-    cairo_pattern_add_color_stop_rgb(g, 0, l.r, l.g, l.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, c.r, c.g, c.b);
-    ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    src(cr, shade(c, 0.5));
-    cairo_set_line_width(cr, 2);
+using DrawFn = void (*)(Pic&);
+
+inline void drawPicture(cairo_t* cr, const std::string& kind, const Params& p, double w, double h,
+                        const std::string& artDir);
+
+inline void drawSvgPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  const std::string& artDir = pic.artDir;
+  drawSvg(cr, artDir + "/svg/" + p.str("file"), w, h);
+}
+
+inline void drawBlockPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rng& rng = pic.rng;
+  drawBlock(cr, w, h, p, rng);
+}
+
+inline void drawHousePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rng& rng = pic.rng;
+  drawHouse(cr, w, h, p, rng);
+}
+
+inline void drawWolfPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  drawWolf(cr, p);
+}
+
+// a costume alone, to be drawn over the map wolf
+inline void drawHatPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = costumeColor(p.str("costume", "normal"));
+  double bob = std::sin(p.num("phase", 0) * 2 * M_PI) * 3;
+  cairo_move_to(cr, 25, 70 + bob);
+  cairo_line_to(cr, 75, 70 + bob);
+  cairo_line_to(cr, 65, 30 + bob);
+  cairo_line_to(cr, 35, 30 + bob);
+  cairo_close_path(cr);
+  fillStroke(cr, c, shade(c, 0.6), 3);
+  roundRect(cr, 15, 66 + bob, 70, 10, 4);
+  fillStroke(cr, shade(c, 0.8), shade(c, 0.5), 2);
+}
+
+inline void drawWolfheadPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Params q = p;
+  wolfHead(cr, 42, 56, 40, q);
+  if (p.num("x", 0) > 0) {
+    cairo_set_line_width(cr, 12);
+    src(cr, pal::red);
+    cairo_move_to(cr, 15, 15);
+    cairo_line_to(cr, 85, 85);
+    cairo_move_to(cr, 85, 15);
+    cairo_line_to(cr, 15, 85);
     cairo_stroke(cr);
-  } else if (kind == "shard") {
-    Rgba c = material(p.str("mat", "wood"));
-    cairo_move_to(cr, rng.range(0, 0.3) * w, rng.range(0, 0.4) * h);
-    cairo_line_to(cr, rng.range(0.6, 1) * w, rng.range(0, 0.3) * h);
-    cairo_line_to(cr, rng.range(0.7, 1) * w, rng.range(0.6, 1) * h);
-    cairo_line_to(cr, rng.range(0, 0.4) * w, rng.range(0.7, 1) * h);
-    cairo_close_path(cr);
-    fillStroke(cr, c, shade(c, 0.5), 1.5);
-  } else if (kind == "coin") {
-    drawCoin(cr, w / 2, h / 2, std::min(w, h) / 2 - 1);
-  } else if (kind == "coins") {
-    int n = static_cast<int>(p.num("n", 3));
-    double r = std::min(w, h) * 0.28;
-    for (int i = 0; i < n; ++i) drawCoin(cr, w / 2 + (i % 3 - 1) * r * 0.9, h - r - 2 - (i / 3) * r * 0.8 - (i % 2) * r * 0.3, r);
-  } else if (kind == "gem") {
-    unit();
-    drawGem(cr, fill);
-  } else if (kind == "star") {
-    star(cr, w / 2, h / 2, std::min(w, h) / 2 - 2, std::min(w, h) / 4.5);
-    fillStroke(cr, hex(p.str("fill"), pal::gold), hex(p.str("stroke"), pal::goldDark), std::max(1.5, w * 0.04));
-  } else if (kind == "heart") {
-    heart(cr, w / 2, h / 2, std::min(w, h) * 0.42);
-    fillStroke(cr, hex(p.str("fill"), Rgba{0.95, 0.25, 0.4}), Rgba{0.6, 0.1, 0.2}, std::max(1.0, w * 0.04));
-  } else if (kind == "note") {
-    unit();
-    src(cr, hex(p.str("fill"), pal::ink));
-    ellipse(cr, 35, 75, 16, 12);
+  }
+}
+
+inline void drawPigPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  pic.unit();
+  drawPig(cr, p, kind == "boar");
+}
+
+inline void drawTriPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rgba c = material(p.str("mat", "wood"));
+  if (p.str("shape", "iso") == "iso") {
+    cairo_move_to(cr, w / 2, 2);
+    cairo_line_to(cr, w - 2, h - 2);
+    cairo_line_to(cr, 2, h - 2);
+  } else {
+    cairo_move_to(cr, w - 2, 2);
+    cairo_line_to(cr, w - 2, h - 2);
+    cairo_line_to(cr, 2, h - 2);
+  }
+  cairo_close_path(cr);
+  fillStroke(cr, c, shade(c, 0.5), std::max(2.0, w * 0.03));
+}
+
+inline void drawBallPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  std::string m = p.str("mat", "iron");
+  Rgba c = m == "rubber" ? Rgba{0.85, 0.2, 0.3} : Rgba{0.3, 0.32, 0.36};
+  cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.35, h * 0.35, w * 0.05, w / 2, h / 2, w / 2);
+  Rgba l = shade(c, 1.6);
+  cairo_pattern_add_color_stop_rgb(g, 0, l.r, l.g, l.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, c.r, c.g, c.b);
+  ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  src(cr, shade(c, 0.5));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+inline void drawShardPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rng& rng = pic.rng;
+  Rgba c = material(p.str("mat", "wood"));
+  cairo_move_to(cr, rng.range(0, 0.3) * w, rng.range(0, 0.4) * h);
+  cairo_line_to(cr, rng.range(0.6, 1) * w, rng.range(0, 0.3) * h);
+  cairo_line_to(cr, rng.range(0.7, 1) * w, rng.range(0.6, 1) * h);
+  cairo_line_to(cr, rng.range(0, 0.4) * w, rng.range(0.7, 1) * h);
+  cairo_close_path(cr);
+  fillStroke(cr, c, shade(c, 0.5), 1.5);
+}
+
+inline void drawCoinPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const double w = pic.w;
+  const double h = pic.h;
+  drawCoin(cr, w / 2, h / 2, std::min(w, h) / 2 - 1);
+}
+
+inline void drawCoinsPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  int n = static_cast<int>(p.num("n", 3));
+  double r = std::min(w, h) * 0.28;
+  for (int i = 0; i < n; ++i) drawCoin(cr, w / 2 + (i % 3 - 1) * r * 0.9, h - r - 2 - (i / 3) * r * 0.8 - (i % 2) * r * 0.3, r);
+}
+
+inline void drawGemPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  Rgba& fill = pic.fill;
+  pic.unit();
+  drawGem(cr, fill);
+}
+
+inline void drawStarPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  star(cr, w / 2, h / 2, std::min(w, h) / 2 - 2, std::min(w, h) / 4.5);
+  fillStroke(cr, hex(p.str("fill"), pal::gold), hex(p.str("stroke"), pal::goldDark), std::max(1.5, w * 0.04));
+}
+
+inline void drawHeartPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  heart(cr, w / 2, h / 2, std::min(w, h) * 0.42);
+  fillStroke(cr, hex(p.str("fill"), Rgba{0.95, 0.25, 0.4}), Rgba{0.6, 0.1, 0.2}, std::max(1.0, w * 0.04));
+}
+
+inline void drawNotePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  src(cr, hex(p.str("fill"), pal::ink));
+  ellipse(cr, 35, 75, 16, 12);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 46, 15, 6, 60);
+  cairo_fill(cr);
+  if (p.num("double", 0) > 0) {
+    ellipse(cr, 75, 65, 16, 12);
     cairo_fill(cr);
-    cairo_rectangle(cr, 46, 15, 6, 60);
+    cairo_rectangle(cr, 86, 10, 6, 55);
+    cairo_rectangle(cr, 46, 12, 46, 8);
     cairo_fill(cr);
-    if (p.num("double", 0) > 0) {
-      ellipse(cr, 75, 65, 16, 12);
-      cairo_fill(cr);
-      cairo_rectangle(cr, 86, 10, 6, 55);
-      cairo_rectangle(cr, 46, 12, 46, 8);
-      cairo_fill(cr);
-    } else {
-      cairo_move_to(cr, 52, 15);
-      cairo_curve_to(cr, 70, 25, 80, 35, 70, 50);
-      cairo_set_line_width(cr, 6);
-      cairo_stroke(cr);
-    }
-  } else if (kind == "banknote") {
-    roundRect(cr, 2, h * 0.2, w - 4, h * 0.6, 3);
-    fillStroke(cr, Rgba{0.55, 0.8, 0.45}, Rgba{0.2, 0.45, 0.2}, 2);
-    text(cr, "$", w / 2, h / 2, w * 0.3, h * 0.45, Rgba{0.2, 0.45, 0.2});
-  } else if (kind == "bubble") {
-    ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
-    cairo_set_source_rgba(cr, 0.7, 0.9, 1, 0.35);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0.5, 0.8, 1, 0.9);
-    cairo_set_line_width(cr, std::max(1.5, w * 0.06));
-    cairo_stroke(cr);
-    ellipse(cr, w * 0.35, h * 0.33, w * 0.1, h * 0.07);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    cairo_fill(cr);
-  } else if (kind == "clover") {
-    unit();
-    Rgba c = hex(p.str("fill"), pal::green);
-    for (int i = 0; i < 4; ++i) {
-      double a = i * M_PI / 2 + M_PI / 4;
-      heart(cr, 50 + 18 * std::cos(a), 45 + 18 * std::sin(a), 16);
-      fillStroke(cr, c, shade(c, 0.5), 2);
-    }
-    cairo_set_line_width(cr, 5);
-    src(cr, shade(c, 0.6));
-    cairo_move_to(cr, 50, 50);
-    cairo_line_to(cr, 60, 95);
-    cairo_stroke(cr);
-  } else if (kind == "flower") {
-    unit();
-    Rgba c = hex(p.str("fill"), Rgba{0.95, 0.45, 0.7});
-    for (int i = 0; i < 6; ++i) {
-      double a = i * M_PI / 3;
-      ellipse(cr, 50 + 24 * std::cos(a), 50 + 24 * std::sin(a), 16, 16);
-      fillStroke(cr, c, shade(c, 0.6), 2);
-    }
-    ellipse(cr, 50, 50, 14, 14);
-    fillStroke(cr, pal::gold, pal::goldDark, 2);
-  } else if (kind == "rainbow") {
-    const Rgba bands[] = {{0.9, 0.2, 0.2}, {0.95, 0.6, 0.1}, {0.95, 0.9, 0.2}, {0.3, 0.75, 0.3}, {0.25, 0.5, 0.9}, {0.55, 0.3, 0.8}};
-    int rings = p.num("double", 0) > 0 ? 2 : 1;
-    double bw = h / (6.0 * rings + 1);
-    for (int r = 0; r < rings; ++r)
-      for (int i = 0; i < 6; ++i) {
-        cairo_rectangle(cr, 0, bw * (i + r * 6.5), w, bw);
-        src(cr, bands[i]);
-        cairo_fill(cr);
-      }
-  } else if (kind == "spark" || kind == "dot") {
-    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
-    Rgba c = hex(p.str("fill"), Rgba{1, 0.95, 0.6});
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(g, kind == "dot" ? 0.7 : 0.3, c.r, c.g, c.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
-  } else if (kind == "flame" || kind == "torch") {
-    unit();
-    double fl = p.num("phase", 0) * 2 * M_PI;
-    if (kind == "torch") {
-      cairo_rectangle(cr, 44, 60, 12, 40);
-      src(cr, shade(pal::wood, 0.7));
-      cairo_fill(cr);
-    }
-    const Rgba cs[] = {{0.9, 0.25, 0.05}, {1, 0.6, 0.1}, {1, 0.95, 0.5}};
-    for (int i = 0; i < 3; ++i) {
-      double s = 1 - i * 0.28;
-      cairo_move_to(cr, 50, 100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
-      cairo_curve_to(cr, 50 - 40 * s, 75 - (kind == "torch" ? 30 : 0), 50 + std::sin(fl) * 8, 30 + 40 * (1 - s), 50 + std::sin(fl + i) * 6, 5 + 30 * (1 - s));
-      cairo_curve_to(cr, 50 + 40 * s, 40 + 30 * (1 - s), 50 + 40 * s, 75 - (kind == "torch" ? 30 : 0), 50, 100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
-      src(cr, cs[i]);
-      cairo_fill(cr);
-    }
-  } else if (kind == "cloud" || kind == "smoke") {
-    unit();
-    Rgba c = hex(p.str("fill"), kind == "smoke" ? Rgba{0.6, 0.6, 0.6, 0.85} : Rgba{1, 1, 1, 0.95});
-    for (int i = 0; i < 6; ++i) {
-      ellipse(cr, rng.range(25, 75), rng.range(35, 65), rng.range(15, 25), rng.range(15, 22));
-      src(cr, c);
-      cairo_fill(cr);
-    }
-  } else if (kind == "confetti") {
-    cairo_rectangle(cr, w * 0.1, h * 0.25, w * 0.8, h * 0.5);
-    src(cr, hex(p.str("fill"), pal::red));
-    cairo_fill(cr);
-  } else if (kind == "leaf") {
-    unit();
-    cairo_move_to(cr, 10, 90);
-    cairo_curve_to(cr, 10, 30, 50, 10, 90, 10);
-    cairo_curve_to(cr, 90, 50, 70, 90, 10, 90);
-    fillStroke(cr, hex(p.str("fill"), pal::green), shade(pal::green, 0.5), 3);
-  } else if (kind == "bomb") {
-    unit();
-    ellipse(cr, 46, 58, 36, 36);
-    fillStroke(cr, Rgba{0.15, 0.15, 0.18}, pal::ink, 2);
-    ellipse(cr, 34, 46, 8, 6);
-    src(cr, Rgba{1, 1, 1, 0.5});
-    cairo_fill(cr);
-    cairo_set_line_width(cr, 4);
-    src(cr, Rgba{0.6, 0.45, 0.3});
-    cairo_move_to(cr, 66, 28);
-    cairo_curve_to(cr, 75, 15, 85, 20, 88, 10);
-    cairo_stroke(cr);
-    double ph = p.num("phase", 0);
-    star(cr, 88, 10, 8 + 4 * std::sin(ph * 6.28), 3, 6);
-    src(cr, Rgba{1, 0.8, 0.2});
-    cairo_fill(cr);
-  } else if (kind == "balloon") {
-    unit();
-    ellipse(cr, 50, 40, 34, 38);
-    fillStroke(cr, hex(p.str("fill"), pal::red), Rgba{0.5, 0.1, 0.1}, 2.5);
-    cairo_set_line_width(cr, 2);
-    src(cr, pal::ink);
-    cairo_move_to(cr, 50, 78);
-    cairo_curve_to(cr, 40, 88, 60, 92, 50, 100);
-    cairo_stroke(cr);
-  } else if (kind == "anvil") {
-    unit();
-    Rgba c = p.num("special", 0) > 0 ? pal::gold : Rgba{0.25, 0.27, 0.3};
-    cairo_move_to(cr, 2, 10);
-    cairo_line_to(cr, 98, 10);
-    cairo_line_to(cr, 90, 35);
-    cairo_line_to(cr, 70, 40);
-    cairo_line_to(cr, 70, 70);
-    cairo_line_to(cr, 88, 95);
-    cairo_line_to(cr, 12, 95);
-    cairo_line_to(cr, 30, 70);
-    cairo_line_to(cr, 30, 40);
-    cairo_line_to(cr, 15, 30);
-    cairo_close_path(cr);
-    fillStroke(cr, c, shade(c, 0.5), 3);
-  } else if (kind == "tnt") {
-    roundRect(cr, 2, 2, w - 4, h - 4, w * 0.15);
-    fillStroke(cr, pal::red, shade(pal::red, 0.5), 3);
-    text(cr, "TNT", w / 2, h / 2, w * 0.75, h * 0.4, pal::white, pal::ink);
-  } else if (kind == "trampoline") {
-    unit();
+  } else {
+    cairo_move_to(cr, 52, 15);
+    cairo_curve_to(cr, 70, 25, 80, 35, 70, 50);
     cairo_set_line_width(cr, 6);
-    src(cr, pal::ink);
-    cairo_move_to(cr, 15, 40);
-    cairo_line_to(cr, 10, 95);
-    cairo_move_to(cr, 85, 40);
-    cairo_line_to(cr, 90, 95);
     cairo_stroke(cr);
-    roundRect(cr, 5, 30, 90, 16, 8);
-    fillStroke(cr, pal::blue, shade(pal::blue, 0.5), 3);
-  } else if (kind == "propeller") {
-    unit();
-    Rgba c = material(p.str("mat", "metal"));
-    for (int i = 0; i < 3; ++i) {
-      cairo_save(cr);
-      cairo_translate(cr, 50, 50);
-      cairo_rotate(cr, i * 2 * M_PI / 3);
-      ellipse(cr, 0, -25, 10, 24);
-      fillStroke(cr, c, shade(c, 0.5), 2);
-      cairo_restore(cr);
-    }
-    if (p.num("cracked", 0) > 0) cracks(cr, 100, 100, rng, 3);
-    ellipse(cr, 50, 50, 9, 9);
-    fillStroke(cr, Rgba{0.3, 0.3, 0.3}, pal::ink, 2);
-  } else if (kind == "chest") {
-    bool open = p.num("open", 0) > 0;
-    Rgba c = pal::wood;
-    roundRect(cr, 2, h * 0.45, w - 4, h * 0.53, 4);
-    fillStroke(cr, c, shade(c, 0.5), 3);
-    if (open) {
-      roundRect(cr, 2, 2, w - 4, h * 0.3, 6);
-      fillStroke(cr, shade(c, 1.15), shade(c, 0.5), 3);
-      drawCoin(cr, w * 0.4, h * 0.45, w * 0.12);
-      drawCoin(cr, w * 0.6, h * 0.47, w * 0.12);
-    } else {
-      roundRect(cr, 2, h * 0.18, w - 4, h * 0.32, 8);
-      fillStroke(cr, shade(c, 1.15), shade(c, 0.5), 3);
-    }
-    cairo_rectangle(cr, w * 0.43, h * 0.42, w * 0.14, h * 0.18);
-    fillStroke(cr, p.num("key", 0) > 0 ? pal::metal : pal::gold, pal::ink, 2);
-  } else if (kind == "key") {
-    unit();
-    Rgba c = hex(p.str("fill"), pal::gold);
-    ellipse(cr, 28, 50, 20, 20);
-    cairo_rectangle(cr, 44, 45, 50, 10);
-    cairo_rectangle(cr, 78, 55, 8, 14);
-    cairo_rectangle(cr, 64, 55, 8, 10);
+  }
+}
+
+inline void drawBanknotePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const double w = pic.w;
+  const double h = pic.h;
+  roundRect(cr, 2, h * 0.2, w - 4, h * 0.6, 3);
+  fillStroke(cr, Rgba{0.55, 0.8, 0.45}, Rgba{0.2, 0.45, 0.2}, 2);
+  text(cr, "$", w / 2, h / 2, w * 0.3, h * 0.45, Rgba{0.2, 0.45, 0.2});
+}
+
+inline void drawBubblePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const double w = pic.w;
+  const double h = pic.h;
+  ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
+  cairo_set_source_rgba(cr, 0.7, 0.9, 1, 0.35);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 0.5, 0.8, 1, 0.9);
+  cairo_set_line_width(cr, std::max(1.5, w * 0.06));
+  cairo_stroke(cr);
+  ellipse(cr, w * 0.35, h * 0.33, w * 0.1, h * 0.07);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+  cairo_fill(cr);
+}
+
+inline void drawCloverPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), pal::green);
+  for (int i = 0; i < 4; ++i) {
+    double a = i * M_PI / 2 + M_PI / 4;
+    heart(cr, 50 + 18 * std::cos(a), 45 + 18 * std::sin(a), 16);
+    fillStroke(cr, c, shade(c, 0.5), 2);
+  }
+  cairo_set_line_width(cr, 5);
+  src(cr, shade(c, 0.6));
+  cairo_move_to(cr, 50, 50);
+  cairo_line_to(cr, 60, 95);
+  cairo_stroke(cr);
+}
+
+inline void drawFlowerPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), Rgba{0.95, 0.45, 0.7});
+  for (int i = 0; i < 6; ++i) {
+    double a = i * M_PI / 3;
+    ellipse(cr, 50 + 24 * std::cos(a), 50 + 24 * std::sin(a), 16, 16);
     fillStroke(cr, c, shade(c, 0.6), 2);
-    ellipse(cr, 28, 50, 8, 8);
+  }
+  ellipse(cr, 50, 50, 14, 14);
+  fillStroke(cr, pal::gold, pal::goldDark, 2);
+}
+
+inline void drawRainbowPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  const Rgba bands[] = {{0.9, 0.2, 0.2}, {0.95, 0.6, 0.1}, {0.95, 0.9, 0.2}, {0.3, 0.75, 0.3}, {0.25, 0.5, 0.9}, {0.55, 0.3, 0.8}};
+  int rings = p.num("double", 0) > 0 ? 2 : 1;
+  double bw = h / (6.0 * rings + 1);
+  for (int r = 0; r < rings; ++r)
+    for (int i = 0; i < 6; ++i) {
+      cairo_rectangle(cr, 0, bw * (i + r * 6.5), w, bw);
+      src(cr, bands[i]);
+      cairo_fill(cr);
+    }
+}
+
+inline void drawSparkPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
+  Rgba c = hex(p.str("fill"), Rgba{1, 0.95, 0.6});
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(g, kind == "dot" ? 0.7 : 0.3, c.r, c.g, c.b, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
+inline void drawFlamePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  pic.unit();
+  double fl = p.num("phase", 0) * 2 * M_PI;
+  if (kind == "torch") {
+    cairo_rectangle(cr, 44, 60, 12, 40);
+    src(cr, shade(pal::wood, 0.7));
+    cairo_fill(cr);
+  }
+  const Rgba cs[] = {{0.9, 0.25, 0.05}, {1, 0.6, 0.1}, {1, 0.95, 0.5}};
+  for (int i = 0; i < 3; ++i) {
+    double s = 1 - i * 0.28;
+    cairo_move_to(cr, 50, 100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
+    cairo_curve_to(cr, 50 - 40 * s, 75 - (kind == "torch" ? 30 : 0), 50 + std::sin(fl) * 8, 30 + 40 * (1 - s), 50 + std::sin(fl + i) * 6, 5 + 30 * (1 - s));
+    cairo_curve_to(cr, 50 + 40 * s, 40 + 30 * (1 - s), 50 + 40 * s, 75 - (kind == "torch" ? 30 : 0), 50, 100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
+    src(cr, cs[i]);
+    cairo_fill(cr);
+  }
+}
+
+inline void drawCloudPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  Rng& rng = pic.rng;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), kind == "smoke" ? Rgba{0.6, 0.6, 0.6, 0.85} : Rgba{1, 1, 1, 0.95});
+  for (int i = 0; i < 6; ++i) {
+    ellipse(cr, rng.range(25, 75), rng.range(35, 65), rng.range(15, 25), rng.range(15, 22));
+    src(cr, c);
+    cairo_fill(cr);
+  }
+}
+
+inline void drawConfettiPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  cairo_rectangle(cr, w * 0.1, h * 0.25, w * 0.8, h * 0.5);
+  src(cr, hex(p.str("fill"), pal::red));
+  cairo_fill(cr);
+}
+
+inline void drawLeafPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  cairo_move_to(cr, 10, 90);
+  cairo_curve_to(cr, 10, 30, 50, 10, 90, 10);
+  cairo_curve_to(cr, 90, 50, 70, 90, 10, 90);
+  fillStroke(cr, hex(p.str("fill"), pal::green), shade(pal::green, 0.5), 3);
+}
+
+inline void drawBombPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  ellipse(cr, 46, 58, 36, 36);
+  fillStroke(cr, Rgba{0.15, 0.15, 0.18}, pal::ink, 2);
+  ellipse(cr, 34, 46, 8, 6);
+  src(cr, Rgba{1, 1, 1, 0.5});
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 4);
+  src(cr, Rgba{0.6, 0.45, 0.3});
+  cairo_move_to(cr, 66, 28);
+  cairo_curve_to(cr, 75, 15, 85, 20, 88, 10);
+  cairo_stroke(cr);
+  double ph = p.num("phase", 0);
+  star(cr, 88, 10, 8 + 4 * std::sin(ph * 6.28), 3, 6);
+  src(cr, Rgba{1, 0.8, 0.2});
+  cairo_fill(cr);
+}
+
+inline void drawBalloonPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  ellipse(cr, 50, 40, 34, 38);
+  fillStroke(cr, hex(p.str("fill"), pal::red), Rgba{0.5, 0.1, 0.1}, 2.5);
+  cairo_set_line_width(cr, 2);
+  src(cr, pal::ink);
+  cairo_move_to(cr, 50, 78);
+  cairo_curve_to(cr, 40, 88, 60, 92, 50, 100);
+  cairo_stroke(cr);
+}
+
+inline void drawAnvilPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = p.num("special", 0) > 0 ? pal::gold : Rgba{0.25, 0.27, 0.3};
+  cairo_move_to(cr, 2, 10);
+  cairo_line_to(cr, 98, 10);
+  cairo_line_to(cr, 90, 35);
+  cairo_line_to(cr, 70, 40);
+  cairo_line_to(cr, 70, 70);
+  cairo_line_to(cr, 88, 95);
+  cairo_line_to(cr, 12, 95);
+  cairo_line_to(cr, 30, 70);
+  cairo_line_to(cr, 30, 40);
+  cairo_line_to(cr, 15, 30);
+  cairo_close_path(cr);
+  fillStroke(cr, c, shade(c, 0.5), 3);
+}
+
+inline void drawTntPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const double w = pic.w;
+  const double h = pic.h;
+  roundRect(cr, 2, 2, w - 4, h - 4, w * 0.15);
+  fillStroke(cr, pal::red, shade(pal::red, 0.5), 3);
+  text(cr, "TNT", w / 2, h / 2, w * 0.75, h * 0.4, pal::white, pal::ink);
+}
+
+inline void drawTrampolinePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  pic.unit();
+  cairo_set_line_width(cr, 6);
+  src(cr, pal::ink);
+  cairo_move_to(cr, 15, 40);
+  cairo_line_to(cr, 10, 95);
+  cairo_move_to(cr, 85, 40);
+  cairo_line_to(cr, 90, 95);
+  cairo_stroke(cr);
+  roundRect(cr, 5, 30, 90, 16, 8);
+  fillStroke(cr, pal::blue, shade(pal::blue, 0.5), 3);
+}
+
+inline void drawPropellerPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  Rng& rng = pic.rng;
+  pic.unit();
+  Rgba c = material(p.str("mat", "metal"));
+  for (int i = 0; i < 3; ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, 50, 50);
+    cairo_rotate(cr, i * 2 * M_PI / 3);
+    ellipse(cr, 0, -25, 10, 24);
+    fillStroke(cr, c, shade(c, 0.5), 2);
+    cairo_restore(cr);
+  }
+  if (p.num("cracked", 0) > 0) cracks(cr, 100, 100, rng, 3);
+  ellipse(cr, 50, 50, 9, 9);
+  fillStroke(cr, Rgba{0.3, 0.3, 0.3}, pal::ink, 2);
+}
+
+inline void drawChestPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  bool open = p.num("open", 0) > 0;
+  Rgba c = pal::wood;
+  roundRect(cr, 2, h * 0.45, w - 4, h * 0.53, 4);
+  fillStroke(cr, c, shade(c, 0.5), 3);
+  if (open) {
+    roundRect(cr, 2, 2, w - 4, h * 0.3, 6);
+    fillStroke(cr, shade(c, 1.15), shade(c, 0.5), 3);
+    drawCoin(cr, w * 0.4, h * 0.45, w * 0.12);
+    drawCoin(cr, w * 0.6, h * 0.47, w * 0.12);
+  } else {
+    roundRect(cr, 2, h * 0.18, w - 4, h * 0.32, 8);
+    fillStroke(cr, shade(c, 1.15), shade(c, 0.5), 3);
+  }
+  cairo_rectangle(cr, w * 0.43, h * 0.42, w * 0.14, h * 0.18);
+  fillStroke(cr, p.num("key", 0) > 0 ? pal::metal : pal::gold, pal::ink, 2);
+}
+
+inline void drawKeyPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), pal::gold);
+  ellipse(cr, 28, 50, 20, 20);
+  cairo_rectangle(cr, 44, 45, 50, 10);
+  cairo_rectangle(cr, 78, 55, 8, 14);
+  cairo_rectangle(cr, 64, 55, 8, 10);
+  fillStroke(cr, c, shade(c, 0.6), 2);
+  ellipse(cr, 28, 50, 8, 8);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+inline void drawCannonPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  std::string part = p.str("part", "barrel");
+  Rgba c = hex(p.str("fill"), Rgba{0.25, 0.25, 0.3});
+  if (part == "barrel") {
+    roundRect(cr, 2, h * 0.15, w - 4, h * 0.7, h * 0.3);
+    fillStroke(cr, c, shade(c, 0.5), 3);
+    cairo_rectangle(cr, w * 0.82, h * 0.08, w * 0.12, h * 0.84);
+    fillStroke(cr, shade(c, 1.3), shade(c, 0.5), 2);
+  } else if (part == "standback" || part == "standfront") {
+    Rgba wc = part == "standfront" ? pal::wood : shade(pal::wood, 0.7);
+    cairo_move_to(cr, w * 0.1, h - 2);
+    cairo_line_to(cr, w * 0.5, 2);
+    cairo_line_to(cr, w * 0.9, h - 2);
+    cairo_close_path(cr);
+    fillStroke(cr, wc, shade(wc, 0.5), 3);
+    if (part == "standfront") {
+      ellipse(cr, w * 0.5, h * 0.72, w * 0.26, w * 0.26);
+      fillStroke(cr, shade(pal::wood, 0.8), pal::ink, 3);
+      ellipse(cr, w * 0.5, h * 0.72, w * 0.06, w * 0.06);
+      src(cr, pal::ink);
+      cairo_fill(cr);
+    }
+  } else if (part == "pull") {
+    roundRect(cr, 2, h * 0.3, w - 4, h * 0.4, h * 0.2);
+    fillStroke(cr, pal::red, shade(pal::red, 0.5), 2);
+  } else {  // spring
+    cairo_set_line_width(cr, std::max(2.0, h * 0.12));
+    src(cr, pal::metal);
+    int n = 8;
+    cairo_move_to(cr, 0, h / 2);
+    for (int i = 0; i < n; ++i) cairo_line_to(cr, (i + 0.5) * w / n, i % 2 ? h * 0.15 : h * 0.85);
+    cairo_line_to(cr, w, h / 2);
+    cairo_stroke(cr);
+  }
+}
+
+inline void drawMoonPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  double ph = p.num("phase", 0);
+  ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
+  src(cr, Rgba{0.98, 0.96, 0.8});
+  cairo_fill(cr);
+  if (ph > 0) {
+    ellipse(cr, w / 2 + w * ph * 0.6, h / 2 - h * 0.1, w / 2, h / 2);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  } else if (kind == "cannon") {
-    std::string part = p.str("part", "barrel");
-    Rgba c = hex(p.str("fill"), Rgba{0.25, 0.25, 0.3});
-    if (part == "barrel") {
-      roundRect(cr, 2, h * 0.15, w - 4, h * 0.7, h * 0.3);
-      fillStroke(cr, c, shade(c, 0.5), 3);
-      cairo_rectangle(cr, w * 0.82, h * 0.08, w * 0.12, h * 0.84);
-      fillStroke(cr, shade(c, 1.3), shade(c, 0.5), 2);
-    } else if (part == "standback" || part == "standfront") {
-      Rgba wc = part == "standfront" ? pal::wood : shade(pal::wood, 0.7);
-      cairo_move_to(cr, w * 0.1, h - 2);
-      cairo_line_to(cr, w * 0.5, 2);
-      cairo_line_to(cr, w * 0.9, h - 2);
-      cairo_close_path(cr);
-      fillStroke(cr, wc, shade(wc, 0.5), 3);
-      if (part == "standfront") {
-        ellipse(cr, w * 0.5, h * 0.72, w * 0.26, w * 0.26);
-        fillStroke(cr, shade(pal::wood, 0.8), pal::ink, 3);
-        ellipse(cr, w * 0.5, h * 0.72, w * 0.06, w * 0.06);
-        src(cr, pal::ink);
-        cairo_fill(cr);
-      }
-    } else if (part == "pull") {
-      roundRect(cr, 2, h * 0.3, w - 4, h * 0.4, h * 0.2);
-      fillStroke(cr, pal::red, shade(pal::red, 0.5), 2);
-    } else {  // spring
-      cairo_set_line_width(cr, std::max(2.0, h * 0.12));
-      src(cr, pal::metal);
-      int n = 8;
-      cairo_move_to(cr, 0, h / 2);
-      for (int i = 0; i < n; ++i) cairo_line_to(cr, (i + 0.5) * w / n, i % 2 ? h * 0.15 : h * 0.85);
-      cairo_line_to(cr, w, h / 2);
-      cairo_stroke(cr);
-    }
-  } else if (kind == "moon") {
-    double ph = p.num("phase", 0);
-    ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
-    src(cr, Rgba{0.98, 0.96, 0.8});
-    cairo_fill(cr);
-    if (ph > 0) {
-      ellipse(cr, w / 2 + w * ph * 0.6, h / 2 - h * 0.1, w / 2, h / 2);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_fill(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    }
-  } else if (kind == "spotlight" || kind == "glow") {
-    cairo_pattern_t* g = kind == "glow" ? cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2)
-                                        : cairo_pattern_create_linear(0, 0, 0, h);
-    Rgba c = hex(p.str("fill"), Rgba{1, 1, 0.85});
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.9);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    if (kind == "spotlight") {
-      cairo_move_to(cr, w * 0.4, 0);
-      cairo_line_to(cr, w * 0.6, 0);
-      cairo_line_to(cr, w, h);
-      cairo_line_to(cr, 0, h);
-      cairo_close_path(cr);
-    } else {
-      cairo_rectangle(cr, 0, 0, w, h);
-    }
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-  } else if (kind == "weeds") {
-    src(cr, Rgba{0.2, 0.55, 0.2});
-    for (int i = 0; i < static_cast<int>(w / 6); ++i) {
-      double x = rng.range(0, w);
-      cairo_move_to(cr, x - 3, h);
-      cairo_line_to(cr, x + rng.range(-8, 8), rng.range(0, h * 0.6));
-      cairo_line_to(cr, x + 3, h);
-      cairo_fill(cr);
-    }
-  } else if (kind == "lightning") {
-    unit();
-    cairo_move_to(cr, 55, 0);
-    cairo_line_to(cr, 30, 50);
-    cairo_line_to(cr, 50, 50);
-    cairo_line_to(cr, 35, 100);
-    cairo_line_to(cr, 75, 40);
-    cairo_line_to(cr, 55, 40);
-    cairo_line_to(cr, 75, 0);
+  }
+}
+
+inline void drawSpotlightPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  cairo_pattern_t* g = kind == "glow" ? cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2)
+                                      : cairo_pattern_create_linear(0, 0, 0, h);
+  Rgba c = hex(p.str("fill"), Rgba{1, 1, 0.85});
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.9);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+  if (kind == "spotlight") {
+    cairo_move_to(cr, w * 0.4, 0);
+    cairo_line_to(cr, w * 0.6, 0);
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
-    fillStroke(cr, Rgba{1, 0.95, 0.4}, Rgba{1, 1, 1}, 3);
-  } else if (kind == "lock") {
-    unit();
-    cairo_set_line_width(cr, 12);
-    src(cr, Rgba{0.5, 0.5, 0.55});
-    cairo_arc(cr, 50, 42, 22, M_PI, 2 * M_PI);
-    cairo_stroke(cr);
-    roundRect(cr, 18, 42, 64, 50, 8);
-    fillStroke(cr, pal::gold, pal::goldDark, 3);
-    ellipse(cr, 50, 62, 6, 6);
-    src(cr, pal::ink);
+  } else {
+    cairo_rectangle(cr, 0, 0, w, h);
+  }
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+inline void drawWeedsPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rng& rng = pic.rng;
+  src(cr, Rgba{0.2, 0.55, 0.2});
+  for (int i = 0; i < static_cast<int>(w / 6); ++i) {
+    double x = rng.range(0, w);
+    cairo_move_to(cr, x - 3, h);
+    cairo_line_to(cr, x + rng.range(-8, 8), rng.range(0, h * 0.6));
+    cairo_line_to(cr, x + 3, h);
     cairo_fill(cr);
-  } else if (kind == "bacon") {
-    unit();
-    Rgba c = hex(p.str("fill"), Rgba{0.85, 0.35, 0.3});
-    cairo_move_to(cr, 10, 30);
-    for (int i = 0; i <= 8; ++i) cairo_line_to(cr, 10 + i * 10, 30 + (i % 2 ? -8 : 8));
-    for (int i = 8; i >= 0; --i) cairo_line_to(cr, 10 + i * 10, 70 + (i % 2 ? -8 : 8));
-    cairo_close_path(cr);
-    fillStroke(cr, c, shade(c, 0.5), 3);
-    src(cr, Rgba{1, 0.85, 0.8});
-    cairo_rectangle(cr, 12, 46, 76, 8);
-    cairo_fill(cr);
-    if (p.has("text")) text(cr, label, 50, 50, 60, 30, pal::white, pal::ink);
-  } else if (kind == "pork") {
-    unit();
-    std::string t = p.str("type", "spam");
-    if (t == "spam") {
-      roundRect(cr, 10, 20, 80, 60, 10);
-      fillStroke(cr, Rgba{0.3, 0.45, 0.8}, pal::ink, 3);
-      text(cr, "SPAM", 50, 50, 60, 25, Rgba{1, 0.85, 0.2});
-    } else if (t == "hotdog") {
-      roundRect(cr, 5, 38, 90, 30, 15);
-      fillStroke(cr, Rgba{0.92, 0.75, 0.45}, shade(pal::wood, 0.6), 3);
-      roundRect(cr, 12, 42, 76, 16, 8);
-      fillStroke(cr, Rgba{0.8, 0.3, 0.2}, Rgba{0.5, 0.15, 0.1}, 2);
-    } else if (t == "hamhock") {
-      ellipse(cr, 40, 55, 32, 28);
-      fillStroke(cr, Rgba{0.9, 0.5, 0.5}, Rgba{0.55, 0.25, 0.25}, 3);
-      cairo_rectangle(cr, 66, 46, 28, 14);
-      fillStroke(cr, Rgba{0.95, 0.92, 0.85}, Rgba{0.6, 0.55, 0.5}, 2);
-    } else if (t == "sausage") {
-      for (int i = 0; i < 3; ++i) {
-        ellipse(cr, 22 + i * 28, 50, 15, 11);
-        fillStroke(cr, Rgba{0.75, 0.35, 0.25}, Rgba{0.45, 0.2, 0.12}, 2.5);
-      }
-    } else {
-      Params q;
-      drawPicture(cr, "bacon", q, 100, 100, artDir);
-    }
-  } else if (kind == "medal") {
-    unit();
-    Rgba c = hex(p.str("fill"), pal::gold);
-    cairo_move_to(cr, 30, 0);
-    cairo_line_to(cr, 45, 45);
-    cairo_line_to(cr, 55, 45);
-    cairo_line_to(cr, 70, 0);
-    cairo_close_path(cr);
-    src(cr, pal::blue);
-    cairo_fill(cr);
-    ellipse(cr, 50, 65, 32, 32);
-    fillStroke(cr, c, shade(c, 0.55), 4);
-    star(cr, 50, 65, 18, 8);
-    src(cr, shade(c, 1.3));
-    cairo_fill(cr);
-  } else if (kind == "trumpet") {
-    unit();
-    cairo_move_to(cr, 5, 45);
-    cairo_line_to(cr, 60, 45);
-    cairo_line_to(cr, 95, 20);
-    cairo_line_to(cr, 95, 80);
-    cairo_line_to(cr, 60, 55);
-    cairo_line_to(cr, 5, 55);
-    cairo_close_path(cr);
-    fillStroke(cr, pal::gold, pal::goldDark, 3);
-  } else if (kind == "sun" || kind == "burst") {
-    unit();
-    Rgba c = hex(p.str("fill"), Rgba{1, 0.85, 0.3, kind == "burst" ? 0.7 : 1});
-    star(cr, 50, 50, 49, 30, 16, p.num("rot", 0) * M_PI / 180);
-    src(cr, c);
-    cairo_fill(cr);
-    if (kind == "sun") {
-      ellipse(cr, 50, 50, 28, 28);
-      src(cr, shade(c, 1.2));
-      cairo_fill(cr);
-    }
-  } else if (kind == "bee" || kind == "bat" || kind == "bird" || kind == "critter") {
-    unit();
-    double flap = std::sin(p.num("phase", 0) * 2 * M_PI);
-    Rgba body = kind == "bee" ? pal::gold : kind == "bat" ? Rgba{0.25, 0.2, 0.3} : hex(p.str("fill"), pal::blue);
-    Rgba wing = kind == "bee" ? Rgba{0.9, 0.95, 1, 0.8} : shade(body, 0.8);
-    for (int side = -1; side <= 1; side += 2) {
-      ellipse(cr, 50 + side * 22, 38 - flap * 12, 20, 10 + flap * 4);
-      src(cr, wing);
-      cairo_fill(cr);
-    }
-    ellipse(cr, 50, 55, 24, 18);
-    fillStroke(cr, body, pal::ink, 2);
-    if (kind == "bee") {
-      src(cr, pal::ink);
-      cairo_rectangle(cr, 42, 38, 6, 34);
-      cairo_rectangle(cr, 56, 38, 6, 34);
-      cairo_fill(cr);
-    }
-    ellipse(cr, 62, 50, 4, 4);
-    src(cr, kind == "bat" ? Rgba{1, 0.9, 0.2} : pal::ink);
-    cairo_fill(cr);
-  } else if (kind == "flag") {
-    double ph = p.num("phase", 0) * 2 * M_PI, up = p.num("up", 1);
-    cairo_rectangle(cr, w * 0.1, 0, w * 0.06, h);
-    src(cr, shade(pal::wood, 0.7));
-    cairo_fill(cr);
-    double fw = w * 0.8 * up;
-    if (fw > 1) {
-      cairo_move_to(cr, w * 0.16, h * 0.05);
-      cairo_curve_to(cr, w * 0.16 + fw * 0.3, h * 0.05 + std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.7, h * 0.05 - std::sin(ph) * h * 0.06, w * 0.16 + fw, h * 0.08);
-      cairo_line_to(cr, w * 0.16 + fw, h * 0.45);
-      cairo_curve_to(cr, w * 0.16 + fw * 0.7, h * 0.42 - std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.3, h * 0.42 + std::sin(ph) * h * 0.06, w * 0.16, h * 0.42);
-      cairo_close_path(cr);
-      fillStroke(cr, hex(p.str("fill"), pal::red), pal::ink, 2);
-    }
-  } else if (kind == "reticle") {
-    unit();
-    Rgba c = hex(p.str("fill"), pal::green);
-    cairo_set_line_width(cr, 6);
-    src(cr, c);
-    cairo_arc(cr, 50, 50, 38, 0, 2 * M_PI);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 50, 0);
-    cairo_line_to(cr, 50, 30);
-    cairo_move_to(cr, 50, 70);
-    cairo_line_to(cr, 50, 100);
-    cairo_move_to(cr, 0, 50);
-    cairo_line_to(cr, 30, 50);
-    cairo_move_to(cr, 70, 50);
-    cairo_line_to(cr, 100, 50);
-    cairo_stroke(cr);
-  } else if (kind == "rocket") {
-    unit();
-    cairo_move_to(cr, 95, 50);
-    cairo_line_to(cr, 70, 32);
-    cairo_line_to(cr, 15, 32);
-    cairo_line_to(cr, 15, 68);
-    cairo_line_to(cr, 70, 68);
-    cairo_close_path(cr);
-    fillStroke(cr, Rgba{0.9, 0.9, 0.92}, pal::ink, 3);
-    cairo_move_to(cr, 15, 32);
-    cairo_line_to(cr, 2, 18);
-    cairo_line_to(cr, 2, 82);
-    cairo_line_to(cr, 15, 68);
-    cairo_close_path(cr);
-    fillStroke(cr, pal::red, pal::ink, 3);
-  } else if (kind == "bulb") {
-    Rgba c = hex(p.str("fill"), Rgba{1, 0.95, 0.5});
-    ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
-    fillStroke(cr, c, shade(c, 0.5), std::max(1.0, w * 0.1));
-  } else if (kind == "wheel") {
-    unit();
-    int n = static_cast<int>(p.num("n", 6));
-    const Rgba cs[] = {{0.9, 0.3, 0.3}, {0.95, 0.8, 0.25}, {0.3, 0.7, 0.35}, {0.3, 0.55, 0.9}, {0.7, 0.4, 0.85}, {0.95, 0.55, 0.2}};
-    for (int i = 0; i < n; ++i) {
-      cairo_move_to(cr, 50, 50);
-      cairo_arc(cr, 50, 50, 48, i * 2 * M_PI / n, (i + 1) * 2 * M_PI / n);
-      cairo_close_path(cr);
-      fillStroke(cr, cs[i % 6], pal::ink, 1.5);
-    }
-    ellipse(cr, 50, 50, 8, 8);
-    fillStroke(cr, pal::gold, pal::goldDark, 2);
-    if (!label.empty()) text(cr, label, 50, 50, 40, 20, pal::white, pal::ink);
-  } else if (kind == "slot") {
-    roundRect(cr, 2, 2, w - 4, h - 4, 6);
-    fillStroke(cr, Rgba{0.85, 0.1, 0.15}, pal::ink, 3);
-    roundRect(cr, w * 0.15, h * 0.25, w * 0.7, h * 0.5, 4);
-    fillStroke(cr, pal::white, pal::ink, 2);
-    text(cr, p.str("sym", "7"), w / 2, h / 2, w * 0.55, h * 0.4, pal::ink);
-  } else if (kind == "lid") {
-    double t = p.num("phase", 0);
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h * (0.6 - 0.5 * t));
-    cairo_rotate(cr, t * 1.5);
-    ellipse(cr, 0, 0, w * 0.4, h * 0.15);
-    fillStroke(cr, pal::wood, shade(pal::wood, 0.5), 2);
-    cairo_restore(cr);
-  } else if (kind == "meter") {
-    double v = p.num("v", 0);
-    roundRect(cr, 2, 2, w - 4, h - 4, h / 2);
-    fillStroke(cr, Rgba{0.2, 0.2, 0.22}, pal::ink, 2);
-    if (v > 0) {
-      roundRect(cr, 5, 5, (w - 10) * v, h - 10, (h - 10) / 2);
-      src(cr, Rgba{1 - v * 0.3, 0.3 + 0.6 * (1 - v), 0.15});
-      cairo_fill(cr);
-    }
-  } else if (kind == "button" || kind == "roundbox" || kind == "icon" || kind == "label" || kind == "arrow" ||
-             kind == "gradient" || kind == "pattern" || kind == "tile") {
-    if (kind == "button") {
-      double r = p.num("r", std::min(w, h) * 0.3);
-      roundRect(cr, 3, 3, w - 6, h - 6, r);
-      cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-      Rgba hi = shade(fill, 1.35);
-      cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-      cairo_pattern_add_color_stop_rgb(g, 1, fill.r, fill.g, fill.b);
-      cairo_set_source(cr, g);
-      cairo_fill_preserve(cr);
-      cairo_pattern_destroy(g);
-      src(cr, stroke);
-      cairo_set_line_width(cr, std::max(2.0, std::min(w, h) * 0.07));
-      cairo_stroke(cr);
-      text(cr, label, w / 2, h / 2, w * 0.8, h * 0.5, hex(p.str("ink"), pal::white), Rgba{0, 0, 0, 0.6});
-    } else if (kind == "roundbox") {
-      double r = p.num("r", std::min(w, h) * 0.12);
-      double lw = p.num("lw", std::max(2.0, std::min(w, h) * 0.03));
-      roundRect(cr, lw / 2, lw / 2, w - lw, h - lw, r);
-      fillStroke(cr, hex(p.str("fill"), Rgba{0.98, 0.93, 0.8}), hex(p.str("stroke"), Rgba{0.45, 0.3, 0.15}), lw);
-      text(cr, label, w / 2, h / 2, w * 0.85, h * 0.5, hex(p.str("ink"), pal::ink));
-    } else if (kind == "icon") {
-      double r = std::min(w, h) / 2 - 2;
-      ellipse(cr, w / 2, h / 2, r, r);
-      fillStroke(cr, fill, stroke, std::max(2.0, r * 0.12));
-      text(cr, label, w / 2, h / 2, r * 1.35, r * 1.1, hex(p.str("ink"), pal::white), Rgba{0, 0, 0, 0.5});
-    } else if (kind == "label") {
-      text(cr, label, w / 2, h / 2, w * 0.95, h * 0.9, hex(p.str("fill"), pal::white), hex(p.str("stroke"), pal::ink));
-    } else if (kind == "arrow") {
-      unit();
-      std::string d = p.str("dir", "right");
-      double a = d == "right" ? 0 : d == "down" ? M_PI / 2 : d == "left" ? M_PI : -M_PI / 2;
-      cairo_translate(cr, 50, 50);
-      cairo_rotate(cr, a);
-      cairo_move_to(cr, 45, 0);
-      cairo_line_to(cr, 5, -38);
-      cairo_line_to(cr, 5, -16);
-      cairo_line_to(cr, -45, -16);
-      cairo_line_to(cr, -45, 16);
-      cairo_line_to(cr, 5, 16);
-      cairo_line_to(cr, 5, 38);
-      cairo_close_path(cr);
-      fillStroke(cr, hex(p.str("fill"), pal::gold), hex(p.str("stroke"), pal::goldDark), 4);
-    } else if (kind == "gradient") {
-      cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-      Rgba t = hex(p.str("top"), Rgba{0.45, 0.7, 0.95}), b = hex(p.str("bottom"), Rgba{0.85, 0.93, 1});
-      cairo_pattern_add_color_stop_rgba(g, 0, t.r, t.g, t.b, t.a);
-      cairo_pattern_add_color_stop_rgba(g, 1, b.r, b.g, b.b, b.a);
-      cairo_set_source(cr, g);
-      cairo_paint(cr);
-      cairo_pattern_destroy(g);
-      if (!label.empty()) text(cr, label, w / 2, h / 2, w * 0.8, h * 0.3, pal::white, pal::ink);
-    } else if (kind == "pattern") {
-      std::string st = p.str("style", "dots");
-      Rgba c = hex(p.str("fill"), Rgba{1, 1, 1, 0.18});
-      src(cr, c);
-      if (st == "stripes") {
-        cairo_set_line_width(cr, w / 8);
-        for (double x = -w; x < 2 * w; x += w / 4) {
-          cairo_move_to(cr, x, 0);
-          cairo_line_to(cr, x + w, h);
-        }
-        cairo_stroke(cr);
-      } else if (st == "solid") {
-        cairo_paint(cr);
-      } else {
-        for (double y = w / 8; y < h; y += w / 4)
-          for (double x = w / 8 + (static_cast<int>(y / (w / 4)) % 2) * w / 8; x < w; x += w / 4) {
-            ellipse(cr, x, y, w / 20, w / 20);
-            cairo_fill(cr);
-          }
-      }
-    } else {  // tile: a labelled square of a tileset (marker tiles)
-      roundRect(cr, 1, 1, w - 2, h - 2, 2);
-      fillStroke(cr, fill, stroke, 1);
-      text(cr, label, w / 2, h / 2, w * 0.85, h * 0.7, pal::white, Rgba{0, 0, 0, 0.6});
+  }
+}
+
+inline void drawLightningPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  pic.unit();
+  cairo_move_to(cr, 55, 0);
+  cairo_line_to(cr, 30, 50);
+  cairo_line_to(cr, 50, 50);
+  cairo_line_to(cr, 35, 100);
+  cairo_line_to(cr, 75, 40);
+  cairo_line_to(cr, 55, 40);
+  cairo_line_to(cr, 75, 0);
+  cairo_close_path(cr);
+  fillStroke(cr, Rgba{1, 0.95, 0.4}, Rgba{1, 1, 1}, 3);
+}
+
+inline void drawLockPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  pic.unit();
+  cairo_set_line_width(cr, 12);
+  src(cr, Rgba{0.5, 0.5, 0.55});
+  cairo_arc(cr, 50, 42, 22, M_PI, 2 * M_PI);
+  cairo_stroke(cr);
+  roundRect(cr, 18, 42, 64, 50, 8);
+  fillStroke(cr, pal::gold, pal::goldDark, 3);
+  ellipse(cr, 50, 62, 6, 6);
+  src(cr, pal::ink);
+  cairo_fill(cr);
+}
+
+inline void drawBaconPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const std::string& label = pic.label;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), Rgba{0.85, 0.35, 0.3});
+  cairo_move_to(cr, 10, 30);
+  for (int i = 0; i <= 8; ++i) cairo_line_to(cr, 10 + i * 10, 30 + (i % 2 ? -8 : 8));
+  for (int i = 8; i >= 0; --i) cairo_line_to(cr, 10 + i * 10, 70 + (i % 2 ? -8 : 8));
+  cairo_close_path(cr);
+  fillStroke(cr, c, shade(c, 0.5), 3);
+  src(cr, Rgba{1, 0.85, 0.8});
+  cairo_rectangle(cr, 12, 46, 76, 8);
+  cairo_fill(cr);
+  if (p.has("text")) text(cr, label, 50, 50, 60, 30, pal::white, pal::ink);
+}
+
+inline void drawPorkPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const std::string& artDir = pic.artDir;
+  pic.unit();
+  std::string t = p.str("type", "spam");
+  if (t == "spam") {
+    roundRect(cr, 10, 20, 80, 60, 10);
+    fillStroke(cr, Rgba{0.3, 0.45, 0.8}, pal::ink, 3);
+    text(cr, "SPAM", 50, 50, 60, 25, Rgba{1, 0.85, 0.2});
+  } else if (t == "hotdog") {
+    roundRect(cr, 5, 38, 90, 30, 15);
+    fillStroke(cr, Rgba{0.92, 0.75, 0.45}, shade(pal::wood, 0.6), 3);
+    roundRect(cr, 12, 42, 76, 16, 8);
+    fillStroke(cr, Rgba{0.8, 0.3, 0.2}, Rgba{0.5, 0.15, 0.1}, 2);
+  } else if (t == "hamhock") {
+    ellipse(cr, 40, 55, 32, 28);
+    fillStroke(cr, Rgba{0.9, 0.5, 0.5}, Rgba{0.55, 0.25, 0.25}, 3);
+    cairo_rectangle(cr, 66, 46, 28, 14);
+    fillStroke(cr, Rgba{0.95, 0.92, 0.85}, Rgba{0.6, 0.55, 0.5}, 2);
+  } else if (t == "sausage") {
+    for (int i = 0; i < 3; ++i) {
+      ellipse(cr, 22 + i * 28, 50, 15, 11);
+      fillStroke(cr, Rgba{0.75, 0.35, 0.25}, Rgba{0.45, 0.2, 0.12}, 2.5);
     }
   } else {
+    Params q;
+    drawPicture(cr, "bacon", q, 100, 100, artDir);
+  }
+}
+
+inline void drawMedalPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), pal::gold);
+  cairo_move_to(cr, 30, 0);
+  cairo_line_to(cr, 45, 45);
+  cairo_line_to(cr, 55, 45);
+  cairo_line_to(cr, 70, 0);
+  cairo_close_path(cr);
+  src(cr, pal::blue);
+  cairo_fill(cr);
+  ellipse(cr, 50, 65, 32, 32);
+  fillStroke(cr, c, shade(c, 0.55), 4);
+  star(cr, 50, 65, 18, 8);
+  src(cr, shade(c, 1.3));
+  cairo_fill(cr);
+}
+
+inline void drawTrumpetPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  pic.unit();
+  cairo_move_to(cr, 5, 45);
+  cairo_line_to(cr, 60, 45);
+  cairo_line_to(cr, 95, 20);
+  cairo_line_to(cr, 95, 80);
+  cairo_line_to(cr, 60, 55);
+  cairo_line_to(cr, 5, 55);
+  cairo_close_path(cr);
+  fillStroke(cr, pal::gold, pal::goldDark, 3);
+}
+
+inline void drawSunPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), Rgba{1, 0.85, 0.3, kind == "burst" ? 0.7 : 1});
+  star(cr, 50, 50, 49, 30, 16, p.num("rot", 0) * M_PI / 180);
+  src(cr, c);
+  cairo_fill(cr);
+  if (kind == "sun") {
+    ellipse(cr, 50, 50, 28, 28);
+    src(cr, shade(c, 1.2));
+    cairo_fill(cr);
+  }
+}
+
+inline void drawBeePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  pic.unit();
+  double flap = std::sin(p.num("phase", 0) * 2 * M_PI);
+  Rgba body = kind == "bee" ? pal::gold : kind == "bat" ? Rgba{0.25, 0.2, 0.3} : hex(p.str("fill"), pal::blue);
+  Rgba wing = kind == "bee" ? Rgba{0.9, 0.95, 1, 0.8} : shade(body, 0.8);
+  for (int side = -1; side <= 1; side += 2) {
+    ellipse(cr, 50 + side * 22, 38 - flap * 12, 20, 10 + flap * 4);
+    src(cr, wing);
+    cairo_fill(cr);
+  }
+  ellipse(cr, 50, 55, 24, 18);
+  fillStroke(cr, body, pal::ink, 2);
+  if (kind == "bee") {
+    src(cr, pal::ink);
+    cairo_rectangle(cr, 42, 38, 6, 34);
+    cairo_rectangle(cr, 56, 38, 6, 34);
+    cairo_fill(cr);
+  }
+  ellipse(cr, 62, 50, 4, 4);
+  src(cr, kind == "bat" ? Rgba{1, 0.9, 0.2} : pal::ink);
+  cairo_fill(cr);
+}
+
+inline void drawFlagPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  double ph = p.num("phase", 0) * 2 * M_PI, up = p.num("up", 1);
+  cairo_rectangle(cr, w * 0.1, 0, w * 0.06, h);
+  src(cr, shade(pal::wood, 0.7));
+  cairo_fill(cr);
+  double fw = w * 0.8 * up;
+  if (fw > 1) {
+    cairo_move_to(cr, w * 0.16, h * 0.05);
+    cairo_curve_to(cr, w * 0.16 + fw * 0.3, h * 0.05 + std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.7, h * 0.05 - std::sin(ph) * h * 0.06, w * 0.16 + fw, h * 0.08);
+    cairo_line_to(cr, w * 0.16 + fw, h * 0.45);
+    cairo_curve_to(cr, w * 0.16 + fw * 0.7, h * 0.42 - std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.3, h * 0.42 + std::sin(ph) * h * 0.06, w * 0.16, h * 0.42);
+    cairo_close_path(cr);
+    fillStroke(cr, hex(p.str("fill"), pal::red), pal::ink, 2);
+  }
+}
+
+inline void drawReticlePicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  pic.unit();
+  Rgba c = hex(p.str("fill"), pal::green);
+  cairo_set_line_width(cr, 6);
+  src(cr, c);
+  cairo_arc(cr, 50, 50, 38, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 50, 0);
+  cairo_line_to(cr, 50, 30);
+  cairo_move_to(cr, 50, 70);
+  cairo_line_to(cr, 50, 100);
+  cairo_move_to(cr, 0, 50);
+  cairo_line_to(cr, 30, 50);
+  cairo_move_to(cr, 70, 50);
+  cairo_line_to(cr, 100, 50);
+  cairo_stroke(cr);
+}
+
+inline void drawRocketPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  pic.unit();
+  cairo_move_to(cr, 95, 50);
+  cairo_line_to(cr, 70, 32);
+  cairo_line_to(cr, 15, 32);
+  cairo_line_to(cr, 15, 68);
+  cairo_line_to(cr, 70, 68);
+  cairo_close_path(cr);
+  fillStroke(cr, Rgba{0.9, 0.9, 0.92}, pal::ink, 3);
+  cairo_move_to(cr, 15, 32);
+  cairo_line_to(cr, 2, 18);
+  cairo_line_to(cr, 2, 82);
+  cairo_line_to(cr, 15, 68);
+  cairo_close_path(cr);
+  fillStroke(cr, pal::red, pal::ink, 3);
+}
+
+inline void drawBulbPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rgba c = hex(p.str("fill"), Rgba{1, 0.95, 0.5});
+  ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
+  fillStroke(cr, c, shade(c, 0.5), std::max(1.0, w * 0.1));
+}
+
+inline void drawWheelPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const std::string& label = pic.label;
+  pic.unit();
+  int n = static_cast<int>(p.num("n", 6));
+  const Rgba cs[] = {{0.9, 0.3, 0.3}, {0.95, 0.8, 0.25}, {0.3, 0.7, 0.35}, {0.3, 0.55, 0.9}, {0.7, 0.4, 0.85}, {0.95, 0.55, 0.2}};
+  for (int i = 0; i < n; ++i) {
+    cairo_move_to(cr, 50, 50);
+    cairo_arc(cr, 50, 50, 48, i * 2 * M_PI / n, (i + 1) * 2 * M_PI / n);
+    cairo_close_path(cr);
+    fillStroke(cr, cs[i % 6], pal::ink, 1.5);
+  }
+  ellipse(cr, 50, 50, 8, 8);
+  fillStroke(cr, pal::gold, pal::goldDark, 2);
+  if (!label.empty()) text(cr, label, 50, 50, 40, 20, pal::white, pal::ink);
+}
+
+inline void drawSlotPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  roundRect(cr, 2, 2, w - 4, h - 4, 6);
+  fillStroke(cr, Rgba{0.85, 0.1, 0.15}, pal::ink, 3);
+  roundRect(cr, w * 0.15, h * 0.25, w * 0.7, h * 0.5, 4);
+  fillStroke(cr, pal::white, pal::ink, 2);
+  text(cr, p.str("sym", "7"), w / 2, h / 2, w * 0.55, h * 0.4, pal::ink);
+}
+
+inline void drawLidPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  double t = p.num("phase", 0);
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h * (0.6 - 0.5 * t));
+  cairo_rotate(cr, t * 1.5);
+  ellipse(cr, 0, 0, w * 0.4, h * 0.15);
+  fillStroke(cr, pal::wood, shade(pal::wood, 0.5), 2);
+  cairo_restore(cr);
+}
+
+inline void drawMeterPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  double v = p.num("v", 0);
+  roundRect(cr, 2, 2, w - 4, h - 4, h / 2);
+  fillStroke(cr, Rgba{0.2, 0.2, 0.22}, pal::ink, 2);
+  if (v > 0) {
+    roundRect(cr, 5, 5, (w - 10) * v, h - 10, (h - 10) / 2);
+    src(cr, Rgba{1 - v * 0.3, 0.3 + 0.6 * (1 - v), 0.15});
+    cairo_fill(cr);
+  }
+}
+
+inline void drawButtonPicture(Pic& pic) {
+  cairo_t* cr = pic.cr;
+  const std::string& kind = pic.kind;
+  const Params& p = pic.p;
+  const double w = pic.w;
+  const double h = pic.h;
+  Rgba& fill = pic.fill;
+  Rgba& stroke = pic.stroke;
+  const std::string& label = pic.label;
+  if (kind == "button") {
+    double r = p.num("r", std::min(w, h) * 0.3);
+    roundRect(cr, 3, 3, w - 6, h - 6, r);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    Rgba hi = shade(fill, 1.35);
+    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, fill.r, fill.g, fill.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    src(cr, stroke);
+    cairo_set_line_width(cr, std::max(2.0, std::min(w, h) * 0.07));
+    cairo_stroke(cr);
+    text(cr, label, w / 2, h / 2, w * 0.8, h * 0.5, hex(p.str("ink"), pal::white), Rgba{0, 0, 0, 0.6});
+  } else if (kind == "roundbox") {
+    double r = p.num("r", std::min(w, h) * 0.12);
+    double lw = p.num("lw", std::max(2.0, std::min(w, h) * 0.03));
+    roundRect(cr, lw / 2, lw / 2, w - lw, h - lw, r);
+    fillStroke(cr, hex(p.str("fill"), Rgba{0.98, 0.93, 0.8}), hex(p.str("stroke"), Rgba{0.45, 0.3, 0.15}), lw);
+    text(cr, label, w / 2, h / 2, w * 0.85, h * 0.5, hex(p.str("ink"), pal::ink));
+  } else if (kind == "icon") {
+    double r = std::min(w, h) / 2 - 2;
+    ellipse(cr, w / 2, h / 2, r, r);
+    fillStroke(cr, fill, stroke, std::max(2.0, r * 0.12));
+    text(cr, label, w / 2, h / 2, r * 1.35, r * 1.1, hex(p.str("ink"), pal::white), Rgba{0, 0, 0, 0.5});
+  } else if (kind == "label") {
+    text(cr, label, w / 2, h / 2, w * 0.95, h * 0.9, hex(p.str("fill"), pal::white), hex(p.str("stroke"), pal::ink));
+  } else if (kind == "arrow") {
+    pic.unit();
+    std::string d = p.str("dir", "right");
+    double a = d == "right" ? 0 : d == "down" ? M_PI / 2 : d == "left" ? M_PI : -M_PI / 2;
+    cairo_translate(cr, 50, 50);
+    cairo_rotate(cr, a);
+    cairo_move_to(cr, 45, 0);
+    cairo_line_to(cr, 5, -38);
+    cairo_line_to(cr, 5, -16);
+    cairo_line_to(cr, -45, -16);
+    cairo_line_to(cr, -45, 16);
+    cairo_line_to(cr, 5, 16);
+    cairo_line_to(cr, 5, 38);
+    cairo_close_path(cr);
+    fillStroke(cr, hex(p.str("fill"), pal::gold), hex(p.str("stroke"), pal::goldDark), 4);
+  } else if (kind == "gradient") {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    Rgba t = hex(p.str("top"), Rgba{0.45, 0.7, 0.95}), b = hex(p.str("bottom"), Rgba{0.85, 0.93, 1});
+    cairo_pattern_add_color_stop_rgba(g, 0, t.r, t.g, t.b, t.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, b.r, b.g, b.b, b.a);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    if (!label.empty()) text(cr, label, w / 2, h / 2, w * 0.8, h * 0.3, pal::white, pal::ink);
+  } else if (kind == "pattern") {
+    std::string st = p.str("style", "dots");
+    Rgba c = hex(p.str("fill"), Rgba{1, 1, 1, 0.18});
+    src(cr, c);
+    if (st == "stripes") {
+      cairo_set_line_width(cr, w / 8);
+      for (double x = -w; x < 2 * w; x += w / 4) {
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + w, h);
+      }
+      cairo_stroke(cr);
+    } else if (st == "solid") {
+      cairo_paint(cr);
+    } else {
+      for (double y = w / 8; y < h; y += w / 4)
+        for (double x = w / 8 + (static_cast<int>(y / (w / 4)) % 2) * w / 8; x < w; x += w / 4) {
+          ellipse(cr, x, y, w / 20, w / 20);
+          cairo_fill(cr);
+        }
+    }
+  } else {  // tile: a labelled square of a tileset (marker tiles)
+    roundRect(cr, 1, 1, w - 2, h - 2, 2);
+    fillStroke(cr, fill, stroke, 1);
+    text(cr, label, w / 2, h / 2, w * 0.85, h * 0.7, pal::white, Rgba{0, 0, 0, 0.6});
+  }
+}
+
+// Every picture kind a manifest line may name, with its drawing function. A new kind is a new row.
+inline const std::map<std::string, DrawFn>& pictureKinds() {
+  static const std::map<std::string, DrawFn> kinds = {
+      {"svg", drawSvgPicture},
+      {"block", drawBlockPicture},
+      {"house", drawHousePicture},
+      {"wolf", drawWolfPicture},
+      {"hat", drawHatPicture},
+      {"wolfhead", drawWolfheadPicture},
+      {"pig", drawPigPicture},
+      {"boar", drawPigPicture},
+      {"tri", drawTriPicture},
+      {"ball", drawBallPicture},
+      {"shard", drawShardPicture},
+      {"coin", drawCoinPicture},
+      {"coins", drawCoinsPicture},
+      {"gem", drawGemPicture},
+      {"star", drawStarPicture},
+      {"heart", drawHeartPicture},
+      {"note", drawNotePicture},
+      {"banknote", drawBanknotePicture},
+      {"bubble", drawBubblePicture},
+      {"clover", drawCloverPicture},
+      {"flower", drawFlowerPicture},
+      {"rainbow", drawRainbowPicture},
+      {"spark", drawSparkPicture},
+      {"dot", drawSparkPicture},
+      {"flame", drawFlamePicture},
+      {"torch", drawFlamePicture},
+      {"cloud", drawCloudPicture},
+      {"smoke", drawCloudPicture},
+      {"confetti", drawConfettiPicture},
+      {"leaf", drawLeafPicture},
+      {"bomb", drawBombPicture},
+      {"balloon", drawBalloonPicture},
+      {"anvil", drawAnvilPicture},
+      {"tnt", drawTntPicture},
+      {"trampoline", drawTrampolinePicture},
+      {"propeller", drawPropellerPicture},
+      {"chest", drawChestPicture},
+      {"key", drawKeyPicture},
+      {"cannon", drawCannonPicture},
+      {"moon", drawMoonPicture},
+      {"spotlight", drawSpotlightPicture},
+      {"glow", drawSpotlightPicture},
+      {"weeds", drawWeedsPicture},
+      {"lightning", drawLightningPicture},
+      {"lock", drawLockPicture},
+      {"bacon", drawBaconPicture},
+      {"pork", drawPorkPicture},
+      {"medal", drawMedalPicture},
+      {"trumpet", drawTrumpetPicture},
+      {"sun", drawSunPicture},
+      {"burst", drawSunPicture},
+      {"bee", drawBeePicture},
+      {"bat", drawBeePicture},
+      {"bird", drawBeePicture},
+      {"critter", drawBeePicture},
+      {"flag", drawFlagPicture},
+      {"reticle", drawReticlePicture},
+      {"rocket", drawRocketPicture},
+      {"bulb", drawBulbPicture},
+      {"wheel", drawWheelPicture},
+      {"slot", drawSlotPicture},
+      {"lid", drawLidPicture},
+      {"meter", drawMeterPicture},
+      {"button", drawButtonPicture},
+      {"roundbox", drawButtonPicture},
+      {"icon", drawButtonPicture},
+      {"label", drawButtonPicture},
+      {"arrow", drawButtonPicture},
+      {"gradient", drawButtonPicture},
+      {"pattern", drawButtonPicture},
+      {"tile", drawButtonPicture},
+  };
+  return kinds;
+}
+
+// Draws picture `kind` with parameters p on a w x h surface. artDir resolves svg files.
+inline void drawPicture(cairo_t* cr, const std::string& kind, const Params& p, double w, double h,
+                        const std::string& artDir) {
+  const auto& kinds = pictureKinds();
+  const auto it = kinds.find(kind);
+  if (it == kinds.end()) {
     throw std::runtime_error("unknown picture kind '" + kind + "'");
   }
+  Rng rng(kind + "|" + p.canon({}));
+  Pic pic{cr, kind, p, w, h, artDir, rng, {}, {}, p.str("text")};
+  pic.fill = hex(p.str("fill"), pal::blue);
+  pic.stroke = hex(p.str("stroke"), shade(pic.fill, 0.5));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  it->second(pic);
 }
 
 }  // namespace art

@@ -12,7 +12,13 @@ std::shared_ptr<Scene> Navigator::loadScene(std::string_view file, const Args& a
   if (!b) raise("cannot open " + std::string(file));
   auto scene = b->make(this);
   if (auto* c = GameContext::current(); c && c->engine) c->engine->clock().requestReset();
-  b->build(*scene, args);
+  try {
+    b->build(*scene, args);
+  } catch (...) {
+    // A scene that fails half-way leaves nothing behind: its elements are cleaned up.
+    scene->cleanUp();
+    throw;
+  }
   return scene;
 }
 

@@ -31,12 +31,7 @@ void Scene::cleanUpOwn() {
   auto layers = std::move(layers_);
   layers_.clear();
   for (auto& l : layers) l->cleanUp();
-  auto effects = std::move(particleTable.byIndex);
-  particleTable = {};
-  for (auto& e : effects) {
-    if (!e) break;  // up to the first empty position
-    e->cleanUp();
-  }
+  particleTable.clear();
   cleaned_ = true;
   env_->sceneCleaned_ = true;
 }

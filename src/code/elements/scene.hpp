@@ -11,19 +11,13 @@
 
 #include "code/elements/element.hpp"
 #include "code/elements/environment.hpp"
+#include "code/kinds/particle_effect.hpp"
 #include "engine/task.hpp"
 
 namespace game {
 
 class Layer;
 class Navigator;
-
-// The scene's table of particle effects: by position (cleaned up by the scene itself) and by name
-// (cleaned up through the chain, as they are the scene's rigs).
-struct ParticleTable {
-  std::vector<ElementPtr> byIndex;
-  std::map<std::string, ElementPtr> byName;
-};
 
 class Scene : public Element {
  public:
@@ -45,6 +39,8 @@ class Scene : public Element {
   void pushLayer(const std::shared_ptr<Layer>& layer);
   const std::vector<std::shared_ptr<Layer>>& getLayers() const { return layers_; }
 
+  // The scene's particle effects by key, empty when the scene is made; the scene's rigs read them
+  // from here. Clean-up drops the table (the effects' systems and emitters are scene elements).
   ParticleTable particleTable;
 
   // Raises an event: it becomes the pending event and lastEvent.

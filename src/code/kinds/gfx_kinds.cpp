@@ -2,8 +2,8 @@
 
 #include "code/elements/environment.hpp"
 #include "code/log.hpp"
-#include "code/res/resource_texts.hpp"
 #include "code/res/resource_registry.hpp"
+#include "code/res/resource_texts.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace game {

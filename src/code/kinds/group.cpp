@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code/context.hpp"
+#include "code/elements/environment.hpp"
 #include "code/log.hpp"
 #include "engine/anim/seek_move.hpp"
 
@@ -38,12 +39,9 @@ void Group::setPriority(int p) {
 }
 
 void Group::setVisible(bool v) {
-  for (auto c : children_) {
-    if (auto* g = dynamic_cast<Group*>(c.get()))
-      g->setVisible(v);
-    else if (auto* b = dynamic_cast<VisibleObject*>(c.get()))
-      b->setVisible(v);
-  }
+  // Each child's own setVisible: a group passes it on, a tile map shows or hides its map prop.
+  for (auto c : children_)
+    if (auto* b = dynamic_cast<VisibleObject*>(c.get())) b->setVisible(v);
 }
 
 void Group::seekColor(double r, double g, double b, double a, double time, eng::Ease ease) {
@@ -57,5 +55,7 @@ void Group::seekColor(double r, double g, double b, double a, double time, eng::
     }
   }
 }
+
+std::shared_ptr<Group> makeGroup(Environment& env) { return env.add(Element::make<Group>()); }
 
 }  // namespace game

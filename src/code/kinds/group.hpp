@@ -8,6 +8,8 @@
 
 namespace game {
 
+class Environment;
+
 class Group : public PropElement<eng::Prop> {
  public:
   Group();
@@ -16,7 +18,7 @@ class Group : public PropElement<eng::Prop> {
   // Removes its first occurrence; its parent stays the group until it is re-parented.
   void removeChild(const Element* child);
   void setPriority(int p);
-  void setVisible(bool v);
+  void setVisible(bool v) override;
   void seekColor(double r, double g, double b, double a, double time, eng::Ease ease);
   const std::vector<ElementPtr>& children() const { return children_; }
 
@@ -28,5 +30,8 @@ class Group : public PropElement<eng::Prop> {
  private:
   std::vector<ElementPtr> children_;
 };
+
+// Makes a group and registers it in env's current container.
+std::shared_ptr<Group> makeGroup(Environment& env);
 
 }  // namespace game

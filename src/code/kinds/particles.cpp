@@ -16,18 +16,20 @@ ParticleSystem::ParticleSystem() : PropElement<eng::ParticleSystem>("particle sy
   addVisiblePart();
 }
 
-ParticleEmitter::ParticleEmitter() : Element("particle emitter") {
+ParticleEmitter::ParticleEmitter() : EmitterElement("particle emitter") {
   addCleanUpPart([this] {
     stop();
     log::res("cleanUp particlesystem");
   });
+  addCleanUpPart([this] { cleanUpGroupChild(); });
 }
 
-ParticleDistanceEmitter::ParticleDistanceEmitter() : Element("particle distance emitter") {
+ParticleDistanceEmitter::ParticleDistanceEmitter() : EmitterElement("particle distance emitter") {
   addCleanUpPart([this] {
     stop();
     log::res("cleanUp particlesystem");
   });
+  addCleanUpPart([this] { cleanUpGroupChild(); });
 }
 
 std::shared_ptr<ParticleSystem> makeParticleSystem(Environment& env) {

@@ -9,6 +9,36 @@
 
 namespace game {
 
+namespace {
+const eng::Body* liveBody(const std::unique_ptr<PhysicsObject>& physics) {
+  return physics && physics->body && !physics->body->isGone() ? physics->body.get() : nullptr;
+}
+}  // namespace
+
+eng::Vec2 Sprite::getLoc() const {
+  if (const auto* b = liveBody(physics)) return b->getLoc();
+  return getPropLoc();
+}
+
+void Sprite::setLoc(double x, double y) {
+  if (liveBody(physics))
+    physics->setLoc(x, y);
+  else
+    setPropLoc(x, y);
+}
+
+double Sprite::getRot() const {
+  if (const auto* b = liveBody(physics)) return b->getRot();
+  return getPropRot();
+}
+
+void Sprite::setRot(double degrees) {
+  if (liveBody(physics))
+    physics->setRot(degrees);
+  else
+    setPropRot(degrees);
+}
+
 Sprite::Sprite() : PropElement<eng::Prop>("sprite") {
   addCleanUpPart([] { log::res("cleanUp sprite"); });
   addGroupChildPart();

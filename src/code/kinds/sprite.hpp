@@ -25,9 +25,21 @@ class Sprite : public PropElement<eng::Prop> {
   std::unique_ptr<PhysicsObject> physics;
   std::unique_ptr<FlashAnim> flash;
 
+  // With a body, the sprite's location and rotation are the body's: setting them moves the body, and
+  // the picture follows the body each step. Without one (or once it is destroyed) they are the
+  // sprite's own. Code that sees the sprite as an engine prop sees its own values.
+  eng::Vec2 getLoc() const;
+  void setLoc(double x, double y);
+  double getRot() const;
+  void setRot(double degrees);
+
   // The element's own location, rotation and scale, whatever a body does (getPropLoc & co).
   eng::Vec2 getPropLoc() const { return eng::Prop::getLoc(); }
-  void setPropLoc(double x, double y) { eng::Prop::setLoc(x, y); }
+  void setPropLoc(double x, double y) { PropElement<eng::Prop>::setLoc(x, y); }
+  double getPropRot() const { return eng::Prop::getRot(); }
+  void setPropRot(double degrees) { eng::Prop::setRot(degrees); }
+  eng::Vec2 getPropScl() const { return eng::Prop::getScl(); }
+  void setPropScl(double sx, double sy) { PropElement<eng::Prop>::setScl(sx, sy); }
 
   // A value the owner may attach; given to nothing by the framework.
   std::shared_ptr<void> data;

@@ -50,6 +50,7 @@ void TiledMap::load(const std::string& path) { load(flash::contentRuntime(), pat
 
 void TiledMap::load(lua::Runtime& rt, const std::string& path) {
   map_ = tiled::loadFile(rt, path);
+  path_ = path;
   layers_.clear();
   for (auto& l : map_.layers) layers_.push_back(std::make_shared<const tiled::MapLayer>(std::move(l)));
   map_.layers.clear();
@@ -64,29 +65,43 @@ std::vector<std::shared_ptr<MapLayerSprite>> TiledMap::makeProps(bool padded, co
   std::vector<std::shared_ptr<MapLayerSprite>> made;
   for (const auto& layer : layers_) {
     for (const tiled::TilesetGrid& piece : layer->data) {
-      const lua::Value& src = piece.tileset->source;
-      const lua::Value& filename = src.field("filename");
-      if (filename.isString() && endsWith(filename.asString(), ".tsx")) {
-        const lua::Value& name = src.field("name");
-        eng::logLine(resource::texts::kDashes);
-        eng::logLine(resource::texts::tsxWarning(name.isString() ? name.asString() : filename.asString()));
-        eng::logLine(resource::texts::kDashes);
+      const tiled::TilesetRange& range = *piece.tileset;
+      const lua::Value& src = range.source;
+      const lua::Value& name = src.field("name");
+      const std::string tilesetName = name.isString() ? name.asString() : std::string();
+      if (!src.field("image").isString()) {
+        // Without its image: a tileset kept in its own file, or one image per tile.
+        const lua::Value& filename = src.field("filename");
+        if (filename.isString() && endsWith(filename.asString(), ".tsx")) {
+          eng::logLine(resource::texts::kDashes);
+          eng::logLine(resource::texts::tsxWarning(tilesetName.empty() ? filename.asString() : tilesetName));
+          eng::logLine(resource::texts::kDashes);
+          raise(resource::texts::tilesetByReference(path_, tilesetName.empty() ? filename.asString() : tilesetName));
+        }
+        raise(resource::texts::imageCollection(path_ + ": layer " + resource::texts::quoted(layer->name), tilesetName));
       }
       const std::string image = src.field("image").asString();
       if (std::find(ignored_.begin(), ignored_.end(), image) != ignored_.end()) continue;
 
+      // The loader checked these: whole numbers, sizes at least 1.
       const double tw = src.field("tilewidth").asNumber(), th = src.field("tileheight").asNumber();
       const double iw = src.field("imagewidth").asNumber(), ih = src.field("imageheight").asNumber();
       auto texture = textureFor ? textureFor(fileNameOf(image)) : nullptr;
       // Texture units are fractions of the image actually loaded: a bled copy is larger than the
       // declared image (1056 texels for a 1024-texel sheet of 64-texel tiles), and fractions of
-      // the declared size would run past the right edge at the last column.
+      // the declared size would run past the right edge at the last column. A bled copy lays its
+      // tiles out without spacing or margin; the plain image keeps the tileset's.
       const double texW = texture && !texture->empty() ? texture->width() : iw;
       const double texH = texture && !texture->empty() ? texture->height() : ih;
+      const double stepX = p ? tw + 2 * p : tw + range.spacing, stepY = p ? th + 2 * p : th + range.spacing;
+      const double offX = p ? p : range.margin, offY = p ? p : range.margin;
+      const int columns = std::max(range.columns, 1);
+      const int rows = static_cast<int>(std::min<std::uint32_t>((range.tileCount + columns - 1) / columns,
+                                                                static_cast<std::uint32_t>(std::max(range.rows, 0))));
       auto deck = std::make_shared<MapTileDeck>();
       deck->setTexture(texture);
-      deck->setSize(static_cast<int>(iw / tw), static_cast<int>(ih / th), (tw + 2 * p) / texW, (th + 2 * p) / texH,
-                    p / texW, p / texH, mapTW / texW, mapTH / texH);
+      deck->setSize(columns, rows, stepX / texW, stepY / texH, offX / texW, offY / texH, mapTW / texW, mapTH / texH);
+      deck->setFirstGid(range.firstIndex);
 
       auto grid = std::make_shared<eng::Grid>();
       grid->setSize(mapW, mapH, mapTW, mapTH);

@@ -24,20 +24,27 @@ namespace game {
 
 class Environment;
 
-// A tileset's tile deck. Grids keep global tile ids; a tileset drawn from a map starts at a firstgid
-// of 1 plus a whole multiple of its tile count, so the id minus 1, modulo the tile count, is the
-// tile's place in its own image.
+// A tileset's tile deck. Grids keep global tile ids: an id from the tileset's firstgid on draws
+// tile id - firstgid of its own image (cut by the tileset's columns, spacing and margin). Other
+// indices (a deck remapper's slots) wrap onto the tiles as (index - 1) modulo the tile count + 1,
+// which for a tileset starting at 1 plus a whole multiple of its tile count is the same tile.
 class MapTileDeck : public eng::TileDeck {
  public:
+  void setFirstGid(unsigned firstGid) { firstGid_ = firstGid; }
   unsigned wrap(unsigned index) const {
     const unsigned n = tileCount();
-    return index == 0 || n == 0 ? index : (index - 1) % n + 1;
+    if (index == 0 || n == 0) return index;
+    if (firstGid_ && index >= firstGid_ && index - firstGid_ < n) return index - firstGid_ + 1;
+    return (index - 1) % n + 1;
   }
   void draw(eng::DrawContext& dc, unsigned index) const override { eng::TileDeck::draw(dc, wrap(index)); }
   std::optional<eng::Rect> bounds(unsigned index) const override { return eng::TileDeck::bounds(wrap(index)); }
   void drawCell(eng::DrawContext& dc, unsigned index, const eng::Rect& cell, bool flipX, bool flipY) const override {
     eng::TileDeck::drawCell(dc, wrap(index), cell, flipX, flipY);
   }
+
+ private:
+  unsigned firstGid_ = 0;
 };
 
 // A layer sprite of a map: its layer record and its grid's wrap.
@@ -70,10 +77,11 @@ class TiledMap : public Group {
   const tiled::LoadedMap& loaded() const { return map_; }
 
   // VisibleObject's, not the Group's: the map prop itself.
-  void setVisible(bool v) { VisibleObject::setVisible(v); }
+  void setVisible(bool v) override { VisibleObject::setVisible(v); }
 
  private:
   std::weak_ptr<Environment> env_;
+  std::string path_;
   std::vector<std::string> ignored_;
   tiled::LoadedMap map_;
   std::vector<std::shared_ptr<const tiled::MapLayer>> layers_;

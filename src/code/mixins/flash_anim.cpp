@@ -9,8 +9,8 @@
 #include "code/kinds/sprite.hpp"
 #include "code/log.hpp"
 #include "code/res/flash.hpp"
-#include "code/res/resource_texts.hpp"
 #include "code/res/resource_registry.hpp"
+#include "code/res/resource_texts.hpp"
 
 namespace game {
 
@@ -64,7 +64,7 @@ FlashAnim::Decks FlashAnim::loadFlashFlipbookAnim(std::span<FlipbookSegment> seg
     if (i == 0)
       frameTime_ = 1.0 / entry->data.fps;
     else if (entry->data.fps != files.front()->data.fps)
-      raise(std::string(resource::texts::kDifferentFps));
+      raise(resource::texts::differentFps(seg.filename));
     const int count = static_cast<int>(entry->data.frames.size());
     if (!seg.startFrame) seg.startFrame = 1;
     if (!seg.endFrame) seg.endFrame = count;

@@ -8,6 +8,7 @@
 namespace game {
 
 std::optional<bool> PhysicsFixture::isType(int type) const {
+  if (fixedType) return type == *fixedType;
   if (!category) return std::nullopt;
   return bit::isSet(type, *category);
 }
@@ -26,11 +27,62 @@ void PhysicsObject::setBodyType(eng::BodyType type) {
   owner_->setParent(body->node());
 }
 
-std::shared_ptr<PhysicsFixture> PhysicsObject::adopt(std::shared_ptr<eng::Fixture> f) {
+std::shared_ptr<PhysicsFixture> PhysicsFixture::adopt(std::shared_ptr<eng::Fixture> f, std::weak_ptr<Element> object) {
   auto pf = std::make_shared<PhysicsFixture>();
   pf->fixture = std::move(f);
-  pf->object = owner_->self();
-  if (pf->fixture) pf->fixture->setOwner(owner_->self());
+  pf->object = std::move(object);
+  if (pf->fixture) pf->fixture->setOwner(pf);
+  return pf;
+}
+
+std::shared_ptr<PhysicsFixture> PhysicsFixture::of(const eng::Fixture& f) {
+  // Every owner of a fixture is its record (adopt is the only place that sets one).
+  return std::static_pointer_cast<PhysicsFixture>(f.getOwner());
+}
+
+eng::Vec2 PhysicsFixture::getLoc() const {
+  if (auto s = std::dynamic_pointer_cast<Sprite>(object.lock())) return s->getLoc();
+  auto b = body();
+  return b ? b->getLoc() : eng::Vec2{};
+}
+
+void PhysicsFixture::applyLinearImpulse(double ix, double iy) {
+  if (auto b = body(); b && !b->isGone()) b->applyLinearImpulse(ix, iy);
+}
+
+void PhysicsFixture::applyLinearImpulse(double ix, double iy, double px, double py) {
+  if (auto b = body(); b && !b->isGone()) b->applyLinearImpulse(ix, iy, px, py);
+}
+
+eng::Vec2 PhysicsFixture::getLinearVelocity() const {
+  auto b = body();
+  return b ? b->getLinearVelocity() : eng::Vec2{};
+}
+
+void PhysicsFixture::setLinearVelocity(double vx, double vy) {
+  if (auto b = body(); b && !b->isGone()) b->setLinearVelocity(vx, vy);
+}
+
+bool PhysicsFixture::isAwake() const {
+  auto b = body();
+  return b && b->isAwake();
+}
+
+void PhysicsFixture::setAwake(bool on) {
+  if (auto b = body(); b && !b->isGone()) b->setAwake(on);
+}
+
+bool PhysicsFixture::isActive() const {
+  auto b = body();
+  return b && b->isActive();
+}
+
+void PhysicsFixture::setActive(bool on) {
+  if (auto b = body(); b && !b->isGone()) b->setActive(on);
+}
+
+std::shared_ptr<PhysicsFixture> PhysicsObject::adopt(std::shared_ptr<eng::Fixture> f) {
+  auto pf = PhysicsFixture::adopt(std::move(f), owner_->self());
   fixtures.push_back(pf);
   return pf;
 }

@@ -20,14 +20,45 @@ namespace game {
 class Element;
 class Sprite;
 
-// A fixture added through a PhysicsObject: it knows its owner and records its filter.
+// A fixture added through a PhysicsObject: it knows its owner and records its filter. The engine
+// fixture's owner is this record (of() finds it from the fixture a contact reports).
 struct PhysicsFixture {
   std::shared_ptr<eng::Fixture> fixture;
   std::weak_ptr<Element> object;
   std::optional<double> category, mask;
   // Whether the bit of the physics type is set in the category; no value without a category.
+  // With fixedType, true for that type alone, whatever the category (boundaries).
   std::optional<bool> isType(int type) const;
   void setFilter(double category, double mask, double group = 0);
+  std::optional<int> fixedType;
+
+  // The fixture callbacks through which other objects hurt the owner (called without arguments;
+  // an empty one is skipped), the wolf's power flags and the markers other rigs read.
+  std::function<void()> onExplosion, onKill, onIronBall;
+  bool flame = false, rocket = false, ball = false;
+  bool isIronBall = false, isMovingPlatform = false, isExplosion = false;
+
+  // Makes the record of an engine fixture and makes it the fixture's owner.
+  static std::shared_ptr<PhysicsFixture> adopt(std::shared_ptr<eng::Fixture> f, std::weak_ptr<Element> object);
+  // The record of a fixture made through adopt; nullptr for any other.
+  static std::shared_ptr<PhysicsFixture> of(const eng::Fixture& f);
+
+  // What other objects ask of the object a contact reports, through its fixture: the owner's
+  // location (a sprite's getLoc, else its body's), and its body's impulses, velocity, sleep and
+  // activity. A fixture is always made on a body; after the body is gone the calls change nothing
+  // and the getters give the body's last state.
+  eng::Vec2 getLoc() const;
+  void applyLinearImpulse(double ix, double iy);
+  void applyLinearImpulse(double ix, double iy, double px, double py);
+  eng::Vec2 getLinearVelocity() const;
+  void setLinearVelocity(double vx, double vy);
+  bool isAwake() const;
+  void setAwake(bool on);
+  bool isActive() const;
+  void setActive(bool on);
+
+ private:
+  std::shared_ptr<eng::Body> body() const { return fixture ? fixture->getBody() : nullptr; }
 };
 
 class PhysicsObject {

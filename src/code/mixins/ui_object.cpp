@@ -12,23 +12,27 @@ void UIObject::decorateAsUIObject() {
   const auto scl = prop_->getScl();
   prop_->setLoc(loc.x * sx, loc.y * sy);
   prop_->setScl(scl.x * sx, scl.y * sy);
-  ui_ = true;
+  ++decorations_;
+}
+
+std::pair<double, double> UIObject::factor() const {
+  auto* c = GameContext::current();
+  double fx = 1, fy = 1;
+  for (int i = 0; c && i < decorations_; ++i) {
+    fx *= c->screen.logical.uiScaleX;
+    fy *= c->screen.logical.uiScaleY;
+  }
+  return {fx, fy};
 }
 
 void UIObject::setLoc(double x, double y) {
-  auto* c = GameContext::current();
-  if (ui_ && c)
-    prop_->setLoc(x * c->screen.logical.uiScaleX, y * c->screen.logical.uiScaleY);
-  else
-    prop_->setLoc(x, y);
+  const auto [fx, fy] = factor();
+  prop_->setLoc(x * fx, y * fy);
 }
 
 void UIObject::setScl(double sx, double sy) {
-  auto* c = GameContext::current();
-  if (ui_ && c)
-    prop_->setScl(sx * c->screen.logical.uiScaleX, sy * c->screen.logical.uiScaleY);
-  else
-    prop_->setScl(sx, sy);
+  const auto [fx, fy] = factor();
+  prop_->setScl(sx * fx, sy * fy);
 }
 
 std::shared_ptr<eng::AttrTween> UIObject::seekUILoc(double x, double y, double time, eng::Ease ease) {

@@ -1,5 +1,6 @@
 #include "code/res/flash.hpp"
 
+#include "code/content/content_numbers.hpp"
 #include "code/context.hpp"
 #include "code/error.hpp"
 #include "code/res/resource_registry.hpp"
@@ -16,7 +17,18 @@ const std::vector<lua::Value>& arrayOf(const lua::Value& table, const char* key,
   return v.asTable().array;
 }
 
-double num(const lua::Value& t, const char* key) { return t.field(key).asNumber(); }
+constexpr long long kMaxIndex = 1LL << 31;
+
+// A coordinate of the deck: any finite number.
+double num(const lua::Value& t, const char* key, const std::string& fileName, const std::string& where) {
+  return content::finiteNumber(t.field(key), fileName, where + "." + key);
+}
+// An index or a count of the deck.
+std::size_t index(const lua::Value& t, const char* key, const std::string& fileName, const std::string& where,
+                  long long hi = kMaxIndex) {
+  return static_cast<std::size_t>(content::wholeNumber(t.field(key), fileName, where + "." + key, 0, hi));
+}
+std::string at(const char* list, std::size_t k) { return std::string(list) + "[" + std::to_string(k + 1) + "]"; }
 
 }  // namespace
 
@@ -31,7 +43,9 @@ void buildDeck(eng::QuadListDeck& deck, const lua::Value& t, const std::string& 
   deck.reserveUVQuads(uvRects.size());
   for (std::size_t k = 0; k < uvRects.size(); ++k) {
     const lua::Value& r = uvRects[k];
-    const double x0 = num(r, "x0"), y0 = num(r, "y0"), x1 = num(r, "x1"), y1 = num(r, "y1");
+    const std::string w = at("uvRects", k);
+    const double x0 = num(r, "x0", fileName, w), y0 = num(r, "y0", fileName, w), x1 = num(r, "x1", fileName, w),
+                 y1 = num(r, "y1", fileName, w);
     if (r.field("r").truthy())
       deck.setUVRotatedRect(k + 1, x0, y0, x1, y1);
     else
@@ -41,14 +55,17 @@ void buildDeck(eng::QuadListDeck& deck, const lua::Value& t, const std::string& 
   deck.reserveQuads(quads.size());
   for (std::size_t k = 0; k < quads.size(); ++k) {
     const lua::Value& q = quads[k];
+    const std::string w = at("quads", k);
     if (!q.field("x0").isNil()) {
-      deck.setRect(k + 1, num(q, "x0"), -num(q, "y0"), num(q, "x1"), -num(q, "y1"));
+      deck.setRect(k + 1, num(q, "x0", fileName, w), -num(q, "y0", fileName, w), num(q, "x1", fileName, w),
+                   -num(q, "y1", fileName, w));
     } else {
       eng::QuadListDeck::Quad c;
       const char* names[4] = {"v0", "v1", "v2", "v3"};
       for (int i = 0; i < 4; ++i) {
         const lua::Value& v = q.field(names[i]);
-        c[static_cast<std::size_t>(i)] = eng::Vec2{num(v, "x"), -num(v, "y")};
+        const std::string wv = w + "." + names[i];
+        c[static_cast<std::size_t>(i)] = eng::Vec2{num(v, "x", fileName, wv), -num(v, "y", fileName, wv)};
       }
       deck.setQuad(k + 1, c);
     }
@@ -56,12 +73,13 @@ void buildDeck(eng::QuadListDeck& deck, const lua::Value& t, const std::string& 
   const auto& prims = arrayOf(t, "prims", fileName);
   deck.reservePairs(prims.size());
   for (std::size_t k = 0; k < prims.size(); ++k)
-    deck.setPair(k + 1, static_cast<std::size_t>(num(prims[k], "uv")), static_cast<std::size_t>(num(prims[k], "q")));
+    deck.setPair(k + 1, index(prims[k], "uv", fileName, at("prims", k)), index(prims[k], "q", fileName, at("prims", k)));
   const auto& sprites = arrayOf(t, "sprites", fileName);
   deck.reserveLists(sprites.size());
+  // A sprite draws at most every prim of the deck: a longer run is no picture, it is a hang.
   for (std::size_t k = 0; k < sprites.size(); ++k)
-    deck.setList(k + 1, static_cast<std::size_t>(num(sprites[k], "base")),
-                 static_cast<std::size_t>(num(sprites[k], "size")));
+    deck.setList(k + 1, index(sprites[k], "base", fileName, at("sprites", k)),
+                 index(sprites[k], "size", fileName, at("sprites", k), static_cast<long long>(prims.size())));
 }
 
 std::vector<std::shared_ptr<eng::QuadListDeck>> loadSpriteDecks(lua::Runtime& rt, ResourceRegistry& registry,
@@ -99,15 +117,17 @@ FlipbookData readFlipbook(lua::Runtime& rt, const std::string& path) {
   FlipbookData d;
   d.file = rt.readTableFile(path, rt.newContentEnvironment(), "").table;
   const lua::Value& fps = d.file.field("fps");
-  if (!fps.isNumber() || fps.asNumber() <= 0) raise(path + ": the flipbook has no fps");
-  d.fps = fps.asNumber();
+  if (!fps.isNumber()) raise(path + ": the flipbook has no fps");
+  d.fps = content::numberWithin(fps, path, "fps", 1e-3, 1e6);
   const lua::Value& tex = d.file.field("texture");
   if (!tex.isString()) raise(path + ": the flipbook names no texture");
   d.texture = tex.asString();
   const lua::Value& frames = d.file.field("frames");
   if (!frames.isTable()) raise(path + ": the flipbook has no frames");
-  for (const lua::Value& f : frames.asTable().array)
-    d.frames.push_back({num(f, "start"), static_cast<unsigned>(num(f, "id"))});
+  const auto& list = frames.asTable().array;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    d.frames.push_back({num(list[k], "start", path, at("frames", k)),
+                        static_cast<unsigned>(index(list[k], "id", path, at("frames", k), 0xFFFFFFFFLL))});
   return d;
 }
 

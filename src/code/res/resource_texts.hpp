@@ -28,10 +28,35 @@ inline std::string missingSerializedFont(std::string_view name) {
 // Flipbook player.
 inline constexpr std::string_view kDifferentFps =
     "file \"segment.filename\" has a different fps value than the other files";
+// The message above, followed by the path of the offending file.
+inline std::string differentFps(std::string_view path) { return std::string(kDifferentFps) + ": " + std::string(path); }
 
 // Tile-map loader.
 inline std::string noTilesetForTile(unsigned long long id) {
   return "could not find tileset for tileId " + std::to_string(id);
+}
+
+// Maps as the loader cannot read them, each with what to do.
+inline std::string tilesetByReference(std::string_view map, std::string_view tileset) {
+  return std::string(map) + ": tileset " + quoted(tileset) +
+         " is stored in a file of its own; embed it in the map (Tiled: Embed Tileset) and export again";
+}
+inline std::string layerEncoding(std::string_view where, std::string_view encoding) {
+  return std::string(where) + " is stored as " + quoted(encoding) +
+         "; export the map with the Lua tile-layer format (Tile Layer Format: CSV or XML) and a fixed size";
+}
+inline std::string infiniteMap(std::string_view where) {
+  return std::string(where) +
+         " is infinite (stored in chunks); export the map with the Lua tile-layer format and a fixed size (untick "
+         "Infinite)";
+}
+inline std::string imageCollection(std::string_view map, std::string_view tileset) {
+  return std::string(map) + ": tileset " + quoted(tileset) +
+         " is a collection of images, which cannot be drawn as tiles; use a tileset made from one image";
+}
+inline std::string rotatedTiles(std::string_view where, int column, int row) {
+  return "WARNING: " + std::string(where) + " has rotated tiles (the first at column " + std::to_string(column) +
+         ", row " + std::to_string(row) + " from the top); the game draws them unrotated";
 }
 
 // Map element: a tileset exported by reference.

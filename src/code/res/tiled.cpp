@@ -1,8 +1,13 @@
 #include "code/res/tiled.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "code/content/content_numbers.hpp"
 #include "code/error.hpp"
 #include "code/res/flash.hpp"
 #include "code/res/resource_texts.hpp"
+#include "engine/log.hpp"
 #include "lua/runtime.hpp"
 
 namespace game::tiled {
@@ -10,6 +15,12 @@ namespace game::tiled {
 namespace {
 
 std::optional<double> g_version;
+
+// Sizes a map may have: a level map is 225 x 64; memory for a layer grows with the cells.
+constexpr long long kMaxSide = 65536;
+constexpr long long kMaxCells = 4'000'000;
+constexpr long long kMaxTileSize = 65536;
+constexpr long long kMaxGid = 0x1FFFFFFF;  // ids below the three flag bits
 
 bool isVisible(const lua::Value& layer) {
   const lua::Value& v = layer.field("visible");
@@ -24,17 +35,108 @@ const std::vector<lua::Value>& arrayField(const lua::Value& t, const char* key, 
   return v.asTable().array;
 }
 
+std::string textField(const lua::Value& t, const char* key) {
+  const lua::Value& v = t.field(key);
+  return v.isString() ? v.asString() : std::string();
+}
+
+std::string layerWhere(const std::string& path, const lua::Value& layer) {
+  return path + ": layer " + resource::texts::quoted(textField(layer, "name"));
+}
+
+// A tile's properties as the game reads them: its own `properties`, with the tile's Tiled type
+// (`type` before Tiled 1.9, `class` after) as the `type` property when the properties name none.
+// No value when the tile has neither: it is no property tile.
+lua::Value tileProperties(const lua::Value& tile) {
+  const lua::Value& props = tile.field("properties");
+  const bool hasProps = props.isTable() && props.asTable().size() > 0;
+  std::string kind = textField(tile, "type");
+  if (kind.empty()) kind = textField(tile, "class");
+  if (kind.empty() || (hasProps && !props.field("type").isNil())) return hasProps ? props : lua::Value();
+  auto t = hasProps ? std::make_shared<lua::Table>(props.asTable()) : lua::Table::make();
+  t->set(std::string("type"), lua::Value(kind));
+  return lua::Value(t);
+}
+
+// A layer the loader cannot read, with what the designer should do about it.
+void checkLayerForm(const std::string& path, const lua::Value& layer) {
+  const std::string encoding = textField(layer, "encoding");
+  if (!encoding.empty() && encoding != "lua")
+    raise(resource::texts::layerEncoding(layerWhere(path, layer), encoding + textField(layer, "compression")));
+  if (layer.field("chunks").isTable()) raise(resource::texts::infiniteMap(layerWhere(path, layer)));
+}
+
+void readTileset(const std::string& path, const lua::Value& ts, TilesetRange& r) {
+  const std::string name = textField(ts, "name");
+  const std::string where = "tileset " + resource::texts::quoted(name);
+  r.firstIndex = static_cast<std::uint32_t>(content::wholeNumber(ts.field("firstgid"), path, where + " firstgid", 1, kMaxGid));
+  if (!ts.field("tiles").isTable() && ts.field("filename").isString())
+    raise(resource::texts::tilesetByReference(path, name.empty() ? ts.field("filename").asString() : name));
+  r.source = ts;
+  // Only a tileset with one image is cut into tiles; an image collection is refused where it is
+  // drawn (the map element).
+  if (ts.field("image").isString()) {
+    const long long tw = content::wholeNumber(ts.field("tilewidth"), path, where + " tilewidth", 1, kMaxTileSize);
+    const long long th = content::wholeNumber(ts.field("tileheight"), path, where + " tileheight", 1, kMaxTileSize);
+    const long long iw = content::wholeNumber(ts.field("imagewidth"), path, where + " imagewidth", 1, kMaxSide);
+    const long long ih = content::wholeNumber(ts.field("imageheight"), path, where + " imageheight", 1, kMaxSide);
+    auto optional = [&](const char* key, long long lo, long long hi, long long absent) {
+      const lua::Value& v = ts.field(key);
+      return v.isNil() ? absent : content::wholeNumber(v, path, where + " " + key, lo, hi);
+    };
+    r.spacing = static_cast<int>(optional("spacing", 0, kMaxSide, 0));
+    r.margin = static_cast<int>(optional("margin", 0, kMaxSide, 0));
+    const long long fitAcross = std::max(0LL, (iw - 2 * r.margin + r.spacing) / (tw + r.spacing));
+    const long long fitDown = std::max(0LL, (ih - 2 * r.margin + r.spacing) / (th + r.spacing));
+    r.columns = static_cast<int>(optional("columns", 0, kMaxSide, fitAcross));
+    r.rows = static_cast<int>(fitDown);
+    r.tileCount = static_cast<std::uint32_t>(std::min<long long>(
+        optional("tilecount", 0, kMaxGid, static_cast<long long>(r.columns) * r.rows), kMaxGid));
+  }
+  const auto& tiles = arrayField(ts, "tiles", "a tileset", path);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const lua::Value& tile = tiles[i];
+    const auto id = content::wholeNumber(tile.field("id"), path, where + " tiles[" + std::to_string(i + 1) + "].id", 0,
+                                         kMaxGid - r.firstIndex);
+    lua::Value props = tileProperties(tile);
+    if (!props.isNil()) r.tileProperties[r.firstIndex + static_cast<std::uint32_t>(id)] = std::move(props);
+  }
+}
+
+// The layers to read, in order: those inside group layers stand in the group's place, as if they
+// stood at the top; an invisible group hides all of its layers.
+std::vector<const lua::Value*> flattenLayers(const std::vector<lua::Value>& top) {
+  std::vector<const lua::Value*> out;
+  std::vector<std::pair<const std::vector<lua::Value>*, std::size_t>> stack{{&top, 0}};
+  while (!stack.empty()) {
+    auto& [list, next] = stack.back();
+    if (next == list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const lua::Value& layer = (*list)[next++];
+    if (!isVisible(layer)) continue;
+    if (textField(layer, "type") == "group") {
+      if (layer.field("layers").isTable() && stack.size() < 64) stack.emplace_back(&layer.field("layers").asTable().array, 0);
+      continue;
+    }
+    out.push_back(&layer);
+  }
+  return out;
+}
+
 }  // namespace
 
 DecodedCell decodeCell(double value) {
-  // Modulo 2^32: a 0.71 file's negative number and a 0.8 file's unsigned one are the same bits.
-  std::uint32_t u = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
   DecodedCell c;
+  // Modulo 2^32: a 0.71 file's negative number and a 0.8 file's unsigned one are the same bits.
+  // A value that is no whole number in the 32-bit range is no cell (the loader refuses it before).
+  if (!std::isfinite(value) || value < -2147483648.0 || value > 4294967295.0) return c;
+  std::uint32_t u = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
   c.flipX = (u & 0x80000000u) != 0;
-  u &= ~0x80000000u;
   c.flipY = (u & 0x40000000u) != 0;
-  u &= ~0x40000000u;
-  c.id = u;
+  c.rotated = (u & 0x20000000u) != 0;
+  c.id = u & 0x1FFFFFFFu;
   return c;
 }
 
@@ -48,19 +150,22 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   g_version = chunk.returned ? 0.8 : 0.71;
 
   const lua::Value& map = out.map;
-  const int width = out.width(), height = out.height();
-  const double tw = out.tileWidth(), th = out.tileHeight();
+  if (map.field("infinite").truthy()) raise(resource::texts::infiniteMap(path));
+  const long long width = content::wholeNumber(map.field("width"), path, "width", 1, kMaxSide);
+  const long long height = content::wholeNumber(map.field("height"), path, "height", 1, kMaxSide);
+  if (width * height > kMaxCells)
+    raise(path + ": a map of " + std::to_string(width) + " x " + std::to_string(height) + " cells is larger than " +
+          std::to_string(kMaxCells) + " cells");
+  const double tw = static_cast<double>(content::wholeNumber(map.field("tilewidth"), path, "tilewidth", 1, kMaxTileSize));
+  const double th =
+      static_cast<double>(content::wholeNumber(map.field("tileheight"), path, "tileheight", 1, kMaxTileSize));
 
   // Tileset ranges: each from its firstgid up to the next one's firstgid minus 1.
   std::vector<std::shared_ptr<TilesetRange>> ranges;
   for (const lua::Value& ts : arrayField(map, "tilesets", "the map", path)) {
     auto r = std::make_shared<TilesetRange>();
-    r->firstIndex = static_cast<std::uint32_t>(ts.field("firstgid").asNumber());
-    r->source = ts;
+    readTileset(path, ts, *r);
     if (!ranges.empty()) ranges.back()->lastIndex = r->firstIndex - 1;
-    for (const lua::Value& tile : arrayField(ts, "tiles", "a tileset", path))
-      r->tileProperties[r->firstIndex + static_cast<std::uint32_t>(tile.field("id").asNumber())] =
-          tile.field("properties");
     ranges.push_back(std::move(r));
   }
   for (auto& r : ranges) out.tilesets.push_back(r);
@@ -71,48 +176,64 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
     raise(resource::texts::noTilesetForTile(id));
   };
 
-  for (const lua::Value& layer : arrayField(map, "layers", "the map", path)) {
-    if (!isVisible(layer)) continue;
-    const lua::Value& type = layer.field("type");
-    const std::string kind = type.isString() ? type.asString() : std::string();
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  for (const lua::Value* layerPtr : flattenLayers(arrayField(map, "layers", "the map", path))) {
+    const lua::Value& layer = *layerPtr;
+    const std::string kind = textField(layer, "type");
     if (kind == "tilelayer") {
+      checkLayerForm(path, layer);
       const auto& data = arrayField(layer, "data", "a tile layer", path);
-      const std::size_t cells = std::min(data.size(), static_cast<std::size_t>(width) * height);
+      const std::size_t cells = std::min(data.size(), w * h);
+      // Every cell is checked once; then the two passes decode what was checked.
+      std::vector<DecodedCell> decoded(cells);
+      std::optional<std::size_t> firstRotated;
+      for (std::size_t i = 0; i < cells; ++i) {
+        const lua::Value& v = data[i];
+        if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber() || v.asNumber() < -2147483648.0 ||
+            v.asNumber() > 4294967295.0)
+          raise(content::badNumber(layerWhere(path, layer), "cell " + std::to_string(i + 1),
+                                   "a whole number from -2147483648 to 4294967295", v));
+        decoded[i] = decodeCell(v.asNumber());
+        if (decoded[i].rotated && !firstRotated) firstRotated = i;
+      }
+      // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
+      if (firstRotated)
+        eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
+                                           static_cast<int>(*firstRotated / w) + 1));
       // First pass: which tilesets the layer uses.
       std::vector<int> gridOf(ranges.size(), -1);
       std::vector<bool> used(ranges.size(), false);
-      for (std::size_t i = 0; i < cells; ++i) {
-        const DecodedCell c = decodeCell(data[i].asNumber());
+      for (const DecodedCell& c : decoded)
         if (c.id != 0) used[rangeOf(c.id)] = true;
-      }
       MapLayer ml;
-      ml.name = layer.field("name").isString() ? layer.field("name").asString() : std::string();
-      ml.opacity = layer.field("opacity").isNumber() ? layer.field("opacity").asNumber() : 1.0;
+      ml.name = textField(layer, "name");
+      const lua::Value& opacity = layer.field("opacity");
+      ml.opacity = opacity.isNumber() && std::isfinite(opacity.asNumber()) ? opacity.asNumber() : 1.0;
       ml.properties = layer.field("properties");
       for (std::size_t r = 0; r < ranges.size(); ++r) {
         if (!used[r]) continue;
         gridOf[r] = static_cast<int>(ml.data.size());
         TilesetGrid g;
         g.tileset = ranges[r];
-        g.data.assign(static_cast<std::size_t>(height), std::vector<std::uint32_t>(static_cast<std::size_t>(width), 0));
-        g.xFlipData.assign(static_cast<std::size_t>(height), std::vector<bool>(static_cast<std::size_t>(width), false));
+        g.data.assign(h, std::vector<std::uint32_t>(w, 0));
+        g.xFlipData.assign(h, std::vector<bool>(w, false));
         g.yFlipData = g.xFlipData;
         ml.data.push_back(std::move(g));
       }
       // Second pass: the file's first row is the map's top row. An empty cell is 0 in every grid.
       for (std::size_t i = 0; i < cells; ++i) {
-        const DecodedCell c = decodeCell(data[i].asNumber());
+        const DecodedCell c = decoded[i];
         if (c.id == 0) continue;
-        const int row = height - static_cast<int>(i / static_cast<std::size_t>(width));  // 1 = bottom
-        const int col = static_cast<int>(i % static_cast<std::size_t>(width)) + 1;
+        const std::size_t row = h - i / w;  // 1 = bottom
+        const std::size_t col = i % w + 1;
         const std::size_t r = rangeOf(c.id);
         TilesetGrid& g = ml.data[static_cast<std::size_t>(gridOf[r])];
-        const auto ri = static_cast<std::size_t>(row - 1), ci = static_cast<std::size_t>(col - 1);
-        g.data[ri][ci] = c.id;
-        g.xFlipData[ri][ci] = c.flipX;
-        g.yFlipData[ri][ci] = c.flipY;
+        g.data[row - 1][col - 1] = c.id;
+        g.xFlipData[row - 1][col - 1] = c.flipX;
+        g.yFlipData[row - 1][col - 1] = c.flipY;
         if (auto p = ranges[r]->tileProperties.find(c.id); p != ranges[r]->tileProperties.end())
-          out.propertyTiles.push_back({out.map, tw * (col - 1), th * (row - 1), p->second});
+          out.propertyTiles.push_back(
+              {out.map, tw * static_cast<double>(col - 1), th * static_cast<double>(row - 1), p->second});
       }
       out.layers.push_back(std::move(ml));
     } else if (kind == "objectgroup") {

@@ -7,9 +7,17 @@
 // objects of the visible object layers in file order; and lists every placed tile whose tileset
 // gives it properties, at its corner nearest the map's origin with y growing upward.
 //
-// Cell values: bit 31 (0x80000000) flips horizontally, bit 30 (0x40000000) vertically, the rest is
-// the global tile id. Both export versions are decoded on the value taken modulo 2^32, so the
-// signed numbers of 0.71 files and the unsigned ones of 0.8 files give the same cells.
+// Cell values: bit 31 (0x80000000) flips horizontally, bit 30 (0x40000000) vertically, bit 29
+// (0x20000000) is Tiled's rotation, which the game does not draw (stripped, with one warning per
+// layer); the rest is the global tile id. Both export versions are decoded on the value taken
+// modulo 2^32, so the signed numbers of 0.71 files and the unsigned ones of 0.8 files give the
+// same cells.
+//
+// Maps as Tiled writes them: tile layers inside group layers are read in the group's place, a
+// tile's Tiled type or class is its `type` property when its properties name none, and what the
+// loader cannot read (a tileset kept in its own file, base64 or compressed layers, infinite maps)
+// raises an error saying how to export the map instead. Every number that sizes or indexes
+// something is checked where it enters, with an error naming the file and the field.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +36,7 @@ namespace game::tiled {
 struct DecodedCell {
   std::uint32_t id = 0;
   bool flipX = false, flipY = false;
+  bool rotated = false;  // Tiled's anti-diagonal flip
 };
 DecodedCell decodeCell(double value);
 
@@ -36,6 +45,10 @@ struct TilesetRange {
   std::optional<std::uint32_t> lastIndex;  // none for the last tileset
   lua::Value source;                        // the Tileset record
   std::map<std::uint32_t, lua::Value> tileProperties;  // global id -> the tile's properties
+  // How the tileset's image is cut (a tileset with one image): tile k (from 0) of the tileset sits
+  // in column k % columns, row k / columns, after the margin, with spacing between tiles.
+  int columns = 0, rows = 0, spacing = 0, margin = 0;
+  std::uint32_t tileCount = 0;
   bool contains(std::uint32_t id) const { return id >= firstIndex && (!lastIndex || id <= *lastIndex); }
 };
 

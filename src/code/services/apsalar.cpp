@@ -2,8 +2,8 @@
 
 #include "code/error.hpp"
 
-#include "code/services/settings.hpp"
 #include "code/services/services_texts.hpp"
+#include "code/services/settings.hpp"
 
 namespace game {
 

@@ -7,11 +7,11 @@
 
 #include "code/error.hpp"
 #include "code/services/services_texts.hpp"
-#include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/io/digest.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 #include "engine/platform/device_info.hpp"
 
 namespace game {

@@ -1,15 +1,16 @@
 #include "code/services/osmer_cloud_scores.hpp"
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "code/services/apsalar.hpp"
 #include "code/services/service_url.hpp"
-#include "code/services/settings.hpp"
 #include "code/services/services_texts.hpp"
-#include "engine/number_text.hpp"
+#include "code/services/settings.hpp"
 #include "code/util/url.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 
 namespace game {
 namespace {
@@ -19,6 +20,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int kFirstPollFrames = 240;
 constexpr int kPollIntervalFrames = 7200;
+constexpr std::size_t kMaxGiftsPerReply = 100;
 constexpr double kLargestExactCoins = 9007199254740991.0;  // 2^53 - 1
 
 // A gift the reply holds, checked: a whole qty of at least 0 and an id.
@@ -215,21 +217,29 @@ void CloudScores::handleGiftReply(const eng::HttpResponse& reply) {
   if (!decoded) return;  // a failed poll: the gifts stay on the service for a later one
 
   std::vector<Gift> fresh;
+  std::unordered_set<std::string> seen;
   eng::Json redeem = eng::Json::array();
   if (decoded->is_array()) {
+    std::size_t skipped = 0;
     for (const eng::Json& g : *decoded) {
+      // One reply credits and redeems at most kMaxGiftsPerReply gifts; the rest stay on the
+      // service for the next poll.
+      if (seen.size() >= kMaxGiftsPerReply) {
+        eng::logLine(std::string(text::kGiftsLeftForLater));
+        break;
+      }
       std::optional<Gift> gift = readGift(g);
       if (!gift) {
-        eng::logLine("cloudscores: a coin gift without a valid id or quantity was skipped");
+        ++skipped;
         continue;
       }
+      if (!seen.insert(gift->key).second) continue;  // listed twice in this reply
       redeem.push_back(eng::Json{{"id", gift->id}});
       // Credited before (its redemption did not reach the service): redeem it again, no coins.
       if (env_.state && env_.state->giftCredited(gift->key)) continue;
-      bool twice = false;
-      for (const Gift& f : fresh) twice = twice || f.key == gift->key;
-      if (!twice) fresh.push_back(std::move(*gift));
+      fresh.push_back(std::move(*gift));
     }
+    if (skipped) eng::logLine("cloudscores: " + std::to_string(skipped) + std::string(text::kGiftsSkippedTail));
   }
 
   std::optional<std::string> message;

@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr std::array<SettingInfo, 28> kKnown{{
+constexpr std::array<SettingInfo, 29> kKnown{{
     {setting::kCloudBaseUrl,
      "the maker's cloud host, scheme, host and port (\"https://cloud.example.com\"): users, leaderboard, "
      "achievements, coin gifts, the coin service and push tokens"},
@@ -45,6 +45,8 @@ constexpr std::array<SettingInfo, 28> kKnown{{
     {setting::kGameWebUrl, "the game's web address, sent with tweets, shares and feed posts"},
     {setting::kMarketIosUrl, "the game's review page in the iOS app store"},
     {setting::kMarketAndroidUrl, "the game's page in the Android market"},
+    {setting::kHttpMaxReplyBytes,
+     "the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails"},
 }};
 
 bool isKnown(std::string_view name) {

@@ -52,6 +52,7 @@ class Settings {
 // Names of the settings the service clients read.
 namespace setting {
 inline constexpr std::string_view kCloudBaseUrl = "cloud_base_url";
+inline constexpr std::string_view kHttpMaxReplyBytes = "http_max_reply_bytes";
 inline constexpr std::string_view kCloudClientKey = "cloud_client_key";
 inline constexpr std::string_view kTickerBaseUrl = "ticker_base_url";
 inline constexpr std::string_view kAnalyticsBaseUrl = "analytics_base_url";

@@ -1,5 +1,6 @@
 #include "code/services/table_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <variant>
@@ -152,7 +153,12 @@ class Parser {
   std::size_t i_ = 0;
 };
 
-// Every reference names a block, and following references never comes back to where it started.
+// Deepest nesting of tables a text may build. Score lists are two or three deep; the limit keeps
+// every walk over the result, and its freeing, shallow.
+constexpr std::size_t kMaxDepth = 32;
+
+// Every reference names a block, following references never comes back to where it started, and
+// no chain of references is deeper than kMaxDepth.
 bool referencesSound(const std::vector<Block>& blocks) {
   const std::size_t n = blocks.size();
   for (const Block& b : blocks)
@@ -160,6 +166,7 @@ bool referencesSound(const std::vector<Block>& blocks) {
       if (const Ref* r = std::get_if<Ref>(&p.value); r && (r->block < 1 || r->block > n)) return false;
   // Depth-first search without recursion: 0 unseen, 1 on the current path, 2 done.
   std::vector<int> state(n, 0);
+  std::vector<std::size_t> depth(n, 1);  // of a finished block: the tables it nests, itself included
   for (std::size_t s = 0; s < n; ++s) {
     if (state[s]) continue;
     std::vector<std::pair<std::size_t, std::size_t>> stack{{s, 0}};  // block, next pair
@@ -167,6 +174,10 @@ bool referencesSound(const std::vector<Block>& blocks) {
     while (!stack.empty()) {
       auto& [b, next] = stack.back();
       if (next == blocks[b].size()) {
+        // Every block it references is finished by now.
+        for (const Pair& p : blocks[b])
+          if (const Ref* r = std::get_if<Ref>(&p.value)) depth[b] = std::max(depth[b], depth[r->block - 1] + 1);
+        if (depth[b] > kMaxDepth) return false;
         state[b] = 2;
         stack.pop_back();
         continue;

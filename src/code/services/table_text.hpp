@@ -14,7 +14,8 @@
 //
 // Keys are texts or numbers; values are texts, numbers (decimal) or references. Anything else
 // (other escapes, a reference as a key, a reference to a block that does not exist, a cycle of
-// references, text after the end) makes the whole text unreadable. White space between the parts
+// references, tables nested more than 32 deep, text after the end) makes the whole text
+// unreadable. White space between the parts
 // is skipped.
 #include <optional>
 #include <string>

@@ -6,7 +6,6 @@
 #include "code/error.hpp"
 #include "code/services/service_url.hpp"
 #include "code/services/services_texts.hpp"
-#include "engine/number_text.hpp"
 #include "code/util/url.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/prop.hpp"
@@ -14,6 +13,7 @@
 #include "engine/gfx/texture.hpp"
 #include "engine/io/base64.hpp"
 #include "engine/io/digest.hpp"
+#include "engine/number_text.hpp"
 #include "engine/platform/device_info.hpp"
 #include "engine/platform/url_opener.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace eng {
@@ -14,10 +15,6 @@ void initCurlOnce() {
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
-std::size_t writeBody(char* data, std::size_t size, std::size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
-}
 
 HttpResponse failure(std::string why, bool timedOut = false) {
   HttpResponse r;
@@ -33,6 +30,8 @@ struct HttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string received;
+  std::size_t maxBytes = 0;
+  bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -40,6 +39,18 @@ struct HttpClient::Transfer {
     if (headers) curl_slist_free_all(headers);
   }
 };
+
+// Stops the transfer (curl then fails it with a write error) once the body passes the bound.
+std::size_t HttpClient::writeBody(char* data, std::size_t size, std::size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * n;
+  if (bytes > t->maxBytes - std::min(t->maxBytes, t->received.size())) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->received.append(data, bytes);
+  return bytes;
+}
 
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
   initCurlOnce();
@@ -112,7 +123,10 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Callback done) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->received);
+  t->maxBytes = maxReplyBytes_;
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  // A declared length over the bound fails before any byte is read.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   if (request.method == HttpMethod::Post) {
@@ -163,6 +177,8 @@ void HttpClient::collectFinished() {
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
       r.body = std::move(t->received);
       if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
+    } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      r = failure("reply larger than " + std::to_string(t->maxBytes) + " bytes");
     } else {
       std::string why = curl_easy_strerror(code);
       if (t->errorText[0]) why += std::string(": ") + t->errorText;

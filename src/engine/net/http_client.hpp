@@ -8,6 +8,8 @@
 //  - no wait is unbounded: each request has a timeout (30 s unless given);
 //  - TLS peers are verified; only http and https are spoken; redirects are not followed;
 //  - the URL is sent as given: callers encode queries themselves;
+//  - a reply body larger than the bound (4 MiB unless set) fails the request: a reply is outside
+//    input, and none the game expects comes near that size;
 //  - a completion may start new requests (they complete in a later step), cancel others, or destroy
 //    the client;
 //  - destroying the client cancels what is in flight, and no completion runs after that, not even
@@ -32,6 +34,7 @@ class HttpClient {
   using Callback = std::function<void(const HttpResponse&)>;
   using RequestId = std::uint64_t;
   static constexpr double kDefaultTimeoutSeconds = 30.0;
+  static constexpr std::size_t kDefaultMaxReplyBytes = 4u << 20;
 
   explicit HttpClient(Engine& engine);
   ~HttpClient();
@@ -51,12 +54,16 @@ class HttpClient {
   std::size_t pendingCount() const;
 
   void setDefaultTimeout(double seconds) { defaultTimeout_ = seconds; }
+  // The largest reply body accepted, for requests started from now on.
+  void setMaxReplyBytes(std::size_t bytes) { maxReplyBytes_ = bytes; }
+  std::size_t maxReplyBytes() const { return maxReplyBytes_; }
 
   // Moves the transfers on and runs the completions that are due (the Network hook calls it).
   void pump();
 
  private:
   struct Transfer;
+  static std::size_t writeBody(char* data, std::size_t size, std::size_t n, void* transfer);
   struct Completion {
     RequestId id;
     std::uint64_t seq;
@@ -72,6 +79,7 @@ class HttpClient {
   RequestId nextId_ = 1;
   std::uint64_t nextSeq_ = 0;
   double defaultTimeout_ = kDefaultTimeoutSeconds;
+  std::size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
   std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers_;  // in flight
   std::unordered_map<RequestId, Callback> callbacks_;                    // every pending request
   std::deque<Completion> due_;

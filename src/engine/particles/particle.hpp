@@ -32,8 +32,13 @@ struct Particle {
   double age = 0, lifetime = 0;
   double t = 0, tPrev = 0;
 
-  // Register i (0-based). Out of range reads and writes go to a scratch value.
-  double& reg(std::size_t i) { return i < regCount ? regs[i] : scratch; }
+  // Register i (0-based). Out of range reads and writes go to a scratch value and are counted (a
+  // script that uses more registers than its system reserved).
+  double& reg(std::size_t i) {
+    if (i < regCount) return regs[i];
+    ++overflows;
+    return scratch;
+  }
   std::size_t registers() const { return regCount; }
 
   double eased(double a, double b, Ease k = Ease::Linear) const { return a + (b - a) * ease(k, t); }
@@ -49,6 +54,7 @@ struct Particle {
   double* regs = nullptr;
   std::size_t regCount = 0;
   double scratch = 0;
+  std::size_t overflows = 0;
   ParticleSystem* system = nullptr;
 };
 

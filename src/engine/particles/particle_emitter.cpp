@@ -10,7 +10,12 @@ void ParticleEmitter::start() {
 }
 
 void ParticleEmitter::step(double dt) {
-  if (!isRunning() || interval_ <= 0) return;
+  if (!isRunning()) return;
+  if (interval_ <= 0) {
+    // No interval: one emission every step, the shortest the engine can go.
+    surge(emitMin_);
+    return;
+  }
   if (firstDue_) {
     // The first emission comes with the first step; the interval counts from it.
     firstDue_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // A timed emitter: while it runs, every `interval` seconds it emits a number of particles drawn
 // from the emission range (1 by default). The first emission comes on the first step after
-// start; time left over from one step carries into the next.
+// start; time left over from one step carries into the next. An interval of 0 or less emits once
+// per step.
 #include "engine/particles/particle_emitter_base.hpp"
 
 namespace eng {

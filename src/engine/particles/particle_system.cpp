@@ -8,6 +8,7 @@
 
 #include "engine/gfx/deck.hpp"
 #include "engine/gfx/draw_context.hpp"
+#include "engine/log.hpp"
 
 namespace eng {
 
@@ -67,21 +68,38 @@ void ParticleSystem::enter(Slot& s, ParticleState* state) {
 std::size_t ParticleSystem::surge(std::size_t n, double x, double y, double vx, double vy) {
   if (!first_) return 0;
   std::size_t added = 0;
-  for (; added < n && !free_.empty(); ++added) {
-    const std::size_t i = free_.back();
-    free_.pop_back();
-    Slot& s = slots_[i];
-    s.p.x = x, s.p.y = y, s.p.vx = vx, s.p.vy = vy;
-    std::fill_n(s.p.regs, regsPer_, 0.0);
-    live_.push_back(i);
-    enter(s, first_.get());
+  try {
+    for (; added < n && !free_.empty(); ++added) {
+      const std::size_t i = free_.back();
+      free_.pop_back();
+      Slot& s = slots_[i];
+      s.p.x = x, s.p.y = y, s.p.vx = vx, s.p.vy = vy;
+      std::fill_n(s.p.regs, regsPer_, 0.0);
+      live_.push_back(i);
+      enter(s, first_.get());
+    }
+  } catch (const std::exception& e) {
+    fail(e.what());
+    return 0;
   }
   return added;
 }
 
+void ParticleSystem::fail(const char* what) {
+  running_ = false;
+  clearParticles();
+  if (onError_)
+    onError_(what);
+  else
+    logLine(std::string("particle system: state script failed: ") + what);
+}
+
 void ParticleSystem::clearParticles() {
-  for (std::size_t i : live_) free_.push_back(i);
+  // Every slot is free again (rebuilt whole, so a step cut short by a failing script leaves no
+  // slot listed twice).
   live_.clear();
+  free_.clear();
+  for (std::size_t i = capacity_; i-- > 0;) free_.push_back(i);
   sprites_.clear();
 }
 
@@ -98,6 +116,14 @@ ParticleSprite& ParticleSystem::addSprite(const Particle& p, double picture) {
 
 void ParticleSystem::step(double dt) {
   if (!running_) return;
+  try {
+    advance(dt);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+void ParticleSystem::advance(double dt) {
   sprites_.clear();
   std::size_t keep = 0;
   for (std::size_t k = 0; k < live_.size(); ++k) {
@@ -125,6 +151,12 @@ void ParticleSystem::step(double dt) {
       free_.push_back(i);
   }
   live_.resize(keep);
+}
+
+std::size_t ParticleSystem::registerOverflows() const {
+  std::size_t n = 0;
+  for (const auto& s : slots_) n += s.p.overflows;
+  return n;
 }
 
 std::optional<Rect> ParticleSystem::getBounds() const {

@@ -13,6 +13,7 @@
 // give the vertex colour (r*o, g*o, b*o, o*(1-g)), so glow 1 adds light and glow 0 covers.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/prop.hpp"
@@ -47,6 +48,8 @@ class ParticleSystem : public Prop {
   // Removes every particle.
   void clearParticles();
   std::size_t liveCount() const { return live_.size(); }
+  // Register uses beyond the reserved count, over every slot (0 for scripts that fit).
+  std::size_t registerOverflows() const;
   // The sprites of the last step, in particle order.
   const std::vector<ParticleSprite>& sprites() const { return sprites_; }
 
@@ -55,6 +58,11 @@ class ParticleSystem : public Prop {
 
   void setRandom(Random r) { random_ = std::move(r); }
   double uniform() const { return random_(); }
+
+  // A state script that throws stops the system and drops its particles; the handler gets the
+  // exception's message (without one, the failure is only logged).
+  using ErrorHandler = std::function<void(const std::string& what)>;
+  void setScriptErrorHandler(ErrorHandler h) { onError_ = std::move(h); }
 
   void draw(DrawContext& dc) const override;
   std::optional<Rect> getBounds() const override;
@@ -68,6 +76,8 @@ class ParticleSystem : public Prop {
     ParticleState* state = nullptr;
   };
   void enter(Slot& s, ParticleState* state);
+  void fail(const char* what);
+  void advance(double dt);
   std::size_t capacity_ = 0, regsPer_ = 0;
   std::vector<Slot> slots_;
   std::vector<double> registers_;
@@ -78,6 +88,7 @@ class ParticleSystem : public Prop {
   std::shared_ptr<ParticleState> first_;
   bool running_ = false;
   Random random_;
+  ErrorHandler onError_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
 #include "engine/log.hpp"
+#include "shell/levels/level_texts.hpp"
 #include "scenes/menu/scene_menu_splash.hpp"
 
 namespace game {
@@ -109,7 +110,18 @@ eng::Task<MainLoop::State> MainLoop::gameplayStep() {
     trail.push_back("gameplay");
     co_await showLoading();
     send(std::nullopt);
-    gameplay = nav_->loadScene(scenes.gameplay, gameplayArgs());
+    // A level that cannot be loaded ends with its error in the log, and the player is back on the map.
+    std::optional<std::string> failure;
+    try {
+      gameplay = nav_->loadScene(scenes.gameplay, gameplayArgs());
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (failure) {
+      eng::logLine(levels::texts::levelFailed(*failure));
+      gameplay.reset();
+      co_return State::Overworld;
+    }
     co_await gameplay->waitEvent(events::LOADED);
     co_await gameplay->navGoto();
     if (gameplay->start) gameplay->start();
@@ -142,7 +154,18 @@ eng::Task<> MainLoop::runGameplayTest(std::vector<lua::Value> levels) {
     eng::logLine("LOADING SCREEN");
     co_await showLoading();
     eng::logLine("GAMEPLAY SCREEN");
-    gameplay = nav_->loadScene(scenes.gameplay, {levels[i]});
+    std::optional<std::string> failure;
+    try {
+      gameplay = nav_->loadScene(scenes.gameplay, {levels[i]});
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (failure) {
+      eng::logLine(levels::texts::levelFailed(*failure));
+      gameplay.reset();
+      co_await eng::nextFrame();
+      continue;
+    }
     co_await gameplay->waitEvent(events::LOADED);
     co_await gameplay->navGoto();
     if (gameplay->start) gameplay->start();

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "code/util/random.hpp"
-#include "shell/constants/game_constants.hpp"
 #include "shell/achievements/achievements.hpp"
+#include "shell/constants/game_constants.hpp"
 
 namespace game {
 namespace share::texts {

@@ -8,6 +8,10 @@
 #include "code/elements/scene.hpp"
 #include "code/error.hpp"
 #include "code/log.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "code/services/osmer_cloud_android.hpp"
+#include "code/services/osmer_cloud_ios.hpp"
 #include "code/util/random.hpp"
 #include "code/util/util.hpp"
 #include "engine/anim/action_manager.hpp"
@@ -16,14 +20,11 @@
 #include "engine/gfx/viewport.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
-#include "engine/log.hpp"
 #include "engine/io/json.hpp"
+#include "engine/log.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "lua/error.hpp"
-#include "code/res/resource_registry.hpp"
-#include "code/res/sprite_decks.hpp"
-#include "code/services/osmer_cloud_android.hpp"
-#include "code/services/osmer_cloud_ios.hpp"
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
@@ -44,6 +45,8 @@ Game::Game(eng::Host& host)
   // The menus reach the online services through the engine.
   host_.engine().setService<OnlineServices>(&online_);
   lua_.setRandomSource([] { return Random::instance().uniform(); });
+  // Particle systems and emitters draw from the same seeded generator.
+  host_.particles().setRandom([] { return Random::instance().uniform(); });
   // Errors raised through the game's error are logged with their trace where they are raised;
   // anything else that ends a thread is logged here.
   host_.engine().scheduler().setErrorHandler([](std::exception_ptr e) {
@@ -86,6 +89,9 @@ bool Game::start() {
       logStackTrace();
     }
     return false;
+  } catch (const GameStateError& e) {
+    eng::logLine(std::string("error: ") + e.what());
+    return false;
   }
 }
 
@@ -119,11 +125,26 @@ void Game::stageMain() {
   std::string settingsError;
   online_.settings = Settings::load("settings.lua", &settingsError);
   if (!settingsError.empty()) eng::logLine("WARNING: " + settingsError);
+  applyReplyBound();
   registerFontsAndSpriteDecks();
   installSpriteIndices(lua_);
   log::load("running main.lua");
   // Collection runs only when the game asks for it.
   lua_.setAutomaticCollection(false);
+}
+
+// Every service reply is bounded in size; the setting, when given, must be a whole number of bytes.
+void Game::applyReplyBound() {
+  const auto text = online_.settings.get(setting::kHttpMaxReplyBytes);
+  if (!text) return;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text->c_str(), &end, 10);
+  if (text->empty() || *end != '\0' || n == 0 || n > (1ull << 31)) {
+    eng::logLine("WARNING: settings.lua: " + std::string(setting::kHttpMaxReplyBytes) +
+                 " must be a whole number of bytes from 1 to 2147483648; the default is used");
+    return;
+  }
+  host_.http().setMaxReplyBytes(static_cast<std::size_t>(n));
 }
 
 void Game::setLogicalScreen() {
@@ -496,10 +517,11 @@ void Game::setUpGameState() {
   store_.services.setMasterVolume = [this](double v) {
     if (ctx_.mixer) ctx_.mixer->setMasterVolume(v);
   };
-  if (ctx_.flags.USE_FACEBOOK.value_or(false) && platform_.social->available()) {
-    auto* social = platform_.social.get();
-    store_.services.socialNetwork.getAccessToken = [social] { return social->accessToken(); };
-    store_.services.socialNetwork.setAccessToken = [social](const std::string& t) { social->setAccessToken(t); };
+  // The token goes through the social-network module, which holds it for getAccessToken and hands
+  // it on to the bridge: a token restored by the load is what the module answers afterwards.
+  if (Facebook* fb = online_.facebook.get()) {
+    store_.services.socialNetwork.getAccessToken = [fb] { return fb->getAccessToken(); };
+    store_.services.socialNetwork.setAccessToken = [fb](const std::string& t) { fb->setAccessToken(t); };
   }
   shell_.state = &store_;
   ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
@@ -532,9 +554,15 @@ void Game::registerWithCoinService() {
   if (!online_.cloudscores) return;
   host_.http().postJson(online_.cloudscores->coinUsersUrl(), body.dump(), [this](const eng::HttpResponse& r) {
     auto json = eng::parseJson(r.body);
-    if (!json || !json->is_object() || !json->contains("id") || !store_.gamestate) return;
-    const auto& id = (*json)["id"];
-    store_.gamestate->OSMERCloudID = id.is_string() ? id.get<std::string>() : id.dump();
+    if (!json || !json->is_object() || !store_.gamestate) return;
+    // Only a non-empty text is an id: a null, a number or an empty text stores nothing, so the
+    // registration is tried again at the next start.
+    auto id = json->find("id");
+    if (id == json->end() || !id->is_string() || id->get<std::string>().empty()) {
+      eng::logLine(std::string(kRegistrationWithoutId));
+      return;
+    }
+    store_.gamestate->OSMERCloudID = id->get<std::string>();
     saveGame(store_);
     eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
   });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "code/context.hpp"
 #include "engine/host.hpp"
@@ -19,6 +20,9 @@
 #include "shell/start/online.hpp"
 
 namespace game {
+
+// Logged when the coin service's registration reply holds no usable id.
+inline constexpr std::string_view kRegistrationWithoutId = "coin-service registration: the reply holds no id";
 
 class Game {
  public:
@@ -60,6 +64,7 @@ class Game {
   void setMasterVolume(double v);
   void installPushListeners();
   void setLogicalScreen();
+  void applyReplyBound();
   void openScreen();
   void runSplashOnly();
   void runGameFull();

@@ -1,5 +1,7 @@
 #include "shell/start/online.hpp"
 
+#include <ctime>
+
 #include "shell/game_state_store.hpp"
 
 namespace game {
@@ -25,10 +27,10 @@ void StoreCloudState::setCoins(double c) {
   if (store_->gamestate) store_->gamestate->coins = c;
 }
 bool StoreCloudState::giftCredited(const std::string& id) const {
-  return store_->gamestate && store_->gamestate->creditedGifts.count(id) > 0;
+  return store_->gamestate && store_->gamestate->creditedGifts.contains(id);
 }
 void StoreCloudState::rememberCreditedGift(const std::string& id) {
-  if (store_->gamestate) store_->gamestate->creditedGifts.insert(id);
+  if (store_->gamestate) store_->gamestate->creditedGifts.add(id, static_cast<double>(std::time(nullptr)));
 }
 void StoreCloudState::saveGame() {
   if (store_->gamestate) game::saveGame(*store_);

@@ -46,6 +46,7 @@ std::function<void(const std::string&, int, int, bool)> nodeStateSetter(GameStat
 }
 
 bool isSavedWorldFile(const GameState& s, const std::string& file) {
+  if (!isGameWorldFile(file)) return false;
   for (const auto& [name, w] : s.worlds)
     if (w.file == file) return true;
   return false;
@@ -55,7 +56,7 @@ WolfWorld wolfWorldToShow(const GameState& s) {
   if (isSavedWorldFile(s, s.wolfWorldFile)) return {s.wolfWorldFile, s.wolfWorldNodeId, false};
   auto forest = s.worlds.find("forest");
   if (forest == s.worlds.end()) return {kForestWorldFile, 1, true};
-  return {forest->second.file, forest->second.startNodeId.value_or(1), true};
+  return {kForestWorldFile, forest->second.startNodeId.value_or(1), true};
 }
 
 }  // namespace game::worlds

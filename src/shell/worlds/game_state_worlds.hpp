@@ -27,12 +27,13 @@ WorldDefinitionSource worldFileSource(lua::Runtime& rt, WorldBindings bindings =
 // current state (nothing when there is none).
 std::function<void(const std::string&, int, int, bool)> nodeStateSetter(GameStateStore& store);
 
-// A saved current world is accepted only when it is the `file` of one of the saved worlds.
+// A saved current world is accepted only when it is one of the game's own world files
+// (isGameWorldFile) and the `file` of one of the saved worlds.
 bool isSavedWorldFile(const GameState& s, const std::string& file);
 
 // The world file and node the world map opens: the saved ones when the saved file is one of the
-// saved worlds; otherwise the forest (its saved file, else "game-worlds/forest.lua") at its start
-// node, with fellBack set.
+// saved worlds; otherwise the forest ("game-worlds/forest.lua") at its saved start node, with
+// fellBack set.
 struct WolfWorld {
   std::string file;
   int nodeId = 1;

@@ -6,6 +6,7 @@
 #include "code/elements/registry.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/worlds/worlds_texts.hpp"
 
@@ -39,13 +40,18 @@ lua::TableRef makeWorldEnvironment(lua::Runtime& rt, const WorldBindings& b, std
           rt.makeFunction("setAnyNodeGameState", [id, set = b.setAnyNodeGameState](lua::Args& a) -> std::vector<Value> {
             const std::string world = a.string(1);
             const double node = a.number(2);
-            const int state = static_cast<int>(a.number(3));
+            const double state = a.number(3);
             const bool destroy = a.boolean(4);
             if (!id->known || world != id->name || !isWhole(node) || node < 1 || node > id->nodeCount) {
-              eng::logLine(texts::nodeOutsideWorld(id->path, world, static_cast<int>(node)));
+              eng::logLine(texts::nodeOutsideWorld(id->path, world, node));
               return {};
             }
-            if (set) set(world, static_cast<int>(node), state, destroy);
+            // A state the rule does not know (NaN, fractional, out of range) changes nothing.
+            if (!isWhole(state) || state < -1e6 || state > 1e6) {
+              eng::logLine(texts::badNodeState(id->path, eng::numberText(state)));
+              return {};
+            }
+            if (set) set(world, static_cast<int>(node), static_cast<int>(state), destroy);
             return {};
           }));
 
@@ -121,7 +127,8 @@ class TableReader {
     return v.asNumber();
   }
   int whole(const Value& v, const std::string& what) const {
-    if (!v.isNumber() || !isWhole(v.asNumber())) failTop(what + " must be a whole number");
+    if (!v.isNumber() || !isWhole(v.asNumber()) || std::fabs(v.asNumber()) > 1e9)
+      failTop(what + " must be a whole number from -1000000000 to 1000000000");
     return static_cast<int>(v.asNumber());
   }
 
@@ -183,7 +190,7 @@ class TableReader {
     const Value& to = v.field("goto");
     if (!to.isNumber() || !isWhole(to.asNumber())) failNode(id, "'" + key + "' needs the node number in 'goto'");
     if (to.asNumber() < 1 || to.asNumber() > count)
-      failNode(id, "'" + key + "' leads to node " + std::to_string(static_cast<long long>(to.asNumber())) +
+      failNode(id, "'" + key + "' leads to node " + eng::numberText(to.asNumber()) +
                        ", which this world does not have");
     l.goto_ = static_cast<int>(to.asNumber());
     if (const Value& a = v.field("anim"); !a.isNil())

@@ -2,6 +2,8 @@
 // The world reader's messages, shared by the code and its tests.
 #include <string>
 
+#include "engine/number_text.hpp"
+
 namespace game::worlds::texts {
 
 inline std::string quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -18,8 +20,11 @@ inline std::string inNode(const std::string& path, int node, const std::string& 
 }
 
 // Warning of the checked setAnyNodeGameState: the call changes nothing.
-inline std::string nodeOutsideWorld(const std::string& path, const std::string& world, int node) {
-  return "warning: " + path + ": setAnyNodeGameState(" + quoted(world) + ", " + std::to_string(node) +
+inline std::string badNodeState(const std::string& path, const std::string& state) {
+  return "warning: " + path + ": setAnyNodeGameState with state " + state + ", which no rule knows; nothing changed";
+}
+inline std::string nodeOutsideWorld(const std::string& path, const std::string& world, double node) {
+  return "warning: " + path + ": setAnyNodeGameState(" + quoted(world) + ", " + eng::numberText(node) +
          ") names no node of this world; nothing changed";
 }
 

@@ -5,10 +5,10 @@
 
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
 #include "code/kinds/anim.hpp"
-#include "code/elements/layer_element.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/action_manager.hpp"

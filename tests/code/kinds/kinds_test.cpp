@@ -3,51 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
 #include "code/error.hpp"
-#include "code/kinds/anim_player.hpp"
-#include "code/kinds/textbox.hpp"
 #include "code/kinds/anim.hpp"
+#include "code/kinds/anim_player.hpp"
+#include "code/kinds/box2d_world.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "code/kinds/box2d_world.hpp"
-#include "code/elements/layer_element.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/log.hpp"
 #include "code/util/bit.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "support/kinds_fixture.hpp"
 
 namespace {
 
-struct Kinds : ::testing::Test {
-  eng::Engine engine;
-  eng::ActionManager actions{engine};
-  game::GameContext ctx;
-  game::Navigator nav;
-  std::shared_ptr<game::Scene> scene;
-  Kinds() {
-    eng::Engine::setInstance(&engine);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.soundOn = false;
-    ctx.screen.logical.uiScaleX = 1.5;
-    ctx.screen.logical.uiScaleY = 1.2;
-    game::GameContext::setCurrent(&ctx);
-    scene = game::Scene::create(&nav);
-  }
-  ~Kinds() override {
-    scene->cleanUp();
-    game::GameContext::setCurrent(nullptr);
-    eng::Engine::setInstance(nullptr);
-  }
-  game::Environment& env() { return scene->env(); }
-};
+struct Kinds : testsupport::KindsFixture {};
 
 TEST_F(Kinds, VisibilityIsLayerMembership) {
   auto layer = game::makeLayer(env());
@@ -103,6 +82,22 @@ TEST_F(Kinds, UIObjectScalesPositionsAndScales) {
   s->setScl(2, 2);
   EXPECT_DOUBLE_EQ(s->getScl().x, 3);
   EXPECT_DOUBLE_EQ(s->getScl().y, 2.4);
+}
+
+TEST_F(Kinds, UIObjectDecoratedTwiceScalesTwice) {
+  ctx.screen.logical.uiScaleX = ctx.screen.logical.uiScaleY = 2;
+  auto s = game::makeSprite(env());
+  s->setLoc(10, 10);
+  s->decorateAsUIObject();
+  s->decorateAsUIObject();
+  EXPECT_DOUBLE_EQ(s->getLoc().x, 40);
+  EXPECT_DOUBLE_EQ(s->getLoc().y, 40);
+  s->setLoc(10, 10);
+  EXPECT_DOUBLE_EQ(s->getLoc().x, 40);
+  EXPECT_DOUBLE_EQ(s->getLoc().y, 40);
+  s->setScl(1, 0.5);
+  EXPECT_DOUBLE_EQ(s->getScl().x, 4);
+  EXPECT_DOUBLE_EQ(s->getScl().y, 2);
 }
 
 TEST_F(Kinds, PhysicsObjectBodiesAndFixtures) {

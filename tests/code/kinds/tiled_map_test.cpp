@@ -2,8 +2,8 @@
 // tile UVs on padded tilesets, the warning for tilesets exported by reference, and clean-up.
 #include <gtest/gtest.h>
 
-#include "code/error.hpp"
 #include "code/elements/layer_element.hpp"
+#include "code/error.hpp"
 #include "code/kinds/tiled_map.hpp"
 #include "code/log.hpp"
 #include "code/res/resource_texts.hpp"

@@ -6,10 +6,10 @@
 
 #include "code/error.hpp"
 #include "code/kinds/anim.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/log.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/res/flash.hpp"
 #include "code/res/resource_texts.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -214,7 +214,8 @@ TEST_F(Flipbook, ErrorsAndCleanUp) {
     s->flash->loadFlashFlipbookAnim({{fb5, 1, 2}, {fb15, 1, 2}});
     FAIL() << "no error";
   } catch (const game::ScriptError& e) {
-    EXPECT_EQ(e.what(), std::string(game::resource::texts::kDifferentFps));
+    // The message keeps its words and names the offending (second) file.
+    EXPECT_EQ(e.what(), std::string(game::resource::texts::kDifferentFps) + ": " + fb15);
   }
   EXPECT_THROW(s->flash->loadFlashFlipbookAnim(fb5, 1, 11), game::ScriptError);  // past the last frame
   EXPECT_THROW(s->flash->loadFlashFlipbookAnim((dir / "none.fla.lua").generic_string()), std::exception);
@@ -289,6 +290,52 @@ TEST_F(FlashContent, EveryRegisteredDeckAndFlipbookLoads) {
     for (const auto& f : data.frames) EXPECT_LE(f.id, decks[0]->pictureCount()) << file;
   }
   EXPECT_EQ(flipbooks, 9);
+}
+
+}  // namespace
+
+namespace {
+
+std::string replacedOnce(std::string s, const std::string& from, const std::string& to) {
+  s.replace(s.find(from), from.size(), to);
+  return s;
+}
+
+// Numbers of deck and flipbook files that no index or count can hold are refused where they
+// enter, naming the file and the field; a sprite run of 1e15 prims no longer hangs drawing.
+TEST_F(Flipbook, NumbersThatFitNoFieldAreRefused) {
+  const std::string deck = kDeckTable;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string mentions;
+  } cases[] = {
+      {"huge sprite run", flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
+                                                     replacedOnce(deck, "base = 7, size = 0", "base = 1, size = 1e15")),
+       "sprites[4].size must be a whole number from 0 to 6 (got 1e+15)"},
+      {"NaN prim", flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
+                                              replacedOnce(deck, "{ uv = 1, q = 1 }", "{ uv = 0/0, q = 1 }")),
+       "prims[1].uv must be a whole number"},
+      {"infinite corner", flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
+                                                     replacedOnce(deck, "x0 = 0.25", "x0 = 1/0")),
+       "uvRects[1].x0 must be a finite number (got inf)"},
+      {"NaN fps", replacedOnce(flipbookText(5, 3), "fps = 5", "fps = 0/0"), "fps must be a number from"},
+      {"huge frame id", replacedOnce(flipbookText(5, 3), "id = i", "id = i * 1e300"), "frames[1].id must be a whole number"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = write("Bad.fla.lua", c.text);
+    try {
+      game::flash::readFlipbook(lua, path);
+      // The deck is built when a sprite loads the file.
+      sprite()->flash->loadFlashFlipbookAnim(path, 1, 3);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(path), std::string::npos) << c.name << ": " << what;
+      EXPECT_NE(what.find(c.mentions), std::string::npos) << c.name << ": " << what;
+    }
+    nav->flashAnimTable.clear();
+  }
 }
 
 }  // namespace

@@ -148,3 +148,22 @@ TEST_F(LegacyCloud, FetchScoresGetsTheAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of blocks each referencing the next: deeper than any score list, and deep enough to
+// overflow the stack when the result is freed, so it is refused; a shallow one still reads.
+TEST(TableText, DeeplyNestedTablesAreRefused) {
+  auto chain = [](std::size_t n) {
+    std::string t = "{";
+    for (std::size_t i = 1; i < n; ++i) t += "{[1]={" + std::to_string(i + 1) + "},},\n";
+    return t + "{},}";
+  };
+  EXPECT_TRUE(tt::parse(chain(32)));
+  EXPECT_FALSE(tt::parse(chain(33)));
+  const std::string huge = chain(100000);
+  EXPECT_GT(huge.size(), 1'500'000u);
+  EXPECT_FALSE(tt::parse(huge));
+}
+
+}  // namespace

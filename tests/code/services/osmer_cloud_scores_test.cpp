@@ -354,3 +354,25 @@ TEST_F(Cloud, TheClientKeyNeverReachesTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply listing 100,000 gifts (2.4 MB) credits and redeems the first hundred; the rest stay on
+// the service for the next poll.
+TEST_F(Gifts, OneReplyCreditsAtMostAHundredGifts) {
+  std::string list = "[";
+  for (int i = 0; i < 100000; ++i) list += (i ? "," : "") + std::string(R"({"qty":1,"_id":"g-)") + std::to_string(i) + "\"}";
+  list += "]";
+  ASSERT_GT(list.size(), 2'000'000u);
+  game::CloudScores c(env());
+  eng::LogCapture log;
+  poll(c, list);
+  EXPECT_EQ(state.coinCount, 110);
+  EXPECT_EQ(state.credited.size(), 100u);
+  EXPECT_TRUE(state.credited.count("g-99"));
+  EXPECT_FALSE(state.credited.count("g-100"));
+  EXPECT_EQ(eng::Json::parse(lastRedeemBody()).size(), 100u);
+  EXPECT_TRUE(log.contains(std::string(text::kGiftsLeftForLater)));
+}
+
+}  // namespace

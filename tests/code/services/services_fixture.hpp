@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "support/http_server.hpp"
-#include "support/step_until.hpp"
-#include "support/temp_dir.hpp"
 #include "engine/engine.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
+#include "support/http_server.hpp"
+#include "support/step_until.hpp"
+#include "support/temp_dir.hpp"
 
 namespace servicestest {
 

@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "code/error.hpp"
+#include "code/services/services_texts.hpp"
 #include "code/services/settings.hpp"
 #include "code/services/tapjoy.hpp"
-#include "code/services/services_texts.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_deck.hpp"

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/http_server.hpp"
-#include "support/step_until.hpp"
 #include "engine/engine.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
+#include "support/http_server.hpp"
+#include "support/step_until.hpp"
 
 namespace {
 
@@ -194,6 +194,24 @@ TEST_F(Net, CancelAndDestructionRunNoCallbacks) {
   std::this_thread::sleep_for(400ms);
   steps(5);
   EXPECT_EQ(calls, 1);
+}
+
+// A reply is outside input: a body over the bound fails the request instead of growing without
+// end, and one within it arrives whole.
+TEST_F(Net, ARepliesSizeIsBounded) {
+  EXPECT_EQ(client->maxReplyBytes(), eng::HttpClient::kDefaultMaxReplyBytes);
+  client->setMaxReplyBytes(1u << 20);
+  server.route("/big", HttpReply::text(std::string((1u << 20) + 1, 'x')));
+  server.route("/fits", HttpReply::text(std::string(1u << 20, 'y')));
+  auto big = fetch(getOf("/big"));
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_FALSE(big[0].ok());
+  EXPECT_EQ(big[0].error, "reply larger than 1048576 bytes");
+  EXPECT_TRUE(big[0].body.empty());
+  auto fits = fetch(getOf("/fits"));
+  ASSERT_EQ(fits.size(), 1u);
+  EXPECT_TRUE(fits[0].ok()) << fits[0].error;
+  EXPECT_EQ(fits[0].body.size(), 1u << 20);
 }
 
 TEST(ConnectionType, DesktopAnswerAndOverride) {

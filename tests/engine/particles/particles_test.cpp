@@ -162,6 +162,32 @@ TEST_F(Driven, TimedEmitterEmitsEveryIntervalWhileRunning) {
   ASSERT_FALSE(sys->sprites().empty());
   EXPECT_NEAR(sys->sprites().back().x, 0, 1e-9);  // straight up
   EXPECT_GT(sys->sprites().back().y, 0);
+  // An interval of 0 emits once per step: no division by zero, no endless loop.
+  em->setFrequency(0);
+  em->start();
+  steps(5);
+  EXPECT_EQ(sys->liveCount(), 15u);
+}
+
+TEST_F(Driven, FailingScriptStopsItsSystemAndIsReported) {
+  auto st = std::make_shared<eng::ParticleState>();
+  st->setLifetime(1);
+  st->setRender([](eng::Particle& p) {
+    if (p.age > 0.05) throw std::runtime_error("boom");
+    p.sprite(1);
+  });
+  auto bad = systemWith(st, 8, 0);
+  driver.add(bad);
+  std::string reported;
+  bad->setScriptErrorHandler([&](const std::string& what) { reported = what; });
+  bad->surge(8, 0, 0);
+  sys->surge(2, 0, 0);
+  steps(5);
+  EXPECT_EQ(reported, "boom");
+  EXPECT_FALSE(bad->isRunning());
+  EXPECT_EQ(bad->liveCount(), 0u);
+  EXPECT_EQ(bad->surge(20, 0, 0), 8u);  // every slot is free again, none listed twice
+  EXPECT_EQ(sys->liveCount(), 2u);
 }
 
 TEST_F(Driven, DistanceEmitterEmitsByDistanceFollowingItsParent) {

@@ -3,9 +3,9 @@
 
 #include "code/res/sprite_decks.hpp"
 #include "lua/runtime.hpp"
-#include "support/res_fixture.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "support/res_fixture.hpp"
 
 namespace {
 

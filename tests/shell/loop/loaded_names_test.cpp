@@ -19,7 +19,6 @@ namespace {
 
 // Not written yet; remove a name here when its scene or rig lands.
 const std::set<std::string> kScenesToCome = {"scene-menu-main",  "scene-menu-world", "scene-menu-loading",
-                                             "scene-gameplay",
                                              "../util/particle-test/scene-test-particle"};
 const std::set<std::string> kRigsToCome = {};
 

@@ -10,6 +10,7 @@
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/start/game.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,6 +26,8 @@ struct StartChain : ::testing::Test {
   StartChain() {
     // The generated content of the working copy (decks, fonts, sounds, resources/build).
     fs::create_directory_symlink(old / "resources", dir / "resources");
+    // The world files: a first start cannot make a game state without them.
+    fs::create_directory_symlink(old / "game-worlds", dir / "game-worlds");
     fs::copy_file(old / "default.config.lua", dir / "default.config.lua");
     fs::current_path(dir);
   }
@@ -61,7 +64,6 @@ TEST_F(StartChain, LogsTheStagesInOrderAndEndsCleanly) {
 }
 
 TEST_F(StartChain, TheFullGameFileMakesTheGameStateFromTheWorldFiles) {
-  fs::copy(old / "game-worlds", dir / "game-worlds", fs::copy_options::recursive);
   eng::Host host(options("linux", 2));
   game::Game g(host);
   ASSERT_TRUE(g.start());
@@ -71,6 +73,19 @@ TEST_F(StartChain, TheFullGameFileMakesTheGameStateFromTheWorldFiles) {
   for (const auto& [name, w] : gs->worlds) EXPECT_EQ(w.nodes.size(), 18u) << name;
   EXPECT_FALSE(gs->CAN_SHOW_PUSH);
   EXPECT_TRUE(g.context().canShowPush() == false);
+}
+
+// A first start whose world file cannot be read stops with an error naming it and writes no save.
+TEST_F(StartChain, AFirstStartWithoutAWorldFileStops) {
+  fs::remove(dir / "game-worlds");
+  fs::create_directories(dir / "game-worlds");
+  for (const char* w : {"forest.lua", "city.lua"}) fs::copy_file(old / "game-worlds" / w, dir / "game-worlds" / w);
+  eng::LogCapture log;
+  eng::Host host(options("linux", 2));
+  game::Game g(host);
+  EXPECT_FALSE(g.start());
+  EXPECT_TRUE(log.contains("error: " + game::state::texts::newStateWithoutWorld("game-worlds/cave.lua")));
+  EXPECT_FALSE(fs::exists(dir / "game-state.lua"));
 }
 
 TEST_F(StartChain, WithoutResourcesBuildTheChainEndsBeforeAnyWindow) {

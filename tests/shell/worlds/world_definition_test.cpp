@@ -267,3 +267,34 @@ TEST_F(WorldFiles, SavedCurrentWorldMustBeOneOfTheSavedWorlds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers a world file hands the game that no integer can hold change nothing and name the file.
+TEST_F(WorldFiles, NumbersOutOfAnyRangeAreRefusedNamingTheFile) {
+  const std::string path = write(
+      "return { name = 'meadow', tiledFile = 't', musicFile = 'm', initObjects = function() end,\n"
+      "  nodes = { { type = 2, onWin = function()\n"
+      "    setAnyNodeGameState('meadow', 0/0, LEVEL_STATE_UNLOCKED)\n"
+      "    setAnyNodeGameState('meadow', 1e300, LEVEL_STATE_UNLOCKED)\n"
+      "    setAnyNodeGameState('meadow', 1, 0/0)\n"
+      "    setAnyNodeGameState('meadow', 1, -1e300)\n"
+      "  end } } }",
+      "numbers.lua");
+  eng::LogCapture log;
+  EXPECT_TRUE(read(path).node(1)->onWin.run(std::nullopt));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log.contains(game::worlds::texts::nodeOutsideWorld(path, "meadow", 1e300)));
+  EXPECT_TRUE(log.contains(game::worlds::texts::badNodeState(path, "nan")));
+  EXPECT_TRUE(log.contains(game::worlds::texts::badNodeState(path, "-1e+300")));
+
+  const std::string delays = write(
+      "return { name = 'meadow', tiledFile = 't', musicFile = 'm', initObjects = function() end,\n"
+      "  ambientSounds = { { 'a.ogg', mindelay = 1e300, maxdelay = 2 } }, nodes = { { type = 2 } } }",
+      "delays.lua");
+  const std::string why = failure(delays);
+  EXPECT_NE(why.find("game-worlds/delays.lua"), std::string::npos) << why;
+  EXPECT_NE(why.find("'mindelay'"), std::string::npos) << why;
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // A scriptable Game Center: authentication completes when a test says so.
+#include "engine/number_text.hpp"
 #include "engine/platform/call_log.hpp"
 #include "engine/platform/game_center.hpp"
-#include "engine/number_text.hpp"
 
 namespace eng {
 

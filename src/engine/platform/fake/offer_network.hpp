@@ -1,7 +1,7 @@
 #pragma once
 // A scriptable offer network. It records that it was connected, never the secret key.
-#include "engine/platform/call_log.hpp"
 #include "engine/number_text.hpp"
+#include "engine/platform/call_log.hpp"
 #include "engine/platform/offer_network.hpp"
 
 namespace eng {

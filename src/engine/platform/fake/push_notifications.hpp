@@ -1,7 +1,7 @@
 #pragma once
 // Scriptable push notifications: registration ends and messages arrive when a test says so.
-#include "engine/platform/call_log.hpp"
 #include "engine/number_text.hpp"
+#include "engine/platform/call_log.hpp"
 #include "engine/platform/push_notifications.hpp"
 
 namespace eng {

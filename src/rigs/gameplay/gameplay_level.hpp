@@ -1,0 +1,36 @@
+#pragma once
+// What the rigs of a level reach of the gameplay scene: its physics world, its shared particle
+// effects, the score and the enemy deaths. The gameplay scene is one; rigs find it through their
+// environment's scene (gameplayLevelOf), so they never include the scene's own header.
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "rigs/physics/gameplay_world.hpp"
+
+namespace game {
+
+class Environment;
+class Layer;
+
+class GameplayLevel {
+ public:
+  virtual ~GameplayLevel() = default;
+
+  std::shared_ptr<GameplayWorld> world;
+
+  // The shared effect under a key of the scene's particle table: points it at the layer, and
+  // bursts it at (x, y) of that layer. A key without an effect plays nothing (logged once).
+  virtual void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) = 0;
+  virtual void emitEffect(std::string_view key, double x, double y) = 0;
+
+  virtual void addScore(int points) = 0;
+
+  // Where the last enemy died (for the camera and the cheats); absent until one has.
+  std::optional<double> flagX, flagY;
+};
+
+// The level of the environment's scene; nullptr outside a gameplay scene.
+GameplayLevel* gameplayLevelOf(Environment& env);
+
+}  // namespace game

@@ -1,0 +1,375 @@
+// The gameplay scene's set-up, step by step in the order a level is built, and its methods.
+#include "scenes/gameplay/scene_gameplay.hpp"
+
+#include "code/content/content_factories.hpp"
+#include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/elements/registry.hpp"
+#include "code/error.hpp"
+#include "code/kinds/camera.hpp"
+#include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/sound.hpp"
+#include "code/kinds/sprite.hpp"
+#include "code/kinds/textbox.hpp"
+#include "code/res/fonts.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
+#include "engine/gfx/text_layout.hpp"
+#include "code/kinds/thread.hpp"
+#include "code/kinds/tiled_map.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/io/files.hpp"
+#include "engine/log.hpp"
+#include "generated/sprite_indices.hpp"
+#include "lua/runtime.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "scenes/gameplay/gameplay_texts.hpp"
+#include "scenes/gameplay/level_spawn.hpp"
+#include "shell/constants/game_constants.hpp"
+#include "shell/levels/level_texts.hpp"
+#include "shell/levels/tile_kinds.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+
+namespace game {
+namespace {
+
+// The particle table: key and the effect rig that fills it, in the order they are made (the
+// table's left column top to bottom, then its right column).
+struct EffectKey {
+  const char* key;
+  const char* rig;
+};
+constexpr EffectKey kEffects[] = {
+    {"anvil_trail", "particles-anvil-trail"},
+    {"anvil_boom", "particles-anvil-boom"},
+    {"balloon_pop", "particles-balloonpop"},
+    {"balloon_pop_smoke", "particles-balloonpop_smoke"},
+    {"brick", "particles-brick"},
+    {"brick_big", "particles-brick-big"},
+    {"brimstone", "particles-brimstone"},
+    {"bubbles", "particles-bubbletrail"},
+    {"cinderblock", "particles-cinderblock"},
+    {"crate", "particles-crate_splinter"},
+    {"crate_burnt", "particles-crate-burnt"},
+    {"dustcloud", "particles-dustcloud"},
+    {"explosion_big", "particles-explosion_big"},
+    {"explosion_big_stars", "particles-explosion_big_stars"},
+    {"explosion_small", "particles-explosion_small"},
+    {"farticles", "particles-farticles"},
+    {"fire", "particles-fire"},
+    {"fire_smoke", "particles-fire_smokeplume"},
+    {"flowers", "particles-flowertrail"},
+    {"goodluck_charms", "particles-goodluckcharms"},
+    {"hay", "particles-hay"},
+    {"hay_burnt", "particles-hay-burnt"},
+    {"hearticles", "particles-hearticles"},
+    {"hud_sparkles", "particles-sparkles"},
+    {"leaves", "particles-leaves"},
+    {"missile", "particles-missile-smoke"},
+    {"money", "particles-dollabillz"},
+    {"pigfetti", "particles-pigfetti"},
+    {"pigrun", "particles-pigrun-dustcloud"},
+    {"pigsplode", "particles-pigsplode"},
+    {"rainbow", "particles-rainbow"},
+    {"rainbow_dbl", "particles-doublerainbow"},
+    {"rocket", "particles-rocketsmoke"},
+    {"sheetmusic", "particles-sheetmusic"},
+    {"smokepuff", "particles-smokepuff"},
+    {"sparks", "particles-sparks"},
+    {"sparkles", "particles-sparkles"},
+    {"sparkle_emit", "particles-sparkle-emitter"},
+    {"sparktickles", "particles-sparkticles"},
+    {"splinter", "particles-splinter"},
+    {"splinter_burnt", "particles-splinter-burnt"},
+    {"stars", "particles-stars"},
+    {"steam", "particles-steam"},
+    {"wolf_fire", "particles-wolffire"},
+};
+static_assert(std::size(kEffects) == 44);
+
+Results load(Environment& env, const char* rig, const Args& args) { return loadRig(env, rig, args); }
+lua::Value first(const Results& r) { return r.empty() ? lua::Value() : r.front(); }
+
+std::shared_ptr<Textbox> title(Environment& env, const std::shared_ptr<Layer>& hud, const char* fontName,
+                               eng::Color colour, double w, double h, double x, double y, int priority,
+                               const std::string& text) {
+  auto t = makeTextbox(env);
+  t->setFont(font(fontName));
+  t->setColor(colour);
+  t->setSize(w, h);
+  t->setLoc(x, y);
+  t->setPriority(priority);
+  t->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+  t->setText(text);
+  t->setLayer(hud);
+  t->setVisible(false);
+  return t;
+}
+
+lua::Value analyticsRecord(const GameplayScene& s) {
+  auto t = lua::Table::make();
+  if (s.nodeName) t->set(std::string("name"), lua::Value(*s.nodeName));
+  t->set(std::string("whichLevel"), s.levelArgument);
+  if (s.difficulty) t->set(std::string("difficultyLevel"), lua::Value(*s.difficulty));
+  return lua::Value(t);
+}
+
+}  // namespace
+
+GameplayServices& gameplayServices() {
+  static GameplayServices s;
+  return s;
+}
+
+void buildGameplayScene(GameplayScene& s, const Args& args) {
+  Environment& env = s.env();
+  auto& services = gameplayServices();
+  const DevSwitches* config = ShellContext::current() ? ShellContext::current()->config.get() : nullptr;
+  auto at = [&args](std::size_t i) -> const lua::Value& { return i < args.size() ? args[i] : lua::nilValue(); };
+
+  // 1. Arguments, the level path, the event numbers and the fields.
+  s.levelArgument = at(0);
+  if (at(1).isString()) s.difficulty = at(1).asString();
+  if (at(2).isString()) s.nodeName = at(2).asString();
+  const auto path = levels::chooseLevelPath(s.levelArgument, s.difficulty);
+  if (!path) raise("scene-gameplay: the level argument names no level" + (s.difficulty ? " for \"" + *s.difficulty + "\"" : std::string()));
+  s.levelName = *path;
+  s.highScore = 0;
+
+  // 2. The two start events.
+  if (services.logEvent) {
+    services.logEvent(gameplay::texts::kLevelBegin, analyticsRecord(s));
+    services.logEvent(gameplay::texts::beginEvent(levels::shortLevelName(s.levelName)), lua::Value());
+  }
+
+  // 3. The click and the purchase sound.
+  s.clickSound = makeSound(env);
+  s.clickSound->load(gameplay::texts::kClickSound);
+  s.purchaseSound = makeSound(env);
+  s.purchaseSound->load(gameplay::texts::kPurchaseSound);
+  s.steeringSong = makeSound(env);
+  s.steeringSong->load(gameplay::texts::kSteeringSong);
+
+  // 4. The level definition (it checks its map file too).
+  s.definition = levels::readLevelDefinition(*ctx().lua, s.levelName, {std::string(), ctx().flags.LOW_END_DEVICE});
+  s.bigLevel = s.definition.isBig();
+
+  // 5. The scene's own layers.
+  s.worldLayer = makeLayer(env);
+  s.effectsBackLayer = makeLayer(env);
+  s.effectsFrontLayer = makeLayer(env);
+  s.overlayLayer = makeLayer(env);
+  s.hudLayer = makeLayer(env);
+  s.topLayer = makeLayer(env);
+  const bool debugView = config && config->SHOW_BOX2D_DEBUG;
+  if (debugView) s.debugLayer = makeLayer(env);
+
+  // 6. The particle table: every effect made once, in order; a key whose rig does not exist yet
+  // stays empty and plays nothing.
+  for (const auto& e : kEffects) {
+    if (Registry::instance().findRig(e.rig)) {
+      load(env, e.rig, {});
+    } else {
+      eng::logLine(std::string("particle effect: no rig named ") + e.rig + "; the key \"" + e.key + "\" holds no effect");
+    }
+  }
+
+  // 7. and 8. The physics world with its tracked set.
+  s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
+  const lua::Value world = gameplayWorldHandle(s.world);
+
+  // 9. The wolf: the shot's rig, made here with (world layer, nothing, world). [shot issue]
+  s.busy = false;
+
+  // 10. to 12. Score and coin counters, the in-game coin store, the end popups.
+  const lua::Value hud = layerHandle(s.hudLayer), top = layerHandle(s.topLayer);
+  s.scoreCounter = first(load(env, "gameplay-hud-score", {hud, -64, 256}));
+  s.coinCounter = first(load(env, "gameplay-hud-coins", {hud, 380, 288}));
+  s.coinStore = first(load(env, "menu-store-oval", {hud, false, 100}));
+  s.successPopup = first(load(env, "gameplay-success-popup", {hud}));
+  s.failurePopup = first(load(env, "gameplay-failure-popup", {hud}));
+
+  // 14. The level titles: the node name and the difficulty text, hidden until the title machine.
+  const std::string name = s.nodeName.value_or(""), sub = s.difficulty.value_or("");
+  title(env, s.hudLayer, "screebie32", {1, 1, 1, 1}, 960, 220, 0, 0, 50, name);
+  title(env, s.hudLayer, "screebie32", {0, 0, 0, 1}, 960, 220, 2, -2, 49, name);
+  title(env, s.hudLayer, "screebie26", {1, 1, 1, 1}, 480, 220, 0, -89, 50, sub);
+  title(env, s.hudLayer, "screebie26", {0, 0, 0, 1}, 480, 220, 2, -91, 49, sub);
+
+  // 15. The tutorial card.
+  s.tutorialCard = first(load(env, "tutorial", {top}));
+
+  // 16. The background.
+  if (!s.definition.backgroundData.isNil()) {
+    const auto def = levels::readBackgroundTable(s.definition.backgroundData, s.levelName, true);
+    s.background = buildLevelBackground(env, def, s.levelName, s.definition.tiledFile, s.worldLayer);
+  } else {
+    const auto def = levels::readBackgroundFile(*ctx().lua, *s.definition.backgroundDataFile);
+    s.background = buildLevelBackground(env, def, *s.definition.backgroundDataFile, *def.tiledFile, s.worldLayer);
+  }
+
+  // 17. The enemy counters.
+  s.livingEnemies = s.killsThisShot = s.enemiesAtLoad = 0;
+
+  // 18. The two ball halves.
+  for (auto* half : {&s.ballHalf1, &s.ballHalf2}) {
+    *half = makeSprite(env);
+    (*half)->setDeck(spriteDeck("gameplay"));
+    (*half)->setIndex(half == &s.ballHalf1 ? SD_GAMEPLAY_WOLF_BALL_HALF01 : SD_GAMEPLAY_WOLF_BALL_HALF02);
+    (*half)->setLayer(s.worldLayer);
+    (*half)->setPriority(100);
+    (*half)->setVisible(false);
+  }
+
+  // 19. The play camera (the camera rig of the shot issue drives it and hands out its fitter).
+  s.camera = makeCamera(env);
+
+  // 20. to 22. The level map, its objects and its marked cells, the start cannon.
+  spawnLevel(s);
+
+  // 23. The power-up queue.
+  s.queue = first(load(env, "gameplay-hud-queue", {hud, s.definition.table.field("queue"), s.wolf, lua::Value(), s.fitter}));
+  env.setContentName("queue", s.queue);
+
+  // 24. The pause menu.
+  s.pauseMenu = first(load(env, "gameplay-pausemenu", {top, s.coinCounter, s.queue, s.coinStore, s.wolf}));
+
+  // 25. The camera bounds and the level's floor, walls and ceiling or kill walls.
+  buildLevelFrame(s);
+
+  // 26. The music and the ambient sound.
+  if (s.background.definition.musicFile) {
+    s.music = makeSound(env);
+    s.music->load(*s.background.definition.musicFile, false);
+    s.music->setVolume(0.5);
+    s.music->setLooping(true);
+  }
+  if (!s.background.definition.ambientSounds.isNil())
+    s.ambientPlayer = first(load(env, "sound-ambient", {s.background.definition.ambientSounds}));
+
+  // 27. The state machines of play. [shot issue]
+
+  // 29. The kill walls of a small level.
+  std::weak_ptr<Scene> weak = s.selfScene();
+  for (auto& wall : {s.leftKillWall, s.rightKillWall})
+    if (wall)
+      wall->setListener(Boundary::EVENT_KILL, [weak] {
+        if (auto sc = std::static_pointer_cast<GameplayScene>(weak.lock())) sc->onKillWall();
+      });
+
+  // 30. The layers, back to front.
+  const auto& entries = s.background.layers;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (static_cast<int>(i) + 1 == s.background.effectsInsert) {
+      s.effectsBackLayer->setCamera(s.camera);
+      s.pushLayer(s.effectsBackLayer);
+      s.effectsFrontLayer->setCamera(s.camera);
+      s.pushLayer(s.effectsFrontLayer);
+    }
+    entries[i]->setCamera(s.camera);
+    s.pushLayer(entries[i]);
+  }
+  s.pushLayer(s.overlayLayer);
+  s.pushLayer(s.hudLayer);
+  s.pushLayer(s.topLayer);
+  if (s.debugLayer) {
+    s.debugLayer->setCamera(s.camera);
+    s.pushLayer(s.debugLayer);
+  }
+  s.start = [] {};
+  s.onFocus = [] {};
+
+  // 32. Loaded: the shots of the level, and the current cannon occupied.
+  s.navEvent(GameplayScene::EVENT_LOADED);
+  s.totalShots = 0;
+  for (const auto& c : s.cannons)
+    if (auto* cannon = c->asCannon()) s.totalShots += cannon->getRemaining();
+  if (s.currentCannon) s.currentCannon->asCannon()->gotoOccupiedState();
+}
+
+void GameplayScene::setEffectLayer(std::string_view, const std::shared_ptr<Layer>&) {}
+void GameplayScene::emitEffect(std::string_view, double, double) {}
+
+void GameplayScene::addScore(int points) { score += points; }
+void GameplayScene::resetScore() { score = 0; }
+void GameplayScene::addCoins(int amount) {
+  if (gameplayServices().addCoins) gameplayServices().addCoins(amount);
+}
+
+void GameplayScene::resetEnemies() {
+  livingEnemies = enemiesAtLoad;
+  for (auto& dead : deathMarks) *dead = false;
+}
+
+void GameplayScene::resetCamera() {}
+
+void GameplayScene::resetCannons() {
+  for (auto& c : cannons) {
+    auto* cannon = c->asCannon();
+    if (cannon->initialUses) cannon->setUses(*cannon->initialUses);
+    cannon->reset();
+  }
+  currentCannon = startCannon(*this);
+  if (currentCannon) currentCannon->asCannon()->gotoOccupiedState();
+}
+
+void GameplayScene::changeCannonCostume() {
+  const std::string costume = gameplayServices().costume ? gameplayServices().costume() : "normal";
+  for (auto& c : cannons) c->asCannon()->resetCostume(costume);
+}
+
+void GameplayScene::resetQueue() {}
+
+void GameplayScene::restartStateMachines() {
+  if (restartMachines) restartMachines();
+}
+
+void GameplayScene::onExit() {
+  if (world) world->stop();
+}
+
+void GameplayScene::restartLevel() {
+  ++playGeneration;
+  nextShotPending = false;
+  resetCannons();
+  resetScore();
+  resetQueue();
+  resetCamera();
+  resetEnemies();
+  reset();
+  restartStateMachines();
+}
+
+void GameplayScene::onEnemyDeath() {
+  --livingEnemies;
+  ++killsThisShot;
+  if (killsThisShot == 3) {
+    auto& services = gameplayServices();
+    if (services.setThreePigs) services.setThreePigs();
+    if (services.reportAchievementStatus) services.reportAchievementStatus("threePigsOneShot");
+  }
+}
+
+void GameplayScene::onKillWall() {
+  if (livingEnemies == 0 || !currentCannon || currentCannon->asCannon()->getRemaining() <= 0) return;
+  if (nextShotPending) return;
+  nextShotPending = true;
+  auto thread = makeThread(env());
+  thread->run([](std::weak_ptr<Scene> weak, std::uint64_t generation) -> eng::Task<> {
+    co_await eng::waitSeconds(1);
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s || !s->nextShotPending || s->playGeneration != generation) co_return;
+    s->nextShotPending = false;
+    if (s->enterNextShot) s->enterNextShot();
+  }(selfScene(), playGeneration));
+}
+
+namespace {
+const bool registered = [] {
+  Registry::instance().addScene<GameplayScene>("scene-gameplay", [](GameplayScene& s, const Args& a) { buildGameplayScene(s, a); });
+  return true;
+}();
+}  // namespace
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#pragma once
+// The gameplay scene ("scene-gameplay"): one level, built in a fixed order from its definition,
+// its background and its map (scene_gameplay.cpp reads like the steps of that order), then played
+// by the play machine. Its fields are what the scene loop and the level's rigs share.
+//
+// The shot's rigs and states (wolf, camera, cannons, play machine) hang on the marked places:
+// `wolf`, `camera` and `fitter`, the cannons list, and the hooks `enterNextShot` and
+// `restartMachines` that the play machine fills.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code/elements/registry.hpp"
+#include "code/elements/scene.hpp"
+#include "lua/value.hpp"
+#include "rigs/gameplay/gameplay_level.hpp"
+#include "rigs/physics/boundaries.hpp"
+#include "rigs/physics/level_object.hpp"
+#include "scenes/gameplay/level_background.hpp"
+#include "shell/levels/level_definition.hpp"
+#include "shell/levels/level_map.hpp"
+
+namespace game {
+
+class CameraAnchor;
+class Camera;
+class Sound;
+class Sprite;
+class TiledMap;
+class Layer;
+
+struct GemCounts {
+  int small = 0, med = 0, large = 0, jumbo = 0;
+};
+
+class GameplayScene : public Scene, public GameplayLevel {
+ public:
+  static constexpr int EVENT_LOADED = 1;
+  static constexpr int EVENT_WIN = 2;
+  static constexpr int EVENT_LOSE = 3;
+  static constexpr int EVENT_RESTART = 4;  // declared, never raised: restarts happen in place
+  static constexpr int EVENT_SECRET = 5;
+  static constexpr int EVENT_QUIT = 6;
+
+  GameplayScene() : Scene("scene") {}
+
+  // Arguments and results.
+  lua::Value levelArgument;  // argument 1 unchanged (a path or a table of paths)
+  std::optional<std::string> difficulty;
+  std::optional<std::string> nodeName;
+  std::string levelName;  // the definition path used
+  int highScore = 0;
+  std::optional<int> coins;        // set at a win
+  std::optional<GemCounts> gems;   // set at a win
+  std::optional<int> shotsLeft;    // set at a win
+  int totalShots = 0;
+
+  levels::LevelDefinition definition;
+  bool bigLevel = false;
+
+  // Layers, back to front as pushed (the background's among them).
+  std::shared_ptr<Layer> worldLayer, effectsBackLayer, effectsFrontLayer, overlayLayer, hudLayer, topLayer, debugLayer;
+  LevelBackground background;
+  // The map whose objects and marked cells made the level (the background map in big levels).
+  std::shared_ptr<TiledMap> levelMap;
+  std::string levelMapPath;
+  levels::LevelFrame frame;
+  levels::LevelBounds bounds;
+
+  // The play camera of the world, effects, debug and background layers.
+  std::shared_ptr<Camera> camera;
+  // The shot's rigs (the shot issue): the wolf and the camera fitter, as the rigs return them.
+  lua::Value wolf, fitter;
+
+  // Rigs of the HUD and popups, as their rigs return them.
+  lua::Value scoreCounter, coinCounter, coinStore, successPopup, failurePopup, tutorialCard, queue, pauseMenu;
+  std::shared_ptr<Sprite> ballHalf1, ballHalf2;
+
+  // Counters and lists.
+  int livingEnemies = 0;
+  int enemiesAtLoad = 0;
+  int killsThisShot = 0;
+  int score = 0;
+  std::vector<std::shared_ptr<LevelObject>> enemies;
+  // One mark per enemy: set at its death, so a second report of one death counts nothing.
+  std::vector<std::shared_ptr<bool>> deathMarks;
+  std::vector<std::shared_ptr<LevelObject>> objects;  // every object built from a marked cell
+  std::vector<std::shared_ptr<LevelObject>> cannons;
+  std::map<int, std::shared_ptr<CameraAnchor>> anchors;
+  std::shared_ptr<LevelObject> currentCannon;
+  bool singleCannon = false;
+  bool busy = false;
+  std::vector<std::shared_ptr<Boundary>> boundaries;  // the map's, then the frame's
+  std::shared_ptr<Boundary> leftKillWall, rightKillWall;
+
+  std::shared_ptr<Sound> clickSound, purchaseSound, steeringSong, music;
+  lua::Value ambientPlayer;
+
+  // GameplayLevel
+  void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;
+  void emitEffect(std::string_view key, double x, double y) override;
+  void addScore(int points) override;
+
+  // Methods of the scene.
+  void resetScore();
+  void addCoins(int amount);
+  void resetEnemies();
+  void resetCamera();
+  void resetCannons();
+  void changeCannonCostume();
+  void resetQueue();
+  void restartStateMachines();
+  void onExit();
+  // The restart sequence: cannons, score, queue, camera, enemies, every rig's reset, the machines.
+  void restartLevel();
+  // The death callback every enemy gets.
+  void onEnemyDeath();
+
+  // The play machine's hooks (the shot issue fills them): enter NEXT_SHOT; restart the machines;
+  // whether a state change since `since` has happened (a pending kill-wall move is then dropped).
+  std::function<void()> enterNextShot;
+  std::function<void()> restartMachines;
+  // Counts state changes of the play machine and restarts; a kill-wall move scheduled at one count
+  // runs only if the count has not moved when its second has passed.
+  std::uint64_t playGeneration = 0;
+  bool nextShotPending = false;
+  // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
+  void onKillWall();
+};
+
+// The scene's loader (the registry's "scene-gameplay").
+void buildGameplayScene(GameplayScene& scene, const Args& args);
+
+// Where the scene reaches outside services: the game file fills them (unset ones do nothing).
+struct GameplayServices {
+  std::function<void(const std::string& name, const lua::Value& data)> logEvent;
+  std::function<void(const std::string& id)> reportAchievementStatus;
+  std::function<void()> setThreePigs;
+  std::function<void(int)> addCoins;
+  std::function<std::string()> costume;
+};
+GameplayServices& gameplayServices();
+
+}  // namespace game

@@ -1,0 +1,299 @@
+// Headless loads of a fixture small level and a fixture big level through the navigator: layers
+// and their order, physics bodies, cannons and their settings, enemies, anchors, the start events,
+// the warnings, the failures, the death callback and the kill walls. The rigs of the shot and of
+// the HUD that are not built yet are stood in by plain ones registered under their names.
+#include <gtest/gtest.h>
+
+#include "code/content/content_factories.hpp"
+#include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/camera.hpp"
+#include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/tiled_map.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/anim/action_manager.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "lua/runtime.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_object.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
+#include "shell/constants/game_constants_lua.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+
+namespace {
+
+struct StandInCannon : game::PhysicsActor, game::LevelCannon {
+  int uses = 3, occupied = 0, resets = 0;
+  bool single = false;
+  std::optional<double> direction;
+  std::vector<int> tutorials;
+  game::LevelCannon* asCannon() override { return this; }
+  bool hasProperties() const override { return true; }
+  void setUses(int n) override { uses = n >= 1 && n <= 5 ? n : 5; }
+  int getRemaining() const override { return uses; }
+  void setDirection(std::optional<double> d) override { direction = d; }
+  void pushTutorial(int id) override { tutorials.push_back(id); }
+  void reset() override { ++resets; }
+  void activateSingleMode() override { single = true; }
+  void gotoOccupiedState() override { ++occupied; }
+  void resetCostume(const std::string&) override {}
+};
+
+struct StandInPatrol : game::PatrolAI {
+  double minX = 0, maxX = 0;
+  void stop() override {}
+};
+
+struct StandInEnemy : game::PhysicsActor {
+  std::function<void()> death;
+  std::shared_ptr<game::PatrolAI> patrol;
+  bool isEnemy() const override { return true; }
+  bool hasProperties() const override { return true; }
+  void setDeathCallback(std::function<void()> f) override { death = std::move(f); }
+};
+
+std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const game::LevelRigArgs& r, bool enemy) {
+  std::shared_ptr<game::PhysicsActor> o;
+  if (enemy)
+    o = game::makePhysicsActor<StandInEnemy>(env, {r.world, false});
+  else
+    o = game::makePhysicsActor<game::PhysicsActor>(env, {r.world, false});
+  o->physics->setBodyType(eng::BodyType::Dynamic);
+  o->physics->setLoc(r.x, r.y);
+  o->physics->addRect({64, 64});
+  return o;
+}
+
+void standIn(const char* name, game::RigBuilder b) {
+  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
+}
+
+// Stand-ins fill only the names no real rig has registered. They are added on first use, after every
+// static registration of the game library has run, so a real rig that lands later is never refused.
+void registerStandIns() {
+  static const bool done = [] {
+    for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
+                             "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
+                             "sound-ambient", "gameplay-gem-small"})
+      standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+    for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
+      standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
+        const auto r = game::LevelRigArgs::from(a);
+        auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+        c->setPropLoc(r.x, r.y);
+        return {game::levelObjectHandle(c)};
+      });
+    standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
+      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
+    });
+    standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
+      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
+    });
+    standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
+      auto p = std::make_shared<StandInPatrol>();
+      p->minX = a.at(1).asNumber();
+      p->maxX = a.at(2).asNumber();
+      return {game::patrolHandle(p)};
+    });
+    return true;
+  }();
+  (void)done;
+}
+
+struct GameplayLoad : ::testing::Test {
+  eng::Engine engine;
+  eng::ActionManager actions{engine};
+  lua::Runtime lua;
+  game::GameContext ctx;
+  game::ShellContext shell;
+  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
+  std::vector<std::pair<std::string, lua::Value>> events;
+
+  GameplayLoad() {
+    registerStandIns();
+    eng::Engine::setInstance(&engine);
+    engine.clock().setMode(eng::StepMode::Fixed60);
+    ctx.engine = &engine;
+    ctx.actions = &actions;
+    ctx.lua = &lua;
+    ctx.nav = nav;
+    ctx.screen.logical.unitsY = 640;
+    game::GameContext::setCurrent(&ctx);
+    shell.config = std::make_shared<game::DevSwitches>();
+    game::ShellContext::setCurrent(&shell);
+    game::installGameConstants(lua);
+    game::installContentGlobals(lua);
+    game::registerFontsAndSpriteDecks();
+    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) {
+      events.emplace_back(n, d);
+    };
+  }
+  ~GameplayLoad() override {
+    nav->clearStack();
+    game::gameplayServices() = {};
+    game::res().runGarbageCollector();
+    game::ShellContext::setCurrent(nullptr);
+    game::GameContext::setCurrent(nullptr);
+    eng::Engine::setInstance(nullptr);
+  }
+  std::shared_ptr<game::GameplayScene> load(const std::string& level) {
+    auto s = nav->loadScene("scene-gameplay", {lua::Value(level)});
+    return std::static_pointer_cast<game::GameplayScene>(s);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+};
+
+TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
+  eng::LogCapture log;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+  EXPECT_EQ(s->levelName, "tests/fixtures/levels/small-level.lua");
+  EXPECT_FALSE(s->bigLevel);
+
+  // Background entries with the two effects layers before entry 2 (main 3, no FXLayerInsert).
+  const auto& bg = s->background.layers;
+  ASSERT_EQ(bg.size(), 4u);
+  EXPECT_EQ(bg[2], s->worldLayer);
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],           s->effectsBackLayer, s->effectsFrontLayer,
+                                                           bg[1],           s->worldLayer,       bg[3],
+                                                           s->overlayLayer, s->hudLayer,         s->topLayer};
+  EXPECT_EQ(s->getLayers(), order);
+  EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
+  EXPECT_EQ(s->hudLayer->camera, nullptr);
+  // The shades: "mg" has backShade and foreShade, and back wins; the cloud follows the sky colour.
+  ASSERT_EQ(s->background.props.size(), 3u);
+  EXPECT_EQ(s->background.props[0]->colorSource(), s->background.ambientColor);
+  EXPECT_EQ(s->background.props[1]->shader(), s->background.backShader);
+  EXPECT_EQ(s->background.props[2]->colorSource(), nullptr);
+  ASSERT_EQ(s->background.clouds.size(), 1u);
+  EXPECT_EQ(s->background.clouds[0]->colorSource(), s->background.skyColor);
+  ASSERT_TRUE(s->background.clearColor);
+  s->background.ambientColor->set(0.5, 0, 0, 1);
+  EXPECT_NEAR(s->background.clearColor->value().r, 78.0 / 255 * 0.5, 1e-5);
+  EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
+
+  // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
+  // and the two kill walls. The hidden layer's markers build nothing.
+  EXPECT_EQ(s->world->bodyCount(), 9);
+  EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
+
+  ASSERT_EQ(s->cannons.size(), 1u);
+  auto* cannon = dynamic_cast<StandInCannon*>(s->cannons[0]->asCannon());
+  ASSERT_NE(cannon, nullptr);
+  EXPECT_EQ(cannon->id, 1);
+  EXPECT_EQ(cannon->initialUses, 4);
+  EXPECT_EQ(cannon->uses, 4);
+  EXPECT_EQ(cannon->tutorials, (std::vector<int>{7}));
+  EXPECT_FALSE(cannon->direction);
+  EXPECT_TRUE(cannon->single);
+  EXPECT_EQ(cannon->occupied, 1);
+  EXPECT_EQ(s->currentCannon, s->cannons[0]);
+  EXPECT_EQ(s->totalShots, 4);
+  // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
+  EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
+  EXPECT_DOUBLE_EQ(cannon->getPropLoc().y, (20 - 8 - 1) * 16 - 208 - 160);
+
+  ASSERT_EQ(s->enemies.size(), 1u);
+  EXPECT_EQ(s->livingEnemies, 1);
+  EXPECT_EQ(s->enemiesAtLoad, 1);
+  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  ASSERT_NE(pig, nullptr);
+  auto patrol = std::dynamic_pointer_cast<StandInPatrol>(pig->AI);
+  ASSERT_TRUE(patrol);
+  EXPECT_EQ(patrol->minX, 384);
+  EXPECT_EQ(patrol->maxX, 512);
+
+  ASSERT_EQ(s->anchors.size(), 2u);
+  EXPECT_DOUBLE_EQ(s->anchors.at(2)->getLoc().x, 544);
+  EXPECT_EQ(s->bounds.width, 640);
+  EXPECT_EQ(s->bounds.top, -420 + 320);
+  EXPECT_TRUE(s->leftKillWall && s->rightKillWall);
+
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0].first, "levelBegin");
+  EXPECT_EQ(events[0].second.field("whichLevel").asString(), "tests/fixtures/levels/small-level.lua");
+  EXPECT_TRUE(events[0].second.field("name").isNil());
+  EXPECT_EQ(events[1].first, "begin small-level");
+}
+
+TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
+  auto s = load("tests/fixtures/levels/big-level.lua");
+  EXPECT_TRUE(s->bigLevel);
+  EXPECT_EQ(s->levelMap, s->background.map);
+  ASSERT_EQ(s->background.props.size(), 2u);  // the invisible first layer and the markers draw nothing
+  EXPECT_EQ(s->background.props[0]->mapLayer->name, "bgWindows");
+  const auto& bg = s->background.layers;
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],       s->effectsBackLayer, s->effectsFrontLayer,
+                                                           bg[1],       s->worldLayer,       s->overlayLayer,
+                                                           s->hudLayer, s->topLayer};
+  EXPECT_EQ(s->getLayers(), order);
+  // The collision tile, and the floor, two walls and the ceiling; no kill walls.
+  EXPECT_EQ(s->world->bodyCount(), 5);
+  EXPECT_FALSE(s->leftKillWall);
+  EXPECT_EQ(s->bounds.lower, -300);
+  EXPECT_EQ(s->bounds.top, -300 + 512);
+  EXPECT_EQ(s->definition.cheatMode, game::levels::CheatMode::Mansion);
+  ASSERT_EQ(s->cannons.size(), 1u);
+  // The mansion frame's k is 80: the float cannon's marker at column 1, row 4 of 64-pixel cells.
+  auto* cannon = dynamic_cast<StandInCannon*>(s->cannons[0]->asCannon());
+  EXPECT_DOUBLE_EQ(cannon->getPropLoc().y, (8 - 4 - 1) * 64 - 240 - 64);
+  EXPECT_EQ(cannon->initialUses, 3);
+}
+
+TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  pig->death();
+  pig->death();
+  EXPECT_EQ(s->livingEnemies, 0);
+  EXPECT_EQ(s->killsThisShot, 1);
+  s->restartLevel();
+  EXPECT_EQ(s->livingEnemies, 1);
+  pig->death();
+  EXPECT_EQ(s->livingEnemies, 0);
+}
+
+TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  int nextShots = 0;
+  s->enterNextShot = [&] { ++nextShots; };
+  for (int i = 0; i < 5; ++i) s->leftKillWall->publish(game::Boundary::EVENT_KILL);
+  frames(30);
+  EXPECT_EQ(nextShots, 0);
+  frames(40);
+  EXPECT_EQ(nextShots, 1);
+  // A restart in the second of waiting drops the move.
+  s->rightKillWall->publish(game::Boundary::EVENT_KILL);
+  s->restartLevel();
+  frames(90);
+  EXPECT_EQ(nextShots, 1);
+  // Nothing moves once the last enemy is gone.
+  auto* pig = dynamic_cast<StandInEnemy*>(&s->enemies[0]->element());
+  pig->death();
+  s->leftKillWall->publish(game::Boundary::EVENT_KILL);
+  frames(90);
+  EXPECT_EQ(nextShots, 1);
+}
+
+TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
+  const auto fail = [this](const std::string& level) -> std::string {
+    try {
+      load(level);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "loaded";
+  };
+  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"),
+            "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(nav->stack().size(), 0u);
+}
+
+}  // namespace
