@@ -81,23 +81,22 @@ Tween seekColor(const std::shared_ptr<eng::AttrTarget>& t, double r, double g, d
   return eng::seekColor(actions(), t, r, g, b, a, time, e);
 }
 
-ElementPtr effect(Environment& env, const std::string& key) {
-  static std::set<std::string> warned;
+std::shared_ptr<ParticleEffect> effect(Environment& env, const std::string& key) {
   auto scene = env.scene();
-  if (scene) {
-    auto it = scene->particleTable.byName.find(key);
-    if (it != scene->particleTable.byName.end() && it->second) return it->second;
-  }
-  if (warned.insert(key).second) eng::logLine("WARNING: the world map has no particle effect \"" + key + "\"");
-  return nullptr;
+  return scene ? scene->particleTable.get(key) : ParticleEffect::inert(key);
 }
 
-void emitEffect(Environment& env, const std::string& key, double, double, bool) {
-  // The particle rigs answer emit; until they are registered the key's absence is logged once.
-  (void)effect(env, key);
+void emitEffect(Environment& env, const std::string& key, double x, double y, bool small) {
+  auto e = effect(env, key);
+  if (small)
+    e->emit2(x, y);
+  else
+    e->emit(x, y);
 }
 
-void effectToLayer(Environment& env, const std::string& key, const std::shared_ptr<Layer>&) { (void)effect(env, key); }
+void effectToLayer(Environment& env, const std::string& key, const std::shared_ptr<Layer>& layer) {
+  effect(env, key)->setLayer(layer);
+}
 
 }  // namespace game::overworld
 

@@ -14,6 +14,7 @@
 #include "code/kinds/touch_field.hpp"
 #include "code/mixins/flash_anim.hpp"
 #include "code/kinds/group.hpp"
+#include "code/kinds/particle_effect.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/ease.hpp"
@@ -64,11 +65,11 @@ Tween moveRot(const std::shared_ptr<eng::AttrTarget>& t, double d, double time, 
 Tween seekColor(const std::shared_ptr<eng::AttrTarget>& t, double r, double g, double b, double a, double time,
                 eng::Ease e = eng::kDefaultEase);
 
-// The scene's particle effect of the key (Scene::particleTable); a key the table lacks logs once
-// per key and gives nothing.
-ElementPtr effect(Environment& env, const std::string& key);
+// The scene's particle effect of the key (Scene::particleTable; a key the table lacks is logged
+// once and plays nothing).
+std::shared_ptr<ParticleEffect> effect(Environment& env, const std::string& key);
 // Bursts the effect of the key at (x, y) of the layer it was moved to; `small` is the effect's
-// short burst (emit2). The effects themselves belong to the particle rigs.
+// short burst (emit2).
 void emitEffect(Environment& env, const std::string& key, double x, double y, bool small = false);
 // Moves the effect of the key to the layer.
 void effectToLayer(Environment& env, const std::string& key, const std::shared_ptr<Layer>& layer);

@@ -18,6 +18,7 @@
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/overworld/overworld_common.hpp"
+#include "rigs/particles/particle_table.hpp"
 #include "rigs/overworld/overworld_congratulations.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
 #include "rigs/overworld/overworld_hud.hpp"
@@ -37,18 +38,6 @@ namespace game {
 using namespace overworld;
 
 namespace {
-
-// The eight effects of the map, by the key its rigs look them up with.
-constexpr std::array<std::pair<const char*, const char*>, 8> kEffects = {{
-    {"lid_smoke1", "particles-lid-smokepuff"},
-    {"lid_smoke2", "particles-lid-smokepuff2"},
-    {"collapse_hay", "particles-mansioncollapse-hay"},
-    {"collapse_sticks", "particles-mansioncollapse-sticks"},
-    {"collapse_bricks", "particles-mansioncollapse-bricks"},
-    {"collapse_smoke", "particles-mansioncollapse-smoke"},
-    {"congratufetti", "particles-congratufetti"},
-    {"pigdust", "particles-pigrun-dustcloud"},
-}};
 
 constexpr const char* kBledTilesets = "resources/build/bled-tilesets/";
 
@@ -376,12 +365,7 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   s.objectLayer = newLayer(env);
   s.uiLayer = newLayer(env);
   s.topLayer = newLayer(env);
-  for (const auto& [key, rig] : kEffects) {
-    if (!Registry::instance().findRig(rig)) continue;  // the table's users log a missing key once
-    Results r = loadRig(env, rig);
-    if (!r.empty() && r[0].kind() == lua::Value::Kind::Handle)
-      if (auto e = std::static_pointer_cast<Element>(r[0].asHandle().object())) s.particleTable.byName[key] = e;
-  }
+  s.particleTable = buildParticleTable(env, kOverworldParticleEffects);
 
   // 3. The iris.
   s.iris = loadIris(env, IrisDef{s.topLayer});
