@@ -19,6 +19,7 @@
 #include "lua/runtime.hpp"
 #include "rigs/overworld/overworld_common.hpp"
 #include "rigs/particles/particle_table.hpp"
+#include "rigs/sound/sound_ambient.hpp"
 #include "rigs/overworld/overworld_congratulations.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
 #include "rigs/overworld/overworld_hud.hpp"
@@ -421,6 +422,7 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   s.woodSound = loadedSound(env, "resources/sound/Wolf_Impact_Wood_3.L.wav", 1);
   s.bombSound = loadedSound(env, "resources/sound/Bomb_Falling_2.L.wav", 0.5);
   s.music = loadedSound(env, s.world.musicFile, 0.5, true, true);
+  if (s.world.ambientSounds) s.ambient = loadAmbientSound(env, ambientChannelsFrom(s.world.table.field("ambientSounds")));
 
   // 12. The world map's tiles, through one remapper of 256 slots.
   if (!eng::fileExists(s.world.tiledFile)) raise(text::missingTiledFile(s.world.tiledFile, s.worldFile));
@@ -495,6 +497,7 @@ void buildOverworld(OverworldScene& s, const Args& args) {
 
   // 21–23. Loaded; the camera on the wolf.
   s.navEvent(OverworldScene::EVENT_LOADED);
+  if (s.ambient) s.ambient->play();
   s.camera->setScl(OverworldScene::kZoom, OverworldScene::kZoom);
   const auto t = s.wolfCameraTarget();
   const auto at = s.clampCamera(t.x, t.y);

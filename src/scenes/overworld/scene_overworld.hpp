@@ -32,6 +32,7 @@
 
 namespace game {
 
+class AmbientSoundPlayer;
 class Iris;
 class MapHud;
 class MapPig;
@@ -102,6 +103,7 @@ class OverworldScene : public Scene, public MapRecordSource {
   std::shared_ptr<MapHud> hud;
   std::shared_ptr<DifficultyPicker> picker;
   std::shared_ptr<Sound> clickSound, purchaseSound, woodSound, bombSound, music;
+  std::shared_ptr<AmbientSoundPlayer> ambient;  // none for a world without ambient sounds
   std::shared_ptr<TiledMap> map;
   std::shared_ptr<DeckRemapper> remapper;
   double worldWidth = 0, worldHeight = 0;

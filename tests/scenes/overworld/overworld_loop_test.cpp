@@ -23,6 +23,7 @@
 #include "engine/gfx/renderer.hpp"
 #include "engine/host.hpp"
 #include "engine/input/touch_sensor.hpp"
+#include "rigs/overworld/overworld_congratulations.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
 #include "generated/sprite_indices.hpp"
 #include "scenes/overworld/scene_overworld.hpp"
@@ -389,6 +390,48 @@ TEST_F(MapRun, ABrokenMapIsReportedAndOpensAtNodeOne) {
   EXPECT_TRUE(log.contains(says::linkToMissingNode("game-worlds/forest.lua", 17, "right", 18)));
   EXPECT_TRUE(log.contains(says::nodeNotOnMap("game-worlds/forest.lua", 18)));
   EXPECT_TRUE(log.contains(says::savedNodeOutside("game-worlds/forest.lua", 40)));
+}
+
+TEST_F(MapRun, AClearedWorldShowsItsPopupOnceAndNoKeepsThePlayerOnTheMap) {
+  configure("forest");
+  eng::Host host(options(2500));
+  game::Game g(host);
+  ASSERT_TRUE(g.start());
+  g.mainLoop()->scenes.loading = "test-map-loading";
+  // Every three-level node won on hard, every one-path node won.
+  std::vector<int> states;
+  for (const auto& n : forest(g).nodes)
+    states.push_back(n.level && std::holds_alternative<game::LevelPaths>(*n.level) ? game::LEVEL_STATE_COMPLETED_HARD
+                                                                                   : LEVEL_STATE_COMPLETED_EASY);
+  wonForest(g, states, 1);
+  for (auto& n : forest(g).nodes) n.price = 0;
+  enum { Waiting, Dismissed, Answered } stage = Waiting;
+  std::shared_ptr<game::OverworldScene> seen;
+  int wait = 0;
+  Driver d(host, g);
+  d.run([&](const std::shared_ptr<game::OverworldScene>& m) {
+    if (!m) return true;
+    seen = m;
+    const bool inPopup = m->machine->getState() == m->stCongratulations;
+    if (stage == Waiting && inPopup && m->congratulations->busy == false && ++wait == 10) {
+      d.tapAt(onUi(*m, {0, 0}));
+      stage = Dismissed;
+      wait = 0;
+    } else if (stage == Dismissed && inPopup && m->dialog.no->isVisible().value_or(false) && ++wait == 20) {
+      d.tapAt(onUi(*m, m->dialog.no->getWorldLoc()));
+      stage = Answered;
+    }
+    return !(stage == Answered && d.settled());
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(stage, Answered);
+  EXPECT_EQ(seen->congratulations->percent, 100);
+  EXPECT_EQ(seen->congratulations->stamp->color().a, 1.f);
+  EXPECT_EQ(seen->congratulations->text->text(), game::worldClearedText(100));
+  EXPECT_FALSE(seen->congratulations->panel->isVisible().value_or(false));
+  EXPECT_FALSE(seen->congratulations->banner->isVisible().value_or(false));
+  EXPECT_TRUE(forest(g).completed);
+  EXPECT_TRUE(idling(seen));
 }
 
 class WorldFrames : public MapRun, public ::testing::WithParamInterface<const char*> {};
