@@ -45,8 +45,6 @@ struct MenuFixture : ::testing::Test {
     ctx.touch = &touch;
     ctx.lua = &lua;
     ctx.nav = nav;
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
     ctx.screen.width = 960;
     ctx.screen.height = 640;
     ctx.screen.logical.unitsX = 960;
@@ -57,7 +55,9 @@ struct MenuFixture : ::testing::Test {
     ctx.viewport->setSize(960, 640);
     ctx.viewport->setScale(960, 640);
     game::GameContext::setCurrent(&ctx);
-    engine.setService<game::OnlineServices>(&online);
+    shell.state = &store;
+    shell.online = &online;
+    game::ShellContext::setCurrent(&shell);
     game::registerFontsAndSpriteDecks();
     store.gamestate.emplace();
     store.services.saveFolder = [] { return std::optional<std::string>(); };
@@ -65,9 +65,8 @@ struct MenuFixture : ::testing::Test {
   ~MenuFixture() override {
     nav->clearStack();
     game::res().runGarbageCollector();
-    engine.setService<game::OnlineServices>(nullptr);
-    game::GameContext::setCurrent(nullptr);
     game::ShellContext::setCurrent(nullptr);
+    game::GameContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
   }
 

@@ -34,13 +34,66 @@ lua::TableRef Environment::contentEnvironment() {
 }
 
 lua::Value Environment::contentName(std::string_view name) {
+  if (auto it = exposed_.find(name); it != exposed_.end()) return it->second.first();
   auto t = contentEnvironment();
   return t.valid() ? t.get(name) : lua::Value();
 }
 
 void Environment::setContentName(std::string_view name, const lua::Value& v) {
+  if (auto it = exposed_.find(name); it != exposed_.end()) return it->second.second(v);
   auto t = contentEnvironment();
   if (t.valid()) t.set(name, v);
+}
+
+namespace {
+// Installed on a content environment once it has exposed names: reads and assignments of those go
+// to the scene's accessors, every other name behaves as before (reads fall back to the globals,
+// assignments stay in the environment). Returns the function that marks a name as exposed.
+constexpr const char* kExposeNames = R"lua(
+local get, set = ...
+local env = _M
+local globals = getmetatable(env).__index
+local rawset = rawset
+local exposed = {}
+setmetatable(env, {
+  __index = function(_, k)
+    if exposed[k] then return get(k) end
+    return globals[k]
+  end,
+  __newindex = function(t, k, v)
+    if exposed[k] then set(k, v) else rawset(t, k, v) end
+  end,
+})
+return function(name)
+  exposed[name] = true
+  rawset(env, name, nil)
+end
+)lua";
+}  // namespace
+
+void Environment::exposeName(const std::string& name, NameGetter get, NameSetter set) {
+  exposed_[name] = {std::move(get), std::move(set)};
+  auto t = contentEnvironment();
+  auto* c = GameContext::current();
+  if (!t.valid() || !c || !c->lua) return;
+  if (!expose_.valid()) {
+    std::weak_ptr<Environment> weak = weak_from_this();
+    auto getter = c->lua->makeFunction("get", [weak](lua::Args& a) -> std::vector<lua::Value> {
+      auto e = weak.lock();
+      if (!e) return {lua::Value()};
+      auto it = e->exposed_.find(a.string(1));
+      return {it == e->exposed_.end() ? lua::Value() : it->second.first()};
+    });
+    auto setter = c->lua->makeFunction("set", [weak](lua::Args& a) -> std::vector<lua::Value> {
+      auto e = weak.lock();
+      if (!e) return {};
+      if (auto it = e->exposed_.find(a.string(1)); it != e->exposed_.end()) it->second.second(a.value(2));
+      return {};
+    });
+    auto r = c->lua->runString(kExposeNames, "exposed names", t, {lua::Value(getter), lua::Value(setter)});
+    if (!r.empty() && r[0].isFunction()) expose_ = r[0].asFunction();
+  }
+  if (expose_.valid()) expose_.call({lua::Value(name)});
 }
 
 void Environment::registerElement(const ElementPtr& e) {

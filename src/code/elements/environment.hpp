@@ -8,6 +8,7 @@
 // container, so the environment keeps one creation-ordered list of all entries; walking it from a
 // container's position is the depth-first walk of that container's chain.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "code/elements/element.hpp"
-#include "code/elements/shared_names.hpp"
 #include "lua/table_ref.hpp"
 #include "lua/value.hpp"
 
@@ -48,9 +48,6 @@ class Environment : public std::enable_shared_from_this<Environment> {
   // loadRig; the rig registry calls it before it runs the rig's builder).
   std::shared_ptr<Rig> beginRig();
 
-  // The names the scene's rigs share.
-  SharedNames shared;
-
   // The environment content functions of this scene run in (background scripts, a world's
   // set-up): reads fall back to the game's globals, and the names they assign stay here, shared
   // with the scene's rigs through contentName/setContentName. `_M` is the table itself. Made on
@@ -59,6 +56,13 @@ class Environment : public std::enable_shared_from_this<Environment> {
   lua::TableRef contentEnvironment();
   lua::Value contentName(std::string_view name);
   void setContentName(std::string_view name, const lua::Value& v);
+
+  // Names that the rigs of one scene share are typed fields of the scene's class; the few that
+  // content scripts read are exposed here by name (Scene::exposeName): a script's read of the name
+  // gives get(), its assignment calls set(), so a rig and a script see one value.
+  using NameGetter = std::function<lua::Value()>;
+  using NameSetter = std::function<void(const lua::Value&)>;
+  void exposeName(const std::string& name, NameGetter get, NameSetter set);
 
   // The elements of a container, in registration order (the container's `elements`).
   std::vector<ElementPtr> elementsOf(const Element& container) const;
@@ -91,6 +95,8 @@ class Environment : public std::enable_shared_from_this<Environment> {
   bool sceneCleaned_ = false;
   bool walking_ = false;
   lua::TableRef content_;
+  std::map<std::string, std::pair<NameGetter, NameSetter>, std::less<>> exposed_;
+  lua::FunctionRef expose_;  // marks a name of the content environment as exposed
 };
 
 // A Rig: the container of one loadRig.

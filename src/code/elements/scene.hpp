@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "code/elements/element.hpp"
@@ -69,6 +70,12 @@ class Scene : public Element {
 
   std::shared_ptr<Scene> selfScene() const { return std::static_pointer_cast<Scene>(self()); }
 
+  // Exposes a typed field of the scene's class (S, derived from Scene) to the scene's content
+  // environment under a name: content scripts read and assign the field itself. An absent value
+  // reads as nil, and nil assigned makes it absent. T is double, bool or std::string.
+  template <class S, class T>
+  void exposeName(const std::string& name, std::optional<T> S::*field);
+
  private:
   void attach(Navigator* nav);
   void cleanUpOwn();
@@ -79,5 +86,32 @@ class Scene : public Element {
   bool cleaned_ = false;
   Navigator* nav_ = nullptr;
 };
+
+template <class S, class T>
+void Scene::exposeName(const std::string& name, std::optional<T> S::*field) {
+  static_assert(std::is_base_of_v<Scene, S>);
+  std::weak_ptr<Scene> weak = selfScene();
+  auto get = [weak, field]() -> lua::Value {
+    auto s = std::static_pointer_cast<S>(weak.lock());
+    if (!s || !((*s).*field)) return {};
+    return lua::Value(*((*s).*field));
+  };
+  auto set = [weak, field](const lua::Value& v) {
+    auto s = std::static_pointer_cast<S>(weak.lock());
+    if (!s) return;
+    auto& f = (*s).*field;
+    if (v.isNil()) {
+      f.reset();
+    } else if constexpr (std::is_same_v<T, bool>) {
+      f = v.truthy();
+    } else if constexpr (std::is_same_v<T, double>) {
+      f = v.asNumber();
+    } else {
+      static_assert(std::is_same_v<T, std::string>, "a number, a truth value or a text");
+      f = v.asString();
+    }
+  };
+  env_->exposeName(name, std::move(get), std::move(set));
+}
 
 }  // namespace game

@@ -65,6 +65,7 @@ void Sprite::decorateAsButton(Environment& env) {
     return std::make_pair(w.x, w.y);
   };
   hooks.inside = [this](double x, double y) { return inside(x, y); };
+  hooks.data = [this] { return data; };
   button = std::make_unique<ButtonBehaviour>(*this, std::move(hooks));
   auto thread = makeThread(env);
   thread->run(button->run());

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "engine/task.hpp"
 
@@ -21,34 +23,82 @@ struct TouchState {
 
 class ButtonBehaviour {
  public:
-  using Callback = std::function<void(Element&, double x, double y)>;
-  using UpCallback = std::function<void(Element&, double x, double y)>;
+  // Callbacks are coroutines run on the button's own thread: one may wait (a press tween, then a
+  // scene change), and polling goes on once it returns. The thread belongs to the button's scene,
+  // so a callback still waiting when the scene is cleaned up ends with it, and so does a thread it
+  // starts through its scene's environment (makeThread). Plain functions are taken too.
+  using Callback = std::function<eng::Task<>(Element&, double x, double y)>;
+  // The click-up callback also gets the element's `data`.
+  using UpCallback = std::function<eng::Task<>(Element&, double x, double y, const std::shared_ptr<void>& data)>;
 
   struct Hooks {
     std::function<TouchState()> touch;
     // Window pixels to world coordinates of the element's layer; nullopt when it has no layer.
     std::function<std::optional<std::pair<double, double>>(double, double)> toWorld;
     std::function<bool(double, double)> inside;  // world coordinates
+    // The element's `data`, given to the click-up callback.
+    std::function<std::shared_ptr<void>()> data;
   };
 
   ButtonBehaviour(Element& owner, Hooks hooks) : owner_(&owner), hooks_(std::move(hooks)) {}
 
-  void setClickDownCallback(Callback f) { down_ = std::move(f); }
-  void setClickHoldCallback(Callback f) { hold_ = std::move(f); }
-  void setClickUpCallback(UpCallback f) { up_ = std::move(f); }
-  void setNoClickCallback(Callback f) { noClick_ = std::move(f); }
-  void setOnClickCallback(Callback f) { onClick_ = std::move(f); }
+  template <class F>
+  void setClickDownCallback(F f) { down_ = callback(std::move(f)); }
+  template <class F>
+  void setClickHoldCallback(F f) { hold_ = callback(std::move(f)); }
+  template <class F>
+  void setClickUpCallback(F f) { up_ = upCallback(std::move(f)); }
+  template <class F>
+  void setNoClickCallback(F f) { noClick_ = callback(std::move(f)); }
+  template <class F>
+  void setOnClickCallback(F f) { onClick_ = callback(std::move(f)); }
   void setClickEnabled(bool on) { enabled_ = on; }
   bool isClickEnabled() const { return enabled_; }
 
-  // One frame of polling (the thread body calls it after each yield).
-  void poll();
+  // One frame of polling, callbacks included (the thread body awaits it after each yield).
+  eng::Task<> poll();
   // The thread body: yield, poll, forever.
   eng::Task<> run();
   // The clean-up part: forgets the callbacks and the enabled state.
   void disarm();
 
  private:
+  // A plain function becomes a coroutine that calls it; the function is a parameter of the
+  // coroutine, so it lives in the coroutine's frame.
+  template <class F, class... A>
+  static eng::Task<> callPlain(F f, A... args) {
+    f(args...);
+    co_return;
+  }
+  template <class F>
+  static Callback callback(F f) {
+    if constexpr (std::is_same_v<F, std::nullptr_t>) {
+      return nullptr;
+    } else if constexpr (std::is_same_v<std::invoke_result_t<F&, Element&, double, double>, eng::Task<>>) {
+      return Callback(std::move(f));
+    } else {
+      return [f = std::move(f)](Element& e, double x, double y) { return callPlain<F, Element&>(f, e, x, y); };
+    }
+  }
+  template <class F>
+  static UpCallback upCallback(F f) {
+    using Data = const std::shared_ptr<void>&;
+    if constexpr (std::is_same_v<F, std::nullptr_t>) {
+      return nullptr;
+    } else if constexpr (std::is_invocable_v<F&, Element&, double, double, Data>) {
+      if constexpr (std::is_same_v<std::invoke_result_t<F&, Element&, double, double, Data>, eng::Task<>>)
+        return UpCallback(std::move(f));
+      else
+        return [f = std::move(f)](Element& e, double x, double y, Data d) {
+          return callPlain<F, Element&, double, double, std::shared_ptr<void>>(f, e, x, y, d);
+        };
+    } else {
+      // A callback without the data argument.
+      auto c = callback(std::move(f));
+      return [c = std::move(c)](Element& e, double x, double y, Data) { return c(e, x, y); };
+    }
+  }
+
   // The touch in world coordinates and whether it is inside; a button without a layer counts the
   // touch as outside.
   std::pair<std::pair<double, double>, bool> locate(const TouchState& t) const;

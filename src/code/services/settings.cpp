@@ -42,11 +42,11 @@ constexpr std::array<SettingInfo, 29> kKnown{{
     {setting::kCrittercismAndroidAppId, "the crash reporter's Android app id"},
     {setting::kCrittercismAmazonAppId, "the crash reporter's Kindle app id"},
     {setting::kSocialHandle, "the game's handle on the social network, named in the share texts"},
+    {setting::kHttpMaxReplyBytes,
+     "the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails"},
     {setting::kGameWebUrl, "the game's web address, sent with tweets, shares and feed posts"},
     {setting::kMarketIosUrl, "the game's review page in the iOS app store"},
     {setting::kMarketAndroidUrl, "the game's page in the Android market"},
-    {setting::kHttpMaxReplyBytes,
-     "the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails"},
 }};
 
 bool isKnown(std::string_view name) {

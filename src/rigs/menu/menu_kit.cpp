@@ -21,6 +21,7 @@
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
 
 namespace game::menu {
@@ -129,11 +130,14 @@ bool isCurrent(const std::shared_ptr<Scene>& scene) {
 }
 
 bool claimTap() {
-  static std::uint64_t claimed = ~std::uint64_t{0};
+  // The step of the last claim, with the sensor it was counted on (a new run counts afresh).
+  static const eng::TouchSensor* sensor = nullptr;
+  static std::uint64_t claimed = 0;
   auto* c = GameContext::current();
   if (!c || !c->touch) return true;
   const auto step = c->touch->stepIndex();
-  if (claimed == step) return false;
+  if (sensor == c->touch && claimed == step) return false;
+  sensor = c->touch;
   claimed = step;
   return true;
 }
@@ -185,8 +189,8 @@ void saveGame() {
 }
 
 OnlineServices* online() {
-  auto* c = GameContext::current();
-  return c && c->engine ? c->engine->service<OnlineServices>() : nullptr;
+  auto* c = ShellContext::current();
+  return c ? c->online : nullptr;
 }
 
 eng::HttpClient* http() {
@@ -195,7 +199,11 @@ eng::HttpClient* http() {
 }
 
 void logEvent(const std::string& name, const std::optional<eng::Json>& data) {
-  if (auto* o = online(); o && o->apsalar) o->apsalar->logEvent(name, data);
+  // Analytics never stops a screen: a refused event (no session yet) is logged where it is raised.
+  try {
+    if (auto* o = online(); o && o->apsalar) o->apsalar->logEvent(name, data);
+  } catch (const std::exception&) {
+  }
 }
 
 bool onDevice() {

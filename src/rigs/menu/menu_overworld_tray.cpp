@@ -10,7 +10,6 @@
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_ticker.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/scene_events.hpp"
 
 namespace game {
 
@@ -92,7 +91,7 @@ eng::Task<> OverworldTray::waiting(std::weak_ptr<OverworldTray> weak) {
     if (!menu::claimTap()) continue;
     if (on(t->home)) {
       t->click_->play();
-      if (map) map->navEvent(events::MAP_MAIN_MENU);
+      if (map) map->navEvent(t->def_.mainMenuEvent);
     } else if (on(t->boards)) {
       menu::logEvent("OWviewLeaderboards");
       auto* gs = menu::state();
@@ -134,7 +133,7 @@ eng::Task<> OverworldTray::waiting(std::weak_ptr<OverworldTray> weak) {
       map.reset();
       co_await eng::waitSeconds(0.5);
       if (auto q = weak.lock())
-        if (auto m = q->def_.mapScene.lock()) m->navEvent(events::MAP_CHANGE_WORLD);
+        if (auto m = q->def_.mapScene.lock()) m->navEvent(q->def_.changeWorldEvent);
     }
   }
 }

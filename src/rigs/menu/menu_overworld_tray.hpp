@@ -26,6 +26,8 @@ struct MenuOverworldTrayDef {
   std::function<void()> screenFade;
   // The scene the home and worlds buttons raise their events on; the loading scene when empty.
   std::weak_ptr<Scene> mapScene;
+  // The map's EVENT_MAIN_MENU and EVENT_CHANGE_WORLD, which the home and worlds buttons raise.
+  int mainMenuEvent = 4, changeWorldEvent = 3;
 };
 
 class OverworldTray : public std::enable_shared_from_this<OverworldTray> {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "code/context.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
 #include "code/kinds/textbox.hpp"
@@ -206,7 +207,7 @@ std::shared_ptr<MenuTicker> loadMenuTicker(Environment& env, const MenuTickerDef
   t->text->setText("NO TICKER");
   for (double at : {10.0, 385.0, 760.0, 1135.0}) {
     auto f = makeSpriteWithAnim(env);
-    f->flash->loadFlashFlipbookAnim(def.flipbookFile, def.firstFrame, def.firstFrame + 29);
+    f->setDeck(f->flash->loadFlashFlipbookAnim(def.flipbookFile, def.firstFrame, def.firstFrame + 29).front());
     f->setLoc(bounds.x0 + at, bounds.y1 - 2);
     f->setScl(-1, 1);
     f->setPriority(2);

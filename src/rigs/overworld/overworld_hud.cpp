@@ -107,10 +107,7 @@ bool pollTouch(MapHud& h, eng::Vec2& point) {
     h.storeSign->flash->setAnimSpan(12, 16);
     h.storeSign->flash->start();
   }
-  if (!touch.up() || h.disabled || !current) return false;
-  scene->env().shared.x1 = point.x;
-  scene->env().shared.y1 = point.y;
-  return true;
+  return touch.up() && !h.disabled && current;
 }
 
 Args storeArgs(const MapHud& h) {

@@ -707,6 +707,7 @@ eng::Task<> tooPoorState(S s) {
 eng::Task<> boardsState(S s) {
   s->hud->disableMenus(true);
   GameState* gs = state();
+  bool wantName = false;
   if (gs && !gs->currentPlayerName) {
     auto& d = s->nickname;
     for (auto& p : {d.box, d.ok, d.no}) p->setVisible(true);
@@ -714,8 +715,17 @@ eng::Task<> boardsState(S s) {
     co_await eng::waitFor(moveScl(d.box, 0.1, 0.1, 0.1, Ease::SoftEaseIn));
     co_await eng::waitFor(moveScl(d.box, -0.1, -0.1, 0.1, Ease::SoftEaseOut));
     for (;; co_await eng::nextFrame())
-      if (dialogChoice(*s, d)) break;
+      if (const auto choice = dialogChoice(*s, d)) {
+        wantName = *choice;
+        break;
+      }
     hideDialog(d);
+  }
+  if (wantName) {
+    co_await s->keyboard->init();
+    while (!s->keyboard->hasName()) co_await eng::nextFrame();
+    co_await s->keyboard->dismiss();
+    if ((gs = state())) gs->currentPlayerName = s->keyboard->getName();
   }
   // A stored nickname without a cloud id is registered first (no wait when nothing was sent).
   gs = state();
@@ -727,6 +737,8 @@ eng::Task<> boardsState(S s) {
         co_await eng::nextFrame();
       while ((gs = state()) && !gs->currentPlayerUniqueID);
   }
+  s->boards->activate();
+  while (s->boards->isActive()) co_await eng::nextFrame();
   s->hud->disableMenus(false);
   s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
 }

@@ -473,6 +473,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   // 19. The yes/no dialog, the state machine, the leaderboard panel, the keyboard, the prompt.
   s.dialog = makeDialog(env, s.uiLayer, 1005, 1.3, 1.2, "screebie16", 480, 120, 10, -30);
   makeOverworldStates(s);
+  s.boards = loadMenuBoards(env, MenuBoardsDef{s.topLayer});
+  s.keyboard = loadMenuNameEnter(env, MenuNameEnterDef{s.topLayer});
   s.nickname = makeDialog(env, s.uiLayer, 30, 1.6, 1.6, "screebie16", 600, 240, -14, -80);
   s.nickname.text->setText(text::kNicknamePrompt);
 

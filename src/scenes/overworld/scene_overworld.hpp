@@ -23,7 +23,9 @@
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/tiled_map.hpp"
+#include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
+#include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_ticker.hpp"
 #include "engine/io/json.hpp"
 #include "shell/game_state.hpp"
@@ -102,6 +104,8 @@ class OverworldScene : public Scene, public MapRecordSource {
   std::shared_ptr<MenuTicker> ticker;
   std::shared_ptr<MapHud> hud;
   std::shared_ptr<DifficultyPicker> picker;
+  std::shared_ptr<BoardsPanel> boards;
+  std::shared_ptr<NameKeyboard> keyboard;
   std::shared_ptr<Sound> clickSound, purchaseSound, woodSound, bombSound, music;
   std::shared_ptr<AmbientSoundPlayer> ambient;  // none for a world without ambient sounds
   std::shared_ptr<TiledMap> map;

@@ -42,8 +42,7 @@ Game::Game(eng::Host& host)
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
   ShellContext::setCurrent(&shell_);
-  // The menus reach the online services through the engine.
-  host_.engine().setService<OnlineServices>(&online_);
+  shell_.online = &online_;
   lua_.setRandomSource([] { return Random::instance().uniform(); });
   // Particle systems and emitters draw from the same seeded generator.
   host_.particles().setRandom([] { return Random::instance().uniform(); });
@@ -67,7 +66,6 @@ Game::Game(eng::Host& host)
 Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
-  host_.engine().setService<OnlineServices>(nullptr);
   host_.engine().setService<Achievements>(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
   if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
@@ -473,6 +471,7 @@ void Game::runGameFull() {
   share.achievements = achievements_.get();
   share.handle = online_.settings.value(setting::kSocialHandle);
   shareTexts_ = std::make_unique<ShareTexts>(share);
+  shell_.shareTexts = shareTexts_.get();
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -507,6 +506,7 @@ void Game::setUpAchievements() {
   };
   a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
   achievements_ = std::make_unique<Achievements>(a);
+  shell_.achievements = achievements_.get();
   achievements_->startAchievementThread(
       std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }

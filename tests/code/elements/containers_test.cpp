@@ -290,4 +290,51 @@ TEST(SceneContent, NamesAssignedInTheSceneEnvironmentStayInTheScene) {
   eng::Engine::setInstance(nullptr);
 }
 
+// Names the rigs of one scene share are typed fields of the scene's class; those exposed by name are
+// the same value for a content script of the scene and for its C++ rigs.
+struct FlagScene : game::Scene {
+  std::optional<double> flagX;
+  std::optional<bool> dialogOn;
+};
+
+TEST(SceneContent, AnExposedFieldIsOneValueForRigsAndScripts) {
+  eng::Engine engine;
+  eng::Engine::setInstance(&engine);
+  lua::Runtime lua;
+  game::GameContext ctx;
+  ctx.lua = &lua;
+  game::GameContext::setCurrent(&ctx);
+  lua.setGlobal("GLOBAL_CONSTANT", 7);
+  game::Navigator nav;
+  auto a = game::Scene::create<FlagScene>(&nav);
+  auto other = game::Scene::create<FlagScene>(&nav);
+  auto env = a->env().contentEnvironment();
+  lua.runString("flagX = 99 local_name = 1", "early script", env);
+  a->exposeName("flagX", &FlagScene::flagX);
+  a->exposeName("dialogOn", &FlagScene::dialogOn);
+
+  // Exposing makes the field the one value: an earlier assignment in the environment is gone.
+  EXPECT_FALSE(a->flagX);
+  EXPECT_TRUE(lua.runString("return flagX", "script", env)[0].isNil());
+  a->flagX = 14;
+  EXPECT_EQ(lua.runString("return flagX + GLOBAL_CONSTANT", "script", env)[0].asNumber(), 21);
+  lua.runString("flagX = flagX * 2 dialogOn = true", "script", env);
+  EXPECT_EQ(a->flagX, 28);
+  EXPECT_EQ(a->dialogOn, true);
+  EXPECT_EQ(a->env().contentName("flagX").asNumber(), 28);
+  a->env().setContentName("flagX", lua::Value());
+  EXPECT_FALSE(a->flagX);
+  // Other names behave as before, and another scene keeps its own values.
+  EXPECT_EQ(lua.runString("return local_name", "script", env)[0].asNumber(), 1);
+  EXPECT_FALSE(other->flagX);
+  EXPECT_TRUE(lua.global("flagX").isNil());
+  // A wrong type from a script is an error at the script.
+  EXPECT_THROW(lua.runString("flagX = {}", "script", env), lua::Error);
+
+  a->cleanUp();
+  other->cleanUp();
+  game::GameContext::setCurrent(nullptr);
+  eng::Engine::setInstance(nullptr);
+}
+
 }  // namespace

@@ -1,13 +1,26 @@
-// Button polling over touch sequences.
+// Button polling over touch sequences, and callbacks that wait, on buttons of a scene.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "code/elements/element.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/kinds/sprite.hpp"
+#include "code/kinds/thread.hpp"
 #include "code/mixins/button.hpp"
+#include "engine/gfx/quad_deck.hpp"
+#include "engine/input/touch_sensor.hpp"
+#include "support/kinds_fixture.hpp"
 
 namespace {
+
+// Runs one frame of polling whose callbacks do not wait.
+void pollNow(game::ButtonBehaviour& b) {
+  auto t = b.poll();
+  t.handle().resume();
+  ASSERT_TRUE(t.done());
+}
 
 struct Frame {
   bool down;   // held this frame
@@ -56,7 +69,7 @@ TEST(Button, TouchSequences) {
     b.setClickUpCallback(rec("up"));
     b.setNoClickCallback(rec("noClick"));
     for (frame = 0; frame < c.frames.size(); ++frame) {
-      b.poll();
+      pollNow(b);
       prevDown = c.frames[frame].down;
     }
     EXPECT_EQ(calls, c.calls) << c.name;
@@ -75,15 +88,96 @@ TEST(Button, DisabledButtonCallsNothingAndDisarmForgetsCallbacks) {
   game::ButtonBehaviour b(owner, hooks);
   b.setClickDownCallback([&](game::Element&, double, double) { ++n; });
   b.setClickEnabled(false);
-  b.poll();
+  pollNow(b);
   EXPECT_EQ(n, 0);
   b.setClickEnabled(true);
-  b.poll();
+  pollNow(b);
   EXPECT_EQ(n, 1);
   b.disarm();
   b.setClickEnabled(true);
-  b.poll();
+  pollNow(b);
   EXPECT_EQ(n, 1);
+}
+
+}  // namespace
+
+// Buttons made by the factory in a scene, driven by the touch sensor frame by frame.
+
+namespace {
+
+struct SceneButtons : testsupport::KindsFixture {
+  eng::TouchSensor touch{engine};
+  std::shared_ptr<game::Layer> layer = game::makeLayer(env());
+  std::shared_ptr<game::Sprite> button = game::makeSpriteButton(env());
+  SceneButtons() {
+    ctx.touch = &touch;
+    auto deck = std::make_shared<eng::QuadDeck>();
+    deck->setRect(-10, -10, 10, 10);
+    button->setDeck(deck);
+    button->setLayer(layer);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+  void tap() {
+    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, 0, 0});
+    frames(1);
+    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, 0, 0});
+    frames(1);
+  }
+};
+
+TEST_F(SceneButtons, ACallbackMayWaitAndPollingGoesOnWhenItReturns) {
+  std::vector<std::string> trace;
+  button->button->setClickDownCallback([&trace](game::Element&, double, double) -> eng::Task<> {
+    trace.push_back("down");
+    for (int i = 0; i < 3; ++i) co_await eng::nextFrame();  // a press tween
+    trace.push_back("tween done");
+  });
+  button->button->setClickUpCallback([&trace](game::Element&, double, double) { trace.push_back("up"); });
+  frames(1);
+  tap();
+  // While the down callback waits the button reads no touch: the release is seen once it returns
+  // (the touch is up by then).
+  frames(5);
+  EXPECT_EQ(trace, (std::vector<std::string>{"down", "tween done", "up"}));
+}
+
+TEST_F(SceneButtons, TheClickUpCallbackGetsTheElementsData) {
+  auto value = std::make_shared<int>(42);
+  button->data = value;
+  std::shared_ptr<void> got;
+  button->button->setClickUpCallback(
+      [&got](game::Element&, double, double, const std::shared_ptr<void>& data) { got = data; });
+  frames(1);
+  tap();
+  frames(1);
+  EXPECT_EQ(got, value);
+}
+
+TEST_F(SceneButtons, AWaitingCallbackAndTheThreadsItStartsEndWithTheScene) {
+  int resumed = 0, threadFrames = 0;
+  auto& environment = env();
+  button->button->setClickUpCallback([&resumed, &threadFrames, &environment](game::Element&, double, double) -> eng::Task<> {
+    auto t = game::makeThread(environment);
+    t->run([](int* n) -> eng::Task<> {
+      for (;;) {
+        ++*n;
+        co_await eng::nextFrame();
+      }
+    }(&threadFrames));
+    co_await eng::waitSeconds(10);
+    ++resumed;
+  });
+  frames(1);
+  tap();
+  frames(3);
+  ASSERT_GT(threadFrames, 0);
+  scene->cleanUp();
+  const int seen = threadFrames;
+  frames(700);
+  EXPECT_EQ(threadFrames, seen);
+  EXPECT_EQ(resumed, 0);
 }
 
 }  // namespace
