@@ -233,6 +233,7 @@ void Game::hostDevice() {
 // itself (and the flag) off.
 void Game::loadAnalytics() {
   auto env = Apsalar::environmentFrom(online_.settings);
+  env.engine = &host_.engine();
   env.http = &host_.http();
   env.device = platform_.device.get();
   env.androidFields = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
