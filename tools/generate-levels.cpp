@@ -140,13 +140,15 @@ House stack(const Materials& m, int pigs) {
   return h;
 }
 
-// Two storeys: a hut on a hut, a pig in each, the roof's block on top.
+// Two storeys of block walls under plank roofs, a pig in each, the roof's block on top.
 House tower(const Materials& m, int pigs) {
   House h;
   h.width = 384;
-  h.pieces = {{m.post, 0, 0},    {m.post, 351, 0},   {m.roof, 0, 192},  {m.pig, 160, 0},
-              {m.post, 0, 225},  {m.post, 351, 225}, {m.roof, 0, 417},  {m.strongPig, 160, 225},
-              {m.block, 160, 450}};
+  for (double floor : {0.0, 225.0})
+    for (int r = 0; r < 3; ++r) h.pieces.push_back({m.block, 0, floor + 64.0 * r}), h.pieces.push_back({m.block, 320, floor + 64.0 * r});
+  for (const Piece& p : std::vector<Piece>{{m.roof, 0, 192}, {m.pig, 160, 0}, {m.roof, 0, 417}, {m.strongPig, 160, 225},
+                                           {m.block, 160, 450}})
+    h.pieces.push_back(p);
   if (pigs >= 3) h.pieces.push_back({m.pig, 160, 514});
   return h;
 }
@@ -240,8 +242,11 @@ House mansionWall(const Materials& m, int pigs) {
   h.width = 256;
   for (int x : {0, 3})
     for (int y : {0, 1}) h.pieces.push_back({m.block, 64.0 * x, 64.0 * y});
+  // The pigs hold up the blocks over them, so nothing falls on them before the first shot.
   h.pieces.push_back({m.pig, 64, 0});
-  if (pigs >= 2) h.pieces.push_back({m.pig, 128, 0});
+  h.pieces.push_back({pigs >= 2 ? m.pig : m.block, 128, 0});
+  h.pieces.push_back({m.block, 64, 64});
+  h.pieces.push_back({m.block, 128, 64});
   for (int x = 0; x < 4; ++x) h.pieces.push_back({m.block, 64.0 * x, 128});
   return h;
 }
@@ -263,7 +268,10 @@ const std::vector<std::pair<const char*, Template>> kMansionTemplates = {
     {"stack", mansionStack}, {"wall", mansionWall}, {"towers", mansionTowers}, {"hall", mansionHall}};
 
 const std::vector<std::pair<const char*, Template>> kTemplates = {
-    {"hut", hut}, {"stack", stack}, {"bridge", bridge}, {"fort", fort}, {"chapel", chapel}, {"hall", hall}, {"tower", tower}};
+    {"hut", hut}, {"stack", stack}, {"bridge", bridge}, {"fort", fort}, {"chapel", chapel}, {"hall", hall}};
+// The two-storey tower does not yet stand still under the real rigs (its upper storey settles onto
+// the pig below it); it waits for the physics to be tuned before levels use it.
+[[maybe_unused]] const Template kTower = tower;
 
 // ---- tilesets ---------------------------------------------------------------------------------
 
