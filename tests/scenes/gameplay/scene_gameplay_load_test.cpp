@@ -285,12 +285,10 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 
-// Every shipped level whose background is there builds through the real scene with the rigs of
-// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
-// its start cannon and the anchors of its preview.
-TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
-  testsupport::registerLevelStandIns();
-  int built = 0;
+// The shipped level definitions whose background is there (the mansions carry theirs), each with
+// its table as the level reads it.
+std::vector<std::pair<std::string, lua::Value>> shippedLevels(lua::Runtime& lua) {
+  std::vector<std::pair<std::string, lua::Value>> out;
   for (const auto& f : std::filesystem::directory_iterator("game-levels")) {
     const std::string path = f.path().generic_string();
     if (path.find("test-list") != std::string::npos) continue;
@@ -299,6 +297,18 @@ TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
     const lua::Value def = lua.runFile(path, env)[0];
     const lua::Value& bgFile = def.field("backgroundDataFile");
     if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // its background is still to come
+    out.emplace_back(path, def);
+  }
+  return out;
+}
+
+// Every shipped level whose background is there builds through the real scene with the rigs of
+// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
+// its start cannon and the anchors of its preview.
+TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
+  testsupport::registerLevelStandIns();
+  int built = 0;
+  for (const auto& [path, def] : shippedLevels(lua)) {
     SCOPED_TRACE(path);
     eng::LogCapture log;
     auto s = load(path);
@@ -490,14 +500,7 @@ TEST_F(GameplayLoad, ShippedLevelsOfRealRigsStandStillBeforeTheFirstShot) {
                    !testsupport::standInNames().count(std::string(row->rig)));
   };
   int checked = 0;
-  for (const auto& f : std::filesystem::directory_iterator("game-levels")) {
-    const std::string path = f.path().generic_string();
-    if (path.find("test-list") != std::string::npos) continue;
-    lua::TableRef env = lua.newContentEnvironment();
-    env.set("LOW_END_DEVICE", lua::Value(false));
-    const lua::Value def = lua.runFile(path, env)[0];
-    const lua::Value& bgFile = def.field("backgroundDataFile");
-    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;
+  for (const auto& [path, def] : shippedLevels(lua)) {
     auto map = game::tiled::loadFile(lua, def.field("tiledFile").asString());
     bool allReal = true;
     for (const auto& t : map.propertyTiles) allReal = allReal && real(t.properties.field("type").asString());
