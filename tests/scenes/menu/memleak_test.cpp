@@ -19,6 +19,7 @@ TEST_F(MemleakScene, CleaningItUpFreesEveryElementItMade) {
     step(2);
     nav->clearStack();
   }
+  step(2);  // stopped threads leave the scheduler at its next pass
   game::res().runGarbageCollector();
   EXPECT_EQ(game::Element::liveTotal(), before);
 }
