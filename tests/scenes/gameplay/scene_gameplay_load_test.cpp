@@ -66,8 +66,11 @@ struct GameplayLoad : ::testing::Test {
     game::installSpriteIndices(lua);
     game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
   }
+  std::vector<std::shared_ptr<game::Scene>> loaded;
   ~GameplayLoad() override {
     nav->clearStack();
+    // Scenes loaded but never made current are cleaned up here, while the engine still runs.
+    for (auto& sc : loaded) sc->cleanUp();
     game::gameplayServices() = {};
     game::res().runGarbageCollector();
     game::ShellContext::setCurrent(nullptr);
@@ -76,6 +79,7 @@ struct GameplayLoad : ::testing::Test {
   }
   std::shared_ptr<game::GameplayScene> load(const std::string& level) {
     auto s = nav->loadScene("scene-gameplay", {lua::Value(level)});
+    if (s) loaded.push_back(s);
     return std::static_pointer_cast<game::GameplayScene>(s);
   }
   void frames(int n) {
@@ -116,8 +120,8 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
 
   // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
-  // and the two kill walls. The hidden layer's markers build nothing.
-  EXPECT_EQ(s->world->bodyCount(), 9);
+  // and the two kill walls, and the wolf's. The hidden layer's markers build nothing.
+  EXPECT_EQ(s->world->bodyCount(), 10);
   EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
 
   ASSERT_EQ(s->cannons.size(), 1u);
@@ -170,8 +174,8 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
                                                            s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
-  // The collision tile, and the floor, two walls and the ceiling; no kill walls.
-  EXPECT_EQ(s->world->bodyCount(), 5);
+  // The collision tile, the floor, two walls and the ceiling, and the wolf; no kill walls.
+  EXPECT_EQ(s->world->bodyCount(), 6);
   EXPECT_FALSE(s->leftKillWall);
   EXPECT_EQ(s->bounds.lower, -300);
   EXPECT_EQ(s->bounds.top, -300 + 512);
