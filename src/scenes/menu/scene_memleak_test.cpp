@@ -13,7 +13,7 @@
 #include "code/context.hpp"
 #include "engine/engine.hpp"
 #include "rigs/physics/gameplay_world.hpp"
-#include "rigs/particles/particle_effects.hpp"
+#include "rigs/particles/particle_table.hpp"
 
 namespace game {
 namespace {
@@ -24,20 +24,7 @@ void build(Scene& scene, const Args&) {
   auto& env = scene.env();
   // Never pushed: nothing is drawn.
   auto layer = makeLayer(env);
-  const std::pair<const char*, const char*> effects[] = {
-      {"brick", "particles-brick"},         {"cinderblock", "particles-cinderblock"},
-      {"dustcloud", "particles-dustcloud"}, {"fire", "particles-fire"},
-      {"fire_smoke", "particles-fire_smokeplume"}, {"hay", "particles-hay"},
-      {"leaves", "particles-leaves"},       {"pigfetti", "particles-pigfetti"},
-      {"pigsplode", "particles-pigsplode"}, {"smokepuff", "particles-smokepuff"},
-      {"sparkles", "particles-sparkles"},   {"splinter", "particles-splinter"},
-      {"stars", "particles-stars"}};
-  for (const auto& [key, rig] : effects) {
-    if (const auto* def = findParticleEffect(rig))
-      scene.particleTable.set(key, loadParticleEffect(env, *def));
-    else
-      eng::logLine(std::string("memleak test: no effect ") + rig);
-  }
+  scene.particleTable = buildParticleTable(env, kMemoryTestParticleEffects);
   // The world is made directly: not an element of the scene, it goes with its last holder.
   auto world = Element::make<GameplayWorld>(*ctx().engine, false);
   const lua::Value L(lua::Handle::of(content::kLayer, layer)), none;
