@@ -9,7 +9,8 @@
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/particle_effect.hpp"
 #include "engine/log.hpp"
-#include "engine/physics/physics_world.hpp"
+#include "code/context.hpp"
+#include "rigs/physics/gameplay_world.hpp"
 #include "rigs/particles/particle_effects.hpp"
 
 namespace game {
@@ -36,9 +37,9 @@ void build(Scene& scene, const Args&) {
       eng::logLine(std::string("memleak test: no effect ") + rig);
   }
   // The world is made directly: not an element of the scene, left to go with the last holder.
-  auto world = std::make_shared<eng::PhysicsWorld>();
+  auto world = Element::make<GameplayWorld>(*ctx().engine, false);
   const lua::Value L(lua::Handle::of("Layer", layer)), none;
-  const lua::Value W(lua::Handle::of("PhysicsWorld", world));
+  const lua::Value W = gameplayWorldHandle(world);
   struct Load {
     const char* rig;
     Args args;

@@ -19,6 +19,8 @@ TEST_F(MemleakScene, CleaningItUpFreesEveryElementItMade) {
     step(2);
     nav->clearStack();
   }
+  // Stopped threads leave the scheduler at its next pass.
+  step();
   game::res().runGarbageCollector();
   EXPECT_EQ(game::Element::liveTotal(), before);
 }
