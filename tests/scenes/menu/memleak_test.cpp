@@ -19,8 +19,7 @@ TEST_F(MemleakScene, CleaningItUpFreesEveryElementItMade) {
     step(2);
     nav->clearStack();
   }
-  // Stopped threads leave the scheduler at its next pass.
-  step();
+  step(2);  // stopped threads leave the scheduler at its next pass
   game::res().runGarbageCollector();
   EXPECT_EQ(game::Element::liveTotal(), before);
 }
