@@ -17,6 +17,7 @@
 #include "code/kinds/particle_effect.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/state_machine.hpp"
 #include "engine/anim/ease.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/io/json.hpp"
@@ -105,5 +106,16 @@ std::string textArg(const Args& a, std::size_t i, const std::string& fallback = 
 template <class T>
 Results handed(const char* tag, const std::shared_ptr<T>& object) {
   return {lua::Value(lua::Handle::of(tag, object))};
+}
+
+// A state of the machine whose script runs fn with the rig, while the rig lives.
+template <class T>
+std::shared_ptr<State> stateOf(StateMachine& m, std::weak_ptr<T> weak, eng::Task<> (*fn)(std::shared_ptr<T>)) {
+  auto s = m.newState();
+  s->script([weak, fn](const StateArgs&) -> eng::Task<> {
+    if (auto x = weak.lock()) return fn(x);
+    return []() -> eng::Task<> { co_return; }();
+  });
+  return s;
 }
 }  // namespace game::overworld

@@ -89,16 +89,6 @@ eng::Task<> hutCollapsing(Hut h) {
   h->machine->goTo(h->rubble);
 }
 
-template <class T>
-std::shared_ptr<State> stateOf(StateMachine& m, std::weak_ptr<T> weak, eng::Task<> (*fn)(std::shared_ptr<T>)) {
-  auto s = m.newState();
-  s->script([weak, fn](const StateArgs&) -> eng::Task<> {
-    if (auto x = weak.lock()) return fn(x);
-    return []() -> eng::Task<> { co_return; }();
-  });
-  return s;
-}
-
 }  // namespace
 
 void InventoryPanel::refresh() {

@@ -85,14 +85,7 @@ std::shared_ptr<NodeFlag> loadNodeFlag(Environment& env, const NodeFlagDef& def)
   f->closeSound = loadedSound(env, "resources/sound/Flag_Close.wav");
   f->machine = makeStateMachine(env);
   std::weak_ptr<NodeFlag> weak = f;
-  auto state = [&](eng::Task<> (*fn)(Flag)) {
-    auto s = f->machine->newState();
-    s->script([weak, fn](const StateArgs&) -> eng::Task<> {
-      if (auto x = weak.lock()) return fn(x);
-      return []() -> eng::Task<> { co_return; }();
-    });
-    return s;
-  };
+  auto state = [&](eng::Task<> (*fn)(std::shared_ptr<NodeFlag>)) { return stateOf<NodeFlag>(*f->machine, weak, fn); };
   f->furled = state(furledBody);
   f->unfurling = state(unfurlingBody);
   f->waving = state(wavingBody);

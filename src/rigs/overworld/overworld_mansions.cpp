@@ -145,14 +145,7 @@ std::shared_ptr<Mansion> loadMansion(Environment& env, const MansionDef& def) {
 
   m->machine = makeStateMachine(env);
   std::weak_ptr<Mansion> weak = m;
-  auto state = [&](eng::Task<> (*fn)(MansionPtr)) {
-    auto s = m->machine->newState();
-    s->script([weak, fn](const StateArgs&) -> eng::Task<> {
-      if (auto x = weak.lock()) return fn(x);
-      return []() -> eng::Task<> { co_return; }();
-    });
-    return s;
-  };
+  auto state = [&](eng::Task<> (*fn)(std::shared_ptr<Mansion>)) { return stateOf<Mansion>(*m->machine, weak, fn); };
   m->standing = state(standingBody);
   m->collapsing = state(collapsingBody);
   m->rubble = state(rubbleBody);

@@ -93,14 +93,7 @@ std::shared_ptr<Iris> loadIris(Environment& env, const IrisDef& def) {
 
   iris->machine = makeStateMachine(env);
   std::weak_ptr<Iris> weak = iris;
-  auto state = [&](eng::Task<> (*fn)(IrisPtr)) {
-    auto s = iris->machine->newState();
-    s->script([weak, fn](const StateArgs&) -> eng::Task<> {
-      if (auto i = weak.lock()) return fn(i);
-      return []() -> eng::Task<> { co_return; }();
-    });
-    return s;
-  };
+  auto state = [&](eng::Task<> (*fn)(std::shared_ptr<Iris>)) { return stateOf<Iris>(*iris->machine, weak, fn); };
   iris->follow = state(followBody);
   iris->opening = state(openingBody);
   iris->closing = state(closingBody);

@@ -77,6 +77,8 @@ struct MapRun : ::testing::Test {
     g_levelLoads.clear();
   }
   ~MapRun() override {
+    gamePtr.reset();
+    hostPtr.reset();
     fs::current_path(old);
     fs::remove_all(dir);
   }
@@ -88,6 +90,19 @@ struct MapRun : ::testing::Test {
     cfg = std::regex_replace(cfg, std::regex("TEST_OVERWORLD_NAME = \"forest\""), "TEST_OVERWORLD_NAME = \"" + world + "\"");
     std::ofstream(dir / "default.config.lua") << cfg;
     std::ofstream(dir / "config.lua") << cfg;
+  }
+  // Starts the game on the world for at most `frames` frames, its loading screen and level the
+  // stand-ins above; ok is false when the start failed.
+  std::unique_ptr<eng::Host> hostPtr;
+  std::unique_ptr<game::Game> gamePtr;
+  bool boot(const std::string& world, std::uint64_t frames, const char* level = "test-map-level") {
+    configure(world);
+    hostPtr = std::make_unique<eng::Host>(options(frames));
+    gamePtr = std::make_unique<game::Game>(*hostPtr);
+    if (!gamePtr->start()) return false;
+    gamePtr->mainLoop()->scenes.loading = "test-map-loading";
+    gamePtr->mainLoop()->scenes.gameplay = level;
+    return true;
   }
   static eng::HostOptions options(std::uint64_t frames) {
     eng::HostOptions o;
@@ -107,12 +122,9 @@ bool idling(const std::shared_ptr<game::OverworldScene>& m) {
 }
 
 TEST_F(MapRun, AFreshForestOpensNodeOneAndItsFlagStartsTheTutorial) {
-  configure("forest");
-  eng::Host host(options(1500));
-  game::Game g(host);
-  ASSERT_TRUE(g.start());
-  g.mainLoop()->scenes.loading = "test-map-loading";
-  g.mainLoop()->scenes.gameplay = "test-map-level";
+  ASSERT_TRUE(boot("forest", 1500));
+  eng::Host& host = *hostPtr;
+  game::Game& g = *gamePtr;
   // Once the map idles, a tap on the play flag of node 1.
   int idleFrames = 0;
   bool tapped = false;
@@ -197,12 +209,9 @@ void wonForest(game::Game& g, std::vector<int> states, int at) {
 }
 
 TEST_F(MapRun, WonNodesShowTheirIconsAndTheNewMansionNodeDrawsTheWolf) {
-  configure("forest");
-  eng::Host host(options(1500));
-  game::Game g(host);
-  ASSERT_TRUE(g.start());
-  g.mainLoop()->scenes.loading = "test-map-loading";
-  g.mainLoop()->scenes.gameplay = "test-map-level";
+  ASSERT_TRUE(boot("forest", 1500));
+  eng::Host& host = *hostPtr;
+  game::Game& g = *gamePtr;
   wonForest(g, {LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_COMPLETED_MEDIUM,
                 LEVEL_STATE_COMPLETED_HARD, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_UNLOCKED},
             5);
@@ -239,12 +248,9 @@ class MansionPurchase : public MapRun, public ::testing::WithParamInterface<Purc
 
 TEST_P(MansionPurchase, TheFlagOfAPricedNodeBuysOrRefuses) {
   const auto c = GetParam();
-  configure("forest");
-  eng::Host host(options(2500));
-  game::Game g(host);
-  ASSERT_TRUE(g.start());
-  g.mainLoop()->scenes.loading = "test-map-loading";
-  g.mainLoop()->scenes.gameplay = "test-map-level";
+  ASSERT_TRUE(boot("forest", 2500));
+  eng::Host& host = *hostPtr;
+  game::Game& g = *gamePtr;
   wonForest(g, {2, 2, 2, 2, 2, LEVEL_STATE_UNLOCKED}, 6);
   g.store().gamestate->coins = c.coins;
   enum { Waiting, FlagTapped, OkTapped } stage = Waiting;
@@ -284,11 +290,9 @@ TEST_P(MansionPurchase, TheFlagOfAPricedNodeBuysOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(Coins, MansionPurchase, ::testing::Values(PurchaseCase{100, true}, PurchaseCase{99, false}));
 
 TEST_F(MapRun, AWonMansionCollapsesAndItsPigsRunToTheNextOne) {
-  configure("forest");
-  eng::Host host(options(2500));
-  game::Game g(host);
-  ASSERT_TRUE(g.start());
-  g.mainLoop()->scenes.loading = "test-map-loading";
+  ASSERT_TRUE(boot("forest", 2500));
+  eng::Host& host = *hostPtr;
+  game::Game& g = *gamePtr;
   wonForest(g, {2, 2, 2, 2, 2, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_UNLOCKED}, 6);
   forest(g).nodes[5].destroyMe = true;
   forest(g).nodes[5].price = 0;
@@ -316,12 +320,9 @@ TEST_F(MapRun, AWonMansionCollapsesAndItsPigsRunToTheNextOne) {
 }
 
 TEST_F(MapRun, AWonLevelLandsOnTheMapWhichOpensTheNextNodeAndWalksThere) {
-  configure("forest");
-  eng::Host host(options(3000));
-  game::Game g(host);
-  ASSERT_TRUE(g.start());
-  g.mainLoop()->scenes.loading = "test-map-loading";
-  g.mainLoop()->scenes.gameplay = "test-map-level-won";
+  ASSERT_TRUE(boot("forest", 3000, "test-map-level-won"));
+  eng::Host& host = *hostPtr;
+  game::Game& g = *gamePtr;
   wonForest(g, {LEVEL_STATE_UNLOCKED}, 1);
   // The win breakdown's part: the node's unlock callback for the difficulty played.
   g_onWin = [&] {
@@ -393,11 +394,9 @@ TEST_F(MapRun, ABrokenMapIsReportedAndOpensAtNodeOne) {
 }
 
 TEST_F(MapRun, AClearedWorldShowsItsPopupOnceAndNoKeepsThePlayerOnTheMap) {
-  configure("forest");
-  eng::Host host(options(2500));
-  game::Game g(host);
-  ASSERT_TRUE(g.start());
-  g.mainLoop()->scenes.loading = "test-map-loading";
+  ASSERT_TRUE(boot("forest", 2500));
+  eng::Host& host = *hostPtr;
+  game::Game& g = *gamePtr;
   // Every three-level node won on hard, every one-path node won.
   std::vector<int> states;
   for (const auto& n : forest(g).nodes)
