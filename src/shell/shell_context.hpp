@@ -17,6 +17,4 @@ struct ShellContext {
   static void setCurrent(ShellContext* c);
 };
 
-inline ShellContext& shellCtx() { return *ShellContext::current(); }
-
 }  // namespace game
