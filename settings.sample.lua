@@ -56,3 +56,10 @@ crittercism_amazon_app_id = "000000000000000000000000"
 social_handle = "@example"
 -- the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails
 http_max_reply_bytes = "4194304"
+
+-- the game's web address, sent with tweets, shares and feed posts
+game_web_url = "https://pelloquin.example.invalid"
+-- the game's review page in the iOS app store
+market_ios_url = "https://apps.example.invalid/pelloquin/review"
+-- the game's page in the Android market
+market_android_url = "https://market.example.invalid/details?id=com.example.pelloquin"

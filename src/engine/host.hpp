@@ -56,6 +56,8 @@ class Host {
   // Runs frames until quit() or the frame limit. beforeDraw runs after the frame's steps, before
   // drawing (the game hands its render passes to the renderer there). Returns the exit status.
   int run(const std::function<void()>& beforeDraw);
+  // Writes the frame drawn at the end of frame N as PNG (like --capture N:FILE).
+  void captureFrame(std::uint64_t frame, const std::string& path) { captures_[frame].push_back(path); }
   void quit(int status) { quitStatus_ = status; }
   std::uint64_t frameNumber() const { return frame_; }
 

@@ -43,6 +43,8 @@ std::vector<Value> FunctionRef::call(const std::vector<Value>& args) const {
   return results;
 }
 
+std::vector<Value> FunctionRef::call() const { return call(std::vector<Value>{}); }
+
 void FunctionRef::setEnvironment(const TableRef& env) const {
   lua_State* L = stateOf(ref_);
   ref_.push(L);

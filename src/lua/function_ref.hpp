@@ -17,7 +17,9 @@ class FunctionRef {
 
   bool valid() const { return ref_.valid(); }
   // Calls the function with the arguments and returns all its results.
-  std::vector<Value> call(const std::vector<Value>& args = {}) const;
+  std::vector<Value> call(const std::vector<Value>& args) const;
+  // Without arguments (an overload, not a default argument: Value is incomplete here).
+  std::vector<Value> call() const;
   // Gives the function an environment for good (what its global names read and write).
   void setEnvironment(const TableRef& env) const;
 

@@ -7,11 +7,18 @@ namespace game {
 
 struct DevSwitches;
 struct GameStateStore;
+struct OnlineServices;
+class Achievements;
+class ShareTexts;
 
 struct ShellContext {
   std::shared_ptr<DevSwitches> config;
   // The game state (`gamestate`): none in the splash-only shell.
   GameStateStore* state = nullptr;
+  // The online services, the achievements and the share texts, which the menus call.
+  OnlineServices* online = nullptr;
+  Achievements* achievements = nullptr;
+  ShareTexts* shareTexts = nullptr;
 
   static ShellContext* current();
   static void setCurrent(ShellContext* c);

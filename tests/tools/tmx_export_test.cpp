@@ -9,12 +9,12 @@
 #include "code/res/tiled.hpp"
 #include "lib/tmx_export.hpp"
 #include "lua/runtime.hpp"
-#include "shell/shell_test_support.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
 struct TmxExport : ::testing::Test {
-  shelltest::TempDir dir;
+  testsupport::TempDir dir;
   lua::Runtime rt;
 
   std::string write(const std::string& name, const std::string& text) {

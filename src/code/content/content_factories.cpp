@@ -15,7 +15,12 @@
 #include "code/kinds/sprite.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/seek_move.hpp"
+#include "code/res/resource_registry.hpp"
 #include "engine/gfx/color.hpp"
+#include "engine/gfx/grid.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
+#include "engine/gfx/texture.hpp"
+#include "engine/number_text.hpp"
 #include "engine/log.hpp"
 #include "lua/error.hpp"
 #include "lua/handle_methods.hpp"
@@ -123,6 +128,7 @@ lua::MethodList spriteMethods() {
   auto sprite = [](CallArgs& a) { return a.object<Sprite>(1, tag::kSprite); };
   return {
       {"setDeck", [sprite](CallArgs& a) -> Out { sprite(a)->setDeck(a.object<eng::Deck>(2, tag::kDeck)); return {}; }},
+      {"setGrid", [sprite](CallArgs& a) -> Out { sprite(a)->setGrid(a.object<eng::Grid>(2, tag::kGrid)); return {}; }},
       {"setIndex", [sprite](CallArgs& a) -> Out {
          const double i = a.number(2);
          sprite(a)->setIndex(i < 0 ? 0u : static_cast<unsigned>(i));
@@ -252,6 +258,63 @@ rawset(_G, "res", { spritedeck = setmetatable({}, { __index = function(_, name) 
 
 }  // namespace
 
+// A grid's rows and repeat, for the decks of background scripts.
+lua::MethodList gridMethods() {
+  auto grid = [](CallArgs& a) { return a.object<eng::Grid>(1, tag::kGrid); };
+  auto cell = [](CallArgs& a, int i) {
+    const double v = a.number(i);
+    if (v < 0 || v > eng::Grid::TileMask || v != std::floor(v)) throw lua::Error("a grid cell holds a tile number of 0 or more");
+    return static_cast<std::uint32_t>(v);
+  };
+  return {
+      {"setRow", [grid, cell](CallArgs& a) -> Out {
+         auto g = grid(a);
+         const int row = static_cast<int>(a.number(2));
+         if (row < 1 || row > g->height()) throw lua::Error("setRow: row " + std::to_string(row) + " is not in the grid");
+         std::vector<std::uint32_t> cells;
+         for (int i = 3; i <= a.size(); ++i) cells.push_back(cell(a, i));
+         g->setRow(row, cells);
+         return {};
+       }},
+      {"setCell", [grid, cell](CallArgs& a) -> Out {
+         grid(a)->setCell(static_cast<int>(a.number(2)), static_cast<int>(a.number(3)), cell(a, 4));
+         return {};
+       }},
+      {"setRepeat", [grid](CallArgs& a) -> Out {
+         grid(a)->setRepeat(a.boolean(2), a.isNil(3) ? a.boolean(2) : a.boolean(3));
+         return {};
+       }},
+  };
+}
+
+// Rectangles of a deck made by newQuadDeck; content gives them lower-left corner first (texture v
+// from the image's top edge), the engine top-left first.
+lua::MethodList deckMethods() {
+  auto quads = [](CallArgs& a) {
+    auto d = std::dynamic_pointer_cast<eng::QuadListDeck>(a.object<eng::Deck>(1, tag::kDeck));
+    if (!d) throw lua::Error("this deck's quads cannot be changed: only a deck made by newQuadDeck can");
+    return d;
+  };
+  auto index = [](CallArgs& a, const eng::QuadListDeck& d) {
+    const double i = a.number(2);
+    if (i < 1 || i > static_cast<double>(d.pictureCount()) || i != std::floor(i))
+      throw lua::Error("the deck has no picture " + eng::numberText(i));
+    return static_cast<std::size_t>(i);
+  };
+  return {
+      {"setRect", [quads, index](CallArgs& a) -> Out {
+         auto d = quads(a);
+         d->setRect(index(a, *d), a.number(3), a.number(6), a.number(5), a.number(4));
+         return {};
+       }},
+      {"setUVRect", [quads, index](CallArgs& a) -> Out {
+         auto d = quads(a);
+         d->setUVRect(index(a, *d), a.number(3), a.number(6), a.number(5), a.number(4));
+         return {};
+       }},
+  };
+}
+
 void installContentGlobals(lua::Runtime& rt) {
   if (hasHandleMethods(rt, tag::kSprite)) return;
   lua::setHandleMethods(rt, tag::kSprite, spriteMethods());
@@ -259,7 +322,36 @@ void installContentGlobals(lua::Runtime& rt) {
   lua::setHandleMethods(rt, tag::kTimer, timerMethods<Timer>(tag::kTimer));
   lua::setHandleMethods(rt, tag::kAnimCurve, curveMethods());
   lua::setHandleMethods(rt, tag::kAction, actionMethods());
-  for (const char* t : {tag::kLayer, tag::kDeckRemapper, tag::kDeck, tag::kColor}) lua::setHandleMethods(rt, t, {});
+  for (const char* t : {tag::kLayer, tag::kDeckRemapper, tag::kColor, tag::kTexture}) lua::setHandleMethods(rt, t, {});
+  lua::setHandleMethods(rt, tag::kDeck, deckMethods());
+  lua::setHandleMethods(rt, tag::kGrid, gridMethods());
+  rt.globals().set("newGrid", rt.makeFunction("newGrid", [](CallArgs& a) -> Out {
+    const double cols = a.number(1), rows = a.number(2);
+    if (cols < 1 || rows < 1 || cols > 4096 || rows > 4096 || cols != std::floor(cols) || rows != std::floor(rows))
+      throw lua::Error("newGrid: the size must be whole numbers from 1 to 4096");
+    auto g = std::make_shared<eng::Grid>();
+    g->setSize(static_cast<int>(cols), static_cast<int>(rows), a.number(3), a.number(4));
+    return {lua::Handle::of(tag::kGrid, g)};
+  }));
+  rt.globals().set("newQuadDeck", rt.makeFunction("newQuadDeck", [](CallArgs& a) -> Out {
+    const double n = a.number(2);
+    if (n < 1 || n > 4096 || n != std::floor(n)) throw lua::Error("newQuadDeck: the number of pictures must be 1 to 4096");
+    auto d = std::make_shared<eng::QuadListDeck>();
+    d->setTexture(a.object<eng::Texture>(1, tag::kTexture));
+    const auto count = static_cast<std::size_t>(n);
+    d->reserveUVQuads(count);
+    d->reserveQuads(count);
+    d->reservePairs(count);
+    d->reserveLists(count);
+    for (std::size_t k = 1; k <= count; ++k) {
+      d->setPair(k, k, k);
+      d->setList(k, k, 1);
+    }
+    return {contentHandle(std::static_pointer_cast<eng::Deck>(d))};
+  }));
+  rt.globals().set("resTexture", rt.makeFunction("resTexture", [](CallArgs& a) -> Out {
+    return {lua::Handle::of(tag::kTexture, resTexture(a.string(1)))};
+  }));
   for (const auto& [name, value] : kConstants) rt.globals().set(name, Value(value));
   rt.globals().set("newColor", rt.makeFunction("newColor", [](CallArgs& a) -> Out {
     auto c = std::make_shared<eng::ColorNode>(static_cast<float>(a.optNumber(1).value_or(1)),

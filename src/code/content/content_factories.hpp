@@ -10,7 +10,10 @@
 //
 // Content environment (per scene): makeSprite, makeAnim, makeAnimCurve, makeTimer, loadRig.
 // Globals (once per interpreter): res.spritedeck.<name>, newColor(r, g, b, a) (a colour node,
-// not registered), and the constants EASE_*, PLAY_MODE_*, ATTR_*, BLEND_*, EVENT_TIMER_*.
+// not registered), newGrid(cols, rows, cellWidth, cellHeight) (a grid for sprite:setGrid),
+// newQuadDeck(texture, n) (a deck of n one-quad pictures, each placed with deck:setRect and cut
+// with deck:setUVRect, both given lower-left corner first), resTexture(path) (the shared texture
+// of the path), and the constants EASE_*, PLAY_MODE_*, ATTR_*, BLEND_*, EVENT_TIMER_*.
 #include <memory>
 
 #include "lua/handle.hpp"
@@ -45,6 +48,8 @@ inline constexpr const char* kDeckRemapper = "DeckRemapper";
 inline constexpr const char* kDeck = "Deck";
 inline constexpr const char* kColor = "ColorNode";
 inline constexpr const char* kAction = "Action";
+inline constexpr const char* kGrid = "Grid";
+inline constexpr const char* kTexture = "Texture";
 }  // namespace content
 
 // Handles of the kinds that scenes hand to content (layer lists, the remapper) or read back

@@ -170,9 +170,12 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   }
   for (auto& r : ranges) out.tilesets.push_back(r);
 
+  // Neighbouring cells mostly share a tileset: the last one found is tried first.
+  std::size_t lastRange = 0;
   auto rangeOf = [&](std::uint32_t id) -> std::size_t {
+    if (lastRange < ranges.size() && ranges[lastRange]->contains(id)) return lastRange;
     for (std::size_t i = 0; i < ranges.size(); ++i)
-      if (ranges[i]->contains(id)) return i;
+      if (ranges[i]->contains(id)) return lastRange = i;
     raise(resource::texts::noTilesetForTile(id));
   };
 

@@ -78,6 +78,8 @@ ApsalarClient::ApsalarClient(ApsalarEnvironment env, std::string path) : env_(st
 
 ApsalarClient::~ApsalarClient() {
   queue_.reset();  // cancels a request in flight
+  if (commitHook_ && env_.engine) env_.engine->removeHook(*commitHook_);
+  commit();
   if (db_) sqlite3_close(db_);
 }
 
@@ -89,6 +91,10 @@ bool ApsalarClient::open() {
     db_ = nullptr;
     return false;
   }
+  // A write-ahead log with NORMAL sync: a commit appends to the log without waiting for the disk
+  // twice, and a killed game still keeps every committed event.
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   // A new file gets the table; an existing one keeps what it has (a file without the table, such
   // as an empty one, gets it too, so that events are not refused).
   Statement create(db_, kCreate);
@@ -175,8 +181,28 @@ void ApsalarClient::event(const std::string& name, const std::optional<eng::Json
   storeHeld();
 }
 
+void ApsalarClient::beginFrameWrites() {
+  if (!env_.engine || inTransaction_ || !db_) return;
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  inTransaction_ = true;
+  if (!commitHook_) commitHook_ = env_.engine->addHook(eng::Phase::Late, [this](double) { commit(); });
+}
+
+void ApsalarClient::commit() {
+  if (!inTransaction_ || !db_) return;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    inTransaction_ = false;
+    return;
+  }
+  // Still open (the file was busy): the next frame's end tries again. Rolled back by SQLite (an
+  // I/O error): the frame's events are gone, and the log says so.
+  inTransaction_ = sqlite3_get_autocommit(db_) == 0;
+  if (!inTransaction_) eng::logLine("apsalar: the events of a frame could not be written to " + path_);
+}
+
 void ApsalarClient::storeHeld() {
   if (held_.empty() || !open()) return;
+  beginFrameWrites();
   while (!held_.empty()) {
     const Record& r = held_.front();
     Statement insert(db_, kInsert);

@@ -4,7 +4,9 @@
 //
 // Every event becomes a complete signed request address at once and is written to the table
 // "events" of "apsalar.sqlite3" in the documents folder when it is made, so no event is lost to a
-// crash or a missing network. The send queue issues the stored requests one at a time, lowest
+// crash or a missing network. The database keeps a write-ahead log with synchronous=NORMAL, and
+// the writes of one frame go in one transaction, committed at the frame's end, so a frame that
+// logs many events pays for one commit. The send queue issues the stored requests one at a time, lowest
 // rowid first, and deletes each one when the service answers with the status "ok".
 #include <cstdint>
 #include <deque>
@@ -37,6 +39,7 @@ struct AnalyticsRow {
 
 // What the client needs of the host.
 struct ApsalarEnvironment {
+  eng::Engine* engine = nullptr;  // ends each frame's transaction; without it every write commits at once
   eng::HttpClient* http = nullptr;
   eng::DeviceInfo* device = nullptr;
   std::string baseUrl;        // the service's address, its path ending in "/api/v1/"
@@ -129,6 +132,9 @@ class ApsalarClient {
 
   explicit ApsalarClient(ApsalarEnvironment env, std::string path);
   bool open();
+  // Opens the frame's transaction when there is none (with an engine to end it).
+  void beginFrameWrites();
+  void commit();
   // Writes the held records to the table, oldest first; what cannot be written stays held.
   void storeHeld();
   std::optional<AnalyticsRow> rowAfter(std::int64_t rowid);
@@ -142,6 +148,8 @@ class ApsalarClient {
   ApsalarEnvironment env_;
   std::string path_;
   sqlite3* db_ = nullptr;
+  bool inTransaction_ = false;
+  std::optional<eng::Engine::HookId> commitHook_;
   std::optional<Session> session_;
   std::deque<Record> held_;
   std::unique_ptr<ApsalarQueue> queue_;

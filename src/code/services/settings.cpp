@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr std::array<SettingInfo, 26> kKnown{{
+constexpr std::array<SettingInfo, 29> kKnown{{
     {setting::kCloudBaseUrl,
      "the maker's cloud host, scheme, host and port (\"https://cloud.example.com\"): users, leaderboard, "
      "achievements, coin gifts, the coin service and push tokens"},
@@ -44,6 +44,9 @@ constexpr std::array<SettingInfo, 26> kKnown{{
     {setting::kSocialHandle, "the game's handle on the social network, named in the share texts"},
     {setting::kHttpMaxReplyBytes,
      "the largest reply body any service may send, in bytes (4194304 when absent); a larger reply fails"},
+    {setting::kGameWebUrl, "the game's web address, sent with tweets, shares and feed posts"},
+    {setting::kMarketIosUrl, "the game's review page in the iOS app store"},
+    {setting::kMarketAndroidUrl, "the game's page in the Android market"},
 }};
 
 bool isKnown(std::string_view name) {

@@ -77,6 +77,9 @@ inline constexpr std::string_view kCrittercismIosApiSecret = "crittercism_ios_ap
 inline constexpr std::string_view kCrittercismAndroidAppId = "crittercism_android_app_id";
 inline constexpr std::string_view kCrittercismAmazonAppId = "crittercism_amazon_app_id";
 inline constexpr std::string_view kSocialHandle = "social_handle";
+inline constexpr std::string_view kGameWebUrl = "game_web_url";
+inline constexpr std::string_view kMarketIosUrl = "market_ios_url";
+inline constexpr std::string_view kMarketAndroidUrl = "market_android_url";
 }  // namespace setting
 
 }  // namespace game

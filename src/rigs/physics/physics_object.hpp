@@ -33,6 +33,8 @@ class PhysicsActor : public Sprite, public LevelObject {
   PhysicsActor();
 
   Element& element() override { return *this; }
+  // The level's shader draws the object's sprite.
+  void setShader(const std::shared_ptr<eng::Shader>& shader) override { Sprite::setShader(shader); }
 
   bool setAI(std::shared_ptr<PatrolAI> ai) override;
   std::shared_ptr<PatrolAI> AI;

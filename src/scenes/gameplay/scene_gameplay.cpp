@@ -22,6 +22,7 @@
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
@@ -33,60 +34,6 @@
 
 namespace game {
 namespace {
-
-// The particle table: key and the effect rig that fills it, in the order they are made (the
-// table's left column top to bottom, then its right column).
-struct EffectKey {
-  const char* key;
-  const char* rig;
-};
-constexpr EffectKey kEffects[] = {
-    {"anvil_trail", "particles-anvil-trail"},
-    {"anvil_boom", "particles-anvil-boom"},
-    {"balloon_pop", "particles-balloonpop"},
-    {"balloon_pop_smoke", "particles-balloonpop_smoke"},
-    {"brick", "particles-brick"},
-    {"brick_big", "particles-brick-big"},
-    {"brimstone", "particles-brimstone"},
-    {"bubbles", "particles-bubbletrail"},
-    {"cinderblock", "particles-cinderblock"},
-    {"crate", "particles-crate_splinter"},
-    {"crate_burnt", "particles-crate-burnt"},
-    {"dustcloud", "particles-dustcloud"},
-    {"explosion_big", "particles-explosion_big"},
-    {"explosion_big_stars", "particles-explosion_big_stars"},
-    {"explosion_small", "particles-explosion_small"},
-    {"farticles", "particles-farticles"},
-    {"fire", "particles-fire"},
-    {"fire_smoke", "particles-fire_smokeplume"},
-    {"flowers", "particles-flowertrail"},
-    {"goodluck_charms", "particles-goodluckcharms"},
-    {"hay", "particles-hay"},
-    {"hay_burnt", "particles-hay-burnt"},
-    {"hearticles", "particles-hearticles"},
-    {"hud_sparkles", "particles-sparkles"},
-    {"leaves", "particles-leaves"},
-    {"missile", "particles-missile-smoke"},
-    {"money", "particles-dollabillz"},
-    {"pigfetti", "particles-pigfetti"},
-    {"pigrun", "particles-pigrun-dustcloud"},
-    {"pigsplode", "particles-pigsplode"},
-    {"rainbow", "particles-rainbow"},
-    {"rainbow_dbl", "particles-doublerainbow"},
-    {"rocket", "particles-rocketsmoke"},
-    {"sheetmusic", "particles-sheetmusic"},
-    {"smokepuff", "particles-smokepuff"},
-    {"sparks", "particles-sparks"},
-    {"sparkles", "particles-sparkles"},
-    {"sparkle_emit", "particles-sparkle-emitter"},
-    {"sparktickles", "particles-sparkticles"},
-    {"splinter", "particles-splinter"},
-    {"splinter_burnt", "particles-splinter-burnt"},
-    {"stars", "particles-stars"},
-    {"steam", "particles-steam"},
-    {"wolf_fire", "particles-wolffire"},
-};
-static_assert(std::size(kEffects) == 44);
 
 Results load(Environment& env, const char* rig, const Args& args) { return loadRig(env, rig, args); }
 lua::Value first(const Results& r) { return r.empty() ? lua::Value() : r.front(); }
@@ -165,15 +112,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   const bool debugView = config && config->SHOW_BOX2D_DEBUG;
   if (debugView) s.debugLayer = makeLayer(env);
 
-  // 6. The particle table: every effect made once, in order; a key whose rig does not exist yet
-  // stays empty and plays nothing.
-  for (const auto& e : kEffects) {
-    if (Registry::instance().findRig(e.rig)) {
-      load(env, e.rig, {});
-    } else {
-      eng::logLine(std::string("particle effect: no rig named ") + e.rig + "; the key \"" + e.key + "\" holds no effect");
-    }
-  }
+  // 6. The particle table: every effect made once, in order, shared by the level's rigs.
+  s.particleTable = buildParticleTable(env, kGameplayParticleEffects);
 
   // 7. and 8. The physics world with its tracked set.
   s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
@@ -288,8 +228,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (s.currentCannon) s.currentCannon->asCannon()->gotoOccupiedState();
 }
 
-void GameplayScene::setEffectLayer(std::string_view, const std::shared_ptr<Layer>&) {}
-void GameplayScene::emitEffect(std::string_view, double, double) {}
+void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) {
+  particleTable.get(key)->setLayer(layer);
+}
+void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
 
 void GameplayScene::addScore(int points) { score += points; }
 void GameplayScene::resetScore() { score = 0; }

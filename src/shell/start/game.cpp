@@ -42,6 +42,7 @@ Game::Game(eng::Host& host)
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
   ShellContext::setCurrent(&shell_);
+  shell_.online = &online_;
   lua_.setRandomSource([] { return Random::instance().uniform(); });
   // Particle systems and emitters draw from the same seeded generator.
   host_.particles().setRandom([] { return Random::instance().uniform(); });
@@ -231,6 +232,7 @@ void Game::hostDevice() {
 // itself (and the flag) off.
 void Game::loadAnalytics() {
   auto env = Apsalar::environmentFrom(online_.settings);
+  env.engine = &host_.engine();
   env.http = &host_.http();
   env.device = platform_.device.get();
   env.androidFields = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
@@ -467,6 +469,7 @@ void Game::runGameFull() {
   share.achievements = achievements_.get();
   share.handle = online_.settings.value(setting::kSocialHandle);
   shareTexts_ = std::make_unique<ShareTexts>(share);
+  shell_.shareTexts = shareTexts_.get();
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -501,6 +504,7 @@ void Game::setUpAchievements() {
   };
   a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
   achievements_ = std::make_unique<Achievements>(a);
+  shell_.achievements = achievements_.get();
   achievements_->startAchievementThread(
       std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }

@@ -351,3 +351,38 @@ TEST_F(Analytics, TheSecretReachesNeitherTheLogNorTheDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The queue keeps a write-ahead log, and the events of one frame go in one transaction: another
+// reader of the file sees them once the frame has ended, every one of them.
+TEST_F(Analytics, TheEventsOfAFrameAreCommittedTogetherAtItsEnd) {
+  auto e = env();
+  e.engine = &engine;
+  auto c = game::ApsalarClient::load(e);
+  ASSERT_NE(c, nullptr);
+  c->start(kKey, kSecret);
+  for (int i = 0; i < 100; ++i) c->event("e" + std::to_string(i));
+  EXPECT_TRUE(tableNames().empty());  // written, not yet committed
+  engine.step();
+  const auto names = tableNames();
+  ASSERT_EQ(names.size(), 101u);
+  EXPECT_EQ(names.front(), "start");
+  EXPECT_EQ(names.back(), "e99");
+
+  sqlite3* db = nullptr;
+  sqlite3_open((docs + "/apsalar.sqlite3").c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  // Going away mid-frame still commits what was written.
+  c->event("last");
+  c.reset();
+  EXPECT_EQ(tableNames().back(), "last");
+}
+
+}  // namespace

@@ -22,88 +22,16 @@
 #include "rigs/physics/physics_object.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/levels/background_definition.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "support/gameplay_stand_ins.hpp"
 
 namespace {
 
-struct StandInCannon : game::PhysicsActor, game::LevelCannon {
-  int uses = 3, occupied = 0, resets = 0;
-  bool single = false;
-  std::optional<double> direction;
-  std::vector<int> tutorials;
-  game::LevelCannon* asCannon() override { return this; }
-  bool hasProperties() const override { return true; }
-  void setUses(int n) override { uses = n >= 1 && n <= 5 ? n : 5; }
-  int getRemaining() const override { return uses; }
-  void setDirection(std::optional<double> d) override { direction = d; }
-  void pushTutorial(int id) override { tutorials.push_back(id); }
-  void reset() override { ++resets; }
-  void activateSingleMode() override { single = true; }
-  void gotoOccupiedState() override { ++occupied; }
-  void resetCostume(const std::string&) override {}
-};
-
-struct StandInPatrol : game::PatrolAI {
-  double minX = 0, maxX = 0;
-  void stop() override {}
-};
-
-struct StandInEnemy : game::PhysicsActor {
-  std::function<void()> death;
-  std::shared_ptr<game::PatrolAI> patrol;
-  bool isEnemy() const override { return true; }
-  bool hasProperties() const override { return true; }
-  void setDeathCallback(std::function<void()> f) override { death = std::move(f); }
-};
-
-std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const game::LevelRigArgs& r, bool enemy) {
-  std::shared_ptr<game::PhysicsActor> o;
-  if (enemy)
-    o = game::makePhysicsActor<StandInEnemy>(env, {r.world, false});
-  else
-    o = game::makePhysicsActor<game::PhysicsActor>(env, {r.world, false});
-  o->physics->setBodyType(eng::BodyType::Dynamic);
-  o->physics->setLoc(r.x, r.y);
-  o->physics->addRect({64, 64});
-  return o;
-}
-
-void standIn(const char* name, game::RigBuilder b) {
-  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
-}
-
-// Stand-ins fill only the names no real rig has registered. They are added on first use, after every
-// static registration of the game library has run, so a real rig that lands later is never refused.
-void registerStandIns() {
-  static const bool done = [] {
-    for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
-                             "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
-                             "sound-ambient", "gameplay-gem-small"})
-      standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
-    for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
-      standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
-        const auto r = game::LevelRigArgs::from(a);
-        auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
-        c->setPropLoc(r.x, r.y);
-        return {game::levelObjectHandle(c)};
-      });
-    standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
-      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
-    });
-    standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
-      return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
-    });
-    standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
-      auto p = std::make_shared<StandInPatrol>();
-      p->minX = a.at(1).asNumber();
-      p->maxX = a.at(2).asNumber();
-      return {game::patrolHandle(p)};
-    });
-    return true;
-  }();
-  (void)done;
-}
+using testsupport::StandInCannon;
+using testsupport::StandInEnemy;
+using testsupport::StandInPatrol;
 
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
@@ -115,7 +43,7 @@ struct GameplayLoad : ::testing::Test {
   std::vector<std::pair<std::string, lua::Value>> events;
 
   GameplayLoad() {
-    registerStandIns();
+    testsupport::registerGameplayStandIns();
     eng::Engine::setInstance(&engine);
     engine.clock().setMode(eng::StepMode::Fixed60);
     ctx.engine = &engine;
@@ -129,9 +57,8 @@ struct GameplayLoad : ::testing::Test {
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
-    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) {
-      events.emplace_back(n, d);
-    };
+    game::installSpriteIndices(lua);
+    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
   }
   ~GameplayLoad() override {
     nav->clearStack();
@@ -161,10 +88,13 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   const auto& bg = s->background.layers;
   ASSERT_EQ(bg.size(), 4u);
   EXPECT_EQ(bg[2], s->worldLayer);
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],           s->effectsBackLayer, s->effectsFrontLayer,
-                                                           bg[1],           s->worldLayer,       bg[3],
-                                                           s->overlayLayer, s->hudLayer,         s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
+                                                           s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
+  // The 44 effects, made once; the two sparkle keys hold two instances of one effect.
+  EXPECT_EQ(s->particleTable.size(), 44u);
+  EXPECT_NE(s->particleTable.get("sparkles"), s->particleTable.get("hud_sparkles"));
+  EXPECT_EQ(s->particleTable.get("sparkles")->name(), s->particleTable.get("hud_sparkles")->name());
   EXPECT_EQ(bg[0]->camera.get(), static_cast<eng::Transform*>(s->camera.get()));
   EXPECT_EQ(s->hudLayer->camera, nullptr);
   // The shades: "mg" has backShade and foreShade, and back wins; the cloud follows the sky colour.
@@ -195,6 +125,7 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_TRUE(cannon->single);
   EXPECT_EQ(cannon->occupied, 1);
   EXPECT_EQ(s->currentCannon, s->cannons[0]);
+  EXPECT_EQ(cannon->shader(), s->background.nearShader);  // every spawned object gets the near mask shader
   EXPECT_EQ(s->totalShots, 4);
   // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
   EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
@@ -230,9 +161,8 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   ASSERT_EQ(s->background.props.size(), 2u);  // the invisible first layer and the markers draw nothing
   EXPECT_EQ(s->background.props[0]->mapLayer->name, "bgWindows");
   const auto& bg = s->background.layers;
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],       s->effectsBackLayer, s->effectsFrontLayer,
-                                                           bg[1],       s->worldLayer,       s->overlayLayer,
-                                                           s->hudLayer, s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
+                                                           s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
   // The collision tile, and the floor, two walls and the ceiling; no kill walls.
   EXPECT_EQ(s->world->bodyCount(), 5);
@@ -282,6 +212,55 @@ TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn)
   EXPECT_EQ(nextShots, 1);
 }
 
+// The shipped background files over their maps: every entry finds its map layer, every script runs.
+TEST_F(GameplayLoad, EveryBackgroundFileBuildsItsLayers) {
+  const struct {
+    const char* file;
+    int props, insert;
+    bool clear, clouds, lights;
+  } cases[] = {{"game-backgrounds/forest.lua", 4, 3, true, true, false},
+               {"game-backgrounds/cave.lua", 4, 4, true, false, false},
+               {"game-backgrounds/city.lua", 5, 4, true, false, true},
+               {"game-backgrounds/moon.lua", 6, 5, false, false, false}};
+  for (const auto& c : cases) {
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    const auto def = game::levels::readBackgroundFile(lua, c.file);
+    const auto bg = game::buildLevelBackground(scene->env(), def, c.file, *def.tiledFile, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << c.file;
+    EXPECT_EQ(bg.effectsInsert, c.insert) << c.file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << c.file;
+    EXPECT_EQ(bool(bg.clearColor), c.clear) << c.file;
+    EXPECT_EQ(!bg.clouds.empty(), c.clouds) << c.file;
+    if (c.clouds) {
+      EXPECT_GE(bg.clouds.size(), 5u);
+      EXPECT_LE(bg.clouds.size(), 8u);
+    }
+    EXPECT_EQ(bg.spotlights.size(), c.lights ? 3u : 0u) << c.file;
+    scene->cleanUp();
+  }
+}
+
+TEST_F(GameplayLoad, BackgroundFailuresNameTheFileAndTheLayer) {
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundFile(lua, "tests/fixtures/levels/background.lua");
+  const auto message = [&](const std::string& map) -> std::string {
+    try {
+      game::buildLevelBackground(scene->env(), def, "tests/fixtures/levels/background.lua", map, world);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "built";
+  };
+  EXPECT_EQ(message("tests/fixtures/levels/no-map.lua"),
+            "could not find background tiled file named \"tests/fixtures/levels/no-map.lua\" specified in "
+            "\"tests/fixtures/levels/background.lua\"");
+  def.layers[1].name = "middle";
+  EXPECT_EQ(message("tests/fixtures/levels/background-map.lua"), "layer 2 was expected to be \"middle\", but was \"mg\" instead.");
+  scene->cleanUp();
+}
+
 TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   const auto fail = [this](const std::string& level) -> std::string {
     try {
@@ -291,8 +270,9 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
     }
     return "loaded";
   };
-  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"),
-            "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"), "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
+            "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 

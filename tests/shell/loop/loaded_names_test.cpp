@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Not written yet; remove a name here when its scene or rig lands.
-const std::set<std::string> kScenesToCome = {"scene-menu-main",  "scene-menu-world", "scene-menu-loading",
-                                             "scene-overworld",
+const std::set<std::string> kScenesToCome = {"scene-overworld",
                                              "../util/particle-test/scene-test-particle"};
 const std::set<std::string> kRigsToCome = {"overworld-strawmansion", "overworld-stickmansion",
                                            "overworld-brickmansion", "overworld-bees", "overworld-bats"};

@@ -185,11 +185,11 @@ TEST_F(StartChain, SplashOnlyRebuildsTheSplashEveryFrameAndTouchesNoSave) {
 TEST_F(StartChain, TestModesTakeOverInTheirOrder) {
   struct Case {
     const char* config;
-    const char* expectLine;  // what the mode that runs logs or loads first
+    const char* expectLine;  // what the mode that runs logs or loads first; none: the map test
   };
   for (Case c : {Case{"TEST_PARTICLES = true TEST_GAMEPLAY = true", "particle-test/scene-test-particle.lua"},
                  Case{"TEST_GAMEPLAY = true TEST_GAMEPLAY_LIST_FILE = 'list.lua'", "FIRST THREAD"},
-                 Case{"TEST_GAMEPLAY = true TEST_OVERWORLD = true", "scene-menu-loading.lua"}}) {
+                 Case{"TEST_GAMEPLAY = true TEST_OVERWORLD = true", nullptr}}) {
     std::ofstream(dir / "list.lua") << "return { 'game-levels/one.lua' }\n";
     writeConfig(c.config, 3.9);
     eng::LogCapture log;
@@ -197,8 +197,11 @@ TEST_F(StartChain, TestModesTakeOverInTheirOrder) {
     game::Game g(host);
     ASSERT_TRUE(g.start()) << c.config;
     g.run();
-    EXPECT_TRUE(log.contains(c.expectLine)) << c.config;
-    EXPECT_FALSE(log.contains("scene-menu-main.lua")) << c.config;  // the main loop never ran
+    if (c.expectLine)
+      EXPECT_TRUE(log.contains(c.expectLine)) << c.config;
+    else  // the world-map test: the scene loop starts at the map
+      EXPECT_EQ(g.mainLoop()->trail, std::vector<std::string>{"overworld"}) << c.config;
+    EXPECT_FALSE(log.contains("scene-menu-main.lua")) << c.config;  // the title never came
   }
 }
 

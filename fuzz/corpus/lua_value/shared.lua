@@ -1,0 +1,1 @@
+local p = {x = 1} return {a = p, b = {p, p}}

@@ -1,0 +1,1 @@
+return { texture = "x.png", { uvRects = { { x0 = 0, y0 = 0, x1 = 1, y1 = 1 } }, quads = { { x0 = -1, y0 = -1, x1 = 1, y1 = 1 } }, prims = { { uv = 1, q = 1 } }, sprites = { { base = 1, size = 1e15 } } } }

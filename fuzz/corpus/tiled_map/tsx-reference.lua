@@ -1,0 +1,8 @@
+return {
+  version = "1.1", luaversion = "5.1", tiledversion = "1.9.2", orientation = "orthogonal", renderorder = "right-down",
+  width = 1, height = 1, tilewidth = 16, tileheight = 16, nextlayerid = 3, nextobjectid = 2,  properties = {},
+  tilesets = { { name = "ext", firstgid = 1, filename = "ext.tsx" } },
+  layers = { { type = "tilelayer", name = "ground", x = 0, y = 0, width = 1, height = 1, visible = true, opacity = 1, properties = {}, encoding = "lua", data = { 1 } },
+    { type = "objectgroup", name = "objects", visible = true, opacity = 1, properties = {}, objects = { { id = 1, name = "", type = "cannon", shape = "rectangle", x = 16, y = 16, width = 32, height = 32, rotation = 0, visible = true, properties = { ["id"] = "1" } } } }
+  }
+}

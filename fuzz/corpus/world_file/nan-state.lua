@@ -1,0 +1,2 @@
+return { name = 'meadow', tiledFile = 't', musicFile = 'm', initObjects = function() end,
+  nodes = { { type = 2, onWin = function() setAnyNodeGameState('meadow', 0/0, 0/0) setAnyNodeGameState('meadow', 1, 1e300) end } } }

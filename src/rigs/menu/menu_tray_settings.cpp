@@ -1,0 +1,164 @@
+#include "rigs/menu/menu_tray_settings.hpp"
+
+#include "code/elements/environment.hpp"
+#include "generated/sprite_indices.hpp"
+#include "rigs/menu/menu_credits.hpp"
+#include "rigs/menu/menu_kit.hpp"
+#include "rigs/menu/menu_tray_social.hpp"
+#include "shell/game_state_store.hpp"
+
+namespace game {
+
+bool SettingsTray::creditsActive() const { return roll && roll->isActive(); }
+bool SettingsTray::boardsActive() const { return def_.socialTray && def_.socialTray->boardsActive(); }
+
+void SettingsTray::iconsVisible(bool v) {
+  for (auto& s : {background, reset, sound, credits}) s->setVisible(v);
+}
+
+void SettingsTray::toggleShow() {
+  if (animating || shared->dialogOn) return;
+  animating = true;
+  hidden = !hidden;
+  machine_->goTo(hidden ? close_ : open_);
+}
+
+void SettingsTray::forceClose() {
+  if (hidden) return;
+  hidden = true;
+  animating = true;
+  machine_->goTo(close_);
+}
+
+eng::Task<> SettingsTray::opening(std::weak_ptr<SettingsTray> weak) {
+  auto t = weak.lock();
+  if (!t) co_return;
+  t->iconsVisible(true);
+  auto g = t->group;
+  t.reset();
+  co_await menu::seekScl(g, 1, 1, 0.15, eng::Ease::EaseIn);
+  if (auto q = weak.lock()) {
+    q->animating = false;
+    q->machine_->goTo(q->input_);
+  }
+}
+
+eng::Task<> SettingsTray::closing(std::weak_ptr<SettingsTray> weak) {
+  auto t = weak.lock();
+  if (!t) co_return;
+  auto g = t->group;
+  t.reset();
+  co_await menu::seekScl(g, 1, 0, 0.1, eng::Ease::Linear);
+  if (auto q = weak.lock()) {
+    q->iconsVisible(false);
+    q->animating = false;
+  }
+}
+
+eng::Task<> SettingsTray::resetDialog(std::weak_ptr<SettingsTray> weak) {
+  auto t = weak.lock();
+  if (!t) co_return;
+  auto box = t->dialogBox;
+  auto shared = t->shared;
+  t->dialog->setVisible(true);
+  shared->dialogOn = true;
+  t.reset();
+  co_await menu::bounce(box);
+  bool confirmed = false;
+  for (;;) {
+    co_await eng::nextFrame();
+    auto q = weak.lock();
+    if (!q) co_return;
+    if (auto at = menu::releasedOn(*q->def_.layer)) {
+      if (menu::hits(*q->ok, *at)) {
+        confirmed = true;
+        break;
+      }
+      if (menu::hits(*q->no, *at)) break;
+    } else if (q->boardsActive()) {
+      break;
+    }
+  }
+  auto q = weak.lock();
+  if (!q) co_return;
+  q->dialog->setVisible(false);
+  if (confirmed) {
+    q->glass_->play();
+    if (auto* s = menu::store()) {
+      InitGamestate(*s, true);
+      saveGame(*s);
+    }
+  }
+  q->shared->dialogOn = false;
+}
+
+eng::Task<> SettingsTray::input(std::weak_ptr<SettingsTray> weak) {
+  for (;;) {
+    co_await eng::nextFrame();
+    auto t = weak.lock();
+    if (!t) co_return;
+    if (t->boardsActive()) continue;
+    auto at = menu::releasedOn(*t->def_.layer);
+    if (!at) continue;
+    t->shared->x1 = at->x;
+    t->shared->y1 = at->y;
+    if (t->hidden) continue;
+    if (menu::hits(*t->reset, *at)) {
+      t.reset();
+      co_await resetDialog(weak);
+    } else if (menu::hits(*t->sound, *at)) {
+      menu::logEvent("MMtogSound");
+      t->muted = !t->muted;
+      t->sound->setIndex(t->muted ? SD_MENU_MAIN_NOSOUND : SD_MENU_MAIN_SOUND);
+      if (auto* s = menu::store()) setSystemMute(*s, t->muted);
+      menu::saveGame();
+    } else if (menu::hits(*t->credits, *at)) {
+      t->roll->activate(t->inputSwitch_);
+    }
+  }
+}
+
+std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuTraySettingsDef& def) {
+  auto t = std::make_shared<SettingsTray>();
+  t->def_ = def;
+  t->shared = def.shared ? def.shared : std::make_shared<TitleShared>();
+  const auto& L = def.layer;
+  auto* gs = menu::state();
+  t->muted = gs && gs->SOUND_MUTED.value_or(false);
+  t->group = menu::group(env);
+  t->group->decorateAsUIObject();
+  t->group->setLoc(def.x, def.y);
+  t->group->setScl(1, 0);
+  t->background = menu::picture(env, L, "menuMain", SD_MENU_MAIN_TRAY, 0, 25, 20, t->group);
+  t->reset = menu::picture(env, L, "menuMain", SD_MENU_MAIN_NUKE, 0, 250, 30, t->group);
+  t->sound = menu::picture(env, L, "menuMain", t->muted ? SD_MENU_MAIN_NOSOUND : SD_MENU_MAIN_SOUND, 0, 167.5, 30, t->group);
+  t->credits = menu::picture(env, L, "menuMain", SD_MENU_MAIN_CREDITS, 0, 85, 30, t->group);
+  t->iconsVisible(false);
+
+  t->dialog = menu::group(env);
+  t->dialogBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 30, t->dialog);
+  t->dialogBox->setScl(1.4, 1.6);
+  auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 31, eng::HAlign::Center), t->dialog);
+  text->setText(menu::texts::kResetWarning);
+  t->ok = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 31, t->dialog, true);
+  t->no = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -80, 31, t->dialog, true);
+  menu::pressFeedback(t->ok);
+  menu::pressFeedback(t->no);
+  t->dialog->setVisible(false);
+
+  t->roll = loadMenuCredits(env, {L});
+  t->glass_ = makeSound(env);
+  t->glass_->load("resources/sound/Wolf_Impact_Glass_1.L.wav");
+  menu::logEvent("watchedCredits");
+  std::weak_ptr<SettingsTray> weak = t;
+  t->machine_ = makeStateMachine(env);
+  t->open_ = t->machine_->newState();
+  t->open_->script([weak] { return SettingsTray::opening(weak); });
+  t->close_ = t->machine_->newState();
+  t->close_->script([weak] { return SettingsTray::closing(weak); });
+  t->input_ = t->machine_->newState();
+  t->input_->script([weak] { return SettingsTray::input(weak); });
+  return t;
+}
+
+}  // namespace game

@@ -1,0 +1,155 @@
+// The front end driven for real: the game headless at 960 by 640 from a fresh save, with scripted
+// taps in window pixels, through splash, title, world select and the loading screen to the map.
+#include <gtest/gtest.h>
+
+#include "engine/log.hpp"
+#include "engine/platform/fake/tweet_composer.hpp"
+#include "code/elements/registry.hpp"
+#include "rigs/menu/menu_tray_settings.hpp"
+#include "rigs/menu/menu_tray_social.hpp"
+#include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/menu/scene_menu_world.hpp"
+#include "shell/game_state_store.hpp"
+#include "../../support/game_run.hpp"
+
+namespace {
+
+using testsupport::GameRun;
+
+std::shared_ptr<game::MenuMainScene> title(GameRun& r) {
+  return std::dynamic_pointer_cast<game::MenuMainScene>(r.current());
+}
+std::shared_ptr<game::MenuWorldScene> worldSelect(GameRun& r) {
+  return std::dynamic_pointer_cast<game::MenuWorldScene>(r.current());
+}
+// The title once its intro has ended and its buttons take taps.
+bool titleReady(GameRun& r) {
+  auto t = title(r);
+  return t && !t->locked;
+}
+
+struct MenuFlow : GameRun {};
+
+TEST_F(MenuFlow, AFreshSaveGoesFromSplashThroughTitleAndWorldSelectToTheForestMap) {
+  ASSERT_TRUE(start());
+  bool splash = false, titled = false, selected = false, loading = false;
+  run([&]() -> eng::Task<> {
+    splash = co_await until([&] { return current() && current() == game->mainLoop()->menuSplash; }, 60);
+    co_await frames(20);
+    capture("menu-splash");
+    titled = co_await until([&] { return titleReady(*this); });
+    if (!titled) co_return;
+    co_await frames(30);
+    capture("menu-title");
+    co_await tap(0, -250);  // Play
+    selected = co_await until([&] { return worldSelect(*this) != nullptr; });
+    if (!selected) co_return;
+    co_await frames(30);
+    capture("menu-world-select");
+    co_await tap(0, 0);  // the forest's picture: launch
+    loading = co_await until([&] { return current() && current() == game->mainLoop()->menuLoading; }, 300);
+    capture("menu-loading");
+    // The map follows when its scene exists.
+    if (game::Registry::instance().findScene("scene-overworld")) {
+      co_await until([&] { return current() && current() == game->mainLoop()->overworld; }, 600);
+      co_await frames(60);
+      capture("menu-forest-map");
+    }
+  });
+  EXPECT_TRUE(splash);
+  EXPECT_TRUE(titled);
+  EXPECT_TRUE(selected);
+  EXPECT_TRUE(loading);
+  const auto& gs = *game->store().gamestate;
+  EXPECT_EQ(gs.currentWorld, "forest");
+  EXPECT_EQ(gs.wolfWorldFile, "game-worlds/forest.lua");
+  EXPECT_TRUE(gs.worlds.at("forest").flyIn);
+  EXPECT_TRUE(gs.CAN_SHOW_PUSH);
+  const auto& trail = game->mainLoop()->trail;
+  ASSERT_GE(trail.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(trail.begin(), trail.begin() + 4),
+            (std::vector<std::string>{"splash", "menu", "world select", "overworld"}));
+  if (game::Registry::instance().findScene("scene-overworld")) {
+    EXPECT_EQ(current(), game->mainLoop()->overworld);
+  }
+}
+
+TEST_F(MenuFlow, TheSettingsTrayResetsTheSaveButKeepsTheCoins) {
+  ASSERT_TRUE(start());
+  auto& gs = *game->store().gamestate;
+  gs.coins = 500;
+  gs.costume = "bunny";
+  gs.worlds.at("cave").isLocked = false;
+  game::saveGame(game->store());
+  bool reset = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    co_await tap(-350, -250);  // settings: the tray opens upward
+    co_await frames(20);
+    capture("menu-settings-tray");
+    co_await tap(-350, 0);  // the reset icon, 250 above the tray's foot
+    co_await frames(20);
+    capture("menu-settings-reset");
+    EXPECT_TRUE(title(*this)->settingsTray->dialogActive());
+    co_await tap(-120, -80);  // OK
+    reset = co_await until([&] { return !title(*this)->settingsTray->dialogActive(); }, 60);
+  });
+  EXPECT_TRUE(reset);
+  // The save as the next start reads it.
+  game::GameStateStore saved;
+  saved.services = game->store().services;
+  game::loadGame(saved);
+  ASSERT_TRUE(saved.gamestate);
+  EXPECT_EQ(saved.gamestate->coins, 500);
+  EXPECT_EQ(saved.gamestate->costume, "normal");
+  EXPECT_TRUE(saved.gamestate->worlds.at("cave").isLocked);
+  EXPECT_FALSE(saved.gamestate->registered);
+}
+
+TEST_F(MenuFlow, ATweetPaysTwentyCoinsOnceAfterTheTitleWasBuiltAgain) {
+  ASSERT_TRUE(start("iphone"));
+  auto& tweets = dynamic_cast<eng::FakeTweetComposer&>(*game->platform().tweets);
+  double before = 0, afterOne = 0, afterTwo = 0;
+  std::string toast;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    // To world select and back: a second title installs its tray's handler in place of the first.
+    co_await tap(0, -250);
+    if (!co_await until([&] { return worldSelect(*this) != nullptr; })) co_return;
+    co_await frames(10);
+    co_await tap(-375, -260);  // back
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    before = game->store().gamestate->coins;
+    tweets.sendTweet();
+    co_await frames(10);
+    afterOne = game->store().gamestate->coins;
+    toast = title(*this)->socialTray->toastText->text();
+    capture("menu-tweet-toast");
+    tweets.sendTweet();
+    co_await frames(2);
+    afterTwo = game->store().gamestate->coins;
+  });
+  EXPECT_EQ(afterOne - before, 20);
+  EXPECT_EQ(afterTwo - afterOne, 20);
+  EXPECT_EQ(toast, game::menu::texts::kTweetThanks);
+  EXPECT_TRUE(game->store().gamestate->tweetedThisSession);
+}
+
+TEST_F(MenuFlow, TheBackKeyOnAndroid) {
+  ASSERT_TRUE(start("android"));
+  bool titleLeaves = true, backToTitle = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    // The title lets the platform's default act (leaving the app).
+    titleLeaves = !host->touch().pressBack();
+    co_await tap(0, -250);
+    if (!co_await until([&] { return worldSelect(*this) != nullptr; })) co_return;
+    co_await frames(5);
+    EXPECT_TRUE(host->touch().pressBack());
+    backToTitle = co_await until([&] { return title(*this) != nullptr; });
+  });
+  EXPECT_TRUE(titleLeaves);
+  EXPECT_TRUE(backToTitle);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// Stand-ins for the rigs a level loads that are not built yet (the shot's cannons and blocks, the
+// HUD and popups), registered under their names only while no real rig has the name: a cannon that
+// keeps its settings, dynamic boxes for bricks and pigs (the pig an enemy), a patrol that keeps its
+// bounds, and rigs that make nothing.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code/elements/registry.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_object.hpp"
+
+namespace testsupport {
+
+struct StandInCannon : game::PhysicsActor, game::LevelCannon {
+  int uses = 3, occupied = 0, resets = 0;
+  bool single = false;
+  std::optional<double> direction;
+  std::vector<int> tutorials;
+  game::LevelCannon* asCannon() override { return this; }
+  bool hasProperties() const override { return true; }
+  void setUses(int n) override { uses = n >= 1 && n <= 5 ? n : 5; }
+  int getRemaining() const override { return uses; }
+  void setDirection(std::optional<double> d) override { direction = d; }
+  void pushTutorial(int id) override { tutorials.push_back(id); }
+  void reset() override { ++resets; }
+  void activateSingleMode() override { single = true; }
+  void gotoOccupiedState() override { ++occupied; }
+  void resetCostume(const std::string&) override {}
+};
+
+struct StandInPatrol : game::PatrolAI {
+  double minX = 0, maxX = 0;
+  void stop() override {}
+};
+
+struct StandInEnemy : game::PhysicsActor {
+  std::function<void()> death;
+  std::shared_ptr<game::PatrolAI> patrol;
+  bool isEnemy() const override { return true; }
+  bool hasProperties() const override { return true; }
+  void setDeathCallback(std::function<void()> f) override { death = std::move(f); }
+};
+
+inline std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const game::LevelRigArgs& r, bool enemy) {
+  std::shared_ptr<game::PhysicsActor> o;
+  if (enemy)
+    o = game::makePhysicsActor<StandInEnemy>(env, {r.world, false});
+  else
+    o = game::makePhysicsActor<game::PhysicsActor>(env, {r.world, false});
+  o->physics->setBodyType(eng::BodyType::Dynamic);
+  o->physics->setLoc(r.x, r.y);
+  o->physics->addRect({64, 64});
+  return o;
+}
+
+inline void standIn(const char* name, game::RigBuilder b) {
+  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
+}
+
+inline void registerGameplayStandIns() {
+  static const bool once = [] {
+  for (const char* name : {"gameplay-hud-score", "gameplay-hud-coins", "menu-store-oval", "gameplay-success-popup",
+                           "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
+                           "gameplay-gem-small"})
+    standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+  for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
+    standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
+      const auto r = game::LevelRigArgs::from(a);
+      auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+      c->setPropLoc(r.x, r.y);
+      return {game::levelObjectHandle(c)};
+    });
+  standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
+    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
+  });
+  standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
+    return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
+  });
+  standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
+    auto p = std::make_shared<StandInPatrol>();
+    p->minX = a.at(1).asNumber();
+    p->maxX = a.at(2).asNumber();
+    return {game::patrolHandle(p)};
+  });
+  return true;
+  }();
+  (void)once;
+}
+
+
+}  // namespace testsupport

@@ -1,0 +1,102 @@
+#pragma once
+// The menus' test bench: an engine stepping at 1/60 s with actions, touches and HTTP, a 960 by 640
+// screen (UI scale 1), the game's fonts and sprite decks, a navigator, a game state and the online
+// services, installed as the running game's context. Touches are given in window pixels.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "code/context.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/scene.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/anim/action_manager.hpp"
+#include "engine/engine.hpp"
+#include "engine/gfx/viewport.hpp"
+#include "engine/input/touch_sensor.hpp"
+#include "engine/net/http_client.hpp"
+#include "lua/runtime.hpp"
+#include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/online.hpp"
+
+namespace menutest {
+
+struct MenuFixture : ::testing::Test {
+  eng::Engine engine;
+  eng::ActionManager actions{engine};
+  eng::TouchSensor touch{engine};
+  eng::HttpClient http{engine};
+  lua::Runtime lua;
+  game::GameContext ctx;
+  game::ShellContext shell;
+  game::GameStateStore store;
+  game::OnlineServices online;
+  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
+  std::uint64_t frame = 0;
+
+  MenuFixture() {
+    eng::Engine::setInstance(&engine);
+    engine.clock().setMode(eng::StepMode::Fixed60);
+    ctx.engine = &engine;
+    ctx.actions = &actions;
+    ctx.touch = &touch;
+    ctx.lua = &lua;
+    ctx.nav = nav;
+    ctx.screen.width = 960;
+    ctx.screen.height = 640;
+    ctx.screen.logical.unitsX = 960;
+    ctx.screen.logical.unitsY = 640;
+    ctx.screen.logical.uiScaleX = 1;
+    ctx.screen.logical.uiScaleY = 1;
+    ctx.viewport = std::make_shared<eng::Viewport>();
+    ctx.viewport->setSize(960, 640);
+    ctx.viewport->setScale(960, 640);
+    game::GameContext::setCurrent(&ctx);
+    shell.state = &store;
+    shell.online = &online;
+    game::ShellContext::setCurrent(&shell);
+    game::registerFontsAndSpriteDecks();
+    store.gamestate.emplace();
+    store.services.saveFolder = [] { return std::optional<std::string>(); };
+  }
+  ~MenuFixture() override {
+    nav->clearStack();
+    game::res().runGarbageCollector();
+    game::ShellContext::setCurrent(nullptr);
+    game::GameContext::setCurrent(nullptr);
+    eng::Engine::setInstance(nullptr);
+  }
+
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      engine.step();
+      ++frame;
+    }
+  }
+  // Steps until the predicate holds, at most `limit` frames; false when it never did.
+  bool stepUntil(const std::function<bool()>& pred, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      if (pred()) return true;
+      step();
+    }
+    return pred();
+  }
+  // Window pixels of a point in design units (origin at the centre, y up).
+  static double wx(double x) { return 480 + x; }
+  static double wy(double y) { return 320 - y; }
+  void down(double x, double y) { touch.queueTouch({eng::TouchEvent::Kind::Down, 1, wx(x), wy(y)}); }
+  void moveTo(double x, double y) { touch.queueTouch({eng::TouchEvent::Kind::Move, 1, wx(x), wy(y)}); }
+  void up(double x, double y) { touch.queueTouch({eng::TouchEvent::Kind::Up, 1, wx(x), wy(y)}); }
+  // A press and a release two frames later, at a point in design units.
+  void tap(double x, double y) {
+    down(x, y);
+    step(2);
+    up(x, y);
+    step(2);
+  }
+};
+
+}  // namespace menutest

@@ -1,0 +1,805 @@
+// Writes the first version of every level map source under levels/ (levels/small/*.tmx for the
+// small levels, levels/big/*.tmx for the mansions) and the terrain tilesets' .tsx files under
+// levels/tilesets/. Seeded by each map's name, so a run always writes the same maps. The maps are
+// meant to be edited in Tiled afterwards: run this only for maps that nobody has touched (name them
+// on the command line), never over the whole folder once maps have been edited by hand.
+//   generate-levels [--root DIR] [NAME ...]
+//
+// A map is composed of hand-made house templates in the materials of its world, chosen by the
+// level's number (more and taller houses further into a world) and its difficulty (stronger
+// material in the same places, fewer spare shots): easy, medium and hard of one level share their
+// terrain, their houses and their pigs' places.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lib/level_tiles.hpp"
+#include "lib/tmx_writer.hpp"
+#include "shell/levels/tile_kinds.hpp"
+
+namespace fs = std::filesystem;
+namespace tl = levelart;
+
+namespace {
+
+// ---- randomness: one small generator seeded by the map's name --------------------------------
+
+struct Rng {
+  std::uint64_t s;
+  explicit Rng(const std::string& seed) : s(1469598103934665603ull) {
+    for (unsigned char c : seed) s = (s ^ c) * 1099511628211ull;
+    if (!s) s = 1;
+  }
+  std::uint64_t next() {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return s;
+  }
+  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+  bool chance(double p) { return (next() % 10000) < p * 10000; }
+};
+
+// ---- the bodies the rigs build (world units): what the houses are stacked from ----------------
+
+struct Size {
+  double w, h;
+};
+const std::map<std::string, Size> kBodies = {
+    {"brick", {64, 64}}, {"cinderblock", {64, 112}}, {"hay", {64, 96}}, {"hay2", {96, 64}},
+    {"straw-small", {64, 64}}, {"straw-med", {128, 64}}, {"straw-big", {128, 128}},
+    {"vertical-short-plank", {33, 192}}, {"vertical-long-plank", {33, 384}},
+    {"horizontal-short-plank", {192, 33}}, {"horizontal-long-plank", {384, 33}},
+    {"vertical-short-beam", {32, 192}}, {"horizontal-long-beam", {384, 32}},
+    {"crate-small", {64, 64}}, {"crate-frail", {64, 64}}, {"crate-grate", {64, 64}}, {"crate-big", {128, 128}},
+    {"ice-small", {64, 64}}, {"ice-big", {128, 128}}, {"bigbrick", {128, 128}}, {"brick-big", {128, 128}},
+    {"triangle-wood-iso", {192, 166}}, {"triangle-metal-iso", {168, 168}},
+    {"girder-horizontal-long", {384, 32}}, {"girder-horizontal-short", {192, 32}},
+    {"ice-sheet-horiz-long", {384, 32}}, {"barrel-tnt", {64, 64}},
+    {"pig", {64, 64}}, {"pig-armor", {72, 88}}, {"pig-shield", {64, 84}}, {"boar", {112, 112}},
+    {"gem-small", {64, 64}}, {"gem-med", {64, 64}}, {"gem-large", {64, 64}}, {"treasure", {64, 64}},
+};
+
+Size body(const std::string& kind) {
+  auto it = kBodies.find(kind);
+  if (it != kBodies.end()) return it->second;
+  const auto* row = game::levels::findTileRig(kind);
+  return row ? Size{row->width, row->height} : Size{64, 64};
+}
+
+// A piece of a house: a kind whose body has its lower-left corner at (x, y), y upwards from the
+// ground the house stands on.
+struct Piece {
+  std::string kind;
+  double x, y;
+};
+struct House {
+  double width = 0;
+  std::vector<Piece> pieces;
+  double height() const {
+    double h = 0;
+    for (const auto& p : pieces) h = std::max(h, p.y + body(p.kind).h);
+    return h;
+  }
+};
+
+// ---- materials of a world by strength ---------------------------------------------------------
+
+struct Materials {
+  std::string post, roof, block, big, roofTop, pig, strongPig, hazard;
+};
+
+Materials materials(const std::string& world, int strength, int level) {
+  Materials m;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.pig = "pig";
+  m.strongPig = "pig";
+  if (world == "forest" || world == "tropics") {
+    const char* blocks[] = {"straw-small", "crate-small", "brick"};
+    const char* bigs[] = {"straw-big", "crate-big", "bigbrick"};
+    m.block = blocks[strength];
+    m.big = bigs[strength];
+    m.roofTop = "triangle-wood-iso";
+    if (strength == 2 && level >= 10) m.strongPig = "pig-armor";
+  } else if (world == "cave") {
+    const char* blocks[] = {"ice-small", "crate-small", "brick"};
+    const char* bigs[] = {"ice-big", "crate-big", "brick-big"};
+    m.block = blocks[strength];
+    m.big = bigs[strength];
+    m.roofTop = "triangle-wood-iso";
+    if (level >= 5) m.hazard = "barrel-tnt";
+    if (strength >= 1 && level >= 6) m.strongPig = "pig-armor";
+  } else {  // city, moon
+    const char* blocks[] = {"crate-small", "brick", "brick"};
+    const char* bigs[] = {"crate-big", "bigbrick", "brick-big"};
+    m.block = blocks[strength];
+    m.big = bigs[strength];
+    m.roofTop = level >= 4 ? "triangle-metal-iso" : "triangle-wood-iso";
+    if (strength == 2 && level >= 8) m.roof = "girder-horizontal-long";
+    if (level >= 3) m.hazard = "barrel-tnt";
+    m.strongPig = level >= 11 && strength >= 1 ? "pig-shield" : strength >= 1 && level >= 5 ? "pig-armor" : "pig";
+  }
+  return m;
+}
+
+// ---- the house templates ----------------------------------------------------------------------
+
+using Template = std::function<House(const Materials&, int pigs)>;
+
+// A roof on two posts with a pig beneath, a block on the roof and, with more pigs, one on top.
+House hut(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.post, 0, 0}, {m.post, 351, 0}, {m.roof, 0, 192}, {m.pig, 160, 0}, {m.block, 160, 225}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 289});
+  return h;
+}
+
+// Four blocks with a pig on top, and one behind.
+House stack(const Materials& m, int pigs) {
+  House h;
+  h.width = 224;
+  h.pieces = {{m.block, 0, 0}, {m.block, 64, 0}, {m.block, 0, 64}, {m.block, 64, 64}, {m.pig, 32, 128}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 0});
+  return h;
+}
+
+// Two storeys: a hut on a hut, a pig in each, the roof's block on top.
+House tower(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.post, 0, 0},    {m.post, 351, 0},   {m.roof, 0, 192},  {m.pig, 160, 0},
+              {m.post, 0, 225},  {m.post, 351, 225}, {m.roof, 0, 417},  {m.strongPig, 160, 225},
+              {m.block, 160, 450}};
+  if (pigs >= 3) h.pieces.push_back({m.pig, 160, 514});
+  return h;
+}
+
+// Walls of blocks three high either side, a roof across, the pig sheltered between.
+House fort(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  for (int r = 0; r < 3; ++r) h.pieces.push_back({m.block, 0, 64.0 * r}), h.pieces.push_back({m.block, 320, 64.0 * r});
+  h.pieces.push_back({m.roof, 0, 192});
+  h.pieces.push_back({m.strongPig, 160, 0});
+  if (pigs >= 2) h.pieces.push_back({m.pig, 160, 225});
+  return h;
+}
+
+// Three big blocks, a floor on them with two pigs between blocks, and a roof.
+House hall(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.big, 0, 0}, {m.big, 128, 0}, {m.big, 256, 0}, {m.roof, 0, 128}, {m.block, 0, 161}, {m.block, 320, 161},
+              {m.pig, 128, 161}, {m.roof, 0, 225}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 224, 161});
+  if (pigs >= 3) h.pieces.push_back({m.pig, 160, 258});
+  return h;
+}
+
+// Two piers of blocks with a plank across: a pig on the bridge, one under it.
+House bridge(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.block, 0, 0}, {m.block, 0, 64}, {m.block, 320, 0}, {m.block, 320, 64}, {m.roof, 0, 128},
+              {m.pig, 160, 161}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 0});
+  return h;
+}
+
+// A hut under a pointed roof.
+House chapel(const Materials& m, int pigs) {
+  House h = hut(m, 1);
+  h.pieces.pop_back();  // the roof's block
+  h.pieces.push_back({m.roofTop, 96, 225});
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 40, 225});
+  return h;
+}
+
+// Mansion houses stand on the 64-unit grid of the mansion maps, so they are built of whole blocks
+// and plain pigs alone, whose bodies fill their cells exactly.
+House mansionStack(const Materials& m, int pigs) {
+  House h;
+  h.width = 256;
+  h.pieces = {{m.block, 0, 0}, {m.block, 64, 0}, {m.block, 0, 64}, {m.block, 64, 64}, {m.pig, 0, 128}};
+  if (pigs >= 2) h.pieces.push_back({m.pig, 192, 0});
+  return h;
+}
+House mansionWall(const Materials& m, int pigs) {
+  House h;
+  h.width = 256;
+  for (int x : {0, 3})
+    for (int y : {0, 1}) h.pieces.push_back({m.block, 64.0 * x, 64.0 * y});
+  h.pieces.push_back({m.pig, 64, 0});
+  if (pigs >= 2) h.pieces.push_back({m.pig, 128, 0});
+  for (int x = 0; x < 4; ++x) h.pieces.push_back({m.block, 64.0 * x, 128});
+  return h;
+}
+House mansionTowers(const Materials& m, int pigs) {
+  House h;
+  h.width = 320;
+  h.pieces = {{m.big, 0, 0}, {m.block, 0, 128}, {m.pig, 0, 192}, {m.big, 192, 0}};
+  if (pigs >= 2) h.pieces.push_back({m.pig, 256, 128});
+  return h;
+}
+House mansionHall(const Materials& m, int pigs) {
+  House h;
+  h.width = 320;
+  h.pieces = {{m.big, 0, 0}, {m.pig, 128, 0}, {m.big, 192, 0}, {m.big, 0, 128}, {m.block, 128, 64}, {m.big, 192, 128}};
+  if (pigs >= 2) h.pieces.push_back({m.pig, 128, 128});
+  return h;
+}
+const std::vector<std::pair<const char*, Template>> kMansionTemplates = {
+    {"stack", mansionStack}, {"wall", mansionWall}, {"towers", mansionTowers}, {"hall", mansionHall}};
+
+const std::vector<std::pair<const char*, Template>> kTemplates = {
+    {"hut", hut}, {"stack", stack}, {"bridge", bridge}, {"fort", fort}, {"chapel", chapel}, {"hall", hall}, {"tower", tower}};
+
+// ---- tilesets ---------------------------------------------------------------------------------
+
+std::vector<std::pair<int, std::string>> kindsOf(const std::string& tileset, int tileSize, const std::set<int>& leaveOut = {}) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const auto& m : game::levels::markerTiles())
+    if (m.tileset == tileset && m.tileSize == tileSize && !leaveOut.count(m.id)) out.emplace_back(m.id, std::string(m.kind));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+tmxw::Tileset markerSet(const std::string& name, int firstgid, int tileSize, const std::set<int>& leaveOut = {}) {
+  tmxw::Tileset t;
+  t.name = name;
+  t.firstgid = firstgid;
+  t.image = "resources/" + name + ".png";
+  t.tileSize = tileSize;
+  t.imageSize = name == "objects" ? 512 : 1024;
+  t.kinds = kindsOf(name, tileSize, leaveOut);
+  return t;
+}
+
+tmxw::Tileset terrainSet(const std::string& name, int firstgid, bool apart) {
+  tmxw::Tileset t;
+  t.name = name;
+  t.firstgid = firstgid;
+  t.image = "resources/" + name + ".png";
+  t.tileSize = 16;
+  t.imageSize = 512;
+  if (apart) t.tsx = "../tilesets/" + name + ".tsx";
+  return t;
+}
+
+// The small maps' tileset orders (first ids in list order).
+enum class Layout { Moon, CaveLate, CaveEarly, Moon1, Moon2, Moon14, Cave11 };
+
+std::vector<tmxw::Tileset> smallTilesets(Layout l, const std::set<std::string>& apart) {
+  auto terr = [&](const char* n, int g) { return terrainSet(n, g, apart.count(n) > 0); };
+  switch (l) {
+    case Layout::Moon:
+      return {markerSet("cannons", 1, 16), terr("cave_terrain_tileset", 4097), terr("city_terrain", 5121),
+              terr("forest_terrain_tileset", 6145), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+    case Layout::Moon14:
+      return {markerSet("cannons", 1, 16), terr("city_terrain", 4097), terr("cave_terrain_tileset", 5121),
+              terr("forest_terrain_tileset", 6145), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+    case Layout::CaveLate:
+      return {markerSet("cannons", 1, 16), markerSet("objects", 4097, 16), terr("cave_terrain_tileset", 5121),
+              terr("city_terrain", 6145), terr("forest_terrain_tileset", 7169), markerSet("objects2", 8193, 16)};
+    case Layout::CaveEarly:
+      return {markerSet("cannons", 1, 16), markerSet("objects2", 4097, 16), markerSet("objects", 8193, 16),
+              terr("cave_terrain_tileset", 9217), terr("city_terrain", 10241), terr("forest_terrain_tileset", 11265)};
+    case Layout::Moon1:
+      return {terr("cave_terrain_tileset", 1), terr("forest_terrain_tileset", 1025), terr("city_terrain", 2049),
+              markerSet("cannons", 3073, 16), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+    case Layout::Moon2:
+      return {terr("cave_terrain_tileset", 1), terr("city_terrain", 1025), terr("forest_terrain_tileset", 2049),
+              markerSet("cannons", 3073, 16), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+    case Layout::Cave11:
+      return {markerSet("cannons", 1, 16), markerSet("objects", 4097, 16), markerSet("objects2", 5121, 16),
+              terr("cave_terrain_tileset", 9217), terr("city_terrain", 10241), terr("forest_terrain_tileset", 11265)};
+  }
+  return {};
+}
+
+// The global id of a kind's marker in a map's tileset list.
+std::uint32_t markerGid(const std::vector<tmxw::Tileset>& sets, const std::string& kind) {
+  for (const auto& t : sets)
+    for (const auto& [id, k] : t.kinds)
+      if (k == kind) return static_cast<std::uint32_t>(t.firstgid + id);
+  std::fprintf(stderr, "generate-levels: no marker for kind %s\n", kind.c_str());
+  std::exit(1);
+}
+int firstgidOf(const std::vector<tmxw::Tileset>& sets, const std::string& name) {
+  for (const auto& t : sets)
+    if (t.name == name) return t.firstgid;
+  return 0;
+}
+
+// ---- a map under construction -----------------------------------------------------------------
+
+struct Builder {
+  tmxw::Map map;
+  std::vector<std::uint32_t>* markers = nullptr;
+  int cell = 16;
+
+  // Marks a kind whose body should have its lower-left corner at map x = left, map y = bottom
+  // (pixels, y downwards). The marker's cell is the nearest grid corner that leaves the body at
+  // most one unit into what it rests on; returns the marker's cell corner.
+  std::pair<int, int> place(const std::string& kind, double left, double bottom) {
+    const auto* row = game::levels::findTileRig(kind);
+    Size b = body(kind);
+    double w = row ? row->width : b.w, h = row ? row->height : b.h;
+    double cx = left + b.w / 2, cy = bottom - b.h / 2;
+    double bx = cx - w / 2, by = cy - h / 2;
+    int i = static_cast<int>(std::lround(bx / cell));
+    int j = static_cast<int>(std::floor(by / cell));
+    if ((j + 1) * cell - by <= 1.0) ++j;  // a drop of up to a unit into the support is no push
+    if (i < 0 || j < 0 || i >= map.width || j >= map.height) return {-1, -1};
+    (*markers)[static_cast<std::size_t>(j) * map.width + i] = markerGid(map.tilesets, kind);
+    return {i * cell, j * cell};
+  }
+
+  void object(const std::string& type, double x, double y, double w, double h,
+              std::vector<std::pair<std::string, std::string>> props = {}) {
+    tmxw::Object o;
+    o.type = type;
+    o.x = x, o.y = y, o.width = w, o.height = h;
+    o.properties = std::move(props);
+    map.objects.objects.push_back(std::move(o));
+  }
+
+  void cannon(const std::string& kind, double left, double bottom, int id, int uses,
+              std::vector<std::pair<std::string, std::string>> extra = {}) {
+    auto [x, y] = place(kind, left, bottom);
+    const auto* row = game::levels::findTileRig(kind);
+    std::vector<std::pair<std::string, std::string>> props = {{"id", std::to_string(id)}, {"uses", std::to_string(uses)}};
+    props.insert(props.end(), extra.begin(), extra.end());
+    object("cannon", x, y, row->width, row->height, props);
+  }
+
+  // The house's pieces with its lower-left corner at map x = left on ground at map y = ground.
+  void house(const House& h, double left, double ground) {
+    for (const auto& p : h.pieces) {
+      auto [x, y] = place(p.kind, left + p.x, ground - p.y);
+      (void)x, (void)y;
+    }
+  }
+};
+
+// ---- the small maps ---------------------------------------------------------------------------
+
+struct SmallSpec {
+  std::string name, world;  // world: forest, cave, city, moon, tropics
+  int level = 1;            // the level's number within its set (1 onwards)
+  int difficulty = 1;       // 0 easy, 1 medium, 2 hard
+  int width = 0, height = 64;
+  Layout layout = Layout::CaveLate;
+  std::set<std::string> apart = {};  // terrain tilesets kept in their own file
+  std::string terrainName = "Terrain Layer";
+  double terrainOpacity = 1;
+  std::optional<int> startShots = {};
+  std::vector<int> anchors = {1, 2};
+  std::vector<std::string> tutorials = {};  // tutorial1.. of cannon 1
+};
+
+std::string terrainTileset(const std::string& world) {
+  if (world == "cave") return "cave_terrain_tileset";
+  if (world == "city" || world == "moon") return "city_terrain";
+  return "forest_terrain_tileset";
+}
+std::string cannonStand(const std::string& world) {
+  if (world == "cave") return "cannon-stand-cave";
+  if (world == "city") return "cannon-stand-city";
+  if (world == "moon") return "cannon-stand-moon";
+  if (world == "tropics") return "cannon-stand-beach";
+  return "cannon-stand-forest";
+}
+std::string cannonFloat(const std::string& world) {
+  if (world == "cave") return "cannon-float-cave";
+  if (world == "city") return "cannon-float-city";
+  if (world == "moon") return "cannon-float-moon";
+  if (world == "tropics") return "cannon-float-beach";
+  return "cannon-float-forest";
+}
+
+tmxw::Map smallMap(const SmallSpec& s) {
+  // Everything that the three difficulties share comes from the level's seed; the difficulty
+  // only changes materials, pig kinds and shots.
+  std::string levelSeed = s.name.substr(0, s.name.rfind('-') == std::string::npos ? s.name.size() : s.name.rfind('-'));
+  if (s.difficulty < 0) levelSeed = s.name;
+  Rng rng(levelSeed);
+  const int n = s.level;
+  const int d = std::max(0, s.difficulty);
+  const int houses = n <= 3 ? 1 : n <= 9 ? 2 : 3;
+  const int W = s.width ? s.width : std::clamp(150 + 10 * n + 30 * houses, 175, 300);
+  const int H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[0].opacity = s.terrainOpacity;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, terrainTileset(s.world)));
+  auto& terrain = b.map.layers[0].cells;
+  auto setT = [&](int c, int r, int tile) {
+    if (c >= 0 && c < W && r >= 0 && r < H) terrain[static_cast<std::size_t>(r) * W + c] = tg + tile;
+  };
+  // The ground: a base across the map, a hill for the cannon and, further in, raised ground for
+  // some houses. Each stretch is a column range with its top row.
+  const int base = H - 6;
+  const int hill = base - rng.range(2, 6);
+  const int hillEnd = 24 + rng.range(0, 4);
+  struct Stretch {
+    int c0, c1, top;
+  };
+  std::vector<Stretch> ground = {{0, hillEnd, hill}};
+  // Houses go right of the cannon, each on a stretch of its own.
+  const Materials mat = materials(s.world, d, n);
+  std::vector<House> plan;
+  std::vector<int> templ;
+  for (int k = 0; k < houses; ++k) {
+    int maxT = std::min<int>(kTemplates.size() - 1, 1 + n / 2);
+    int t = rng.range(std::max(0, maxT - 3), maxT);
+    templ.push_back(t);
+    int pigs = 1 + (n >= 5) + (n >= 11 && k == houses - 1);
+    plan.push_back(kTemplates[t].second(mat, pigs));
+  }
+  std::vector<double> houseLeft;
+  int c = hillEnd + 1;
+  const int room = W - c - 12;
+  int gap = std::max(8, (room - 26 * houses) / (houses + 1));
+  int totalPigs = 0;
+  for (int k = 0; k < houses; ++k) {
+    int flatStart = c;
+    int left = c + gap * 3 / 4 + rng.range(0, gap / 4);
+    int hw = static_cast<int>(std::ceil(plan[k].width / 16.0)) + 2;
+    int top = base - (k > 0 && rng.chance(0.4 + 0.03 * n) ? rng.range(1, 4) : 0);
+    ground.push_back({flatStart, left - 1, base});
+    ground.push_back({left, std::min(W - 1, left + hw), top});
+    houseLeft.push_back(left * 16.0);
+    c = left + hw + 1;
+    (void)flatStart;
+  }
+  ground.push_back({c, W - 1, base});
+  for (const auto& g : ground)
+    for (int col = g.c0; col <= std::min(g.c1, W - 1); ++col)
+      for (int r = g.top; r < H; ++r) {
+        bool leftEnd = col == g.c0 && g.top < base, rightEnd = col == g.c1 && g.top < base;
+        int tile = r == g.top ? tl::terrain::kSurface + (col * 7 + r) % tl::terrain::kVariants
+                   : r == g.top + 1 ? tl::terrain::kFill + (col * 5) % tl::terrain::kVariants
+                                    : tl::terrain::kDeep + (col * 3 + r) % tl::terrain::kVariants;
+        if (leftEnd) tile = r == g.top ? tl::terrain::kSurfaceLeft : r == g.top + 1 ? tl::terrain::kFillLeft : tl::terrain::kDeepLeft;
+        if (rightEnd) tile = r == g.top ? tl::terrain::kSurfaceRight : r == g.top + 1 ? tl::terrain::kFillRight : tl::terrain::kDeepRight;
+        setT(col, r, tile);
+      }
+  // A few decorations on open ground.
+  for (int k = 0; k < W / 20; ++k) {
+    int col = rng.range(2, W - 3);
+    int top = base;
+    for (const auto& g : ground)
+      if (col >= g.c0 && col <= g.c1) top = g.top;
+    if (top == base && col > hillEnd + 2) setT(col, top - 1, tl::terrain::kDecor + rng.range(0, tl::terrain::kVariants - 1));
+  }
+  // Collision: one box per stretch of ground, from its top to the map's bottom.
+  for (const auto& g : ground)
+    if (g.c1 >= g.c0) b.object("collision", g.c0 * 16.0, g.top * 16.0, (std::min(g.c1, W - 1) - g.c0 + 1) * 16.0, (H - g.top) * 16.0);
+
+  // The cannon on its hill, and the houses.
+  const std::string stand = cannonStand(s.world);
+  for (int k = 0; k < houses; ++k) {
+    int top = base;
+    for (const auto& g : ground)
+      if (houseLeft[k] / 16 >= g.c0 && houseLeft[k] / 16 <= g.c1) top = g.top;
+    b.house(plan[k], houseLeft[k] + 16, top * 16.0);
+    for (const auto& p : plan[k].pieces)
+      if (p.kind.rfind("pig", 0) == 0 || p.kind == "boar") ++totalPigs;
+  }
+  // Hazards beside the later houses: a barrel at the foot of the first one.
+  if (!mat.hazard.empty() && houses >= 2) b.place(mat.hazard, houseLeft[0] - 64, base * 16.0);
+  // Walking pigs on open ground between the houses from the middle of a world on.
+  if (n >= 6 && houses >= 2) {
+    double from = houseLeft[0] + plan[0].width + 96, to = houseLeft[1] - 64;
+    if (to - from >= 256) {
+      auto [x, y] = b.place("pig", from, base * 16.0);
+      if (x >= 0) {
+        b.object("pig-walking", x, y, std::floor((to - from) / 16) * 16, 64,
+                 {{"direction", "1"}, {"speed", d == 0 ? "25" : "50"}});
+        ++totalPigs;
+      }
+    }
+  }
+  // The boar guards the last house of the last city level.
+  if (s.world == "city" && n == 15) {
+    b.place("boar", houseLeft.back() + plan.back().width + 48, base * 16.0);
+    ++totalPigs;
+  }
+  int shots = s.startShots ? *s.startShots : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  std::vector<std::pair<std::string, std::string>> cards;
+  for (std::size_t k = 0; k < s.tutorials.size(); ++k) cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
+  b.cannon(stand, 3 * 16.0, hill * 16.0, 1, shots, cards);
+  // A second cannon further in on the later levels, on a ledge before the last house.
+  if (n >= 8 && houses >= 2) {
+    double x = houseLeft[houses - 2] + plan[houses - 2].width + 64;
+    if (x + 192 < houseLeft.back() - 32) b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, d == 2 ? 1 : 2);
+  }
+  // Gems: one high over the houses on medium and hard, a treasure chest every fifth level.
+  if (d >= 1) {
+    const char* gem = d == 1 ? "gem-small" : "gem-med";
+    double gx = std::floor(houseLeft.back() / 16) * 16, gy = (base - 30) * 16.0;
+    b.object(gem, gx, gy, 64, 64);
+  }
+  if (n % 5 == 0) {
+    double tx = houseLeft.back() + plan.back().width + 32;
+    auto [x, y] = b.place("treasure", tx, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 the houses; the tutorial's third frames the first house.
+  const double lastRight = houseLeft.back() + plan.back().width + 96;
+  double tallest = 0;
+  for (const auto& h : plan) tallest = std::max(tallest, h.height());
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  for (int id : s.anchors) {
+    if (id == 1) b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+    else if (id == 2)
+      b.object("anchor", snap(houseLeft.front() - 64), snap(base * 16.0 - tallest - 160), snap(lastRight - houseLeft.front() + 128),
+               snap(tallest + 160), {{"id", "2"}});
+    else
+      b.object("anchor", snap(houseLeft.front() - 64), snap(base * 16.0 - plan.front().height() - 128),
+               snap(plan.front().width + 128), snap(plan.front().height() + 128), {{"id", std::to_string(id)}});
+  }
+  (void)totalPigs;
+  return b.map;
+}
+
+// ---- the mansion maps -------------------------------------------------------------------------
+
+struct MansionSpec {
+  std::string world, mat;
+  std::vector<std::string> order;  // tileset names in file order
+  std::vector<int> anchors = {};
+  bool walkingPigs = false, leftCannons = false, ceilings = false, bareCollision = false;
+  std::string tutorial1 = {};
+};
+
+tmxw::Map mansionMap(const MansionSpec& s) {
+  Rng rng(s.world + "-mansion-" + s.mat);
+  const int W = s.mat == "brick" ? 40 : s.mat == "stick" ? 60 : 48;
+  const int H = s.mat == "brick" ? 60 : s.mat == "stick" ? 50 : 41;
+  const bool straw = s.mat == "straw";
+  Builder b;
+  b.cell = 64;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 64;
+  int g = 1;
+  std::string art = s.mat + "-mansion";
+  for (const auto& name : s.order) {
+    tmxw::Tileset t;
+    if (name == "cannons") t = markerSet("cannons", g, 64, straw ? std::set<int>{} : std::set<int>{1, 2, 6});
+    else if (name == "straw-objects") t = markerSet("straw-objects", g, 64);
+    else {
+      t.name = art;
+      t.firstgid = g;
+      t.image = "resources/" + art + ".png";
+      t.tileSize = 64;
+      t.imageSize = 1024;
+    }
+    b.map.tilesets.push_back(t);
+    g += 256;
+  }
+  const std::uint32_t ag = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, art));
+  std::vector<std::string> names = s.mat == "brick"   ? std::vector<std::string>{"bgWindows", "mg", "fg"}
+                                   : s.mat == "stick" ? std::vector<std::string>{"bgWindows", "wood panels", "trees", "levels"}
+                                                      : std::vector<std::string>{"bgWindows", "mg", "pillars", "fg"};
+  b.map.layers.push_back({s.mat == "stick" ? "bg" : "bgTowers", false, 1, {}});
+  for (const auto& n : names) b.map.layers.push_back({n, true, 1, {}});
+  b.map.layers.push_back({"markers", true, 1, {}});
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers.back().cells;
+  b.map.objects.name = s.mat == "brick" ? "object layer" : s.mat == "stick" ? "Object Layer 1" : "objects";
+  auto set = [&](std::size_t layer, int c, int r, int tile) {
+    if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[layer].cells[static_cast<std::size_t>(r) * W + c] = ag + tile;
+  };
+  namespace mt = tl::mansion;
+  // Storeys: floors every eight rows from the bottom; the top storey is under the roof.
+  const int storey = 8;
+  std::vector<int> floors;  // map rows of the floors' top, bottom up
+  for (int r = H - 1; r > 6; r -= storey) floors.push_back(r);
+  for (int c = 0; c < W; ++c)
+    for (int r = 0; r < H; ++r) {
+      set(0, c, r, mt::kWall + (c + r) % mt::kVariants);
+      set(1, c, r, mt::kWall + (c * 3 + r) % mt::kVariants);
+    }
+  for (int c = 2; c + 1 < W; c += 6)  // windows in the back wall
+    for (int r = 2; r + 1 < H; r += 5) {
+      set(1, c, r, mt::kWindowTop), set(1, c + 1, r, mt::kWindowTop + 1);
+      set(1, c, r + 1, mt::kWindowBottom), set(1, c + 1, r + 1, mt::kWindowBottom + 1);
+    }
+  for (std::size_t k = 0; k < floors.size(); ++k)  // panels along the lower part of each storey
+    for (int c = 0; c < W; ++c)
+      for (int r = floors[k] - 2; r < floors[k]; ++r) set(2, c, r, mt::kPanel + (c + r) % mt::kVariants);
+  const std::size_t front = b.map.layers.size() - 2;  // the last named layer
+  if (names.size() == 4) {  // pillars (straw) or trees (stick) between the storeys' houses
+    for (std::size_t k = 0; k < floors.size(); ++k)
+      for (int c = 8; c < W - 4; c += 12) {
+        int top = floors[k] - storey + 1;
+        if (s.mat == "stick") {
+          set(3, c, floors[k] - 3, mt::kTreeTop), set(3, c, floors[k] - 2, mt::kTreeTop + 16), set(3, c, floors[k] - 1, mt::kTrunk);
+        } else {
+          set(3, c, std::max(0, top), mt::kPillarTop);
+          for (int r = std::max(0, top) + 1; r < floors[k] - 1; ++r) set(3, c, r, mt::kPillar);
+          set(3, c, floors[k] - 1, mt::kPillarBottom);
+        }
+      }
+  }
+  for (int c = 0; c < W; ++c) {
+    for (int f : floors) set(front, c, f, mt::kFloor + c % mt::kVariants);
+    set(front, c, 0, mt::kFrameTop + c % mt::kVariants);
+    set(front, c, 1, mt::kRoof + c % mt::kVariants);
+  }
+  for (int r = 0; r < H; ++r) set(front, 0, r, mt::kFrameSide), set(front, W - 1, r, mt::kFrameSide + 1);
+
+  // Collision: each floor across the mansion, 64 high; the level adds the walls and ceiling.
+  for (int f : floors) b.object("collision", 0, f * 64.0, W * 64.0, 64);
+  if (s.ceilings)  // the roof's slopes, which the wolf glances off
+    for (int side = 0; side < 2; ++side) {
+      tmxw::Object o;
+      o.type = "collision-poly-ceiling";
+      o.x = side ? (W - 6) * 64.0 : 0;
+      o.y = 2 * 64.0;
+      o.polygon = side ? std::vector<std::pair<double, double>>{{0, 0}, {384, 0}, {384, 192}}
+                       : std::vector<std::pair<double, double>>{{0, 0}, {384, 0}, {0, 192}};
+      b.map.objects.objects.push_back(o);
+    }
+
+  // Every storey: a house of the material on the right, its pigs; cannons on the left.
+  const Materials m = materials(s.world == "moon" ? "city" : s.world, s.mat == "straw" ? 0 : s.mat == "stick" ? 1 : 2, 8);
+  Materials mm = m;
+  mm.block = s.mat == "straw" ? "straw-small" : s.mat == "stick" ? "crate-small" : "brick";
+  mm.big = s.mat == "straw" ? "straw-big" : s.mat == "stick" ? "crate-big" : "bigbrick";
+  mm.pig = mm.strongPig = "pig";
+  int cannonId = 1;
+  for (std::size_t k = 0; k < floors.size(); ++k) {
+    double ground = floors[k] * 64.0;
+    const auto& t = kMansionTemplates[static_cast<std::size_t>(rng.range(0, 3))];
+    House h = t.second(mm, k == 0 ? 1 : 2);
+    double left = (W - 8 - static_cast<int>(k % 2) * 10) * 64.0 - h.width;
+    b.house(h, left, ground);
+    if (k >= 1 && k + 1 < floors.size()) {  // a second house nearer the cannons on the middle storeys
+      House h2 = kMansionTemplates[static_cast<std::size_t>(rng.range(0, 3))].second(mm, 1);
+      b.house(h2, std::floor(W * 0.45) * 64.0, ground);
+    }
+    if (s.walkingPigs && k == 0) {
+      auto [x, y] = b.place("pig", 12 * 64.0, ground);
+      if (x >= 0) b.object("pig-walking", x, y, 12 * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
+    }
+    if (k < 3) {
+      std::vector<std::pair<std::string, std::string>> extra;
+      if (cannonId == 1 && !s.tutorial1.empty()) extra.emplace_back("tutorial1", s.tutorial1);
+      b.cannon("cannon-float", 2 * 64.0, ground - 64, cannonId++, k == 0 ? 5 : 4, extra);
+    }
+  }
+  if (s.leftCannons && floors.size() > 2)  // a cannon on the far side, facing back
+    b.cannon(straw ? "cannon-float-left" : "cannon-float", (W - 5) * 64.0, floors[2] * 64.0 - 64, cannonId++, 3,
+             {{"direction", "180"}});
+  if (straw) b.place("gem-med", 20 * 64.0, floors.back() * 64.0 - 192);
+  // Anchors: the named ids over the bottom storey (1), the top storeys (2) and the middle (3, 7).
+  for (int id : s.anchors) {
+    int f = id == 1 ? 0 : id == 2 ? static_cast<int>(floors.size()) - 1 : id == 3 ? 1 : std::min<int>(2, floors.size() - 1);
+    double top = (floors[static_cast<std::size_t>(f)] - storey) * 64.0;
+    b.object("anchor", id == 1 ? 0 : W * 32.0, std::max(0.0, top), W * 32.0, storey * 64.0, {{"id", std::to_string(id)}});
+  }
+  if (s.bareCollision) b.object("collision", 24 * 64.0, (floors[0] - 3) * 64.0, 2 * 64.0, 3 * 64.0);
+  return b.map;
+}
+
+// ---- the level list ---------------------------------------------------------------------------
+
+void write(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root = ".";
+  std::set<std::string> only;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--root" && i + 1 < argc) root = argv[++i];
+    else if (a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "usage: generate-levels [--root DIR] [NAME ...]\n");
+      return 2;
+    } else only.insert(a);
+  }
+  std::vector<SmallSpec> small;
+  const char* diffs[] = {"easy", "med", "hard"};
+  auto add = [&](SmallSpec s) { small.push_back(std::move(s)); };
+  // The forest: the tutorial and levels 2 to 15.
+  add({.name = "new-forest-new-tutorial", .world = "forest", .level = 1, .difficulty = 0, .anchors = {1, 2, 3},
+       .tutorials = {"1", "8", "7"}});
+  for (int n = 2; n <= 15; ++n)
+    for (int d = 0; d < 3; ++d)
+      add({.name = "new-forest-" + std::to_string(n) + "-" + diffs[d], .world = "forest", .level = n, .difficulty = d});
+  // The cave: fixed sizes, tileset orders, start shots and the hard map's faded terrain.
+  const int caveWidths[16] = {0, 225, 195, 175, 225, 195, 225, 275, 285, 300, 225, 275, 275, 300, 285, 300};
+  for (int n = 1; n <= 15; ++n)
+    for (int d = 0; d < 3; ++d) {
+      SmallSpec s{.name = "new-cave-" + std::to_string(n) + "-" + diffs[d], .world = "cave", .level = n, .difficulty = d};
+      s.width = caveWidths[n];
+      s.layout = Layout::CaveLate;
+      if (n == 1 || n == 2 || n == 10 || (n == 4 && d == 0)) s.layout = Layout::CaveEarly;
+      if (n == 3 && d == 2) s.layout = Layout::Moon;
+      if (n == 11) s.layout = Layout::Cave11;
+      if (n == 3) s.apart = {"forest_terrain_tileset"};
+      if (n == 1 && d == 2) s.terrainOpacity = 0.9;
+      const int shots[16][3] = {{0}, {3, 3, 3}, {3, 3, 3}, {4, 3, 3}, {4, 0, 0}, {0}, {0}, {0}, {0}, {0}, {0}, {0},
+                                {3, 3, 3}, {3, 5, 5}, {5, 4, 4}, {0}};
+      if (shots[n][d]) s.startShots = shots[n][d];
+      add(s);
+    }
+  for (int n = 1; n <= 15; ++n)
+    for (int d = 0; d < 3; ++d)
+      add({.name = "new-city-" + std::to_string(n) + "-" + diffs[d], .world = "city", .level = n, .difficulty = d});
+  for (int n = 1; n <= 17; ++n) {
+    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = std::min(n, 15), .difficulty = 1};
+    s.width = 200, s.height = 160, s.layout = Layout::Moon, s.terrainName = "terrain tiles";
+    if (n == 1) s.layout = Layout::Moon1, s.terrainName = "Terrain Layer", s.apart = {"cave_terrain_tileset", "forest_terrain_tileset"};
+    if (n == 2) s.layout = Layout::Moon2;
+    if (n == 14) s.layout = Layout::Moon14;
+    add(s);
+  }
+  for (int n = 1; n <= 15; ++n)
+    add({.name = "new-moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1});
+  for (int n = 1; n <= 4; ++n) add({.name = "scale-test-" + std::to_string(n), .world = "moon", .level = 3 * n, .difficulty = 1});
+  for (int n = 1; n <= 12; ++n)
+    add({.name = "tropics-" + std::to_string(n), .world = "tropics", .level = n + 2, .difficulty = 1});
+  for (int d = 0; d < 3; ++d)
+    add({.name = std::string("new-forest-1-") + diffs[d], .world = "forest", .level = 1, .difficulty = d, .tutorials = {"1"}});
+  add({.name = "new-forest-1-new", .world = "forest", .level = 1, .difficulty = 0, .tutorials = {"1"}});
+  add({.name = "new-forest-tutorial", .world = "forest", .level = 1, .difficulty = 0, .tutorials = {"1"}});
+  add({.name = "new-forest-tutorial-2", .world = "forest", .level = 2, .difficulty = 0, .tutorials = {"3"}});
+  add({.name = "new-forest-tutorial-3", .world = "forest", .level = 2, .difficulty = 0, .tutorials = {"7"}});
+  add({.name = "test-3", .world = "forest", .level = 1, .difficulty = 0});
+
+  std::vector<MansionSpec> mansions = {
+      {"forest", "straw", {"straw-mansion", "cannons", "straw-objects"}, {1, 2}, false, true},
+      {"forest", "stick", {"stick-mansion", "cannons", "straw-objects"}, {1, 2}},
+      {"forest", "brick", {"cannons", "straw-objects", "brick-mansion"}, {1, 2}, false, false, true},
+      {"cave", "straw", {"straw-mansion", "cannons", "straw-objects"}, {1, 2}},
+      {"cave", "stick", {"cannons", "straw-objects", "stick-mansion"}, {1, 3, 7}},
+      {"cave", "brick", {"cannons", "straw-objects", "brick-mansion"}, {1, 2}},
+      {"city", "straw", {"straw-mansion", "cannons", "straw-objects"}, {1, 2}, true, true},
+      {"city", "stick", {"cannons", "stick-mansion", "straw-objects"}, {1, 2}, true},
+      {"city", "brick", {"cannons", "brick-mansion", "straw-objects"}, {1, 2}},
+      {"moon", "straw", {"straw-mansion", "cannons", "straw-objects"}, {1, 2}, true, false, false, false, "7"},
+      {"moon", "stick", {"stick-mansion", "cannons", "straw-objects"}, {1, 2}, true, false, false, true},
+      {"moon", "brick", {"cannons", "brick-mansion", "straw-objects"}, {1, 2}, true},
+  };
+
+  int written = 0;
+  for (const auto& s : small) {
+    if (!only.empty() && !only.count(s.name)) continue;
+    write(root + "/levels/small/" + s.name + ".tmx", smallMap(s).text());
+    ++written;
+  }
+  for (const auto& m : mansions) {
+    std::string name = m.world + "-mansion-" + m.mat;
+    if (!only.empty() && !only.count(name)) continue;
+    write(root + "/levels/big/" + name + ".tmx", mansionMap(m).text());
+    ++written;
+  }
+  for (const char* t : {"cave_terrain_tileset", "city_terrain", "forest_terrain_tileset"})
+    write(root + "/levels/tilesets/" + t + ".tsx", tmxw::tsxText(terrainSet(t, 1, false)));
+  std::printf("generate-levels: %d maps written\n", written);
+  return 0;
+}
