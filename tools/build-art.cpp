@@ -53,6 +53,7 @@
 #include "lib/art_draw.hpp"
 #include "lib/art_manifest.hpp"
 #include "lib/tileset_art.hpp"
+#include "lib/worldmap_art.hpp"
 
 namespace fs = std::filesystem;
 using art::Manifest;
@@ -565,6 +566,9 @@ Image renderTileset(const TextureDef& t, const std::string& artDir) {
                           art::hex(t.p.str("deep"), art::shade(ground, 0.6)), t.file);
   } else if (style == "mansion") {
     art::drawMansionSheet(cr, t.w, t.tile, t.p.str("mat", "straw"), t.file);
+  } else if (style == "worldmap") {  // the world maps' sheets
+    art::drawWorldMapSheet(cr, t.w, t.tile, ground, art::hex(t.p.str("path"), {0.80, 0.68, 0.45}),
+                           art::hex(t.p.str("shine"), {0.25, 0.45, 0.75}), t.p.str("extra"), t.file);
   } else if (style == "kinds") {  // the marker sheets of the level maps
     art::drawKindSheet(cr, t.w, t.p.str("set"));
   } else {  // markers: coloured, numbered tiles

@@ -29,7 +29,7 @@ struct SpriteDeckSpec {
   std::string_view file;
 };
 
-inline constexpr std::array<SpriteDeckSpec, 19> kSpriteDecks = {{
+inline constexpr std::array<SpriteDeckSpec, 20> kSpriteDecks = {{
     {"boards", "resources/PQLeaderboardDeck.fla.lua"},
     {"cheat", "resources/PQCheatDeck.fla.lua"},
     {"cheat2", "resources/PQCheatDeck2.fla.lua"},
@@ -42,6 +42,7 @@ inline constexpr std::array<SpriteDeckSpec, 19> kSpriteDecks = {{
     {"menuMain", "resources/PQMenuMainDeck.fla.lua"},
     {"overworld", "resources/PQWorldMapDeck.fla.lua"},
     {"overworldMansion", "resources/PQWorldMapMansionDeck.fla.lua"},
+    {"overworldStraw", "resources/PQWorldMapStrawDeck.fla.lua"},
     {"storePopup", "resources/PQStoreDeck.fla.lua"},
     {"worldSelect", "resources/PQWorldSelectDeck.fla.lua"},
     {"popUp", "resources/PQPopupDeck.fla.lua"},

@@ -22,6 +22,8 @@ void Fixture::join() {
   def.density = float(density_);
   def.friction = float(friction_);
   def.restitution = float(restitution_);
+  if (restitutionThreshold_ && rawBody_->world_)
+    def.restitutionThreshold = float(rawBody_->world_->toMetres(*restitutionThreshold_));
   def.isSensor = sensor_;
   def.filter.categoryBits = category_;
   def.filter.maskBits = mask_;
@@ -56,6 +58,12 @@ void Fixture::setFriction(double f) {
 void Fixture::setRestitution(double r) {
   restitution_ = r;
   if (fixture_) fixture_->SetRestitution(float(r));
+}
+
+void Fixture::setRestitutionThreshold(double unitsPerSecond) {
+  restitutionThreshold_ = unitsPerSecond;
+  if (fixture_ && rawBody_->world_)
+    fixture_->SetRestitutionThreshold(float(rawBody_->world_->toMetres(unitsPerSecond)));
 }
 
 void Fixture::setSensor(bool on) {

@@ -28,6 +28,9 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   double getFriction() const { return friction_; }
   void setRestitution(double r);
   double getRestitution() const { return restitution_; }
+  // The slowest approach speed (world units per second) at which the fixture still bounces; the
+  // physics engine's default is one metre per second, below which contacts are inelastic.
+  void setRestitutionThreshold(double unitsPerSecond);
   void setSensor(bool on);
   bool isSensor() const { return sensor_; }
   // Category bits, the categories it collides with, and a group index (Box2D's filter: a pair
@@ -56,6 +59,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
  private:
   friend class Body;
   friend class ContactDispatch;
+  friend class Contact;
   void join();
   void leave();
   void detach();
@@ -67,6 +71,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   std::unique_ptr<b2Shape> shape_;
   b2Fixture* fixture_ = nullptr;
   double density_ = 0, friction_ = 0.2, restitution_ = 0;
+  std::optional<double> restitutionThreshold_;
   bool sensor_ = false;
   std::uint16_t category_ = 1, mask_ = 0xFFFF;
   std::int16_t group_ = 0;

@@ -67,6 +67,7 @@ class PhysicsWorld {
   friend class Body;
   friend class Fixture;
   friend class ContactDispatch;
+  friend class PhysicsDebugDraw;
 
   b2World& b2() { return *world_; }
 

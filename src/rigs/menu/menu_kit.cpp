@@ -1,5 +1,7 @@
 #include "rigs/menu/menu_kit.hpp"
 
+#include "shell/shell_context.hpp"
+
 #include <cctype>
 
 #include "code/content/content_factories.hpp"

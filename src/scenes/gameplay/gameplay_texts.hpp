@@ -7,6 +7,8 @@ namespace game::gameplay::texts {
 inline constexpr const char* kClickSound = "resources/sound/Button_Click_1.wav";
 inline constexpr const char* kPurchaseSound = "resources/sound/Purchase_1.L.wav";
 inline constexpr const char* kSteeringSong = "resources/sound/musicBat.ogg";
+inline constexpr const char* kGameplayFlipbook = "resources/PQGameplayFlipbook.fla.lua";
+inline constexpr const char* kAnchorDebugTexture = "resources/anchor-on.png";
 inline constexpr const char* kBledTilesets = "resources/build/bled-tilesets/";
 
 inline constexpr const char* kLevelBegin = "levelBegin";

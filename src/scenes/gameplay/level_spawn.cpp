@@ -5,6 +5,7 @@
 #include "code/elements/registry.hpp"
 #include "code/error.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "engine/io/files.hpp"
@@ -125,8 +126,13 @@ void spawnLevel(GameplayScene& s) {
     anchor->setLoc(a.centre.x, a.centre.y);
     anchor->setRect(-a.halfWidth, -a.halfHeight, a.halfWidth, a.halfHeight);
     s.anchors[a.id] = anchor;
+    if (config && config->SHOW_LEVEL_ANCHOR_DEBUG) {
+      // The anchor's rectangle, outlined on the world layer.
+      auto outline = makeSpriteFromTexture(env, gameplay::texts::kAnchorDebugTexture, 2 * a.halfWidth, 2 * a.halfHeight);
+      outline->setLoc(a.centre.x, a.centre.y);
+      outline->setLayer(s.worldLayer);
+    }
   }
-  (void)config;
   for (const auto& b : plan.boxes) {
     auto boundary = loadBoundary(env, {s.worldLayer, s.world, b.left, b.bottom, b.right, b.top, false});
     if (b.ceiling) boundary->ceilingFilter();

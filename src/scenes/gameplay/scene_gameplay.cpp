@@ -9,7 +9,10 @@
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/sound.hpp"
+#include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/util/random.hpp"
 #include "code/kinds/textbox.hpp"
 #include "code/res/fonts.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
@@ -18,12 +21,16 @@
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
+#include "engine/anim/seek_move.hpp"
+#include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
+#include "rigs/sound/sound_ambient.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -117,6 +124,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 7. and 8. The physics world with its tracked set.
   s.world = makeGameplayWorld(env, config && config->LOW_GRAVITY);
+  if (s.debugLayer) {
+    s.debugDraw = std::make_shared<eng::PhysicsDebugDraw>(s.world);
+    s.debugLayer->insertProp(s.debugDraw);
+  }
   const lua::Value world = gameplayWorldHandle(s.world);
 
   // 9. The wolf: the shot's rig, made here with (world layer, nothing, world). [shot issue]
@@ -129,6 +140,31 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.coinStore = first(load(env, "menu-store-oval", {hud, false, 100}));
   s.successPopup = first(load(env, "gameplay-success-popup", {hud}));
   s.failurePopup = first(load(env, "gameplay-failure-popup", {hud}));
+
+  // 13. The cheat button: grey for good in a level without cheats, else animated; off until play.
+  if (s.definition.cheatMode == levels::CheatMode::Off) {
+    s.cheatButton = makeSpriteButton(env);
+    s.cheatButton->setDeck(spriteDeck("gameplay2"));
+    s.cheatButton->setIndex(SD_GAMEPLAY2_CHANCE_BUTTON);
+    s.cheatButton->setColor(0.25f, 0.25f, 0.25f, 0.25f);
+    s.cheatButton->button->setClickEnabled(false);
+  } else {
+    s.cheatButton = makeSpriteButtonWithAnim(env);
+    s.cheatButton->flash->loadFlashFlipbookAnim(
+        {{gameplay::texts::kGameplayFlipbook, 444, 448}, {gameplay::texts::kGameplayFlipbook, 497, 499}});
+    s.cheatButton->flash->setMode(eng::PlayMode::Loop);
+    s.cheatButton->setColor(1, 1, 1, 1);
+    s.cheatButton->flash->setAnimSpan(1, 5);
+    s.cheatButton->flash->start();
+    s.cheatButton->button->setClickDownCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1.1, 1.1); });
+    s.cheatButton->button->setClickUpCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
+    s.cheatButton->button->setNoClickCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
+  }
+  s.cheatButton->decorateAsUIObject();
+  s.cheatButton->setLoc(284, 270);
+  s.cheatButton->setPriority(1);
+  s.cheatButton->setLayer(s.hudLayer);
+  s.cheatSetClickEnabled(false);
 
   // 14. The level titles: the node name and the difficulty text, hidden until the title machine.
   const std::string name = s.nodeName.value_or(""), sub = s.difficulty.value_or("");
@@ -172,7 +208,42 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.queue = first(load(env, "gameplay-hud-queue", {hud, s.definition.table.field("queue"), s.wolf, lua::Value(), s.fitter}));
   env.setContentName("queue", s.queue);
 
-  // 24. The pause menu.
+  // 24. The pause button, then the pause menu; the button's clicks start disabled.
+  s.pauseButton = makeSpriteButton(env);
+  s.pauseButton->setDeck(spriteDeck("gameplay2"));
+  s.pauseButton->setIndex(SD_GAMEPLAY2_HUD_PAUSE_BUTTON);
+  s.pauseButton->decorateAsUIObject();
+  s.pauseButton->setLoc(428, 270);
+  s.pauseButton->setPriority(1);
+  s.pauseButton->setLayer(s.hudLayer);
+  {
+    std::weak_ptr<Scene> weakScene = s.selfScene();
+    auto scene = [weakScene] { return std::static_pointer_cast<GameplayScene>(weakScene.lock()); };
+    s.pauseButton->button->setClickDownCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      if (!sc || sc->busy) return;
+      sc->pausePressed = true;
+      static_cast<Sprite&>(e).setScl(1.1, 1.1);
+    });
+    s.pauseButton->button->setClickHoldCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      if (sc && !sc->busy) static_cast<Sprite&>(e).setScl(1.1, 1.1);
+    });
+    s.pauseButton->button->setClickUpCallback([scene](Element& e, double, double) {
+      auto sc = scene();
+      static_cast<Sprite&>(e).setScl(1, 1);
+      if (!sc || !sc->pausePressed || sc->busy) return;
+      sc->pausePressed = false;
+      if (sc->clickSound) sc->clickSound->play();
+      if (sc->onPause) sc->onPause();
+      sc->pauseButton->button->setClickEnabled(false);
+    });
+    s.pauseButton->button->setNoClickCallback([scene](Element& e, double, double) {
+      if (auto sc = scene()) sc->pausePressed = false;
+      static_cast<Sprite&>(e).setScl(1, 1);
+    });
+  }
+  s.pauseButton->button->setClickEnabled(false);
   s.pauseMenu = first(load(env, "gameplay-pausemenu", {top, s.coinCounter, s.queue, s.coinStore, s.wolf}));
 
   // 25. The camera bounds and the level's floor, walls and ceiling or kill walls.
@@ -186,9 +257,31 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.music->setLooping(true);
   }
   if (!s.background.definition.ambientSounds.isNil())
-    s.ambientPlayer = first(load(env, "sound-ambient", {s.background.definition.ambientSounds}));
+    s.ambientPlayer = loadAmbientSound(env, ambientChannelsFrom(s.background.definition.ambientSounds));
 
   // 27. The state machines of play. [shot issue]
+
+  // 27. The message box (and, with the shot, the state machines of play).
+  s.messageBox = makeGroup(env);
+  s.messageBox->setLoc(0, 0);
+  {
+    auto box = makeSprite(env);
+    box->setDeck(spriteDeck("popUp"));
+    box->setIndex(SD_POPUP_DIALOG_BOX);
+    box->setLayer(s.hudLayer);
+    box->setPriority(198);
+    box->setScl(1.3, 1.2);
+    box->setGroup(s.messageBox);
+    s.messageText = makeTextbox(env);
+    s.messageText->setFont(font("screebie16"));
+    s.messageText->setColor(eng::Color{1, 1, 1, 1});
+    s.messageText->setSize(480, 120);
+    s.messageText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+    s.messageText->setPriority(199);
+    s.messageText->setLayer(s.hudLayer);
+    s.messageText->setGroup(s.messageBox);
+  }
+  s.messageBox->setVisible(false);
 
   // 29. The kill walls of a small level.
   std::weak_ptr<Scene> weak = s.selfScene();
@@ -219,6 +312,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   }
   s.start = [] {};
   s.onFocus = [] {};
+
+  // 31. On Android and Kindle the back button pauses, from the preview on.
+  if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)) s.installPausingBackHandler();
 
   // 32. Loaded: the shots of the level, and the current cannon occupied.
   s.navEvent(GameplayScene::EVENT_LOADED);
@@ -269,6 +365,80 @@ void GameplayScene::restartStateMachines() {
 
 void GameplayScene::onExit() {
   if (world) world->stop();
+}
+
+void GameplayScene::cheatSetClickEnabled(bool enabled) {
+  if (definition.cheatMode == levels::CheatMode::Off || !cheatButton || !cheatButton->flash) return;
+  auto& rng = Random::instance();
+  if (enabled) {
+    cheatButton->setColor(1, 1, 1, 1);
+    cheatButton->flash->setMode(rng.uniform() < 0.5 ? eng::PlayMode::Loop : eng::PlayMode::ReverseLoop);
+    if (rng.uniform() < 0.5)
+      cheatButton->flash->setAnimSpan(1, 5);
+    else
+      cheatButton->flash->setAnimSpan(6, 8);
+    cheatButton->flash->start();
+  } else {
+    cheatButton->setColor(0.25f, 0.25f, 0.25f, 0.25f);
+    cheatButton->flash->setAnimFrame(1);
+    cheatButton->flash->stop();
+  }
+  cheatButton->button->setClickEnabled(enabled);
+}
+
+namespace {
+void installBackHandler(std::function<bool()> handler) {
+  if (auto* c = GameContext::current(); c && c->touch) c->touch->setBackHandler(std::move(handler));
+}
+}  // namespace
+
+void GameplayScene::installPausingBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    s->pausePressed = false;
+    if (s->pauseButton) s->pauseButton->setScl(1, 1);
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installResumedBackHandler() {
+  std::weak_ptr<Scene> weak = selfScene();
+  installBackHandler([weak] {
+    auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
+    if (!s) return true;
+    if (s->clickSound) s->clickSound->play();
+    if (s->onPause) s->onPause();
+    return true;
+  });
+}
+
+void GameplayScene::installIgnoringBackHandler() {
+  installBackHandler([] { return true; });
+}
+
+void GameplayScene::showMessage(const std::string& text) {
+  if (!messageBox) return;
+  messageText->setText(text);
+  auto thread = makeThread(env());
+  thread->run([](std::weak_ptr<Scene> weak) -> eng::Task<> {
+    auto scene = [&weak] { return std::static_pointer_cast<GameplayScene>(weak.lock()); };
+    if (auto s = scene()) {
+      s->messageBox->setScl(0, 0);
+      s->messageBox->setVisible(true);
+      eng::seekScl(*ctx().actions, s->messageBox, 1, 1, 0.25, eng::Ease::SoftEaseIn);
+    }
+    co_await eng::waitSeconds(0.25 + 1.5);
+    if (auto s = scene()) eng::seekScl(*ctx().actions, s->messageBox, 0, 0, 0.25, eng::Ease::SoftEaseOut);
+    co_await eng::waitSeconds(0.25);
+    if (auto s = scene()) {
+      s->messageBox->setVisible(false);
+      s->messageText->setText("");
+    }
+  }(selfScene()));
 }
 
 void GameplayScene::restartLevel() {

@@ -18,19 +18,27 @@
 #include "lua/value.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/physics/boundaries.hpp"
+#include "shell/scene_events.hpp"
 #include "rigs/physics/level_object.hpp"
 #include "scenes/gameplay/level_background.hpp"
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_map.hpp"
 
+namespace eng {
+class Prop;
+}
+
 namespace game {
 
+class AmbientSoundPlayer;
 class CameraAnchor;
 class Camera;
 class Sound;
 class Sprite;
 class TiledMap;
 class Layer;
+class Group;
+class Textbox;
 
 struct GemCounts {
   int small = 0, med = 0, large = 0, jumbo = 0;
@@ -38,12 +46,13 @@ struct GemCounts {
 
 class GameplayScene : public Scene, public GameplayLevel {
  public:
-  static constexpr int EVENT_LOADED = 1;
-  static constexpr int EVENT_WIN = 2;
-  static constexpr int EVENT_LOSE = 3;
-  static constexpr int EVENT_RESTART = 4;  // declared, never raised: restarts happen in place
-  static constexpr int EVENT_SECRET = 5;
-  static constexpr int EVENT_QUIT = 6;
+  // The numbers the main scene loop waits for (scene_events.hpp holds them).
+  static constexpr int EVENT_LOADED = events::LOADED;
+  static constexpr int EVENT_WIN = events::LEVEL_WIN;
+  static constexpr int EVENT_LOSE = events::LEVEL_LOSE;
+  static constexpr int EVENT_RESTART = events::LEVEL_RESTART;  // declared, never raised: restarts happen in place
+  static constexpr int EVENT_SECRET = events::LEVEL_SECRET;
+  static constexpr int EVENT_QUIT = events::LEVEL_QUIT;
 
   GameplayScene() : Scene("scene") {}
 
@@ -63,6 +72,7 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // Layers, back to front as pushed (the background's among them).
   std::shared_ptr<Layer> worldLayer, effectsBackLayer, effectsFrontLayer, overlayLayer, hudLayer, topLayer, debugLayer;
+  std::shared_ptr<eng::Prop> debugDraw;  // the physics world's outlines, on the debug layer
   LevelBackground background;
   // The map whose objects and marked cells made the level (the background map in big levels).
   std::shared_ptr<TiledMap> levelMap;
@@ -78,6 +88,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   // Rigs of the HUD and popups, as their rigs return them.
   lua::Value scoreCounter, coinCounter, coinStore, successPopup, failurePopup, tutorialCard, queue, pauseMenu;
   std::shared_ptr<Sprite> ballHalf1, ballHalf2;
+  std::shared_ptr<Sprite> cheatButton, pauseButton;
+  bool pausePressed = false;
+  // The message box: a dialog picture and a text, grown, shown and shrunk by showMessage.
+  std::shared_ptr<Group> messageBox;
+  std::shared_ptr<Textbox> messageText;
 
   // Counters and lists.
   int livingEnemies = 0;
@@ -97,7 +112,7 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::shared_ptr<Boundary> leftKillWall, rightKillWall;
 
   std::shared_ptr<Sound> clickSound, purchaseSound, steeringSong, music;
-  lua::Value ambientPlayer;
+  std::shared_ptr<AmbientSoundPlayer> ambientPlayer;  // when the background has ambient sounds
 
   // GameplayLevel
   void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;
@@ -114,6 +129,15 @@ class GameplayScene : public Scene, public GameplayLevel {
   void resetQueue();
   void restartStateMachines();
   void onExit();
+  // The cheat button on or off; nothing in a level whose cheat mode is "off".
+  void cheatSetClickEnabled(bool enabled);
+  // The back button's three handlers (Android and Kindle hosts): pausing (at load and after a
+  // replay), resumed (whenever the pause menu closes), ignoring (from a won shot and the end on).
+  void installPausingBackHandler();
+  void installResumedBackHandler();
+  void installIgnoringBackHandler();
+  // Shows the text in the message box for 1.5 s between a 0.25 s grow and shrink.
+  void showMessage(const std::string& text);
   // The restart sequence: cannons, score, queue, camera, enemies, every rig's reset, the machines.
   void restartLevel();
   // The death callback every enemy gets.
@@ -122,6 +146,8 @@ class GameplayScene : public Scene, public GameplayLevel {
   // The play machine's hooks (the shot issue fills them): enter NEXT_SHOT; restart the machines;
   // whether a state change since `since` has happened (a pending kill-wall move is then dropped).
   std::function<void()> enterNextShot;
+  // What the pause button's release opens: the coin counter shown, the pause menu, the queue off.
+  std::function<void()> onPause;
   std::function<void()> restartMachines;
   // Counts state changes of the play machine and restarts; a kill-wall move scheduled at one count
   // runs only if the count has not moved when its second has passed.

@@ -96,7 +96,10 @@ eng::Task<MainLoop::State> MainLoop::overworldStep(bool overworldTest) {
   if (overworld->start) overworld->start();
   co_await overworld->waitEvent();
   const auto ev = overworld->lastEvent;
-  if (ev == events::MAP_GOTO_LEVEL) co_return State::Gameplay;
+  if (ev == events::MAP_GOTO_LEVEL) {
+    if (auto* source = dynamic_cast<const MapRecordSource*>(overworld.get())) mapRecord = source->mapRecord();
+    co_return State::Gameplay;
+  }
   // In the world-map test a change of world or a main-menu request ends the loop; the map stays.
   if (overworldTest) co_return State::End;
   if (ev == events::MAP_MAIN_MENU) toMainMenu = true;

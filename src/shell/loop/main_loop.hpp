@@ -14,36 +14,12 @@
 
 #include "engine/task.hpp"
 #include "lua/value.hpp"
+#include "shell/scene_events.hpp"
 
 namespace game {
 
 class Navigator;
 class Scene;
-
-// The world map's record of the level it sends the player to. It lives in the loop, so it stays
-// readable after the map scene is cleaned up.
-struct MapRecord {
-  std::string worldName;
-  struct Node {
-    double id = 0;
-    std::string name;
-    // A function, or a table of functions by difficulty; nil when the node has none.
-    lua::Value onSecret;
-    lua::Value onWin;
-  };
-  std::optional<Node> node;
-  lua::Value level;  // a level-definition path, or a table of paths by difficulty
-  std::optional<std::string> difficulty;
-};
-
-// Event numbers of the scenes the loop visits that are still to be written; each moves to its
-// scene's header (as the splash's and the level's have) when the scene lands.
-namespace events {
-inline constexpr int LOADED = 1;
-inline constexpr int MENU_PLAY = 2;
-inline constexpr int WORLD_PLAY = 2, WORLD_BACK = 3;
-inline constexpr int MAP_GOTO_LEVEL = 2, MAP_CHANGE_WORLD = 3, MAP_MAIN_MENU = 4;
-}  // namespace events
 
 // What the loop calls outside the navigator; the game file wires them (unset ones do nothing).
 struct MainLoopServices {

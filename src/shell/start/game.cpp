@@ -66,6 +66,7 @@ Game::Game(eng::Host& host)
 Game::~Game() {
   if (ctx_.nav) ctx_.nav->clearStack();
   host_.engine().scheduler().setErrorHandler(nullptr);
+  host_.engine().setService<Achievements>(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
   if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
 }
@@ -460,6 +461,8 @@ void Game::runGameFull() {
   eng::logLine("loaded wolf costumes");
   setUpAchievements();
   setUpGameState();
+  // The scenes read the achievements' progress through the engine.
+  host_.engine().setService<Achievements>(achievements_.get());
   registerWithCoinService();
   if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
   const auto& cfg = *shell_.config;

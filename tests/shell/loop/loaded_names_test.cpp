@@ -18,10 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Not written yet; remove a name here when its scene or rig lands.
-const std::set<std::string> kScenesToCome = {"scene-overworld",
-                                             "../util/particle-test/scene-test-particle"};
-const std::set<std::string> kRigsToCome = {"overworld-strawmansion", "overworld-stickmansion",
-                                           "overworld-brickmansion", "overworld-bees", "overworld-bats"};
+const std::set<std::string> kScenesToCome = {"../util/particle-test/scene-test-particle"};
+const std::set<std::string> kRigsToCome = {};
 
 void expectResolves(const std::string& name, bool found, const std::set<std::string>& toCome, const char* what) {
   if (toCome.count(game::shortName(name)))

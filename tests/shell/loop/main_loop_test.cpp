@@ -7,6 +7,7 @@
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
 #include "code/elements/scene.hpp"
+#include "code/error.hpp"
 #include "code/kinds/thread.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -23,6 +24,7 @@ std::map<std::string, std::vector<std::string>> g_args;
 
 void stub(const std::string& name, bool hasLoaded, game::Scene& scene, const game::Args& args) {
   g_built.push_back(name);
+  if (name == "loop-broken-gameplay") throw game::ScriptError("could not find level data file named \"x.lua\"");
   std::string a;
   for (const auto& v : args) a += v.isString() ? v.asString() : v.isNumber() ? std::to_string(int(v.asNumber())) : "nil";
   g_args[name].push_back(a);
@@ -41,7 +43,8 @@ void stub(const std::string& name, bool hasLoaded, game::Scene& scene, const gam
 
 const bool registered = [] {
   for (auto [name, loaded] : {std::pair{"loop-splash", false}, {"loop-main", true}, {"loop-world", true},
-                              {"loop-loading", false}, {"loop-overworld", true}, {"loop-gameplay", true}}) {
+                              {"loop-loading", false}, {"loop-overworld", true}, {"loop-gameplay", true},
+                              {"loop-broken-gameplay", true}}) {
     std::string n = name;
     game::Registry::instance().addScene<game::Scene>(
         n, [n, loaded = loaded](game::Scene& s, const game::Args& a) { stub(n, loaded, s, a); });
@@ -168,6 +171,27 @@ TEST_F(Loop, WorldMapTestStartsAtTheMapAndEndsOnAChangeOfWorld) {
   run(40, true);
   EXPECT_EQ(g_built, (std::vector<std::string>{"loop-loading", "loop-overworld"}));
   EXPECT_EQ(reports, 0);  // no start-up achievement report without the title screen
+}
+
+}  // namespace
+
+namespace {
+
+// A level that cannot load is logged and the player is back on the world map, never stuck on the
+// loading screen.
+TEST_F(Loop, ALevelThatFailsToLoadGoesBackToTheMap) {
+  loop.scenes.gameplay = "loop-broken-gameplay";
+  g_script["loop-splash"] = {1};
+  g_script["loop-main"] = {2};
+  g_script["loop-world"] = {2};
+  g_script["loop-overworld"] = {2, 2};
+  eng::LogCapture log;
+  run(80);
+  EXPECT_TRUE(log.contains("error: the level could not be loaded: could not find level data file named \"x.lua\""));
+  EXPECT_EQ(std::vector<std::string>(g_built.begin() + 4, g_built.begin() + 8),
+            (std::vector<std::string>{"loop-overworld", "loop-loading", "loop-broken-gameplay", "loop-loading"}));
+  EXPECT_EQ(g_built[8], "loop-overworld");
+  EXPECT_FALSE(loop.gameplay);
 }
 
 }  // namespace
