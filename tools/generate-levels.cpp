@@ -32,6 +32,10 @@ namespace tl = levelart;
 
 namespace {
 
+struct Size {
+  double w, h;
+};
+
 // ---- randomness: one small generator seeded by the map's name --------------------------------
 
 struct Rng {
@@ -48,29 +52,8 @@ struct Rng {
   bool chance(double p) { return (next() % 10000) < p * 10000; }
 };
 
-// ---- the bodies the rigs build (world units): what the houses are stacked from ----------------
-
-struct Size {
-  double w, h;
-};
-const std::map<std::string, Size> kBodies = {
-    {"brick", {64, 64}}, {"cinderblock", {64, 112}}, {"hay", {64, 96}}, {"hay2", {96, 64}},
-    {"straw-small", {64, 64}}, {"straw-med", {128, 64}}, {"straw-big", {128, 128}},
-    {"vertical-short-plank", {33, 192}}, {"vertical-long-plank", {33, 384}},
-    {"horizontal-short-plank", {192, 33}}, {"horizontal-long-plank", {384, 33}},
-    {"vertical-short-beam", {32, 192}}, {"horizontal-long-beam", {384, 32}},
-    {"crate-small", {64, 64}}, {"crate-frail", {64, 64}}, {"crate-grate", {64, 64}}, {"crate-big", {128, 128}},
-    {"ice-small", {64, 64}}, {"ice-big", {128, 128}}, {"bigbrick", {128, 128}}, {"brick-big", {128, 128}},
-    {"triangle-wood-iso", {192, 166}}, {"triangle-metal-iso", {168, 168}},
-    {"girder-horizontal-long", {384, 32}}, {"girder-horizontal-short", {192, 32}},
-    {"ice-sheet-horiz-long", {384, 32}}, {"barrel-tnt", {64, 64}},
-    {"pig", {64, 64}}, {"pig-armor", {72, 88}}, {"pig-shield", {64, 84}}, {"boar", {112, 112}},
-    {"gem-small", {64, 64}}, {"gem-med", {64, 64}}, {"gem-large", {64, 64}}, {"treasure", {64, 64}},
-};
-
 Size body(const std::string& kind) {
-  auto it = kBodies.find(kind);
-  if (it != kBodies.end()) return it->second;
+  if (auto b = levelart::bodyOf(kind)) return {b->w, b->h};
   const auto* row = game::levels::findTileRig(kind);
   return row ? Size{row->width, row->height} : Size{64, 64};
 }
@@ -157,13 +140,15 @@ House stack(const Materials& m, int pigs) {
   return h;
 }
 
-// Two storeys: a hut on a hut, a pig in each, the roof's block on top.
+// Two storeys of block walls under plank roofs, a pig in each, the roof's block on top.
 House tower(const Materials& m, int pigs) {
   House h;
   h.width = 384;
-  h.pieces = {{m.post, 0, 0},    {m.post, 351, 0},   {m.roof, 0, 192},  {m.pig, 160, 0},
-              {m.post, 0, 225},  {m.post, 351, 225}, {m.roof, 0, 417},  {m.strongPig, 160, 225},
-              {m.block, 160, 450}};
+  for (double floor : {0.0, 225.0})
+    for (int r = 0; r < 3; ++r) h.pieces.push_back({m.block, 0, floor + 64.0 * r}), h.pieces.push_back({m.block, 320, floor + 64.0 * r});
+  for (const Piece& p : std::vector<Piece>{{m.roof, 0, 192}, {m.pig, 160, 0}, {m.roof, 0, 417}, {m.strongPig, 160, 225},
+                                           {m.block, 160, 450}})
+    h.pieces.push_back(p);
   if (pigs >= 3) h.pieces.push_back({m.pig, 160, 514});
   return h;
 }
@@ -185,8 +170,8 @@ House hall(const Materials& m, int pigs) {
   h.width = 384;
   h.pieces = {{m.big, 0, 0}, {m.big, 128, 0}, {m.big, 256, 0}, {m.roof, 0, 128}, {m.block, 0, 161}, {m.block, 320, 161},
               {m.pig, 128, 161}, {m.roof, 0, 225}};
-  if (pigs >= 2) h.pieces.push_back({m.strongPig, 224, 161});
-  if (pigs >= 3) h.pieces.push_back({m.pig, 160, 258});
+  if (pigs >= 2) h.pieces.push_back({m.pig, 224, 161});  // under the roof: only a plain pig fits
+  if (pigs >= 3) h.pieces.push_back({m.strongPig, 160, 258});
   return h;
 }
 
@@ -205,8 +190,42 @@ House chapel(const Materials& m, int pigs) {
   House h = hut(m, 1);
   h.pieces.pop_back();  // the roof's block
   h.pieces.push_back({m.roofTop, 96, 225});
-  if (pigs >= 2) h.pieces.push_back({m.strongPig, 40, 225});
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 300, 225});  // beside the roof's peak
   return h;
+}
+
+// Each world's own house, in its own materials whatever the difficulty.
+// The forest's haystack: two standing bales under a lying one, a pig behind and one on top.
+House haystack(const Materials& m, int pigs) {
+  House h;
+  h.width = 256;
+  h.pieces = {{"hay", 0, 0}, {"hay", 64, 0}, {"hay2", 16, 96}, {m.pig, 192, 0}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 32, 160});
+  return h;
+}
+// The cave's ice hut: sheets of ice for walls and roof, a pig inside, a block of ice on top.
+House iceHut(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{"ice-sheet-vert-short", 0, 0}, {"ice-sheet-vert-short", 352, 0}, {"ice-sheet-horiz-long", 0, 192},
+              {m.pig, 160, 0}, {"ice-small", 160, 224}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 288});
+  return h;
+}
+// The city's steel frame: girders that do not give, a pig inside beside a barrel of TNT, bricks on
+// the roof: a lob or a blast opens it.
+House steelFrame(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{"girder-vertical-short", 0, 0}, {"girder-vertical-short", 352, 0}, {"girder-horizontal-long", 0, 192},
+              {m.pig, 96, 0}, {"barrel-tnt", 224, 0}, {"brick", 64, 224}, {"brick", 256, 224}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 224});
+  return h;
+}
+Template worldTemplate(const std::string& world) {
+  if (world == "cave") return iceHut;
+  if (world == "city" || world == "moon") return steelFrame;
+  return haystack;
 }
 
 // Mansion houses stand on the 64-unit grid of the mansion maps, so they are built of whole blocks
@@ -223,8 +242,11 @@ House mansionWall(const Materials& m, int pigs) {
   h.width = 256;
   for (int x : {0, 3})
     for (int y : {0, 1}) h.pieces.push_back({m.block, 64.0 * x, 64.0 * y});
+  // The pigs hold up the blocks over them, so nothing falls on them before the first shot.
   h.pieces.push_back({m.pig, 64, 0});
-  if (pigs >= 2) h.pieces.push_back({m.pig, 128, 0});
+  h.pieces.push_back({pigs >= 2 ? m.pig : m.block, 128, 0});
+  h.pieces.push_back({m.block, 64, 64});
+  h.pieces.push_back({m.block, 128, 64});
   for (int x = 0; x < 4; ++x) h.pieces.push_back({m.block, 64.0 * x, 128});
   return h;
 }
@@ -246,7 +268,10 @@ const std::vector<std::pair<const char*, Template>> kMansionTemplates = {
     {"stack", mansionStack}, {"wall", mansionWall}, {"towers", mansionTowers}, {"hall", mansionHall}};
 
 const std::vector<std::pair<const char*, Template>> kTemplates = {
-    {"hut", hut}, {"stack", stack}, {"bridge", bridge}, {"fort", fort}, {"chapel", chapel}, {"hall", hall}, {"tower", tower}};
+    {"hut", hut}, {"stack", stack}, {"bridge", bridge}, {"fort", fort}, {"chapel", chapel}, {"hall", hall}};
+// The two-storey tower does not yet stand still under the real rigs (its upper storey settles onto
+// the pig below it); it waits for the physics to be tuned before levels use it.
+[[maybe_unused]] const Template kTower = tower;
 
 // ---- tilesets ---------------------------------------------------------------------------------
 
@@ -334,7 +359,7 @@ struct Builder {
 
   // Marks a kind whose body should have its lower-left corner at map x = left, map y = bottom
   // (pixels, y downwards). The marker's cell is the nearest grid corner that leaves the body at
-  // most one unit into what it rests on; returns the marker's cell corner.
+  // most two units into what it rests on; returns the marker's cell corner.
   std::pair<int, int> place(const std::string& kind, double left, double bottom) {
     const auto* row = game::levels::findTileRig(kind);
     Size b = body(kind);
@@ -343,7 +368,7 @@ struct Builder {
     double bx = cx - w / 2, by = cy - h / 2;
     int i = static_cast<int>(std::lround(bx / cell));
     int j = static_cast<int>(std::floor(by / cell));
-    if ((j + 1) * cell - by <= 1.0) ++j;  // a drop of up to a unit into the support is no push
+    if ((j + 1) * cell - by <= 2.0) ++j;  // two units into the support settle without a push
     if (i < 0 || j < 0 || i >= map.width || j >= map.height) return {-1, -1};
     (*markers)[static_cast<std::size_t>(j) * map.width + i] = markerGid(map.tilesets, kind);
     return {i * cell, j * cell};
@@ -460,7 +485,9 @@ tmxw::Map smallMap(const SmallSpec& s) {
     int t = rng.range(std::max(0, maxT - 3), maxT);
     templ.push_back(t);
     int pigs = 1 + (n >= 5) + (n >= 11 && k == houses - 1);
-    plan.push_back(kTemplates[t].second(mat, pigs));
+    // From the fourth level on, the world's own house takes one place in most levels.
+    if (n >= 4 && k == houses / 2 && rng.chance(0.7)) plan.push_back(worldTemplate(s.world)(mat, pigs));
+    else plan.push_back(kTemplates[t].second(mat, pigs));
   }
   std::vector<double> houseLeft;
   int c = hillEnd + 1;
@@ -556,8 +583,8 @@ tmxw::Map smallMap(const SmallSpec& s) {
     double gx = std::floor(houseLeft.back() / 16) * 16, gy = (base - 30) * 16.0;
     b.object(gem, gx, gy, 64, 64);
   }
-  if (n % 5 == 0) {
-    double tx = houseLeft.back() + plan.back().width + 32;
+  if (n % 5 == 0) {  // near the map's far end, on the base ground
+    double tx = (W - 14) * 16.0;
     auto [x, y] = b.place("treasure", tx, base * 16.0);
     if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
   }
@@ -691,7 +718,8 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     b.house(h, left, ground);
     if (k >= 1 && k + 1 < floors.size()) {  // a second house nearer the cannons on the middle storeys
       House h2 = kMansionTemplates[static_cast<std::size_t>(rng.range(0, 3))].second(mm, 1);
-      b.house(h2, std::floor(W * 0.45) * 64.0, ground);
+      const double left2 = std::floor((left - h2.width - 192) / 64) * 64;
+      if (left2 >= 8 * 64.0) b.house(h2, left2, ground);
     }
     if (s.walkingPigs && k == 0) {
       auto [x, y] = b.place("pig", 12 * 64.0, ground);

@@ -1,6 +1,7 @@
 // Draws a level map as a PNG for a quick look without the game: the drawn tiles of its visible
 // layers from the tileset images, and over them every marked cell's kind as its rig's box in the
-// kind's colour, the map objects outlined (collision grey, anchors green, the rest yellow).
+// kind's colour, the map objects outlined (collision grey, anchors green, the rest yellow). A kind
+// whose body is known is drawn as that body around its box's centre, as it will stand.
 //   map-preview MAP.lua OUT.png [SCALE]
 #include <cairo.h>
 
@@ -74,10 +75,15 @@ int main(int argc, char** argv) {
     std::string kind = pt.properties.field("type").asString();
     const auto* row = game::levels::findTileRig(kind);
     if (!row) continue;
+    double w = row->width, h = row->height;
     double x = pt.x, y = (H - 1) * c - pt.y;
+    if (auto b = levelart::bodyOf(kind)) {
+      x += (w - b->w) / 2, y += (h - b->h) / 2;
+      w = b->w, h = b->h;
+    }
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    art::kindShape(cr, kind, row->width, row->height);
+    art::kindShape(cr, kind, w, h);
     art::src(cr, art::kindColour(kind));
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.6);

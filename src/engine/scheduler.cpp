@@ -95,7 +95,13 @@ void Scheduler::pass() {
     Entry e = entries_[i];
     Thread& t = *e.thread;
     if (t.generation_ != e.generation || !t.live_) continue;
-    if (t.ready_ && !t.ready_()) continue;
+    if (t.ready_) {
+      // Called through a copy: a wait's test that drops the last hold on its thread's owner stops
+      // the thread, which clears the test while it runs.
+      const auto ready = t.ready_;
+      const bool go = ready();
+      if (t.generation_ != e.generation || !t.live_ || !go) continue;
+    }
     resume(t);
   }
   std::erase_if(entries_, [](const Entry& e) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,16 @@ inline std::shared_ptr<game::PhysicsActor> block(game::Environment& env, const g
   return o;
 }
 
+// The names this process has stood in, so a test can tell the real rigs from the stand-ins.
+inline std::set<std::string>& standInNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
 inline void standIn(const char* name, game::RigBuilder b) {
-  if (!game::Registry::instance().findRig(name)) game::Registry::instance().addRig(name, std::move(b));
+  if (game::Registry::instance().findRig(name)) return;
+  game::Registry::instance().addRig(name, std::move(b));
+  standInNames().insert(name);
 }
 
 inline void registerGameplayStandIns() {

@@ -12,9 +12,9 @@
 namespace {
 
 // A 40 x 30 small map: the six tilesets, a terrain layer, a layer of markers (a forest cannon at the
-// top left, a pig at (20, 25)), and the cannon's object, anchors 1 and 2, a collision box and a
+// top left, a pig at (20, 24)), and the cannon's object, anchors 1 and 2, a collision box and a
 // polygon.
-std::string map(const std::string& cannonProps = R"(["id"] = "1", ["uses"] = "3")") {
+std::string map(const std::string& cannonProps = R"(["id"] = "1", ["uses"] = "3")", int brickColumn = -1) {
   auto tileset = [](const char* name, int firstgid, int size, const char* tiles) {
     return std::string("    { name = \"") + name + "\", firstgid = " + std::to_string(firstgid) +
            ", tilewidth = 16, tileheight = 16, spacing = 0, margin = 0, image = \"resources/" + name +
@@ -25,13 +25,13 @@ std::string map(const std::string& cannonProps = R"(["id"] = "1", ["uses"] = "3"
   for (int r = 0; r < 30; ++r)
     for (int c = 0; c < 40; ++c) {
       terrain += (r >= 28 ? "11265" : "0") + std::string(",");
-      int m = (r == 0 && c == 0) ? 1 + 1560 : (r == 25 && c == 20) ? 4097 + 76 : 0;
+      int m = (r == 0 && c == 0) ? 1 + 1560 : (r == 24 && c == 20) ? 4097 + 76 : (r == 24 && c == brickColumn) ? 4097 : 0;
       markers += std::to_string(m) + ",";
     }
   return "return {\n  version = \"1.1\", luaversion = \"5.1\", orientation = \"orthogonal\",\n"
          "  width = 40, height = 30, tilewidth = 16, tileheight = 16, properties = {},\n  tilesets = {\n" +
          tileset("cannons", 1, 1024, "{ id = 1560, properties = { [\"type\"] = \"cannon-stand-forest\" } }") +
-         tileset("objects", 4097, 512, "{ id = 76, properties = { [\"type\"] = \"pig\" } }") +
+         tileset("objects", 4097, 512, "{ id = 76, properties = { [\"type\"] = \"pig\" } }, { id = 0, properties = { [\"type\"] = \"brick\" } }") +
          tileset("objects2", 5121, 1024, "") + tileset("cave_terrain_tileset", 9217, 512, "") +
          tileset("city_terrain", 10241, 512, "") + tileset("forest_terrain_tileset", 11265, 512, "") +
          "  },\n  layers = {\n"
@@ -100,14 +100,14 @@ TEST_F(LevelCheck, EachFaultIsReportedWithItsFileAndWhatIsWrong) {
       {"no cannon id", map(R"(["uses"] = "3")"), kDefinition, mapFile + "cell (0, 0) cannon-stand-forest: its cannon object has no id"},
       {"a number that is none", map(R"(["id"] = "1", ["uses"] = "three")"), kDefinition,
        mapFile + "object 1 (cannon): property uses is not a number"},
-      {"no enemy", replaced(m, "{ id = 76, properties = { [\"type\"] = \"pig\" } }", ""), kDefinition,
+      {"no enemy", replaced(m, "[\"type\"] = \"pig\"", "[\"type\"] = \"crate-small\""), kDefinition,
        mapFile + "no enemy: the level is won before its first shot"},
       {"a kind without a rig", replaced(m, "\"pig\" } }", "\"pig\" } }, { id = 0, properties = { [\"type\"] = \"dragon\" } }"),
        kDefinition, ""},  // a kind nobody paints is fine
       {"a painted kind without a rig",
        replaced(m, "{ id = 76, properties = { [\"type\"] = \"pig\" } }",
                 "{ id = 76, properties = { [\"type\"] = \"triangle-wood-right-vflip\" } }"),
-       kDefinition, mapFile + "cell (20, 25) triangle-wood-right-vflip: kind \"triangle-wood-right-vflip\" has no rig"},
+       kDefinition, mapFile + "cell (20, 24) triangle-wood-right-vflip: kind \"triangle-wood-right-vflip\" has no rig"},
       {"concave polygon", replaced(m, "{ x = 64, y = -32 }", "{ x = 32, y = -8 }, { x = 64, y = -32 }"), kDefinition,
        mapFile + "object 5 (collision-poly): is not a convex shape"},
       {"object outside", replaced(m, "x = 0, y = 448, width = 640", "x = 0, y = 448, width = 960"), kDefinition,
@@ -122,6 +122,9 @@ TEST_F(LevelCheck, EachFaultIsReportedWithItsFileAndWhatIsWrong) {
        "game-levels/l.lua: tiledFile: could not find tiledFile resources/build/tilemap-lua-files/levels-small/none.lua"},
       {"bad cheat mode", m, replaced(kDefinition, "previewGroup = 1,", "previewGroup = 1, cheatMode = \"cheap\","),
        "game-levels/l.lua: cheatMode: \"cheap\" is none of on, mansion, free, special, off"},
+      {"bodies inside each other", map(R"(["id"] = "1")", 21), kDefinition,
+       mapFile + "cell (20, 24) pig: its body starts inside the body of cell (21, 24) brick"},
+      {"a brick beside the pig", map(R"(["id"] = "1")", 24), kDefinition, ""},
       {"preview group missing", m, replaced(kDefinition, "previewGroup = 1,", "previewGroup = 2,"),
        "game-levels/l.lua: previewGroup: names no entry of groups"},
   };

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "code/res/tiled.hpp"
+#include "level_tiles.hpp"
 #include "lua/error.hpp"
 #include "lua/runtime.hpp"
 #include "shell/constants/game_constants_lua.hpp"
@@ -258,6 +259,11 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
 
   // Marked cells, as the tile pass takes them: kinds with rigs, boxes inside the map, settings.
   int enemies = 0;
+  struct Body {
+    double x0, y0, x1, y1;  // map pixels, y downwards
+    std::string where;
+  };
+  std::vector<Body> bodies;
   for (const auto& pt : m.propertyTiles) {
     int col = static_cast<int>(pt.x / c), row = H - 1 - static_cast<int>(pt.y / c);
     std::string kind = pt.properties.field("type").isString() ? pt.properties.field("type").asString() : "";
@@ -272,6 +278,10 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
       continue;
     }
     if (col * c + rig->width > mapW || row * c + rig->height > mapH) mc.fault(where, "its box reaches outside the map");
+    if (auto b = levelart::bodyOf(kind)) {
+      const double cx = col * c + rig->width / 2, cy = row * c + rig->height / 2;
+      bodies.push_back({cx - b->w / 2, cy - b->h / 2, cx + b->w / 2, cy + b->h / 2, where});
+    }
     if (kEnemies.count(kind)) ++enemies;
     if (!takesSettings(kind)) continue;
     auto it = std::find_if(objects.begin(), objects.end(), [&](const Value& o) {
@@ -305,6 +315,22 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
     if (kAnnotating.count(type))
       mc.fault("object " + (o.field("id").isNumber() ? num(o.field("id").asNumber()) : "?") + " (" + type + ")",
                "lies on no marked cell that takes it");
+  }
+  // Bodies that start inside each other, or inside the ground, are pushed apart at the first step:
+  // the level would not stand still before its first shot. Two units of overlap settle gently.
+  auto overlap = [](const Body& a, double x0, double y0, double x1, double y1) {
+    return std::min(a.x1, x1) - std::max(a.x0, x0) > 2.0 && std::min(a.y1, y1) - std::max(a.y0, y0) > 2.0;
+  };
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    for (std::size_t j = i + 1; j < bodies.size(); ++j)
+      if (overlap(bodies[i], bodies[j].x0, bodies[j].y0, bodies[j].x1, bodies[j].y1))
+        mc.fault(bodies[i].where, "its body starts inside the body of " + bodies[j].where);
+    for (const auto& o : m.objects)
+      if (o.field("type").isString() && o.field("type").asString() == "collision" &&
+          overlap(bodies[i], parse(o.field("x")).value_or(0), parse(o.field("y")).value_or(0),
+                  parse(o.field("x")).value_or(0) + parse(o.field("width")).value_or(0),
+                  parse(o.field("y")).value_or(0) + parse(o.field("height")).value_or(0)))
+        mc.fault(bodies[i].where, "its body starts inside a collision box");
   }
   if (!facts.cannons.count(1)) mc.fault("", "no cannon with id 1");
   if (enemies == 0) mc.fault("", "no enemy: the level is won before its first shot");

@@ -84,7 +84,10 @@ void Fixture::setFilter(std::uint16_t category, std::uint16_t mask, std::int16_t
 }
 
 void Fixture::setHandler(ContactHandler handler, ContactPhases phases, std::optional<std::uint16_t> categoryFilter) {
-  handler_ = std::move(handler);
+  if (handler)
+    handler_ = std::make_shared<const ContactHandler>(std::move(handler));
+  else
+    handler_.reset();
   phases_ = phases;
   categoryFilter_ = categoryFilter;
 }

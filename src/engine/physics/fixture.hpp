@@ -44,7 +44,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   // with fixtures whose category shares a bit with it.
   void setHandler(ContactHandler handler, ContactPhases phases = kAllPhases,
                   std::optional<std::uint16_t> categoryFilter = std::nullopt);
-  void clearHandler() { handler_ = nullptr; }
+  void clearHandler() { handler_.reset(); }
 
   void destroy();
   bool isDestroyed() const { return destroyed_; }
@@ -75,7 +75,9 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   bool sensor_ = false;
   std::uint16_t category_ = 1, mask_ = 0xFFFF;
   std::int16_t group_ = 0;
-  ContactHandler handler_;
+  // Shared so that a contact report calls the handler in place, and a handler that replaces itself
+  // during its own call lives until the call returns.
+  std::shared_ptr<const ContactHandler> handler_;
   ContactPhases phases_;
   std::optional<std::uint16_t> categoryFilter_;
   bool destroyed_ = false;

@@ -25,24 +25,21 @@ eng::Task<> flareLoop(std::weak_ptr<Sprite> weak) {
   for (;;) {
     co_await eng::nextFrame();
     const double pause = static_cast<double>(Random::instance().randomInt(1, 20)) / 10;
-    std::shared_ptr<Anim> anim;
-    if (auto glow = weak.lock()) {
+    if (auto glow = weak.lock())
       glow->flash->setAnimFrame(1);
-    } else {
+    else
       co_return;
-    }
     co_await eng::waitSeconds(pause);
-    if (auto glow = weak.lock()) {
-      // Every frame one frame time (the span runs to the end of the third), at twice the rate.
-      glow->flash->setAnimSpan(1, glow->flash->getTotalFrames() + 1);
-      glow->flash->setMode(eng::PlayMode::Once);
-      glow->flash->setSpeed(2);
-      glow->flash->start();
-      anim = glow->flash->anim();
-    } else {
-      co_return;
-    }
-    if (anim) co_await eng::waitFor(anim);
+    auto glow = weak.lock();
+    if (!glow) co_return;
+    // Each frame for one frame time (the span runs to the end of the third), at twice the rate.
+    glow->flash->setAnimSpan(1, glow->flash->getTotalFrames() + 1);
+    glow->flash->setMode(eng::PlayMode::Once);
+    glow->flash->setSpeed(2);
+    glow->flash->start();
+    std::shared_ptr<Anim> anim = glow->flash->anim();
+    glow.reset();  // the wait holds the anim, not the sprite
+    co_await eng::waitFor(anim);
   }
 }
 

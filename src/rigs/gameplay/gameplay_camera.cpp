@@ -162,15 +162,20 @@ eng::Task<> pan(std::weak_ptr<GameplayCamera> self, std::weak_ptr<Layer> layerRe
   }
 }
 
+void zoomKeyStep(const std::weak_ptr<GameplayCamera>& self) {
+  auto s = self.lock();
+  auto* touch = ctx().touch;
+  if (!s || !touch) return;
+  if (touch->keyPressed(eng::Key::ZoomIn))
+    s->zoomTo(camera::keyScale(s->fitter->getFitScale(), true));
+  else if (touch->keyPressed(eng::Key::ZoomOut))
+    s->zoomTo(camera::keyScale(s->fitter->getFitScale(), false));
+}
+
 eng::Task<> zoomKeys(std::weak_ptr<GameplayCamera> self) {
-  for (;; co_await eng::nextFrame()) {
-    auto s = self.lock();
-    auto* touch = ctx().touch;
-    if (!s || !touch) continue;
-    if (touch->keyPressed(eng::Key::ZoomIn))
-      s->zoomTo(camera::keyScale(s->fitter->getFitScale(), true));
-    else if (touch->keyPressed(eng::Key::ZoomOut))
-      s->zoomTo(camera::keyScale(s->fitter->getFitScale(), false));
+  for (;;) {
+    zoomKeyStep(self);
+    co_await eng::nextFrame();
   }
 }
 

@@ -125,12 +125,21 @@ void GameplayCannon::resetCostume(const std::string& id) {
 void GameplayCannon::gotoOccupiedState() { enter(Phase::Occupied); }
 void GameplayCannon::gotoAimingState() { enter(Phase::Aiming); }
 
+namespace {
+bool aiming(const std::weak_ptr<GameplayCannon>& w) {
+  auto c = w.lock();
+  return c && c->phase() == GameplayCannon::Phase::Aiming;
+}
+bool blinking(const std::weak_ptr<GameplayCannon>& w) {
+  auto c = w.lock();
+  return c && c->blink->flash->isBusy();
+}
+}  // namespace
+
 eng::Task<> GameplayCannon::waitForAim() {
   Weak weak = std::static_pointer_cast<GameplayCannon>(self());
-  co_await eng::waitUntil([weak] {
-    auto c = weak.lock();
-    return !c || c->phase_ != Phase::Aiming;
-  });
+  // Polled frame by frame (a wait's test must not hold the cannon: see aiming()).
+  while (aiming(weak)) co_await eng::nextFrame();
 }
 
 bool GameplayCannon::insidePull(double x, double y) const { return pullField->inside(x, y); }
@@ -263,10 +272,7 @@ eng::Task<> occupiedBody(Weak w) {
       c->blink->flash->setMode(eng::PlayMode::Once);
       c->blink->flash->start();
       c.reset();
-      co_await eng::waitUntil([w] {
-        auto k = w.lock();
-        return !k || !k->blink->flash->isBusy();
-      });
+      while (blinking(w)) co_await eng::nextFrame();
       if (auto k = w.lock()) {
         k->annoyed->setVisible(false);
         k->blink->setVisible(false);

@@ -83,6 +83,12 @@ std::shared_ptr<ParticleEffect> loadParticleEffect(Environment& env, const Parti
   return buildParticleEffect(env, def);
 }
 
+std::shared_ptr<ParticleEffect> loadParticleEffect(Environment& env, std::string_view file) {
+  if (const ParticleEffectDef* def = findParticleEffect(file)) return loadParticleEffect(env, *def);
+  eng::logLine(std::string(effects::texts::kNoEffectNamed) + "\"" + std::string(file) + "\"");
+  return ParticleEffect::inert(std::string(file));
+}
+
 std::shared_ptr<ParticleEffect> buildParticleEffect(Environment& env, const ParticleEffectDef& def) {
   std::vector<std::shared_ptr<ParticleSystem>> systems;
   std::vector<std::shared_ptr<eng::ParticleEmitterBase>> emitters;

@@ -79,6 +79,9 @@ const ParticleEffectDef* findParticleEffect(std::string_view file);
 
 // Builds the effect in a new rig container inside the environment's current one (loadRig's way).
 std::shared_ptr<ParticleEffect> loadParticleEffect(Environment& env, const ParticleEffectDef& def);
+// By rig name, for the rigs and scenes that load an instance of their own (the world select's smoke
+// puff, the bird's dust): an effect that plays nothing, logged, when no row answers the name.
+std::shared_ptr<ParticleEffect> loadParticleEffect(Environment& env, std::string_view file);
 // Builds it in the current container (the registry's adapter, which has made the rig container).
 std::shared_ptr<ParticleEffect> buildParticleEffect(Environment& env, const ParticleEffectDef& def);
 

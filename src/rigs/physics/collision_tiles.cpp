@@ -3,6 +3,7 @@
 #include <string>
 
 #include "code/elements/registry.hpp"
+#include "code/error.hpp"
 #include "code/kinds/sound.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -48,6 +49,7 @@ std::shared_ptr<CollisionTile> loadCollisionTile(Environment& env, const Collisi
       coords.push_back(def.pieces[i].points[k].y);
     }
     auto f = t->physics->addPolygon(coords);
+    if (!f->fixture) raise(std::string(def.rig) + ": the outline is not a convex polygon of 3 to 8 points");
     f->setFilter(PHYSICS_CATEGORY_BOUNDARY, PHYSICS_MASK_BOUNDARY);
     f->fixture->setFriction(1);
     t->onContact(
@@ -62,6 +64,19 @@ std::shared_ptr<CollisionTile> loadCollisionTile(Environment& env, const Collisi
 
 namespace {
 const bool registered = [] {
+  // physics-collision(vertices, world, x, y): the common base, for one convex outline of 3 or 4 points.
+  Registry::instance().addRig("physics-collision", [](Environment& env, const Args& a) -> Results {
+    CollisionTileDef def{"physics-collision", {}, 1};
+    if (!a.empty() && a[0].isTable()) {
+      const auto& v = a[0].asTable().array;
+      for (std::size_t i = 0; i + 1 < v.size() && def.pieces[0].count < 4; i += 2)
+        def.pieces[0].points[static_cast<std::size_t>(def.pieces[0].count++)] = {v[i].asNumber(), v[i + 1].asNumber()};
+    }
+    auto world = a.size() > 1 ? gameplayWorldOf(a[1]) : nullptr;
+    const double x = a.size() > 2 && a[2].isNumber() ? a[2].asNumber() : 0;
+    const double y = a.size() > 3 && a[3].isNumber() ? a[3].asNumber() : 0;
+    return {levelObjectHandle(loadCollisionTile(env, def, world, x, y))};
+  });
   for (const CollisionTileDef& def : kTiles)
     Registry::instance().addRig(std::string(def.rig), [&def](Environment& env, const Args& a) -> Results {
       const auto r = LevelRigArgs::from(a);

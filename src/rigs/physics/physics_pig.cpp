@@ -38,54 +38,81 @@ bool lowGravity() {
   return sc && sc->config && sc->config->LOW_GRAVITY;
 }
 
+bool spanPlaying(const std::weak_ptr<Pig>& self) {
+  auto p = self.lock();
+  return p && p->flash->loaded() && p->flash->isBusy();
+}
+
+// Plays the span once and waits for its end. It always suspends at least once (a destroyed pig,
+// whose flipbook is gone, waits one frame), so the coroutine never finishes inside its first call.
 eng::Task<> playSpan(std::weak_ptr<Pig> self, FrameSegment span) {
-  {
-    auto p = self.lock();
-    if (!p || !p->flash || !p->flash->loaded()) co_return;
+  bool playing = false;
+  if (auto p = self.lock(); p && p->flash && p->flash->loaded()) {
     p->flash->setMode(eng::PlayMode::Once);
     p->flash->setAnimSpan(span.first, span.last);
     p->flash->start();
+    playing = true;
   }
-  co_await eng::waitUntil([self] {
-    auto p = self.lock();
-    return !p || !p->flash->isBusy();
-  });
+  if (!playing) {
+    co_await eng::nextFrame();
+  } else {
+    while (spanPlaying(self)) co_await eng::nextFrame();
+  }
+}
+
+// One step of the idle cycle, decided outside the coroutine: 0 ends the cycle (the stop flag, which
+// it clears, or a pig gone), 1 waits a frame (the pig walks), 2 blinks and rests.
+int idleStep(const std::weak_ptr<Pig>& self, FrameSegment& blink) {
+  auto p = self.lock();
+  if (!p) return 0;
+  if (p->idleStopped()) {
+    p->clearIdleStop();
+    return 0;
+  }
+  if (p->hasAI) return 1;
+  blink = p->anims.blink;
+  return 2;
+}
+
+bool restOver(const std::weak_ptr<Pig>& self, double until) {
+  auto p = self.lock();
+  return !p || p->idleStopped() || now() >= until;
 }
 
 // The idle cycle: blink, then 5 to 9 s of rest cut short by the stop flag; nothing while walking.
-eng::Task<> idleCycle(std::weak_ptr<Pig> self, std::shared_ptr<bool> stop) {
+eng::Task<> idleCycle(std::weak_ptr<Pig> self) {
+  FrameSegment blink{1, 1};
   for (;;) {
-    auto p = self.lock();
-    if (!p) co_return;
-    if (*stop) {
-      *stop = false;
-      co_return;
-    }
-    if (p->hasAI) {
-      p.reset();
+    const int step = idleStep(self, blink);
+    if (step == 0) co_return;
+    if (step == 1) {
       co_await eng::nextFrame();
-      continue;
+    } else {
+      co_await playSpan(self, blink);
+      const double until = now() + randomFloat(5, 9);
+      while (!restOver(self, until)) co_await eng::nextFrame();
     }
-    const auto blink = p->anims.blink;
-    p.reset();
-    co_await playSpan(self, blink);
-    const double until = now() + randomFloat(5, 9);
-    co_await eng::waitUntil([stop, until] { return *stop || now() >= until; });
   }
 }
 
 // Throws the pork of the last enemy death, from whichever pig thread runs first after it.
+void throwPork(const std::weak_ptr<Environment>& env, const std::weak_ptr<Layer>& layer,
+               const std::weak_ptr<GameplayWorld>& world, const std::shared_ptr<Sound>& hitSound) {
+  auto* level = levelOf(env);
+  if (!level || !level->flagX || !level->flagY) return;
+  const double x = *level->flagX, y = *level->flagY;
+  level->flagX.reset();
+  level->flagY.reset();
+  hitSound->play();
+  auto e = env.lock();
+  for (double dx : {-64.0, 0.0, 64.0}) loadPork(*e, {layer.lock(), world.lock(), x + dx, y});
+}
+
 eng::Task<> porkThread(std::weak_ptr<Environment> env, std::weak_ptr<Layer> layer,
                        std::weak_ptr<GameplayWorld> world, std::shared_ptr<Sound> hitSound) {
-  for (;; co_await eng::nextFrame()) {
-    auto* level = levelOf(env);
-    if (!level || !level->flagX || !level->flagY) continue;
-    const double x = *level->flagX, y = *level->flagY;
-    level->flagX.reset();
-    level->flagY.reset();
-    hitSound->play();
-    auto e = env.lock();
-    for (double dx : {-64.0, 0.0, 64.0}) loadPork(*e, {layer.lock(), world.lock(), x + dx, y});
+  for (;;) {
+    throwPork(env, layer, world, hitSound);
+    co_await eng::nextFrame();
   }
 }
 
@@ -166,7 +193,9 @@ void Pig::deathWithAnchor() {
     const auto at = location();
     anchor_->setLoc(at.x, at.y);
     insertTempAnchor(*fitter_, anchor_);
-    anchorThread_->run(releaseAnchor(fitter_, anchor_));
+    const std::weak_ptr<CameraFitter> fitter = fitter_;
+    const std::weak_ptr<CameraAnchor> anchor = anchor_;
+    anchorThread_->run(releaseAnchor(fitter, anchor));
   }
   death();
 }
@@ -212,7 +241,7 @@ eng::Task<> Pig::lookUp(bool on) {
   co_await playSpan(weak, anims.relief);
   auto p = weak.lock();
   if (!p) co_return;
-  p->idleMachine_->goTo(p->idleState_);
+  p->idleThread_->run(idleCycle(weak));
 }
 
 void Pig::die(std::string_view kind) {
@@ -292,8 +321,9 @@ void Pig::build() {
     f->onIronBall = callout(PigHit::Kind::IronBall);
   }
   f->onKill = callout(PigHit::Kind::Kill);
-  *stopFlag_ = false;
-  idleMachine_->goTo(idleState_);
+  stop_ = false;
+  const std::weak_ptr<Pig> me = std::static_pointer_cast<Pig>(self());
+  idleThread_->run(idleCycle(me));
 }
 
 std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& a) {
@@ -316,12 +346,14 @@ std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRig
   p->anchor_ = makeCameraAnchor(env);
   p->anchor_->setRect(-256, -256, 256, 256);
   p->anchorThread_ = makeThread(env);
-  makeThread(env)->run(porkThread(env.weak_from_this(), a.layer, a.world, p->hitSound_));
-  p->idleMachine_ = makeStateMachine(env);
-  p->idleState_ = p->idleMachine_->newState();
+  const std::weak_ptr<Environment> envRef = env.weak_from_this();
+  const std::weak_ptr<Layer> layerRef = a.layer;
+  const std::weak_ptr<GameplayWorld> worldRef = a.world;
+  const std::shared_ptr<Sound> hit = p->hitSound_;
+  makeThread(env)->run(porkThread(envRef, layerRef, worldRef, hit));
+  // The idle cycle's one state runs on a thread of its own; each restart starts it afresh.
+  p->idleThread_ = makeThread(env);
   std::weak_ptr<Pig> weak = p;
-  auto stop = p->stopFlag_;
-  p->idleState_->script([weak, stop]() -> eng::Task<> { return idleCycle(weak, stop); });
   p->resetRig = [weak] {
     if (auto s = weak.lock()) s->build();
   };

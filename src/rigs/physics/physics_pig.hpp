@@ -47,6 +47,8 @@ class Pig : public PhysicsActor {
   void death();
   void deathWithAnchor();
   bool cracked() const { return state == PHYSICS_OBSTACLE_STATE_CRACKED; }
+  bool idleStopped() const { return stop_; }
+  void clearIdleStop() { stop_ = false; }
 
  private:
   friend std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& args);
@@ -60,14 +62,12 @@ class Pig : public PhysicsActor {
   std::shared_ptr<CameraFitter> fitter_;
   std::shared_ptr<CameraAnchor> anchor_;
   std::shared_ptr<Thread> anchorThread_, effectThread_;
-  std::shared_ptr<StateMachine> idleMachine_;
-  std::shared_ptr<State> idleState_;
+  std::shared_ptr<Thread> idleThread_;
   std::shared_ptr<ScorePopup> popup_;
   std::shared_ptr<Sound> hitSound_;
   std::function<void()> deathCallback_;
-  // The idle cycle's stop flag, shared with its coroutine.
-  std::shared_ptr<bool> stopFlag_ = std::make_shared<bool>(false);
-  void idleStop_() { *stopFlag_ = true; }
+  bool stop_ = false;  // the idle cycle's stop flag
+  void idleStop_() { stop_ = true; }
 };
 
 std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& args);

@@ -277,21 +277,23 @@ void Wolf::gotoDizzyState() {
   play(*this, wolfCostumes().getFrames(costume(), "dizzy"), eng::PlayMode::Loop, 1);
 }
 
+namespace {
+// Polled frame by frame: a wait's test must not be what holds the wolf last.
+bool playing(const std::weak_ptr<Wolf>& w) {
+  auto s = w.lock();
+  return s && s->flash->loaded() && s->flash->isBusy();
+}
+}  // namespace
+
 eng::Task<> wolfEndOfShot(std::weak_ptr<Wolf> w, bool) {
-  auto wait = [w] {
-    return eng::waitUntil([w] {
-      auto s = w.lock();
-      return !s || !s->flash->isBusy();
-    });
-  };
   if (auto s = w.lock()) {
     play(*s, wolfCostumes().getFrames(costume(), "howlUp"), eng::PlayMode::Once, 1);
     s->howl_->play();
   }
-  co_await wait();
+  while (playing(w)) co_await eng::nextFrame();
   co_await eng::waitSeconds(1.1);
   if (auto s = w.lock()) play(*s, wolfCostumes().getFrames(costume(), "howlDown"), eng::PlayMode::Once, 1);
-  co_await wait();
+  while (playing(w)) co_await eng::nextFrame();
   if (auto s = w.lock()) {
     s->howl_->stop();
     s->pant_->play();

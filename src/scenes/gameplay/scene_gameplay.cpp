@@ -37,6 +37,11 @@
 #include "shell/levels/level_texts.hpp"
 #include "shell/levels/tile_kinds.hpp"
 #include "shell/shell_context.hpp"
+#include "code/kinds/camera_fitter.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/physics/physics_wolf.hpp"
+#include "scenes/gameplay/play_machine.hpp"
 #include "shell/start/dev_switches.hpp"
 
 namespace game {
@@ -130,7 +135,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   }
   const lua::Value world = gameplayWorldHandle(s.world);
 
-  // 9. The wolf: the shot's rig, made here with (world layer, nothing, world). [shot issue]
+  // 9. The wolf, made with (world layer, nothing, world); the fitter follows at step 19.
+  s.wolfRig = loadWolf(env, {s.worldLayer, nullptr, s.world});
+  s.wolf = lua::Value(lua::Handle::of(kWolfTag, s.wolfRig));
   s.busy = false;
 
   // 10. to 12. Score and coin counters, the in-game coin store, the end popups.
@@ -168,10 +175,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 14. The level titles: the node name and the difficulty text, hidden until the title machine.
   const std::string name = s.nodeName.value_or(""), sub = s.difficulty.value_or("");
-  title(env, s.hudLayer, "screebie32", {1, 1, 1, 1}, 960, 220, 0, 0, 50, name);
-  title(env, s.hudLayer, "screebie32", {0, 0, 0, 1}, 960, 220, 2, -2, 49, name);
-  title(env, s.hudLayer, "screebie26", {1, 1, 1, 1}, 480, 220, 0, -89, 50, sub);
-  title(env, s.hudLayer, "screebie26", {0, 0, 0, 1}, 480, 220, 2, -91, 49, sub);
+  s.titles.push_back(title(env, s.hudLayer, "screebie32", {1, 1, 1, 1}, 960, 220, 0, 0, 50, name));
+  s.titles.push_back(title(env, s.hudLayer, "screebie32", {0, 0, 0, 1}, 960, 220, 2, -2, 49, name));
+  s.titles.push_back(title(env, s.hudLayer, "screebie26", {1, 1, 1, 1}, 480, 220, 0, -89, 50, sub));
+  s.titles.push_back(title(env, s.hudLayer, "screebie26", {0, 0, 0, 1}, 480, 220, 2, -91, 49, sub));
 
   // 15. The tutorial card.
   s.tutorialCard = first(load(env, "tutorial", {top}));
@@ -198,11 +205,37 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     (*half)->setVisible(false);
   }
 
-  // 19. The play camera (the camera rig of the shot issue drives it and hands out its fitter).
-  s.camera = makeCamera(env);
+  // 19. The play camera and its fitter, which the wolf keeps (and hands to its bombs).
+  {
+    GameplayCameraDef def;
+    def.wolf = s.wolfRig;
+    std::weak_ptr<Scene> weak = s.selfScene();
+    def.cannons = [weak] {
+      std::vector<std::shared_ptr<CameraCannon>> out;
+      if (auto sc = std::static_pointer_cast<GameplayScene>(weak.lock()))
+        for (const auto& c : sc->cannons)
+          if (auto k = std::dynamic_pointer_cast<CameraCannon>(c)) out.push_back(k);
+      return out;
+    };
+    def.mapAnchor = [weak](int id) -> std::shared_ptr<CameraAnchor> {
+      auto sc = std::static_pointer_cast<GameplayScene>(weak.lock());
+      if (!sc) return nullptr;
+      auto it = sc->anchors.find(id);
+      return it == sc->anchors.end() ? nullptr : it->second;
+    };
+    for (const auto& g : s.definition.groups) def.groups.push_back({g.cannons, g.anchors});
+    def.previewGroup = s.definition.previewGroup;
+    def.minSize = ctx().screen.logical.unitsY > 0 ? ctx().screen.logical.unitsY : 640;
+    def.desktopKeys = !ctx().flags.onDevice();
+    s.playCamera = loadGameplayCamera(env, def);
+    s.camera = s.playCamera->camera;
+    s.fitter = fitterHandle(s.playCamera->fitter);
+    s.wolfRig->acquireFitter(s.playCamera->fitter);
+  }
 
   // 20. to 22. The level map, its objects and its marked cells, the start cannon.
   spawnLevel(s);
+  if (auto start = std::dynamic_pointer_cast<GameplayCannon>(s.currentCannon)) s.playCamera->setCurCannon(start);
 
   // 23. The power-up queue.
   s.queue = first(load(env, "gameplay-hud-queue", {hud, s.definition.table.field("queue"), s.wolf, lua::Value(), s.fitter}));
@@ -259,7 +292,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (!s.background.definition.ambientSounds.isNil())
     s.ambientPlayer = loadAmbientSound(env, ambientChannelsFrom(s.background.definition.ambientSounds));
 
-  // 27. The state machines of play. [shot issue]
+  // 27. The state machines of play: the audio cues, the wolf's impact listener, the titles and the
+  // play machine with its states and restartStateMachines.
+  buildPlayMachines(s);
 
   // 27. The message box (and, with the shot, the state machines of play).
   s.messageBox = makeGroup(env);
@@ -322,6 +357,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   for (const auto& c : s.cannons)
     if (auto* cannon = c->asCannon()) s.totalShots += cannon->getRemaining();
   if (s.currentCannon) s.currentCannon->asCannon()->gotoOccupiedState();
+  if (s.playCamera) s.playCamera->onEnterCannon();
+  if (s.playMachine) s.playMachine->go(PlayMachine::Play::Start);
 }
 
 void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) {
@@ -340,7 +377,9 @@ void GameplayScene::resetEnemies() {
   for (auto& dead : deathMarks) *dead = false;
 }
 
-void GameplayScene::resetCamera() {}
+void GameplayScene::resetCamera() {
+  if (playCamera) playCamera->fitter->setFitMode(eng::FitMode::Anchors);
+}
 
 void GameplayScene::resetCannons() {
   for (auto& c : cannons) {
@@ -365,6 +404,7 @@ void GameplayScene::restartStateMachines() {
 
 void GameplayScene::onExit() {
   if (world) world->stop();
+  if (playCamera) playCamera->fitter->stop();
 }
 
 void GameplayScene::cheatSetClickEnabled(bool enabled) {

@@ -33,6 +33,10 @@ namespace game {
 class AmbientSoundPlayer;
 class CameraAnchor;
 class Camera;
+class GameplayCamera;
+class PlayMachine;
+class Textbox;
+class Wolf;
 class Sound;
 class Sprite;
 class TiledMap;
@@ -84,6 +88,12 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::shared_ptr<Camera> camera;
   // The shot's rigs (the shot issue): the wolf and the camera fitter, as the rigs return them.
   lua::Value wolf, fitter;
+  std::shared_ptr<Wolf> wolfRig;
+  std::shared_ptr<GameplayCamera> playCamera;
+  // The play machine with the audio-cue and title machines.
+  std::shared_ptr<PlayMachine> playMachine;
+  // The level titles: title, its shadow, subtitle, its shadow.
+  std::vector<std::shared_ptr<Textbox>> titles;
 
   // Rigs of the HUD and popups, as their rigs return them.
   lua::Value scoreCounter, coinCounter, coinStore, successPopup, failurePopup, tutorialCard, queue, pauseMenu;

@@ -9,8 +9,11 @@
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/particle_effect.hpp"
 #include "engine/log.hpp"
-#include "rigs/particles/particle_effects.hpp"
+#include "code/content/content_factories.hpp"
+#include "code/context.hpp"
+#include "engine/engine.hpp"
 #include "rigs/physics/gameplay_world.hpp"
+#include "rigs/particles/particle_effects.hpp"
 
 namespace game {
 namespace {
@@ -35,9 +38,9 @@ void build(Scene& scene, const Args&) {
     else
       eng::logLine(std::string("memleak test: no effect ") + rig);
   }
-  // The level's kind of world, which the level rigs take; an element of the scene like theirs.
-  auto world = makeGameplayWorld(env, false);
-  const lua::Value L(lua::Handle::of("Layer", layer)), none;
+  // The world is made directly: not an element of the scene, it goes with its last holder.
+  auto world = Element::make<GameplayWorld>(*ctx().engine, false);
+  const lua::Value L(lua::Handle::of(content::kLayer, layer)), none;
   const lua::Value W = gameplayWorldHandle(world);
   struct Load {
     const char* rig;

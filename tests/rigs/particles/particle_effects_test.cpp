@@ -175,6 +175,11 @@ TEST_F(Effects, FiftyRowsEachLoadableByItsRigName) {
   ASSERT_TRUE(fx);
   fx->emit(0, 0);
   EXPECT_EQ(fx->systems().front()->liveCount(), 20u);
+  // A rig's own instance by name (the bird's dust), and a name no row has.
+  EXPECT_TRUE(game::loadParticleEffect(env(), "particles-dustcloud")->plays());
+  eng::LogCapture log;
+  EXPECT_FALSE(game::loadParticleEffect(env(), "particles-goo")->plays());
+  EXPECT_TRUE(log.contains("particle effect: no effect named \"particles-goo\""));
 }
 
 TEST_F(Effects, SceneTablesLoadEveryKeyAndSparklesTwiceIndependently) {

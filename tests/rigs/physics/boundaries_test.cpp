@@ -100,6 +100,11 @@ TEST(CollisionTiles, EveryTileCoversItsOutline) {
   for (const auto& d : game::collisionTiles()) EXPECT_DOUBLE_EQ(area(d), expected.at(d.rig)) << d.rig;
 }
 
+TEST_F(Boundaries, AnOutlineThatIsNoConvexPolygonIsRefused) {
+  game::CollisionTileDef line{"physics-collision", {game::CollisionPiece{3, {eng::Vec2{0, 0}, eng::Vec2{10, 0}, eng::Vec2{20, 0}, {}}}}, 1};
+  EXPECT_THROW(game::loadCollisionTile(env(), line, world, 0, 0), game::ScriptError);
+}
+
 TEST_F(Boundaries, AStairTileIsAStepUpToTheRight) {
   const auto& stair1 = game::collisionTiles()[5];
   ASSERT_EQ(stair1.rig, "physics-collision-stair1");

@@ -4,6 +4,7 @@
 // the HUD that are not built yet are stood in by plain ones registered under their names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "code/content/content_factories.hpp"
@@ -18,6 +19,7 @@
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
+#include "code/res/tiled.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/particles/particle_driver.hpp"
@@ -31,6 +33,7 @@
 #include "shell/levels/background_definition.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "shell/levels/tile_kinds.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
@@ -66,8 +69,11 @@ struct GameplayLoad : ::testing::Test {
     game::installSpriteIndices(lua);
     game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
   }
+  std::vector<std::shared_ptr<game::Scene>> loaded;
   ~GameplayLoad() override {
     nav->clearStack();
+    // Scenes loaded but never made current are cleaned up here, while the engine still runs.
+    for (auto& sc : loaded) sc->cleanUp();
     game::gameplayServices() = {};
     game::res().runGarbageCollector();
     game::ShellContext::setCurrent(nullptr);
@@ -76,6 +82,7 @@ struct GameplayLoad : ::testing::Test {
   }
   std::shared_ptr<game::GameplayScene> load(const std::string& level) {
     auto s = nav->loadScene("scene-gameplay", {lua::Value(level)});
+    if (s) loaded.push_back(s);
     return std::static_pointer_cast<game::GameplayScene>(s);
   }
   void frames(int n) {
@@ -116,8 +123,8 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
 
   // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
-  // and the two kill walls. The hidden layer's markers build nothing.
-  EXPECT_EQ(s->world->bodyCount(), 9);
+  // and the two kill walls, and the wolf's. The hidden layer's markers build nothing.
+  EXPECT_EQ(s->world->bodyCount(), 10);
   EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
 
   ASSERT_EQ(s->cannons.size(), 1u);
@@ -170,8 +177,8 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
                                                            s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
-  // The collision tile, and the floor, two walls and the ceiling; no kill walls.
-  EXPECT_EQ(s->world->bodyCount(), 5);
+  // The collision tile, the floor, two walls and the ceiling, and the wolf; no kill walls.
+  EXPECT_EQ(s->world->bodyCount(), 6);
   EXPECT_FALSE(s->leftKillWall);
   EXPECT_EQ(s->bounds.lower, -300);
   EXPECT_EQ(s->bounds.top, -300 + 512);
@@ -282,12 +289,10 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 
-// Every shipped level whose background is there builds through the real scene with the rigs of
-// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
-// its start cannon and the anchors of its preview.
-TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
-  testsupport::registerLevelStandIns();
-  int built = 0;
+// The shipped level definitions whose background is there (the mansions carry theirs), each with
+// its table as the level reads it.
+std::vector<std::pair<std::string, lua::Value>> shippedLevels(lua::Runtime& lua) {
+  std::vector<std::pair<std::string, lua::Value>> out;
   for (const auto& f : std::filesystem::directory_iterator("game-levels")) {
     const std::string path = f.path().generic_string();
     if (path.find("test-list") != std::string::npos) continue;
@@ -296,6 +301,18 @@ TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
     const lua::Value def = lua.runFile(path, env)[0];
     const lua::Value& bgFile = def.field("backgroundDataFile");
     if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // its background is still to come
+    out.emplace_back(path, def);
+  }
+  return out;
+}
+
+// Every shipped level whose background is there builds through the real scene with the rigs of
+// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
+// its start cannon and the anchors of its preview.
+TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
+  testsupport::registerLevelStandIns();
+  int built = 0;
+  for (const auto& [path, def] : shippedLevels(lua)) {
     SCOPED_TRACE(path);
     eng::LogCapture log;
     auto s = load(path);
@@ -475,6 +492,39 @@ TEST_F(GameplayLoad, EffectsOfALevelDrawInItsLayers) {
   std::filesystem::create_directories("out/effects");
   EXPECT_TRUE(r.capturePng("out/effects/gameplay-effects.png"));
   ctx.viewport.reset();
+}
+
+// The levels whose every marked kind has its real rig stand still before their first shot: three
+// seconds of the level's physics (its preview and more) leave every pig alive and where it was.
+TEST_F(GameplayLoad, ShippedLevelsOfRealRigsStandStillBeforeTheFirstShot) {
+  testsupport::registerLevelStandIns();
+  auto real = [](const std::string& kind) {
+    const auto* row = game::levels::findTileRig(kind);
+    return row && (kind.find("cannon") != std::string::npos || kind.rfind("gem-", 0) == 0 ||
+                   !testsupport::standInNames().count(std::string(row->rig)));
+  };
+  int checked = 0;
+  for (const auto& [path, def] : shippedLevels(lua)) {
+    auto map = game::tiled::loadFile(lua, def.field("tiledFile").asString());
+    bool allReal = true;
+    for (const auto& t : map.propertyTiles) allReal = allReal && real(t.properties.field("type").asString());
+    if (!allReal) continue;
+    SCOPED_TRACE(path);
+    auto s = load(path);
+    std::vector<eng::Vec2> start;
+    for (const auto& e : s->enemies) start.push_back(dynamic_cast<game::Sprite&>(e->element()).getLoc());
+    const int living = s->livingEnemies;
+    for (int i = 0; i < 180; ++i) s->world->step(1.0 / 60);
+    EXPECT_EQ(s->livingEnemies, living);
+    for (std::size_t i = 0; i < s->enemies.size(); ++i) {
+      const eng::Vec2 now = dynamic_cast<game::Sprite&>(s->enemies[i]->element()).getLoc();
+      EXPECT_LT(std::hypot(now.x - start[i].x, now.y - start[i].y), 24)
+          << "enemy " << i << " from " << start[i].x << "," << start[i].y << " to " << now.x << "," << now.y;
+    }
+    nav->clearStack();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

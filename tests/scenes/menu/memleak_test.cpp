@@ -21,6 +21,7 @@ TEST_F(MemleakScene, CleaningItUpFreesEveryElementItMade) {
     // The scheduler lets go of the scene's stopped threads at its next pass.
     step(1);
   }
+  step(2);  // stopped threads leave the scheduler at its next pass
   game::res().runGarbageCollector();
   EXPECT_EQ(game::Element::liveTotal(), before);
 }

@@ -1,0 +1,26 @@
+-- The older beach background, in the older key set: no level names it and nothing reads it.
+return {
+  tiledMapFile = "resources/build/tilemap-lua-files/backgrounds/beach.lua",
+  loadingMusic = "resources/sound/musicBeach.ogg",
+  useBleed = true,
+  xOffset = 0,
+  yOffset = -350,
+  layers = {
+    { name = "sky", xParallax = 0.1, yParallax = 1, xRepeat = true, yRepeat = true },
+    { name = "clouds", xParallax = 0.1, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "clouds 2", xParallax = 0.1, yParallax = 1, xRepeat = true, yRepeat = true },
+    { name = "ocean", xParallax = 0.3, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "sparkles", xParallax = 0.2, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg sand", xParallax = 0.4, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg trees", xParallax = 0.4, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg trees 2", xParallax = 0.4, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg osmer 1", xParallax = 0.4, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "midground plants", xParallax = 0.5, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "midground sand", xParallax = 0.7, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "osmer 1", xParallax = 0.7, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "midground stuff", xParallax = 0.7, yParallax = 1, xRepeat = true, yRepeat = false },
+    { main = true },
+    { name = "foreground sand", xParallax = 1.1, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "foreground props", xParallax = 1.1, yParallax = 1, xRepeat = true, yRepeat = false },
+  },
+}

@@ -1,0 +1,26 @@
+-- The older orchard background, in the older key set: no level names it and nothing reads it.
+return {
+  tiledMapFile = "resources/build/tilemap-lua-files/backgrounds/orchard.lua",
+  loadingMusic = "resources/sound/musicOrchard.ogg",
+  useBleed = true,
+  xOffset = 0,
+  yOffset = -320,
+  layers = {
+    { name = "sky", xParallax = 0.1, yParallax = 1, xRepeat = true, yRepeat = true },
+    { name = "clouds", xParallax = 0.3, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg grass", xParallax = 0.5, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg trees", xParallax = 0.49, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg trees 2", xParallax = 0.49, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "midground trees", xParallax = 0.5, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bg props", xParallax = 0.6, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "midground grass", xParallax = 0.7, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "foreground trees 2", xParallax = 0.7, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "foreground trees", xParallax = 0.75, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "props 1", xParallax = 0.75, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "props 2", xParallax = 0.75, yParallax = 1, xRepeat = true, yRepeat = false },
+    { main = true },
+    { name = "foreground grass", xParallax = 1.1, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "foreground props", xParallax = 1.2, yParallax = 1, xRepeat = true, yRepeat = false },
+    { name = "bees", xParallax = 1.3, yParallax = 1, xRepeat = true, yRepeat = false },
+  },
+}

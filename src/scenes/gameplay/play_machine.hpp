@@ -1,0 +1,62 @@
+#pragma once
+// The three machines that run a level: the play machine (the flow of a shot, from the opening
+// preview to the end), the audio-cue machine (the cannon's sounds and the music around each shot)
+// and the title machine (the node's name and the difficulty over the preview).
+//
+// Every state is a fresh coroutine, started on the frame after the move that enters it. Moves
+// from physics callbacks and timers take effect for the bookkeeping at once. Delayed moves to END
+// are dropped by a restart made while they wait; a kill wall's move to NEXT_SHOT is dropped by any
+// state change (the scene's playGeneration).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/elements/element.hpp"
+
+namespace game {
+
+class GameplayScene;
+class Sound;
+class SoundVoice;
+class State;
+class StateMachine;
+class Thread;
+
+class PlayMachine : public Element {
+ public:
+  enum class Play { None, Start, InCannon, Aim, Fire, Flight, Settle, NextShot, End, Tutorial };
+  enum class Cue { Music, Pull, Shot, Crash, Return, Next, Quiet };
+
+  PlayMachine();
+
+  void go(Play state, bool win = false);
+  void cue(Cue c);
+  Play state() const { return state_; }
+  // The restart's last step: the wolf halted at the current cannon, START, CUE_MUSIC.
+  void restart();
+  // The states entered, by name, in order (for tests and diagnostics).
+  std::vector<std::string> trace;
+  // Set when a crash, return, next or quiet cue has sounded; cleared when aiming begins.
+  bool crashCued = false;
+  bool cheatPressed = false;
+  std::uint64_t restarts = 0;
+
+ private:
+  friend std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& scene);
+  std::weak_ptr<GameplayScene> scene_;
+  std::shared_ptr<StateMachine> machine_;
+  std::vector<std::shared_ptr<State>> states_;
+  std::shared_ptr<SoundVoice> voice_;
+  std::shared_ptr<Sound> pull_, shot_, crash_, return_, next_;
+  std::shared_ptr<Thread> cueThread_, titleThread_;
+  Play state_ = Play::None;
+};
+
+// Makes the machines on the scene (set-up step 27): the cue sounds, the wolf's impact listener, the
+// kill walls' move and the restart hook; the play machine waits for START.
+std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& scene);
+
+// The line the level-list test writes at the end of each level.
+std::string testLevelLine(const GameplayScene& scene, bool won);
+
+}  // namespace game
