@@ -24,21 +24,21 @@ constexpr eng::Color kTeal{0.1f, 0.65f, 0.65f, 1}, kYellow{1, 0.85f, 0.2f, 1}, k
 
 const std::vector<Word>& caption(int card) {
   static const std::vector<Word> cards[3] = {
-      {{"the", "happyday26", 60, 150, kTeal, std::nullopt, 30},
-       {"TEAM!", "screebie32", 110, 130, kYellow, kDarkRed},
-       {"Like us on", "happyday26", 60, 40, kOrange, kYellow},
-       {"Facebook", "happyday26", 60, -10, kRed, kDarkBrown},
-       {"!", "happyday26", 250, -10, kOrange, kYellow}},
-      {{"the", "happyday26", 60, 150, kTeal, std::nullopt, 30},
-       {"WOLF", "screebie32", 110, 130, kYellow, kDarkRed},
-       {"huffs and puffs", "happyday26", 60, 40, kOrange, kYellow},
-       {"every house", "happyday26", 60, -10, kRed, kDarkBrown},
-       {"!", "happyday26", 280, -10, kOrange, kYellow}},
-      {{"the", "happyday30", 60, 150, kTeal, std::nullopt, 45},
-       {"buy a spin", "happyday26", 110, 130, kOrange, kYellow},
-       {"of the", "happyday26", 60, 40, kOrange, kYellow},
-       {"Cheat Wheel", "happyday26", 60, -10, kRed, kDarkBrown},
-       {"!", "happyday26", 290, -10, kOrange, kYellow}},
+      {{"the", "happyday26", 20, 215, kTeal, std::nullopt, 30},
+       {"TEAM!", "screebie32", 100, 170, kYellow, kDarkRed},
+       {"Like us on", "happyday26", 60, 80, kOrange, kYellow},
+       {"Facebook", "happyday26", 60, 20, kRed, kDarkBrown},
+       {"!", "happyday26", 300, 20, kOrange, kYellow}},
+      {{"the", "happyday26", 20, 215, kTeal, std::nullopt, 30},
+       {"WOLF", "screebie32", 100, 170, kYellow, kDarkRed},
+       {"huffs and puffs", "happyday26", 60, 80, kOrange, kYellow},
+       {"every house", "happyday26", 60, 20, kRed, kDarkBrown},
+       {"!", "happyday26", 330, 20, kOrange, kYellow}},
+      {{"the", "happyday30", 20, 215, kTeal, std::nullopt, 45},
+       {"buy a spin", "happyday26", 100, 160, kOrange, kYellow},
+       {"of the", "happyday26", 60, 80, kOrange, kYellow},
+       {"Cheat Wheel", "happyday26", 60, 20, kRed, kDarkBrown},
+       {"!", "happyday26", 345, 20, kOrange, kYellow}},
   };
   return cards[card - 1];
 }
@@ -55,7 +55,10 @@ void build(Scene& scene, const Args& args) {
   for (const auto& w : caption(variant)) {
     const double shift = std::string(w.font) == "screebie32" ? 5 : 3;
     auto put = [&](const eng::Color& c, double dx, double dy, int priority) {
-      auto t = menu::text(env, layer, menu::textSpec(w.font, 400, 80, w.x + 200 + dx, w.y + dy, priority, eng::HAlign::Left, c));
+      // A tilted word turns about its own middle, so its box is only as wide as the word.
+      const double width = w.tilt != 0 ? 90 : 400;
+      auto t = menu::text(env, layer,
+                          menu::textSpec(w.font, width, 80, w.x + width / 2 + dx, w.y + dy, priority, eng::HAlign::Left, c));
       t->setText(w.text);
       t->setRot(w.tilt);
     };

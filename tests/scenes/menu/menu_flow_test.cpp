@@ -7,6 +7,7 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/textbox.hpp"
+#include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_tray_settings.hpp"
 #include "rigs/menu/menu_tray_social.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
@@ -266,6 +267,39 @@ TEST_F(MenuFlow, EveryHostProfileReachesWorldSelect) {
     game::res().runGarbageCollector();
     host.reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The social tray's leaderboards without a nickname: the prompt, NO, then the panel.
+TEST_F(MenuFlow, TheLeaderboardsOpenAfterThePromptIsDeclined) {
+  ASSERT_TRUE(start());
+  bool prompt = false, panel = false, notice = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    co_await tap(350, -250);  // social tray
+    co_await frames(20);
+    capture("menu-social-tray");
+    co_await tap(350, 0);  // leaderboards
+    prompt = co_await until([&] { return title(*this)->shared->dialogOn; }, 60);
+    co_await frames(15);
+    capture("menu-nickname-prompt");
+    auto t = title(*this);
+    co_await tap(120, -80);  // NO
+    panel = co_await until([&] { return t->socialTray->boards->isActive(); }, 60);
+    co_await frames(30);
+    // Without a player id the panel says a nickname is needed, in the message popup over it.
+    capture("menu-boards-notice");
+    notice = current() != t;
+    co_await tap(0, -75);  // the popup's OK
+    co_await frames(30);
+    capture("menu-boards");
+  });
+  EXPECT_TRUE(prompt);
+  EXPECT_TRUE(panel);
+  EXPECT_TRUE(notice);
 }
 
 }  // namespace
