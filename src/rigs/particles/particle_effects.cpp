@@ -4,6 +4,7 @@
 
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/effects_texts.hpp"
 #include "code/kinds/particles.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
@@ -84,7 +85,7 @@ std::shared_ptr<ParticleEffect> loadParticleEffect(Environment& env, const Parti
 
 std::shared_ptr<ParticleEffect> loadParticleEffect(Environment& env, std::string_view file) {
   if (const ParticleEffectDef* def = findParticleEffect(file)) return loadParticleEffect(env, *def);
-  eng::logLine(std::string(effect_texts::kNoEffectNamed) + "\"" + std::string(file) + "\"");
+  eng::logLine(std::string(effects::texts::kNoEffectNamed) + "\"" + std::string(file) + "\"");
   return ParticleEffect::inert(std::string(file));
 }
 
@@ -101,7 +102,7 @@ std::shared_ptr<ParticleEffect> buildParticleEffect(Environment& env, const Part
   std::vector<std::weak_ptr<ParticleSystem>> weakSystems(systems.begin(), systems.end());
   for (auto& s : systems)
     s->setScriptErrorHandler([name = std::string(def.file), weakEmitters, weakSystems](const std::string& what) {
-      eng::logLine(name + std::string(effect_texts::kScriptFailed) + what);
+      eng::logLine(name + std::string(effects::texts::kScriptFailed) + what);
       for (auto& w : weakEmitters)
         if (auto e = w.lock()) e->stop();
       for (auto& w : weakSystems)

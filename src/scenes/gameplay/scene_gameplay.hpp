@@ -18,6 +18,7 @@
 #include "lua/value.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/physics/boundaries.hpp"
+#include "shell/scene_events.hpp"
 #include "rigs/physics/level_object.hpp"
 #include "scenes/gameplay/level_background.hpp"
 #include "shell/levels/level_definition.hpp"
@@ -49,12 +50,13 @@ struct GemCounts {
 
 class GameplayScene : public Scene, public GameplayLevel {
  public:
-  static constexpr int EVENT_LOADED = 1;
-  static constexpr int EVENT_WIN = 2;
-  static constexpr int EVENT_LOSE = 3;
-  static constexpr int EVENT_RESTART = 4;  // declared, never raised: restarts happen in place
-  static constexpr int EVENT_SECRET = 5;
-  static constexpr int EVENT_QUIT = 6;
+  // The numbers the main scene loop waits for (scene_events.hpp holds them).
+  static constexpr int EVENT_LOADED = events::LOADED;
+  static constexpr int EVENT_WIN = events::LEVEL_WIN;
+  static constexpr int EVENT_LOSE = events::LEVEL_LOSE;
+  static constexpr int EVENT_RESTART = events::LEVEL_RESTART;  // declared, never raised: restarts happen in place
+  static constexpr int EVENT_SECRET = events::LEVEL_SECRET;
+  static constexpr int EVENT_QUIT = events::LEVEL_QUIT;
 
   GameplayScene() : Scene("scene") {}
 

@@ -18,6 +18,8 @@ TEST_F(MemleakScene, CleaningItUpFreesEveryElementItMade) {
     nav->gotoScene(scene);
     step(2);
     nav->clearStack();
+    // The scheduler lets go of the scene's stopped threads at its next pass.
+    step(1);
   }
   step(2);  // stopped threads leave the scheduler at its next pass
   game::res().runGarbageCollector();
