@@ -21,5 +21,8 @@ int main(int argc, char** argv) {
   }
   game::Game game(host);
   if (!game.start()) return 1;
-  return game.run();
+  const int status = game.run();
+  // The process ends here: no wait for the audio device to drain.
+  host.closeAudioForExit();
+  return status;
 }

@@ -69,6 +69,10 @@ void Host::startMixer() {
   if (!mixer_) mixer_ = std::make_unique<Mixer>(engine_);
 }
 
+void Host::closeAudioForExit() {
+  if (mixer_) mixer_->closeWithoutDraining();
+}
+
 bool Host::loadInputScript(std::string& error) {
   if (!options_.inputFile) return true;
   std::ifstream in(*options_.inputFile, std::ios::binary);

@@ -49,6 +49,9 @@ class Host {
   // context is logged; the game then runs without drawing.
   bool openWindow(int width, int height, const std::string& title);
   void startMixer();
+  // At the process's end: the audio device is left to the system without waiting for it to drain
+  // (Mixer::closeWithoutDraining).
+  void closeAudioForExit();
 
   // Loads the --input script; false (with a message naming the line) when it is malformed.
   bool loadInputScript(std::string& error);

@@ -156,19 +156,25 @@ std::optional<std::string> dataChunkSource(const lua::Value& value, std::string*
 }
 
 std::optional<std::string> compileChunk(const std::string& source, std::string* error) {
-  // A bare interpreter without libraries: it only compiles, nothing runs.
-  std::unique_ptr<lua_State, StateCloser> L(luaL_newstate());
+  // One bare interpreter without libraries, kept for every save of the run: it only compiles,
+  // nothing runs, and starting a state costs a fifth of a save.
+  thread_local std::unique_ptr<lua_State, StateCloser> compiler(luaL_newstate());
+  lua_State* L = compiler.get();
   if (!L) {
     fail(error, "cannot start the Lua compiler");
     return std::nullopt;
   }
-  if (luaL_loadbuffer(L.get(), source.data(), source.size(), "") != 0) {
-    const char* msg = lua_tostring(L.get(), -1);
+  struct Clear {
+    lua_State* L;
+    ~Clear() { lua_settop(L, 0); }
+  } clear{L};
+  if (luaL_loadbuffer(L, source.data(), source.size(), "") != 0) {
+    const char* msg = lua_tostring(L, -1);
     fail(error, std::string("compile: ") + (msg ? msg : "unknown error"));
     return std::nullopt;
   }
   std::string out;
-  if (lua_dump(L.get(), appendToString, &out) != 0) {
+  if (lua_dump(L, appendToString, &out) != 0) {
     fail(error, "compile: cannot dump the chunk");
     return std::nullopt;
   }

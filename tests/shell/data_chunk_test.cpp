@@ -272,3 +272,21 @@ TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer keeps one compiler for the run: a failed compile leaves nothing behind, and every
+// compile of the same text gives the same bytes.
+TEST(DataChunk, TheKeptCompilerGivesTheSameBytesAfterAFailure) {
+  const auto first = game::compileChunk("return {coins = 5}");
+  ASSERT_TRUE(first);
+  std::string error;
+  EXPECT_FALSE(game::compileChunk("return {", &error));
+  EXPECT_NE(error.find("compile:"), std::string::npos);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(game::compileChunk("return {coins = 5}"), first);
+  auto v = game::readDataChunk(*first);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->field("coins").asNumber(), 5);
+}
+
+}  // namespace

@@ -51,6 +51,16 @@ Mixer::~Mixer() {
   }
 }
 
+void Mixer::closeWithoutDraining() {
+  if (!core_->open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  // Paused, the device's thread no longer calls the mixer: it only waits for the process to end.
+  SDL_PauseAudio(1);
+  core_->open = false;
+  std::fill(core_->channelOwner.begin(), core_->channelOwner.end(), nullptr);
+}
+
 bool Mixer::isOpen() const { return core_->open; }
 
 void Mixer::setMasterVolume(double volume) {

@@ -28,6 +28,12 @@ class Mixer {
 
   bool isOpen() const;
 
+  // For the end of the process only: stops every sound, pauses the device and leaves it to the
+  // system instead of closing it, since closing waits for the device to drain its buffers (two
+  // buffers of 2048 frames and more, a quarter of a second). Nothing plays afterwards, and the
+  // mixer's destruction closes nothing. A process that opens audio again must not call it.
+  void closeWithoutDraining();
+
   // 0 mutes everything, 1 is full volume; multiplies every sound's own volume.
   void setMasterVolume(double volume);
   double masterVolume() const { return master_; }

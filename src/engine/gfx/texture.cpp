@@ -52,7 +52,7 @@ void Texture::upload() {
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pending_.pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);  // cheap to keep ready; only Trilinear samples them
+  mipmaps_ = false;  // made on the first bind that samples them (Trilinear only)
   pending_ = Image();
   paramsDirty_ = true;
 }
@@ -65,6 +65,12 @@ bool Texture::bind() {
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, id_);
+  // Mipmaps cost far more than the upload on a software rasteriser, and only trilinear sampling
+  // reads them: they are made for the textures that use it, once.
+  if (filter_ == TextureFilter::Trilinear && !mipmaps_) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmaps_ = true;
+  }
   if (paramsDirty_) {
     const GLint mag = filter_ == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     const GLint min = filter_ == TextureFilter::Nearest ? GL_NEAREST

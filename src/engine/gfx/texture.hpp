@@ -35,6 +35,8 @@ class Texture {
 
   // Binds to texture unit 0, uploading first when needed; false when there is nothing to draw.
   bool bind();
+  // Whether the uploaded texture has its mipmaps (made only for Trilinear sampling).
+  bool hasMipmaps() const { return mipmaps_; }
 
  private:
   Texture() = default;
@@ -47,6 +49,7 @@ class Texture {
   TextureFilter filter_ = TextureFilter::Linear;
   bool wrap_ = false;
   bool paramsDirty_ = true;
+  bool mipmaps_ = false;
 };
 
 }  // namespace eng

@@ -85,6 +85,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+  for (void*& f : fences_)
+    if (f) glDeleteSync(static_cast<GLsync>(f));
   gl::noteContextDestroyed();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
@@ -93,7 +95,18 @@ Window::~Window() {
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+  // The frame before last must be done before another frame is queued: without the wait, a
+  // headless run queues frames as fast as it draws them and the driver's memory grows with them.
+  void*& slot = fences_[nextFence_];
+  if (slot) {
+    glClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // at most 1 s
+    glDeleteSync(static_cast<GLsync>(slot));
+  }
+  slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  nextFence_ ^= 1;
+}
 
 Image Window::readPixels() const {
   Image img(width_, height_);

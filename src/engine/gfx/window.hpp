@@ -35,7 +35,7 @@ class Window {
   SDL_Window* sdlWindow() const { return window_; }
 
   void makeCurrent();
-  // Shows the frame drawn since the last swap.
+  // Shows the frame drawn since the last swap, after the frame before last has finished.
   void swap();
   // The pixels of the frame drawn so far (read before swap), top row first, window-sized.
   Image readPixels() const;
@@ -46,6 +46,10 @@ class Window {
   void* context_ = nullptr;
   int width_ = 0, height_ = 0;
   bool headless_ = false;
+  // Fences of the last two frames (GLsync): each swap waits for the frame before last, so no more
+  // than two frames are ever queued in the driver (an offscreen swap never waits on its own).
+  void* fences_[2] = {nullptr, nullptr};
+  int nextFence_ = 0;
 };
 
 // The video driver Window::open will ask SDL for: "offscreen" when headless or when there is no

@@ -186,6 +186,9 @@ void Body::setLinearDamping(double d) {
 void Body::setAngularDamping(double d) {
   apply([=](b2Body& b) { b.SetAngularDamping(float(d)); }, true);
 }
+void Body::setGravityScale(double s) {
+  apply([=](b2Body& b) { b.SetGravityScale(float(s)); }, true);
+}
 void Body::setBullet(bool on) {
   apply([=](b2Body& b) { b.SetBullet(on); }, true);
 }

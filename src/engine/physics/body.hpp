@@ -51,6 +51,8 @@ class Body : public std::enable_shared_from_this<Body> {
 
   void setLinearDamping(double d);
   void setAngularDamping(double d);
+  // How much of the world's gravity the body feels (1 when made).
+  void setGravityScale(double s);
   void setBullet(bool on);
   bool isBullet() const;
   void setFixedRotation(bool on);

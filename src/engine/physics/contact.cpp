@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/fixture.hpp"
+
 namespace eng {
 
 double Contact::normalImpulse() const {
@@ -14,5 +16,14 @@ double Contact::normalImpulse() const {
 void Contact::setEnabled(bool on) { contact_->SetEnabled(on); }
 bool Contact::isEnabled() const { return contact_->IsEnabled(); }
 bool Contact::isTouching() const { return contact_->IsTouching(); }
+
+Vec2 Contact::normalFrom(const Fixture& from) const {
+  if (!contact_->IsTouching()) return {};
+  b2WorldManifold m;
+  contact_->GetWorldManifold(&m);
+  // Box2D's normal points from fixture A to fixture B.
+  const double sign = contact_->GetFixtureA() == from.fixture_ ? 1 : -1;
+  return {sign * m.normal.x, sign * m.normal.y};
+}
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/transform.hpp"
+
 class b2Contact;
 struct b2ContactImpulse;
 
@@ -40,6 +42,9 @@ class Contact {
   void setEnabled(bool on);
   bool isEnabled() const;
   bool isTouching() const;
+  // The contact's normal in world coordinates, pointing from the given fixture (one of the two) to
+  // the other; (0, 0) while the two do not touch.
+  Vec2 normalFrom(const Fixture& from) const;
 
  private:
   b2Contact* contact_;

@@ -17,6 +17,8 @@ class ContactDispatch : public b2ContactListener {
 
  private:
   static void deliver(b2Contact* c, ContactPhase phase, const b2ContactImpulse* impulse);
+  // Destroyed, or on a destroyed body.
+  static bool gone(const Fixture& f);
 };
 
 }  // namespace eng

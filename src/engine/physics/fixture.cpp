@@ -22,6 +22,8 @@ void Fixture::join() {
   def.density = float(density_);
   def.friction = float(friction_);
   def.restitution = float(restitution_);
+  if (restitutionThreshold_ && rawBody_->world_)
+    def.restitutionThreshold = float(rawBody_->world_->toMetres(*restitutionThreshold_));
   def.isSensor = sensor_;
   def.filter.categoryBits = category_;
   def.filter.maskBits = mask_;
@@ -58,6 +60,12 @@ void Fixture::setRestitution(double r) {
   if (fixture_) fixture_->SetRestitution(float(r));
 }
 
+void Fixture::setRestitutionThreshold(double unitsPerSecond) {
+  restitutionThreshold_ = unitsPerSecond;
+  if (fixture_ && rawBody_->world_)
+    fixture_->SetRestitutionThreshold(float(rawBody_->world_->toMetres(unitsPerSecond)));
+}
+
 void Fixture::setSensor(bool on) {
   sensor_ = on;
   if (fixture_) fixture_->SetSensor(on);
@@ -76,7 +84,10 @@ void Fixture::setFilter(std::uint16_t category, std::uint16_t mask, std::int16_t
 }
 
 void Fixture::setHandler(ContactHandler handler, ContactPhases phases, std::optional<std::uint16_t> categoryFilter) {
-  handler_ = std::move(handler);
+  if (handler)
+    handler_ = std::make_shared<const ContactHandler>(std::move(handler));
+  else
+    handler_.reset();
   phases_ = phases;
   categoryFilter_ = categoryFilter;
 }

@@ -28,6 +28,9 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   double getFriction() const { return friction_; }
   void setRestitution(double r);
   double getRestitution() const { return restitution_; }
+  // The slowest approach speed (world units per second) at which the fixture still bounces; the
+  // physics engine's default is one metre per second, below which contacts are inelastic.
+  void setRestitutionThreshold(double unitsPerSecond);
   void setSensor(bool on);
   bool isSensor() const { return sensor_; }
   // Category bits, the categories it collides with, and a group index (Box2D's filter: a pair
@@ -41,7 +44,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   // with fixtures whose category shares a bit with it.
   void setHandler(ContactHandler handler, ContactPhases phases = kAllPhases,
                   std::optional<std::uint16_t> categoryFilter = std::nullopt);
-  void clearHandler() { handler_ = nullptr; }
+  void clearHandler() { handler_.reset(); }
 
   void destroy();
   bool isDestroyed() const { return destroyed_; }
@@ -56,6 +59,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
  private:
   friend class Body;
   friend class ContactDispatch;
+  friend class Contact;
   void join();
   void leave();
   void detach();
@@ -67,10 +71,13 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   std::unique_ptr<b2Shape> shape_;
   b2Fixture* fixture_ = nullptr;
   double density_ = 0, friction_ = 0.2, restitution_ = 0;
+  std::optional<double> restitutionThreshold_;
   bool sensor_ = false;
   std::uint16_t category_ = 1, mask_ = 0xFFFF;
   std::int16_t group_ = 0;
-  ContactHandler handler_;
+  // Shared so that a contact report calls the handler in place, and a handler that replaces itself
+  // during its own call lives until the call returns.
+  std::shared_ptr<const ContactHandler> handler_;
   ContactPhases phases_;
   std::optional<std::uint16_t> categoryFilter_;
   bool destroyed_ = false;

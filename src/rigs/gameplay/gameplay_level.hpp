@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/transform.hpp"
 #include "rigs/physics/gameplay_world.hpp"
 
 namespace game {
@@ -25,6 +26,12 @@ class GameplayLevel {
   virtual void emitEffect(std::string_view key, double x, double y) = 0;
 
   virtual void addScore(int points) = 0;
+  // Keeps the effect under a key emitting from the parent (the wolf's trail follows its body), or
+  // stops it with none.
+  virtual void followEffect(std::string_view /*key*/, const std::shared_ptr<eng::Transform>& /*parent*/) {}
+
+  // Coins collected in play go straight to the player's balance (booty, gems).
+  virtual void addCoins(int /*amount*/) {}
 
   // Where the last enemy died (for the camera and the cheats); absent until one has.
   std::optional<double> flagX, flagY;

@@ -107,6 +107,8 @@ ParticleTable buildParticleTable(Environment& env, std::span<const ParticleTable
     if (!def) {
       eng::logLine(std::string(effect_texts::kNoRigForEntry) + "\"" + std::string(e.file) + "\" for the key \"" +
                    std::string(e.key) + "\"");
+      // The key answers an effect that plays nothing, so its users log nothing more.
+      table.set(std::string(e.key), ParticleEffect::inert(std::string(e.key)));
       continue;
     }
     table.set(std::string(e.key), loadParticleEffect(env, *def));

@@ -28,7 +28,7 @@ extern const std::array<ParticleTableEntry, 8> kOverworldParticleEffects;
 extern const std::array<ParticleTableEntry, 13> kMemoryTestParticleEffects;
 
 // Loads each entry's effect (a rig of its own, no arguments) in order, under its key. An entry
-// whose file no effect answers is logged once and left out, so its key plays nothing.
+// whose file no effect answers is logged once, and its key holds an effect that plays nothing.
 ParticleTable buildParticleTable(Environment& env, std::span<const ParticleTableEntry> entries);
 
 // The wolf's trails: the key of the gameplay table that each TrailId of the item shop shows ("dots"

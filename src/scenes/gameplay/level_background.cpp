@@ -21,7 +21,6 @@
 namespace game {
 namespace {
 
-
 void follow(const std::shared_ptr<Sprite>& s, const std::shared_ptr<eng::ColorNode>& colour,
             const std::shared_ptr<eng::Shader>& shader) {
   s->setColorSource(colour);
@@ -59,9 +58,9 @@ LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundD
   bg.skyMask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
   bg.backMask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
   bg.nearMask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
-  bg.skyShader = loadMaskShader(env, bg.skyMask);
-  bg.backShader = loadMaskShader(env, bg.backMask);
-  bg.nearShader = loadMaskShader(env, bg.nearMask);
+  bg.skyShader = makeMaskShader(bg.skyMask);
+  bg.backShader = makeMaskShader(bg.backMask);
+  bg.nearShader = makeMaskShader(bg.nearMask);
   bg.skyColor = std::make_shared<eng::ColorNode>(1, 1, 1, 1);
   bg.ambientColor = std::make_shared<eng::ColorNode>(1, 1, 1, 1);
   bg.nearColor = std::make_shared<eng::ColorNode>(1, 1, 1, 1);

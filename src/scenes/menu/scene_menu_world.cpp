@@ -22,6 +22,7 @@
 #include "lua/native_function.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/menu/menu_kit.hpp"
+#include "rigs/particles/particle_effects.hpp"
 #include "shell/achievements/achievements.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state_store.hpp"
@@ -107,6 +108,10 @@ eng::Task<> cannonFireState(Weak weak) {
   if (!s) co_return;
   s->pantingWolf->setVisible(false);
   s->cannonSound->play();
+  if (s->smoke) {
+    const auto at = s->barrel->getWorldLoc();
+    s->smoke->emit(at.x, at.y);
+  }
   s.reset();
   co_await eng::waitSeconds(0.1);
   s = lockScene(weak);
@@ -118,6 +123,7 @@ eng::Task<> cannonFireState(Weak weak) {
   s = lockScene(weak);
   if (!s) co_return;
   s->music->stop();
+  if (s->smoke) s->smoke->emit(0, 0);
   s->crash->play();
   s->flyingWolf->setIndex(SD_WORLDSELECT_PUNCHOUT);
   s->flyingWolf->setScl(1, 1);
@@ -514,6 +520,11 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.flyingWolf->setScl(-1, 1);
   scene.flyingWolf->setVisible(false);
 
+  if (const auto* puff = findParticleEffect("particles-smokepuff")) {
+    scene.smoke = loadParticleEffect(env, *puff);
+    scene.smoke->setLayer(L);
+    scene.smoke->setPriority(11);
+  }
   scene.nextZone = makeTouchField(env, 100, 500);
   scene.nextZone->setLoc(430, 0);
   scene.previousZone = makeTouchField(env, 100, 500);

@@ -20,6 +20,7 @@ class StateMachine;
 class Textbox;
 class TouchField;
 class GfxQuad;
+class ParticleEffect;
 
 class MenuWorldScene : public Scene {
  public:
@@ -46,6 +47,7 @@ class MenuWorldScene : public Scene {
   std::shared_ptr<Sound> music, cannonSound, crash, clickSound, poof, hop;
   std::shared_ptr<StateMachine> select, cannonMachine;
   std::shared_ptr<State> idle, next, previous, confirm, notEnough, cannonReady, cannonFire;
+  std::shared_ptr<ParticleEffect> smoke;  // the smoke puff of its own
   bool launching = false;
 };
 

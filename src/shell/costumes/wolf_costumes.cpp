@@ -6,32 +6,29 @@
 namespace game {
 namespace {
 
-// The gameplay wolf: the plain wolf's animations of the gameplay flipbook, file frames 245 to 291,
-// joined as 1 to 47. Every costume plays them; a costume shows on its still pictures. (The sprite
-// draws every joined frame with the first segment's deck, so one list cannot mix these frames
-// with the costume frames of the second gameplay flipbook.)
-constexpr std::string_view kGameplayFlipbook = "resources/PQGameplayFlipbook.fla.lua";
-constexpr int kGameplayFirst = 245, kGameplayLast = 291;
+// The gameplay wolf: every costume's own frames in the costume flipbook, the whole file as one
+// segment (so joined frames are file frames; the sprite draws every joined frame with the first
+// segment's deck, so one list serves every costume only when all of them are in one file).
+// Frames 1 to 6 are the steering wings' flap, which is the plain wolf's for every costume; then
+// costume k of the shop (normal 0 ... topHat 23) has the 26 frames from 26k + 7 on.
+constexpr std::string_view kGameplayFlipbook = "resources/PQGameplayFlipbook2.fla.lua";
+constexpr FrameSpan kSteering = {1, 6};
+constexpr int kFirstCostumeFrame = 7, kGameplayFramesPerCostume = 26;
 
-struct NamedFileSpan {
+struct NamedOffsetSpan {
   std::string_view name;
-  int first, last;  // file frames
+  int first, length;  // from the costume's first frame (0-based offset)
 };
-constexpr std::array<NamedFileSpan, 9> kGameplaySpans = {{
-    {"cannonPant", 245, 250},
-    {"cannonBlink", 251, 253},
-    {"flame", 254, 259},
-    {"steering", 260, 265},
-    {"falling", 266, 271},
-    {"dizzy", 272, 277},
-    {"howlUp", 278, 281},
-    {"howlDown", 282, 285},
-    {"howlPant", 286, 291},
+constexpr std::array<NamedOffsetSpan, 8> kGameplaySpans = {{
+    {"cannonPant", 0, 4},
+    {"cannonBlink", 4, 2},
+    {"flame", 6, 4},
+    {"falling", 10, 4},
+    {"dizzy", 14, 4},
+    {"howlUp", 18, 2},
+    {"howlDown", 20, 2},
+    {"howlPant", 22, 4},
 }};
-
-FrameSpan joinedGameplay(int fileFirst, int fileLast) {
-  return {fileFirst - kGameplayFirst + 1, fileLast - kGameplayFirst + 1};
-}
 
 // The map overlay: the whole hats flipbook as one segment, so joined frames are file frames.
 // Costume k of the shop after "normal" (cateye 1 ... topHat 23) has the 37 frames from 37(k-1)+1 on:
@@ -78,17 +75,17 @@ constexpr std::array<PictureBlock, 4> kCrashPictures = {{
 
 WolfCostumes build() {
   WolfCostumes t;
-  t.flipbookFrames = {{std::string(kGameplayFlipbook), kGameplayFirst, kGameplayLast}};
-  const int hatCostumes = static_cast<int>(kCostumeIds.size()) - 1;
+  const int costumes = static_cast<int>(kCostumeIds.size());
+  t.flipbookFrames = {{std::string(kGameplayFlipbook), 1, kFirstCostumeFrame - 1 + costumes * kGameplayFramesPerCostume}};
+  const int hatCostumes = costumes - 1;
   t.overworldFrames = {{std::string(kHatsFlipbook), 1, hatCostumes * kHatsFramesPerCostume}};
-
-  for (const auto& s : kGameplaySpans)
-    if (s.name == "steering") t.steering = joinedGameplay(s.first, s.last);
+  t.steering = kSteering;
 
   for (std::size_t i = 0; i < kCostumeIds.size(); ++i) {
     WolfCostumes::Costume c;
+    const int first = kFirstCostumeFrame + kGameplayFramesPerCostume * static_cast<int>(i);
     for (const auto& s : kGameplaySpans)
-      if (s.name != "steering") c.frames.emplace(std::string(s.name), joinedGameplay(s.first, s.last));
+      c.frames.emplace(std::string(s.name), FrameSpan{first + s.first, first + s.first + s.length - 1});
 
     for (const auto& b : kPictureBlocks) c.sprites.emplace(std::string(b.name), b.first + static_cast<unsigned>(i));
     for (const auto& b : kCrashPictures) c.sprites.emplace(std::string(b.name), b.first);

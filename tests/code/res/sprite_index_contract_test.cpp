@@ -425,8 +425,8 @@ TEST_F(SpriteIndexContract, DeckSizesAndEmptySprites) {
     if (i != 16) empty.back().second.push_back(i);
   for (auto& [name, list] : empty)
     for (int i : list) EXPECT_FALSE(drawsSomething(name, i)) << name << " sprite " << i << " should be empty";
-  // The menu deck is not part of the content set: its key must fail to load.
-  EXPECT_FALSE(std::ifstream(kRoot + "/resources/PQMenuDeck.fla.lua").good());
+  // The menu deck holds the legacy high-score screen's close button, up and down.
+  EXPECT_EQ(static_cast<int>(deck("PQMenuDeck").sprites.size()), 2);
 }
 
 // Every deck and flipbook file keeps the form that the loader relies on.

@@ -259,3 +259,22 @@ TEST_F(Frame, RepeatedTextureAndWrappingGridTileBeyondTheirExtent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mipmaps are made only for textures that sample them, once, when they are first bound.
+TEST(GfxTexture, OnlyTrilinearTexturesGetMipmaps) {
+  if (!gfxtest::window()) GTEST_SKIP() << "no GL";
+  auto linear = eng::Texture::fromImage(gfxtest::solid(64, 64, 255, 0, 0));
+  auto trilinear = eng::Texture::fromImage(gfxtest::solid(64, 64, 0, 255, 0));
+  trilinear->setFilter(eng::TextureFilter::Trilinear);
+  ASSERT_TRUE(linear->bind());
+  ASSERT_TRUE(trilinear->bind());
+  EXPECT_FALSE(linear->hasMipmaps());
+  EXPECT_TRUE(trilinear->hasMipmaps());
+  linear->setFilter(eng::TextureFilter::Trilinear);  // a texture that starts sampling them gets them
+  ASSERT_TRUE(linear->bind());
+  EXPECT_TRUE(linear->hasMipmaps());
+}
+
+}  // namespace

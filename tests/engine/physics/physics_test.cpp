@@ -247,3 +247,29 @@ TEST(PhysicsWorld, StepsInTheActionsPhaseOnlyWhileStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler may replace or clear itself while it runs: the running one lives until it returns,
+// and the next report goes to its replacement.
+TEST_F(Physics, AHandlerThatReplacesItselfFinishesItsCall) {
+  std::shared_ptr<Fixture> groundFixture, boxFixture;
+  auto ground = floor(&groundFixture);
+  auto b = box(0, 60, 1, &boxFixture);
+  std::vector<std::string> calls;
+  std::string tag = "first";
+  groundFixture->setHandler([&, tag](ContactPhase, Fixture& self, Fixture&, Contact&) {
+    self.setHandler([&](ContactPhase, Fixture& again, Fixture&, Contact&) {
+      calls.push_back("second");
+      again.clearHandler();
+    });
+    calls.push_back(tag);  // the captured text is still there after the replacement
+  });
+  seconds(2);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "first");
+  EXPECT_EQ(calls[1], "second");
+  EXPECT_EQ(calls.size(), 2u);  // cleared: nothing more
+}
+
+}  // namespace

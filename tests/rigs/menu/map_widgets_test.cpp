@@ -14,6 +14,7 @@
 #include "rigs/menu/menu_ticker.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
 #include "shell/state_constants.hpp"
+#include "engine/log.hpp"
 #include "../../support/http_server.hpp"
 #include "../../support/menu_fixture.hpp"
 
@@ -238,6 +239,55 @@ TEST(MenuKit, ServerTextKeepsColourTagsAndCutsLongTexts) {
       {"<c:GGG>x", 20, "<c:GGG>x"},
   };
   for (const auto& c : cases) EXPECT_EQ(game::menu::serverText(c.in, c.max), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+// Two widgets under one release: the first to claim it acts, the other does not; the next
+// release is free again.
+TEST_F(Widgets, OneReleaseActsOnce) {
+  step();
+  EXPECT_TRUE(game::menu::claimTap());
+  EXPECT_FALSE(game::menu::claimTap());
+  step();
+  EXPECT_TRUE(game::menu::claimTap());
+}
+
+}  // namespace
+
+namespace {
+
+// A tap on the bar counts only when it began on the bar, the ticker is clickable and its scene is
+// current; each release disarms it.
+TEST_F(Ticker, TapsRunTheItemOnTheBarOnlyWhenTheyMayCount) {
+  auto t = load();
+  asked = 2;  // the server answers at once
+  for (int i = 0; i < 600 && !t->curItem; ++i) frameOfCaller(*t);
+  ASSERT_EQ(t->curItem, 1);
+  t->newsItems.resize(1);
+  t->newsItems[0] = {"one", "NONE", std::nullopt};  // acting logs "no action"
+  // Let the bar pass the middle of the screen, at the height of its row.
+  step(60 * 12);
+  const double y = 250;
+  eng::LogCapture log;
+  down(-400, 0);  // starts off the bar
+  step(2);
+  moveTo(0, y);
+  step(2);
+  up(0, y);
+  step(2);
+  t->clickable = false;
+  tap(0, y);
+  t->clickable = true;
+  auto popup = nav->loadScene("scene-message-ok", {0, 0, "over the ticker"});
+  nav->pushPopup(popup);
+  tap(0, y);  // on the bar, but a popup is on top
+  nav->popScene();
+  EXPECT_FALSE(log.contains("no action"));
+  tap(0, y);
+  EXPECT_TRUE(log.contains("no action"));
 }
 
 }  // namespace

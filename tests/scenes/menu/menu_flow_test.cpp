@@ -5,6 +5,8 @@
 #include "engine/log.hpp"
 #include "engine/platform/fake/tweet_composer.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/state_machine.hpp"
+#include "code/kinds/textbox.hpp"
 #include "rigs/menu/menu_tray_settings.hpp"
 #include "rigs/menu/menu_tray_social.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
@@ -150,6 +152,120 @@ TEST_F(MenuFlow, TheBackKeyOnAndroid) {
   });
   EXPECT_TRUE(titleLeaves);
   EXPECT_TRUE(backToTitle);
+}
+
+}  // namespace
+
+namespace {
+
+// World select with a locked cave: enough coins buy it, too few start the not-enough flow.
+struct WorldUnlock : GameRun {
+  bool reach(double coins) { return start() && ((game->store().gamestate->coins = coins), true); }
+  eng::Task<bool> toCave() {
+    if (!co_await until([&] { return titleReady(*this); })) co_return false;
+    co_await tap(0, -250);
+    if (!co_await until([&] { return worldSelect(*this) != nullptr; })) co_return false;
+    co_await frames(5);
+    co_await tap(430, 0);  // the next zone
+    co_await frames(40);
+    co_return worldSelect(*this)->current == 2;
+  }
+};
+
+TEST_F(WorldUnlock, ExactlyThePriceBuysTheCaveAndSavesAtOnce) {
+  ASSERT_TRUE(reach(1000));
+  bool atCave = false, dialog = false;
+  run([&]() -> eng::Task<> {
+    atCave = co_await toCave();
+    if (!atCave) co_return;
+    co_await tap(0, 0);  // the locked cave's picture
+    co_await frames(30);
+    dialog = worldSelect(*this)->dialogText->text() == "Unlock for <c:FF9>1000 coins<c>?";
+    capture("menu-world-unlock");
+    co_await tap(-120, -30);  // OK
+    co_await frames(5);
+    capture("menu-world-unlocked");
+  });
+  EXPECT_TRUE(atCave);
+  EXPECT_TRUE(dialog);
+  EXPECT_EQ(game->store().gamestate->coins, 0);
+  EXPECT_FALSE(game->store().gamestate->worlds.at("cave").isLocked);
+  game::GameStateStore saved;
+  saved.services = game->store().services;
+  game::loadGame(saved);
+  ASSERT_TRUE(saved.gamestate);
+  EXPECT_FALSE(saved.gamestate->worlds.at("cave").isLocked);
+  EXPECT_EQ(saved.gamestate->coins, 0);
+}
+
+TEST_F(WorldUnlock, OneCoinShortStartsTheNotEnoughFlowAndBuysNothing) {
+  ASSERT_TRUE(reach(999));
+  eng::LogCapture log;
+  bool atCave = false, idleAgain = false;
+  run([&]() -> eng::Task<> {
+    atCave = co_await toCave();
+    if (!atCave) co_return;
+    co_await tap(0, 0);
+    // Without the coin popups (a later issue) the registry's error is logged and the screen goes on.
+    idleAgain = co_await until([&] {
+      auto w = worldSelect(*this);
+      return w && w->select->getState() == w->idle;
+    }, 120);
+  });
+  EXPECT_TRUE(atCave);
+  EXPECT_TRUE(idleAgain);
+  EXPECT_EQ(game->store().gamestate->coins, 999);
+  EXPECT_TRUE(game->store().gamestate->worlds.at("cave").isLocked);
+  if (!game::Registry::instance().findScene("scene-menu-poor")) {
+    EXPECT_TRUE(log.contains("cannot open scene-menu-poor"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuFlow, TheTitleIgnoresPressesDuringItsIntroAndPlayWhileTheCreditsRoll) {
+  ASSERT_TRUE(start());
+  bool stayedDuringIntro = false, stayedDuringCredits = false, left = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] { return title(*this) != nullptr; })) co_return;
+    co_await tap(0, -250);  // Play during the intro
+    co_await frames(90);
+    stayedDuringIntro = title(*this) && !title(*this)->pendingEvent();
+    if (!co_await until([&] { return titleReady(*this); })) co_return;
+    co_await tap(-350, -250);  // settings tray
+    co_await frames(20);
+    co_await tap(-350, -165);  // credits
+    co_await frames(90);
+    capture("menu-credits");
+    co_await tap(0, -250);  // Play while the roll rises (on the roll: a drag of it)
+    co_await frames(30);
+    stayedDuringCredits = title(*this) && !title(*this)->pendingEvent() && title(*this)->settingsTray->creditsActive();
+    co_await tap(-420, 100);  // beside the roll: it closes
+    co_await frames(5);
+    co_await tap(0, -250);  // Play leaves
+    left = co_await until([&] { return worldSelect(*this) != nullptr; });
+  });
+  EXPECT_TRUE(stayedDuringIntro);
+  EXPECT_TRUE(stayedDuringCredits);
+  EXPECT_TRUE(left);
+}
+
+TEST_F(MenuFlow, EveryHostProfileReachesWorldSelect) {
+  for (const char* profile : {"ipad", "amazon", "osx", "windows"}) {
+    ASSERT_TRUE(start(profile)) << profile;
+    bool reached = false;
+    run([&]() -> eng::Task<> {
+      if (!co_await until([&] { return titleReady(*this); })) co_return;
+      co_await tap(0, -250);
+      reached = co_await until([&] { return worldSelect(*this) != nullptr; });
+    });
+    EXPECT_TRUE(reached) << profile;
+    game.reset();
+    game::res().runGarbageCollector();
+    host.reset();
+  }
 }
 
 }  // namespace

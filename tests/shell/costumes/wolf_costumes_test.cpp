@@ -121,3 +121,31 @@ TEST(WolfCostumes, UnknownCostumeIsThePlainWolfAndUnknownNamesAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+bool overlap(FrameSpan a, FrameSpan b) { return a.first <= b.last && b.first <= a.last; }
+
+// Each costume shows its own art: no two costumes share a frame of the gameplay wolf, nor of the
+// map overlay. The exceptions are the plain wolf's by design: the steering wings (one span for
+// every costume) and the overlay of "normal", which the map hides (it answers with cateye's).
+TEST(WolfCostumes, NoTwoCostumesShareTheirFrames) {
+  const auto& t = wolfCostumes();
+  for (std::size_t i = 0; i < kShopCostumes.size(); ++i) {
+    for (std::size_t j = i + 1; j < kShopCostumes.size(); ++j) {
+      const std::string& a = kShopCostumes[i];
+      const std::string& b = kShopCostumes[j];
+      for (const auto& x : kFrameNames)
+        for (const auto& y : kFrameNames)
+          EXPECT_FALSE(overlap(t.getFrames(a, x), t.getFrames(b, y))) << a << " " << x << " / " << b << " " << y;
+      if (a == "normal") continue;
+      for (const auto& [x, lx] : kOverlayLengths)
+        for (const auto& [y, ly] : kOverlayLengths)
+          EXPECT_FALSE(overlap(t.getOverworldFrames(a, x), t.getOverworldFrames(b, y))) << a << " " << x << " / " << b << " " << y;
+    }
+    // The steering span is nobody's costume frame.
+    for (const auto& x : kFrameNames) EXPECT_FALSE(overlap(t.getSteeringFrames(), t.getFrames(kShopCostumes[i], x)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// The cannon (`gameplay-cannon`): the rig the player touches to shoot. A barrel with the wolf in
+// it, a plunger and a spring that the drag pulls back, a power meter, the shots digit above, an
+// entry ring that marks a cannon the flying wolf may enter, a camera anchor, and the tutorial
+// cards the map gives it. The theme rigs load it with their art; the play machine drives it
+// through its states (idle, occupied, aiming, firing).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "code/kinds/group.hpp"
+#include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/physics/level_object.hpp"
+
+namespace game {
+
+class CameraAnchor;
+class CameraFitter;
+class Layer;
+class Sprite;
+class Sound;
+class State;
+class StateMachine;
+class TouchField;
+
+struct CannonPicture {
+  std::string deck = "gameplay";
+  int index = 0;
+  double x = 0, y = 0;  // the offset the theme gives it
+};
+
+struct CannonDef {
+  std::shared_ptr<Layer> layer;
+  double x = 0, y = 0;
+  std::shared_ptr<CameraFitter> fitter;
+  CannonPicture barrel, plunger, spring;
+  bool lowEndDevice = true;  // the bigger pull field (unset counts as true)
+};
+
+class GameplayCannon : public Group, public LevelObject, public LevelCannon, public CameraCannon {
+ public:
+  enum class Phase { Idle, Occupied, Aiming, Firing };
+
+  GameplayCannon();
+
+  // LevelObject
+  Element& element() override { return *this; }
+  LevelCannon* asCannon() override { return this; }
+  bool hasProperties() const override { return true; }
+
+  // LevelCannon
+  void setUses(int n) override;
+  int getRemaining() const override { return shots_; }
+  void setDirection(std::optional<double> degrees) override;
+  void pushTutorial(int id) override { tutorials_.push(id); }
+  void reset() override;
+  void activateSingleMode() override;
+  void gotoOccupiedState() override;
+  void resetCostume(const std::string& costume) override;
+
+  // CameraCannon
+  std::shared_ptr<CameraAnchor> getAnchor() override { return anchor_; }
+  void expandAnchor(double s) override;
+  std::optional<int> cannonId() const override { return id; }
+
+  // false at the most shots, else one more.
+  bool addUse();
+  std::optional<int> getTutorial() { return tutorials_.next(); }
+  void gotoAimingState();
+  // Frame by frame while the cannon is aiming.
+  eng::Task<> waitForAim();
+  // The aim angle (degrees) and power (0 to 1) of the last aiming frame.
+  std::pair<double, double> getShotData() const { return {aim_.aimAngle, aim_.power}; }
+  bool insidePull(double x, double y) const;
+  bool inRange(double x, double y) const;
+  bool isOpen() const { return open_; }
+  void setIsOpen(bool on) { open_ = on; }
+  void animateNumber();
+  eng::Vec2 getIconLoc() const { return getLoc(); }
+  eng::Vec2 getNumberLoc() const;
+  // The launch point: the wolf's own offset carried through the barrel into the world.
+  eng::Vec2 getWolfStartLoc(eng::Vec2 wolfOffset = {}) const;
+  void setCountLoc(double x, double y);
+  Phase phase() const { return phase_; }
+  double barrelRotation() const;
+  // The hook a theme may set; run at every shot.
+  std::function<void()> emitSpecialParticles;
+
+  bool single() const { return single_; }
+  // The state bodies' steps.
+  void orientNow();
+  void aimNow() { aimFrame(); }
+  // The touch was released while aiming: keep the pull for the recoil and fire.
+  void release();
+
+  // The parts, for the theme rigs and tests.
+  std::shared_ptr<Sprite> barrel, plunger, spring, digit, arrow, meter, ring, pant, annoyed, blink;
+  std::shared_ptr<TouchField> pullField;
+
+ private:
+  friend std::shared_ptr<GameplayCannon> loadGameplayCannon(Environment& env, const CannonDef& def);
+  void enter(Phase p);
+  void showShots();
+  void showAll(bool on);
+  void orient(double rot);
+  void face(cannon::Face f);
+  void aimFrame();
+  void fire();
+
+  std::weak_ptr<Environment> env_;
+  std::shared_ptr<CameraAnchor> anchor_;
+  std::shared_ptr<CameraFitter> fitter_;
+  std::shared_ptr<StateMachine> machine_;
+  std::shared_ptr<State> idle_, occupied_, aiming_, firing_;
+  std::shared_ptr<Sound> fireSound_;
+  cannon::TutorialStack tutorials_;
+  cannon::Aim aim_;
+  double releasedPull_ = 0, releasedSpring_ = 0;
+  std::optional<double> direction_;
+  Phase phase_ = Phase::Idle;
+  int shots_ = cannon::kNewCannonShots;
+  bool open_ = true;
+  bool single_ = false;
+  double ringTurn_ = 0;
+};
+
+std::shared_ptr<GameplayCannon> loadGameplayCannon(Environment& env, const CannonDef& def);
+
+}  // namespace game

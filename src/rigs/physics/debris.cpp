@@ -1,0 +1,143 @@
+#include "rigs/physics/debris.hpp"
+
+#include "code/elements/environment.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/sound.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "code/util/random.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
+#include "generated/sprite_indices.hpp"
+#include "rigs/gameplay/gameplay_level.hpp"
+#include "rigs/gameplay/score_popup.hpp"
+#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_units.hpp"
+#include "shell/constants/game_constants.hpp"
+
+namespace game {
+namespace {
+
+struct BootyKind {
+  int picture;
+  double scale, side;
+  int coins, score;
+  const char* sound;
+};
+
+BootyKind bootyKind(int kind) {
+  switch (kind) {
+    case BOOTY_COIN_10: return {SD_GAMEPLAY_COIN, 0.5, 32, 10, 0, "resources/sound/Coin_3.L.wav"};
+    case BOOTY_COIN_20: return {SD_GAMEPLAY_COIN, 0.75, 48, 20, 0, "resources/sound/Coin_3.L.wav"};
+    case BOOTY_COIN_50: return {SD_GAMEPLAY_COIN, 1, 64, 50, 0, "resources/sound/Coin_3.L.wav"};
+    case BOOTY_GEM_SMALL: return {SD_GAMEPLAY_GEM_SMALL, 1, 64, 0, GEM_SMALL_SCORE, "resources/sound/GemPickup.wav"};
+    case BOOTY_GEM_MED: return {SD_GAMEPLAY_GEM_MED, 1, 64, 0, GEM_MED_SCORE, "resources/sound/GemPickup.wav"};
+    default: return {SD_GAMEPLAY_GEM_LARGE, 1, 64, 0, GEM_LARGE_SCORE, "resources/sound/GemPickup.wav"};
+  }
+}
+
+std::int64_t draw(std::int64_t lo, std::int64_t hi) { return Random::instance().randomInt(lo, hi); }
+
+// The common piece: a bullet box that meets boundaries and ceilings only, thrown up at once. Its
+// third begin contact calls `last` with where it was, after it has been destroyed.
+std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture, double w, double h, bool awake,
+                              std::shared_ptr<Sound> sound, std::function<void(eng::Vec2)> last) {
+  auto s = makeSpriteWithPhysics(env);
+  s->setDeck(spriteDeck("gameplay"));
+  s->setIndex(static_cast<unsigned>(picture));
+  s->physics->setWorld(d.world);
+  s->physics->setBodyType(eng::BodyType::Dynamic);
+  s->setLayer(d.layer);
+  s->setPriority(200);
+  auto& body = *s->physics->body;
+  body.setAngularDamping(0);
+  body.setActive(true);
+  body.setBullet(true);
+  s->physics->setLoc(d.x, d.y);
+  auto f = s->physics->addRect({w, h});
+  f->setFilter(PHYSICS_CATEGORY_PORK, PHYSICS_MASK_PORK);
+  // The piece's own light mass: the density that gives it on this box.
+  f->fixture->setDensity(kDebrisMass / physics::boxMass(w, h));
+  f->fixture->setFriction(1);
+  f->fixture->setRestitution(0.3);
+  f->fixture->setRestitutionThreshold(kDebrisBounceSpeed);
+  body.setAwake(awake);
+  if (d.world) d.world->addTrackedObject(s);
+  auto count = std::make_shared<int>(0);
+  std::weak_ptr<Element> weak = s;
+  std::weak_ptr<GameplayWorld> world = d.world;
+  f->fixture->setHandler(
+      [weak, world, count, sound, last](eng::ContactPhase, eng::Fixture&, eng::Fixture&, eng::Contact&) {
+        auto self = std::static_pointer_cast<Sprite>(weak.lock());
+        if (!self || self->physics->destroyed) return;
+        ++*count;
+        if (sound) sound->play();
+        if (*count < 3) return;
+        const auto at = self->physics->body->getLoc();
+        self->physics->destroy();
+        self->physics->destroyed = true;
+        if (auto w = world.lock()) w->removeTrackedObject(self.get());
+        if (last) last(at);
+      },
+      eng::ContactPhase::Begin);
+  const double a = static_cast<double>(draw(1, 20)), b = static_cast<double>(draw(1, 30));
+  body.applyLinearImpulse((10 - a) * kDebrisThrow, (50 + b) * kDebrisThrow);
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> loadPork(Environment& env, const DebrisDef& d) {
+  auto sound = makeSound(env);
+  sound->load("resources/sound/Wolf_Impact_Soft_4.L.wav");
+  sound->setVolume(0.35);
+  const int picture = static_cast<int>(draw(SD_GAMEPLAY_PORK_SPAM, SD_GAMEPLAY_PORK_SAUSAGE));
+  return piece(env, d, picture, 58, 32, false, sound, nullptr);
+}
+
+int resolveBooty(int kind) {
+  if (kind == BOOTY_ANYTHING_RANDOM) kind = static_cast<int>(draw(2, BOOTY_TYPES));
+  if (kind == BOOTY_COIN_RANDOM) kind = static_cast<int>(draw(BOOTY_COIN_10, BOOTY_COIN_50));
+  if (kind == BOOTY_GEM_RANDOM) kind = static_cast<int>(draw(BOOTY_GEM_SMALL, BOOTY_GEM_LARGE));
+  return kind;
+}
+
+std::shared_ptr<Sprite> loadBooty(Environment& env, const DebrisDef& d, int kind) {
+  const auto k = bootyKind(resolveBooty(kind));
+  auto sound = makeSound(env);
+  sound->load(k.sound);
+  sound->setVolume(0.35);
+  std::shared_ptr<ScorePopup> popup = k.score ? loadScorePopup(env, {d.layer}) : nullptr;
+  std::weak_ptr<Environment> envRef = env.weak_from_this();
+  auto s = piece(env, d, k.picture, k.side, k.side, true, sound, [envRef, popup, k](eng::Vec2 at) {
+    auto e = envRef.lock();
+    auto* level = e ? gameplayLevelOf(*e) : nullptr;
+    if (!level) return;
+    if (k.score) {
+      popup->popup(at.x, at.y, k.score);
+      level->addScore(k.score);
+    } else {
+      level->addCoins(k.coins);
+    }
+  });
+  s->setScl(k.scale, k.scale);
+  return s;
+}
+
+namespace {
+const bool registered = [] {
+  Registry::instance().addRig("physics-pork", [](Environment& env, const Args& a) -> Results {
+    const auto l = LevelRigArgs::from(a);
+    loadPork(env, {l.layer, l.world, l.x, l.y});
+    return {};
+  });
+  Registry::instance().addRig("physics-booty", [](Environment& env, const Args& a) -> Results {
+    const auto l = LevelRigArgs::from(a);
+    const int kind = a.size() > 4 && a[4].isNumber() ? static_cast<int>(a[4].asNumber()) : BOOTY_ANYTHING_RANDOM;
+    loadBooty(env, {l.layer, l.world, l.x, l.y}, kind);
+    return {};
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace game

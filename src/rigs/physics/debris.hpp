@@ -1,0 +1,35 @@
+#pragma once
+// What dead enemies and opened chests throw into a level: pork pieces (`physics-pork`) and coins
+// and gems (`physics-booty`). Both are thrown up as they are made, meet only boundaries and
+// ceilings, stay in the world's tracked set while they fly (so the play machine waits for them),
+// and go at their third bounce; booty is collected then. Neither has a reset: a restart leaves the
+// pieces in flight alone.
+#include <memory>
+
+#include "code/kinds/sprite.hpp"
+
+namespace game {
+
+class Environment;
+class Layer;
+class GameplayWorld;
+
+inline constexpr double kDebrisMass = 0.05;
+inline constexpr double kDebrisThrow = 0.35;
+// Pieces bounce down to this approach speed (world units a second), so the third bounce comes.
+inline constexpr double kDebrisBounceSpeed = 10;
+
+struct DebrisDef {
+  std::shared_ptr<Layer> layer;
+  std::shared_ptr<GameplayWorld> world;
+  double x = 0, y = 0;
+};
+
+std::shared_ptr<Sprite> loadPork(Environment& env, const DebrisDef& def);
+
+// A Booty value (BOOTY_ANYTHING_RANDOM, BOOTY_COIN_RANDOM, BOOTY_GEM_RANDOM or one kind) resolved to
+// one of the six coins and gems, with the game's random numbers.
+int resolveBooty(int kind);
+std::shared_ptr<Sprite> loadBooty(Environment& env, const DebrisDef& def, int kind);
+
+}  // namespace game

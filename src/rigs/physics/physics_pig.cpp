@@ -1,0 +1,342 @@
+#include "rigs/physics/physics_pig.hpp"
+
+#include "code/context.hpp"
+#include "code/elements/environment.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/camera_fitter.hpp"
+#include "code/kinds/sound.hpp"
+#include "code/kinds/state_machine.hpp"
+#include "code/kinds/thread.hpp"
+#include "code/util/random.hpp"
+#include "code/util/util.hpp"
+#include "engine/anim/seek_move.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/gameplay_level.hpp"
+#include "rigs/gameplay/score_popup.hpp"
+#include "rigs/physics/debris.hpp"
+#include "shell/constants/game_constants.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+
+namespace game {
+namespace {
+
+constexpr const char* kFlipbook = "resources/PQGameplayFlipbook.fla.lua";
+
+double now() { return ctx().engine->clock().elapsed(); }
+
+GameplayLevel* levelOf(const std::weak_ptr<Environment>& env) {
+  auto e = env.lock();
+  return e ? gameplayLevelOf(*e) : nullptr;
+}
+
+bool lowGravity() {
+  const auto* sc = ShellContext::current();
+  return sc && sc->config && sc->config->LOW_GRAVITY;
+}
+
+eng::Task<> playSpan(std::weak_ptr<Pig> self, FrameSegment span) {
+  {
+    auto p = self.lock();
+    if (!p || !p->flash || !p->flash->loaded()) co_return;
+    p->flash->setMode(eng::PlayMode::Once);
+    p->flash->setAnimSpan(span.first, span.last);
+    p->flash->start();
+  }
+  co_await eng::waitUntil([self] {
+    auto p = self.lock();
+    return !p || !p->flash->isBusy();
+  });
+}
+
+// The idle cycle: blink, then 5 to 9 s of rest cut short by the stop flag; nothing while walking.
+eng::Task<> idleCycle(std::weak_ptr<Pig> self, std::shared_ptr<bool> stop) {
+  for (;;) {
+    auto p = self.lock();
+    if (!p) co_return;
+    if (*stop) {
+      *stop = false;
+      co_return;
+    }
+    if (p->hasAI) {
+      p.reset();
+      co_await eng::nextFrame();
+      continue;
+    }
+    const auto blink = p->anims.blink;
+    p.reset();
+    co_await playSpan(self, blink);
+    const double until = now() + randomFloat(5, 9);
+    co_await eng::waitUntil([stop, until] { return *stop || now() >= until; });
+  }
+}
+
+// Throws the pork of the last enemy death, from whichever pig thread runs first after it.
+eng::Task<> porkThread(std::weak_ptr<Environment> env, std::weak_ptr<Layer> layer,
+                       std::weak_ptr<GameplayWorld> world, std::shared_ptr<Sound> hitSound) {
+  for (;; co_await eng::nextFrame()) {
+    auto* level = levelOf(env);
+    if (!level || !level->flagX || !level->flagY) continue;
+    const double x = *level->flagX, y = *level->flagY;
+    level->flagX.reset();
+    level->flagY.reset();
+    hitSound->play();
+    auto e = env.lock();
+    for (double dx : {-64.0, 0.0, 64.0}) loadPork(*e, {layer.lock(), world.lock(), x + dx, y});
+  }
+}
+
+eng::Task<> releaseAnchor(std::weak_ptr<CameraFitter> fitter, std::weak_ptr<CameraAnchor> anchor) {
+  co_await eng::waitSeconds(Pig::kAnchorSeconds);
+  auto f = fitter.lock();
+  if (f) removeTempAnchor(*f, anchor.lock());
+}
+
+// The lightning shake: ten quick jolts up and down, then back in place.
+eng::Task<> shake(std::weak_ptr<Pig> self) {
+  double dy = static_cast<double>(Random::instance().randomInt(1, 5)), ds = 0.2;
+  if (auto p = self.lock()) p->setScl(1.25, 1.25);
+  for (int i = 0; i < 10; ++i) {
+    auto p = self.lock();
+    if (!p) co_return;
+    auto& actions = *ctx().actions;
+    eng::moveScl(actions, p, ds, ds, 0.025, eng::Ease::Flat);
+    auto m = eng::moveLoc(actions, p, static_cast<double>(Random::instance().randomInt(-1, 1)), dy, 0.025,
+                          eng::Ease::Flat);
+    p.reset();
+    co_await eng::waitFor(m);
+    dy = -dy;
+    ds = -ds;
+  }
+  if (auto p = self.lock()) {
+    p->setScl(1, 1);
+    p->setPropLoc(0, -2);
+  }
+}
+
+// The slot cheat's stretch: taller, then ten small bobs.
+eng::Task<> stretch(std::weak_ptr<Pig> self) {
+  double sx = 1;
+  if (auto p = self.lock()) {
+    sx = p->getScl().x;
+    eng::moveScl(*ctx().actions, p, sx < 0 ? -0.25 : 0.25, 0.25, 0.4, eng::Ease::Flat);
+  }
+  double dy = 1;
+  for (int i = 0; i < 10; ++i) {
+    auto p = self.lock();
+    if (!p) co_return;
+    auto m = eng::moveLoc(*ctx().actions, p, 0, dy, 0.05, eng::Ease::Flat);
+    p.reset();
+    co_await eng::waitFor(m);
+    dy = -dy;
+  }
+  if (auto p = self.lock()) {
+    p->setPropLoc(0, -2);
+    p->setScl(sx, 1);
+  }
+}
+
+}  // namespace
+
+void Pig::setSensor(bool on) {
+  if (myFixture && myFixture->fixture) myFixture->fixture->setSensor(on);
+}
+
+void Pig::death() {
+  if (isDestroyed()) return;
+  const auto at = location();
+  auto* level = levelOf(env_);
+  if (level) level->flagX = at.x, level->flagY = at.y;
+  destroy();
+  if (level) {
+    level->emitEffect("pigsplode", at.x, at.y);
+    level->emitEffect("pigfetti", at.x, at.y);
+  }
+  popup_->popup(at.x, at.y, PIG_SCORE_VALUE);
+  if (level) level->addScore(PIG_SCORE_VALUE);
+  if (deathCallback_) deathCallback_();
+}
+
+void Pig::deathWithAnchor() {
+  if (isDestroyed()) return;
+  if (fitter_) {
+    const auto at = location();
+    anchor_->setLoc(at.x, at.y);
+    insertTempAnchor(*fitter_, anchor_);
+    anchorThread_->run(releaseAnchor(fitter_, anchor_));
+  }
+  death();
+}
+
+void Pig::crackArmour(bool byContact) {
+  if (byContact) eng::logLine("damaged");
+  state = PHYSICS_OBSTACLE_STATE_CRACKED;
+  anims = def->crackedSpans;
+  if (hasAI) {
+    if (AI) AI->stop();
+    hasAI = false;
+  }
+  if (flash && flash->loaded()) {
+    flash->stop();
+    flash->setMode(eng::PlayMode::Once);
+    flash->setAnimSpan(anims.blink.first, anims.blink.last);
+    flash->start();
+  }
+}
+
+void Pig::hit(const PigHit& h, eng::Contact* contact) {
+  const auto o = pigRule(def->kind, cracked(), isDestroyed(), h, lowGravity());
+  if (o.disableContact && contact) contact->setEnabled(false);
+  if (o.slowsDown && physics->body) {
+    const auto v = physics->body->getLinearVelocity();
+    physics->body->setLinearVelocity(v.x * 0.3, v.y * 0.3);
+  }
+  if (o.cracks) crackArmour(h.kind == PigHit::Kind::PostSolve);
+  if (o.dies) o.withAnchor ? deathWithAnchor() : death();
+}
+
+eng::Task<> Pig::lookUp(bool on) {
+  auto weak = std::weak_ptr<Pig>(std::static_pointer_cast<Pig>(self()));
+  if (on) {
+    idleStop_();
+    if (hasAI) {
+      if (AI) AI->stop();
+      hasAI = false;
+    }
+    if (flash && flash->loaded()) flash->setAnimFrame(anims.lookup.first);
+    co_return;
+  }
+  co_await playSpan(weak, anims.relief);
+  auto p = weak.lock();
+  if (!p) co_return;
+  p->idleMachine_->goTo(p->idleState_);
+}
+
+void Pig::die(std::string_view kind) {
+  if (kind != "lightning" && kind != "slot") return;
+  idleStop_();
+  if (hasAI) {
+    if (AI) AI->stop();
+    hasAI = false;
+  }
+  auto weak = std::weak_ptr<Pig>(std::static_pointer_cast<Pig>(self()));
+  if (kind == "lightning") {
+    if (flash && flash->loaded()) {
+      flash->setMode(eng::PlayMode::Loop);
+      flash->setAnimSpan(anims.electrocute.first, anims.electrocute.last);
+      flash->start();
+    }
+    effectThread_->run(shake(weak));
+  } else {
+    if (flash && flash->loaded()) flash->setAnimFrame(anims.lookupFreak.first);
+    effectThread_->run(stretch(weak));
+    setPriority(102);
+  }
+  util::callWithDelay(
+      [weak] {
+        if (auto p = weak.lock()) p->death();
+      },
+      kind == "lightning" ? 0.3 : 0.5);
+}
+
+void Pig::build() {
+  destroy();
+  physics->destroyed = false;
+  auto world = world_.lock();
+  physics->setWorld(world);
+  physics->setBodyType(eng::BodyType::Dynamic);
+  setLayer(layer_.lock());
+  setPriority(100);
+  auto& body = *physics->body;
+  body.setAngularDamping(1);
+  body.setActive(true);
+  body.setAwake(def->awakeWhenBuilt);
+  body.setBullet(false);
+  auto f = physics->addRect({def->width, def->height});
+  f->setFilter(PHYSICS_CATEGORY_ENEMY, PHYSICS_MASK_ENEMY);
+  f->fixture->setDensity(1);
+  f->fixture->setFriction(1);
+  f->fixture->setRestitution(0.001);
+  myFixture = f;
+  physics->setLoc(spawn_.x, spawn_.y);
+  setPropLoc(0, -2);
+  anims = def->spans;
+  if (def->kind == PigKind::Armor) state = PHYSICS_OBSTACLE_STATE_NORMAL;
+  std::weak_ptr<Pig> weak = std::static_pointer_cast<Pig>(self());
+  onContact(f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
+            [weak](eng::ContactPhase phase, PhysicsFixture& own, PhysicsFixture* other, eng::Contact& c) {
+              auto p = weak.lock();
+              if (!p) return;
+              PigHit h;
+              h.kind = phase == eng::ContactPhase::PreSolve ? PigHit::Kind::PreSolve : PigHit::Kind::PostSolve;
+              h.byWolf = other && other->isType(PHYSICS_TYPE_WOLF).value_or(false);
+              h.byBoundary = other && other->isType(PHYSICS_TYPE_BOUNDARY).value_or(false);
+              h.byIronBall = other && other->isIronBall;
+              h.impulse = phase == eng::ContactPhase::PostSolve ? c.normalImpulse() : 0;
+              if (p->def->kind == PigKind::Shield) h.openSide = shieldOpenSide(c.normalFrom(*own.fixture).x, p->getScl().x);
+              p->hit(h, &c);
+            });
+  auto callout = [weak](PigHit::Kind kind) {
+    return [weak, kind] {
+      PigHit h;
+      h.kind = kind;
+      if (auto p = weak.lock()) p->hit(h, nullptr);
+    };
+  };
+  // The shield pig has no onExplosion and no onIronBall: a blast only pushes it.
+  if (def->kind != PigKind::Shield) {
+    f->onExplosion = callout(PigHit::Kind::Explosion);
+    f->onIronBall = callout(PigHit::Kind::IronBall);
+  }
+  f->onKill = callout(PigHit::Kind::Kill);
+  *stopFlag_ = false;
+  idleMachine_->goTo(idleState_);
+}
+
+std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& a) {
+  auto p = makePhysicsActor<Pig>(env, {a.world, true});
+  p->def = &def;
+  p->env_ = env.weak_from_this();
+  p->world_ = a.world;
+  p->layer_ = a.layer;
+  p->spawn_ = {a.x, a.y};
+  p->fitter_ = fitterOf(a.fitter);
+  if (auto* level = gameplayLevelOf(env))
+    for (const char* key : {"pigsplode", "pigfetti"}) level->setEffectLayer(key, a.layer);
+  std::vector<FlipbookSegment> segments;
+  for (int i = 0; i < def.segmentCount; ++i) segments.push_back({kFlipbook, def.segments[i].first, def.segments[i].last});
+  p->flash->loadFlashFlipbookAnim(segments);
+  p->popup_ = loadScorePopup(env, {a.layer});
+  p->hitSound_ = makeSound(env);
+  p->hitSound_->loadRandom({"resources/sound/Pig_Hit_1.wav", "resources/sound/Pig_Hit_2.wav"});
+  p->effectThread_ = makeThread(env);
+  p->anchor_ = makeCameraAnchor(env);
+  p->anchor_->setRect(-256, -256, 256, 256);
+  p->anchorThread_ = makeThread(env);
+  makeThread(env)->run(porkThread(env.weak_from_this(), a.layer, a.world, p->hitSound_));
+  p->idleMachine_ = makeStateMachine(env);
+  p->idleState_ = p->idleMachine_->newState();
+  std::weak_ptr<Pig> weak = p;
+  auto stop = p->stopFlag_;
+  p->idleState_->script([weak, stop]() -> eng::Task<> { return idleCycle(weak, stop); });
+  p->resetRig = [weak] {
+    if (auto s = weak.lock()) s->build();
+  };
+  p->resetRig();
+  return p;
+}
+
+namespace {
+const bool registered = [] {
+  for (const auto& def : kPigs)
+    Registry::instance().addRig(std::string(def.name), [&def](Environment& env, const Args& a) -> Results {
+      return {levelObjectHandle(loadPig(env, def, LevelRigArgs::from(a)))};
+    });
+  return true;
+}();
+}  // namespace
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#pragma once
+// The wolf (`physics-wolf`): the level's one projectile. Between shots it waits hidden in the
+// current cannon; the play machine launches it with an impulse; it flies leaving a trail of dots,
+// falls, crashes into the level (one EVENT_IMPACT a shot) and ends each shot dizzy or celebrating.
+// While it flies it carries the camera anchor the camera follows.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code/kinds/sprite.hpp"
+#include "code/mixins/event_publisher.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/physics/wolf_rules.hpp"
+
+namespace eng {
+class Prop;
+}
+
+namespace game {
+
+class CameraAnchor;
+class CameraFitter;
+class GameplayCannon;
+class GameplayWorld;
+class Layer;
+class Sound;
+class State;
+class StateMachine;
+
+struct WolfDef {
+  std::shared_ptr<Layer> layer;
+  std::shared_ptr<CameraFitter> fitter;  // none: acquireFitter hands it over later
+  std::shared_ptr<GameplayWorld> world;
+};
+
+class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
+ public:
+  static constexpr int EVENT_IMPACT = 0;
+  static constexpr int EVENT_FALL = 1;
+  static constexpr std::size_t kMaxDots = 256;
+  enum class Phase { None, Halt, InCannon, Fire, Flight, Impact, Dizzy, Celebratory };
+
+  Wolf();
+
+  int power = 0;
+  bool onMovingPlatform = false;
+  bool starsEmitted = false;
+  double initShotVelX = 0, initShotVelY = 0;
+  std::shared_ptr<Sprite> powerIcon, balloon;
+  std::shared_ptr<PhysicsFixture> mainFixture, ballFixture;
+
+  void gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon);
+  void gotoInCannonState(const std::shared_ptr<GameplayCannon>& cannon, bool force = false);
+  void gotoFireState(const std::shared_ptr<GameplayCannon>& cannon, double ix, double iy);
+  void gotoDizzyState();
+  void gotoCelebratoryState();
+  bool isInCannon() const { return phase_ == Phase::InCannon; }
+  Phase phase() const { return phase_; }
+  void acquireFitter(const std::shared_ptr<CameraFitter>& f) { fitter_ = f; }
+  void setDidFireCallback(std::function<void()> fn) { didFire_ = std::move(fn); }
+  // The trail the player wears (`trail` of the game state): its effect follows each flight.
+  void changeTrail();
+  const std::optional<std::string>& trailEffect() const { return trailKey_; }
+  std::size_t dotCount() const;
+
+  // CameraFollowed
+  std::shared_ptr<CameraAnchor> getAnchor() override { return anchor_; }
+  void scaleAnchor(double s) override;
+  eng::Vec2 getLoc() const override { return Sprite::getLoc(); }
+
+  // The contact handlers of the two fixtures (begin and end phases).
+  void mainContact(eng::ContactPhase phase, PhysicsFixture* other);
+  void ballContact(eng::ContactPhase phase, PhysicsFixture* other);
+
+ private:
+  friend std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def);
+  void go(Phase p, std::shared_ptr<GameplayCannon> cannon = nullptr, double ix = 0, double iy = 0);
+  void powerReset();
+  void stopTrail();
+  void startTrail();
+  void clearDots();
+  void pushDot(double x, double y);
+  void impactEvent(PhysicsFixture* other);
+  friend eng::Task<> wolfFlight(std::weak_ptr<Wolf> w);
+  friend eng::Task<> wolfEndOfShot(std::weak_ptr<Wolf> w, bool celebrate);
+
+  std::weak_ptr<Environment> env_;
+  std::weak_ptr<Layer> layer_;
+  std::shared_ptr<CameraAnchor> anchor_;
+  std::shared_ptr<CameraFitter> fitter_;
+  std::shared_ptr<StateMachine> machine_;
+  std::shared_ptr<State> state_;
+  std::shared_ptr<Sound> fizzle_, howl_, pant_, balloonPop_;
+  std::vector<std::shared_ptr<eng::Prop>> dots_;
+  std::size_t dotsShown_ = 0;
+  std::function<void()> didFire_;
+  std::optional<std::string> trailKey_;
+  wolf::CrashSprites crash_;
+  wolf::ImpactLatch impact_;
+  int beginContacts_ = 0;
+  bool falling_ = false;
+  Phase phase_ = Phase::None;
+};
+
+std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def);
+
+inline constexpr const char* kWolfTag = "Wolf";
+std::shared_ptr<Wolf> wolfOf(const lua::Value& v);
+
+}  // namespace game
