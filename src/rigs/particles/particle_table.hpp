@@ -41,9 +41,4 @@ extern const std::array<TrailEffect, 10> kTrailEffects;
 // The key for a trail id; no value for "dots" and for an id without a trail effect.
 std::optional<std::string_view> trailEffectKey(std::string_view trailId);
 
-namespace effect_texts {
-// An entry whose file no effect answers: the file and the key in double quotes follow.
-inline constexpr std::string_view kNoRigForEntry = "particle table: no particle effect ";
-}  // namespace effect_texts
-
 }  // namespace game
