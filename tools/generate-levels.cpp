@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,34 +97,38 @@ struct Materials {
   std::string post, roof, block, big, roofTop, pig, strongPig, hazard;
 };
 
+// A world brings its materials in three steps, one per third of its levels (the mansions close
+// each third in the same material); within a level, hard puts the next material in the blocks.
 Materials materials(const std::string& world, int strength, int level) {
   Materials m;
   m.post = "vertical-short-plank";
   m.roof = "horizontal-long-plank";
   m.pig = "pig";
   m.strongPig = "pig";
+  const int tier = std::min(2, (level - 1) / 5 + (strength == 2 ? 1 : 0));
   if (world == "forest" || world == "tropics") {
     const char* blocks[] = {"straw-small", "crate-small", "brick"};
     const char* bigs[] = {"straw-big", "crate-big", "bigbrick"};
-    m.block = blocks[strength];
-    m.big = bigs[strength];
+    m.block = blocks[tier];
+    m.big = bigs[tier];
     m.roofTop = "triangle-wood-iso";
-    if (strength == 2 && level >= 10) m.strongPig = "pig-armor";
+    if (strength >= 1 && level >= 10) m.strongPig = "pig-armor";
   } else if (world == "cave") {
     const char* blocks[] = {"ice-small", "crate-small", "brick"};
     const char* bigs[] = {"ice-big", "crate-big", "brick-big"};
-    m.block = blocks[strength];
-    m.big = bigs[strength];
+    m.block = blocks[tier];
+    m.big = bigs[tier];
     m.roofTop = "triangle-wood-iso";
     if (level >= 5) m.hazard = "barrel-tnt";
+    if (strength == 2 && level >= 8) m.roof = "girder-horizontal-long";
     if (strength >= 1 && level >= 6) m.strongPig = "pig-armor";
   } else {  // city, moon
     const char* blocks[] = {"crate-small", "brick", "brick"};
     const char* bigs[] = {"crate-big", "bigbrick", "brick-big"};
-    m.block = blocks[strength];
-    m.big = bigs[strength];
+    m.block = blocks[tier];
+    m.big = bigs[tier];
     m.roofTop = level >= 4 ? "triangle-metal-iso" : "triangle-wood-iso";
-    if (strength == 2 && level >= 8) m.roof = "girder-horizontal-long";
+    if (level >= 8 && strength >= 1) m.roof = "girder-horizontal-long";
     if (level >= 3) m.hazard = "barrel-tnt";
     m.strongPig = level >= 11 && strength >= 1 ? "pig-shield" : strength >= 1 && level >= 5 ? "pig-armor" : "pig";
   }
@@ -410,8 +415,10 @@ std::string cannonFloat(const std::string& world) {
 tmxw::Map smallMap(const SmallSpec& s) {
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
-  std::string levelSeed = s.name.substr(0, s.name.rfind('-') == std::string::npos ? s.name.size() : s.name.rfind('-'));
-  if (s.difficulty < 0) levelSeed = s.name;
+  std::string levelSeed = s.name;
+  for (const char* d : {"-easy", "-med", "-hard"})
+    if (levelSeed.size() > std::strlen(d) && levelSeed.compare(levelSeed.size() - std::strlen(d), std::string::npos, d) == 0)
+      levelSeed.resize(levelSeed.size() - std::strlen(d));
   Rng rng(levelSeed);
   const int n = s.level;
   const int d = std::max(0, s.difficulty);
@@ -441,6 +448,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   const int hillEnd = 24 + rng.range(0, 4);
   struct Stretch {
     int c0, c1, top;
+    bool ledge = false;  // a floating ledge two cells thick over the base ground
   };
   std::vector<Stretch> ground = {{0, hillEnd, hill}};
   // Houses go right of the cannon, each on a stretch of its own.
@@ -464,8 +472,11 @@ tmxw::Map smallMap(const SmallSpec& s) {
     int left = c + gap * 3 / 4 + rng.range(0, gap / 4);
     int hw = static_cast<int>(std::ceil(plan[k].width / 16.0)) + 2;
     int top = base - (k > 0 && rng.chance(0.4 + 0.03 * n) ? rng.range(1, 4) : 0);
-    ground.push_back({flatStart, left - 1, base});
-    ground.push_back({left, std::min(W - 1, left + hw), top});
+    // The moon's tall maps set every second house on a ledge high over the ground.
+    const bool ledge = H > 100 && k % 2 == 1;
+    if (ledge) top = base - rng.range(18, 30);
+    ground.push_back({flatStart, ledge ? std::min(W - 1, left + hw) : left - 1, base});
+    ground.push_back({left, std::min(W - 1, left + hw), top, ledge});
     houseLeft.push_back(left * 16.0);
     c = left + hw + 1;
     (void)flatStart;
@@ -473,7 +484,11 @@ tmxw::Map smallMap(const SmallSpec& s) {
   ground.push_back({c, W - 1, base});
   for (const auto& g : ground)
     for (int col = g.c0; col <= std::min(g.c1, W - 1); ++col)
-      for (int r = g.top; r < H; ++r) {
+      for (int r = g.top; r < (g.ledge ? g.top + 2 : H); ++r) {
+        if (g.ledge) {
+          setT(col, r, col == g.c0 ? tl::terrain::kPlatformLeft : col == g.c1 ? tl::terrain::kPlatformRight : tl::terrain::kPlatform);
+          continue;
+        }
         bool leftEnd = col == g.c0 && g.top < base, rightEnd = col == g.c1 && g.top < base;
         int tile = r == g.top ? tl::terrain::kSurface + (col * 7 + r) % tl::terrain::kVariants
                    : r == g.top + 1 ? tl::terrain::kFill + (col * 5) % tl::terrain::kVariants
@@ -492,15 +507,18 @@ tmxw::Map smallMap(const SmallSpec& s) {
   }
   // Collision: one box per stretch of ground, from its top to the map's bottom.
   for (const auto& g : ground)
-    if (g.c1 >= g.c0) b.object("collision", g.c0 * 16.0, g.top * 16.0, (std::min(g.c1, W - 1) - g.c0 + 1) * 16.0, (H - g.top) * 16.0);
+    if (g.c1 >= g.c0)
+      b.object("collision", g.c0 * 16.0, g.top * 16.0, (std::min(g.c1, W - 1) - g.c0 + 1) * 16.0, (g.ledge ? 2 : H - g.top) * 16.0);
 
   // The cannon on its hill, and the houses.
   const std::string stand = cannonStand(s.world);
+  double highest = base * 16.0;  // map y of the top of the highest house
   for (int k = 0; k < houses; ++k) {
     int top = base;
     for (const auto& g : ground)
-      if (houseLeft[k] / 16 >= g.c0 && houseLeft[k] / 16 <= g.c1) top = g.top;
+      if (houseLeft[k] / 16 >= g.c0 && houseLeft[k] / 16 <= g.c1) top = std::min(top, g.top);
     b.house(plan[k], houseLeft[k] + 16, top * 16.0);
+    highest = std::min(highest, top * 16.0 - plan[k].height());
     for (const auto& p : plan[k].pieces)
       if (p.kind.rfind("pig", 0) == 0 || p.kind == "boar") ++totalPigs;
   }
@@ -545,14 +563,12 @@ tmxw::Map smallMap(const SmallSpec& s) {
   }
   // Anchors: 1 frames the cannon, 2 the houses; the tutorial's third frames the first house.
   const double lastRight = houseLeft.back() + plan.back().width + 96;
-  double tallest = 0;
-  for (const auto& h : plan) tallest = std::max(tallest, h.height());
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   for (int id : s.anchors) {
     if (id == 1) b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
     else if (id == 2)
-      b.object("anchor", snap(houseLeft.front() - 64), snap(base * 16.0 - tallest - 160), snap(lastRight - houseLeft.front() + 128),
-               snap(tallest + 160), {{"id", "2"}});
+      b.object("anchor", snap(houseLeft.front() - 64), snap(highest - 160), snap(lastRight - houseLeft.front() + 128),
+               snap(base * 16.0 - highest + 160), {{"id", "2"}});
     else
       b.object("anchor", snap(houseLeft.front() - 64), snap(base * 16.0 - plan.front().height() - 128),
                snap(plan.front().width + 128), snap(plan.front().height() + 128), {{"id", std::to_string(id)}});

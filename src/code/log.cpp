@@ -16,6 +16,5 @@ void res(std::string_view text) {
 }
 
 void setResLogsEnabled(bool on) { g_res = on; }
-bool resLogsEnabled() { return g_res; }
 
 }  // namespace game::log

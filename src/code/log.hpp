@@ -10,6 +10,5 @@ void res(std::string_view text);
 
 // The switch res() obeys (the configuration sets it at start-up).
 void setResLogsEnabled(bool on);
-bool resLogsEnabled();
 
 }  // namespace game::log

@@ -24,6 +24,4 @@ struct ShellContext {
   static void setCurrent(ShellContext* c);
 };
 
-inline ShellContext& shellCtx() { return *ShellContext::current(); }
-
 }  // namespace game

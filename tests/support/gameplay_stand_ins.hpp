@@ -12,6 +12,7 @@
 #include "code/elements/registry.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_object.hpp"
+#include "shell/levels/tile_kinds.hpp"
 
 namespace testsupport {
 
@@ -91,5 +92,33 @@ inline void registerGameplayStandIns() {
   (void)once;
 }
 
+
+// Beside those, a plain stand-in for the rig of every tile kind that has no real rig yet: cannons for
+// the cannon kinds, enemies for the pigs and the boar, blocks for the rest; and the gem pickups.
+inline void registerLevelStandIns() {
+  registerGameplayStandIns();
+  static const bool once = [] {
+    for (const auto& row : game::levels::tileRigTable()) {
+      const std::string name(row.rig);
+      const bool enemy = row.kind == "pig" || row.kind == "pig-armor" || row.kind == "pig-shield" || row.kind == "boar";
+      if (row.kind.find("cannon") != std::string_view::npos) {
+        standIn(name.c_str(), [](game::Environment& env, const game::Args& a) -> game::Results {
+          const auto r = game::LevelRigArgs::from(a);
+          auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
+          c->setPropLoc(r.x, r.y);
+          return {game::levelObjectHandle(c)};
+        });
+      } else {
+        standIn(name.c_str(), [enemy](game::Environment& env, const game::Args& a) -> game::Results {
+          return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), enemy))};
+        });
+      }
+    }
+    for (const char* n : {"gameplay-gem-med", "gameplay-gem-large", "gameplay-gem-jumbo"})
+      standIn(n, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
+    return true;
+  }();
+  (void)once;
+}
 
 }  // namespace testsupport

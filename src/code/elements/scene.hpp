@@ -35,7 +35,6 @@ class Scene : public Element {
   ~Scene() override;
 
   Environment& env() const { return *env_; }
-  std::shared_ptr<Environment> envPtr() const { return env_; }
 
   void pushLayer(const std::shared_ptr<Layer>& layer);
   const std::vector<std::shared_ptr<Layer>>& getLayers() const { return layers_; }

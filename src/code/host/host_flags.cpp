@@ -15,7 +15,6 @@ static const char* word(HostKind h) {
   return "linux";
 }
 
-std::string hostStageName(HostKind h) { return std::string("platform-") + word(h); }
 std::string hostLoadLine(HostKind h) { return std::string("running ") + word(h) + ".lua"; }
 
 bool isDesktop(HostKind h) { return h == HostKind::Osx || h == HostKind::Windows || h == HostKind::Linux; }

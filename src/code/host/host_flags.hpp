@@ -10,8 +10,7 @@ namespace game {
 
 using HostKind = eng::HostProfile;
 
-// The host stage's name ("platform-iphone", ...) and its load line ("running iphone.lua", ...).
-std::string hostStageName(HostKind h);
+// The host stage's load line ("running iphone.lua", ...).
 std::string hostLoadLine(HostKind h);
 bool isDesktop(HostKind h);
 

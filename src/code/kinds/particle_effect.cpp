@@ -1,5 +1,6 @@
 #include "code/kinds/particle_effect.hpp"
 
+#include "code/kinds/effects_texts.hpp"
 #include "code/kinds/particles.hpp"
 #include "engine/log.hpp"
 #include "engine/particles/particle_distance_emitter.hpp"
@@ -23,7 +24,7 @@ bool ParticleEffect::offers(unsigned op, std::string_view opName) const {
   if (shape_.ops & op) return true;
   if (!(warned_ & op)) {
     warned_ |= op;
-    eng::logLine(shape_.name + std::string(effect_texts::kHasNo) + std::string(opName));
+    eng::logLine(shape_.name + std::string(effects::texts::kHasNo) + std::string(opName));
   }
   return false;
 }
@@ -104,7 +105,7 @@ std::shared_ptr<ParticleEffect> ParticleTable::get(std::string_view key) const {
   if (auto it = effects_.find(key); it != effects_.end() && it->second) return it->second;
   auto m = missing_.find(key);
   if (m == missing_.end()) {
-    eng::logLine(std::string(effect_texts::kNoEffectForKey) + "\"" + std::string(key) + "\"");
+    eng::logLine(std::string(effects::texts::kNoEffectForKey) + "\"" + std::string(key) + "\"");
     m = missing_.emplace(std::string(key), ParticleEffect::inert(std::string(key))).first;
   }
   return m->second;

@@ -114,14 +114,4 @@ class ParticleTable {
   mutable std::map<std::string, std::shared_ptr<ParticleEffect>, std::less<>> missing_;
 };
 
-// Log lines of the particle effects.
-namespace effect_texts {
-// ParticleTable::get of a key with no effect: the key in double quotes follows.
-inline constexpr std::string_view kNoEffectForKey = "particle effect: no effect under the key ";
-// An operation the effect does not offer: "particles-brick has no setLoc".
-inline constexpr std::string_view kHasNo = " has no ";
-// A state script that failed: "particles-brick: a state script failed: ..." ; the effect stops.
-inline constexpr std::string_view kScriptFailed = ": a state script failed: ";
-}  // namespace effect_texts
-
 }  // namespace game

@@ -114,7 +114,6 @@ class ApsalarClient {
   ApsalarQueue& getQueue();
   bool hasQueue() const { return queue_ != nullptr; }
 
-  const std::string& databasePath() const { return path_; }
 
  private:
   friend class ApsalarQueue;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "code/services/settings.hpp"
 #include "code/services/table_text.hpp"
 #include "engine/number_text.hpp"
 
@@ -32,8 +31,6 @@ Cloud::~Cloud() {
   if (http_)
     for (auto id : pending_) http_->cancel(id);
 }
-
-std::string Cloud::addressFrom(const Settings& s) { return s.value(setting::kLegacyScoresUrl); }
 
 eng::HttpClient::RequestId Cloud::track(eng::HttpClient::RequestId id) {
   pending_.insert(id);

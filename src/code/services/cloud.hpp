@@ -13,8 +13,6 @@
 
 namespace game {
 
-class Settings;
-
 struct LegacyScore {
   std::string name;
   std::string score;  // decimal text
@@ -33,7 +31,6 @@ class Cloud {
   ~Cloud();
   Cloud(const Cloud&) = delete;
   Cloud& operator=(const Cloud&) = delete;
-  static std::string addressFrom(const Settings& s);
 
   void fetchScores(ReplyCallback callback);
   // Posts the one-entry text scoreEntryText(name, score); the service answers with its list.

@@ -21,6 +21,10 @@ void main() {
 )";
 
 std::shared_ptr<eng::Shader> loadMaskShader(Environment&, std::shared_ptr<eng::ColorNode> mask) {
+  return makeMaskShader(std::move(mask));
+}
+
+std::shared_ptr<eng::Shader> makeMaskShader(std::shared_ptr<eng::ColorNode> mask) {
   auto shader = std::make_shared<eng::Shader>(eng::kDefaultVertexSource, kMaskModulateFragment, "mask-modulate");
   shader->declareTransform("transform");
   shader->linkColor("maskColor", std::move(mask));

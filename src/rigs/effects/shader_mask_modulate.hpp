@@ -22,7 +22,9 @@ class Environment;
 // The fragment stage (the vertex stage is the renderer's shared one).
 extern const char* const kMaskModulateFragment;
 
-// A new shader whose `maskColor` uniform is linked to the node.
+// A new shader whose `maskColor` uniform is linked to the node (it makes no element, so loading
+// it needs no environment; loadMaskShader is the rig's form).
+std::shared_ptr<eng::Shader> makeMaskShader(std::shared_ptr<eng::ColorNode> mask);
 std::shared_ptr<eng::Shader> loadMaskShader(Environment& env, std::shared_ptr<eng::ColorNode> mask);
 
 // The tag of the handle that loadRig("shader-mask-modulate", node) returns.

@@ -4,6 +4,7 @@
 
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/effects_texts.hpp"
 #include "code/kinds/particles.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
@@ -95,7 +96,7 @@ std::shared_ptr<ParticleEffect> buildParticleEffect(Environment& env, const Part
   std::vector<std::weak_ptr<ParticleSystem>> weakSystems(systems.begin(), systems.end());
   for (auto& s : systems)
     s->setScriptErrorHandler([name = std::string(def.file), weakEmitters, weakSystems](const std::string& what) {
-      eng::logLine(name + std::string(effect_texts::kScriptFailed) + what);
+      eng::logLine(name + std::string(effects::texts::kScriptFailed) + what);
       for (auto& w : weakEmitters)
         if (auto e = w.lock()) e->stop();
       for (auto& w : weakSystems)

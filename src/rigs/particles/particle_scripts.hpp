@@ -83,6 +83,30 @@ void dustRender(Particle& p) {
   s.opacity = static_cast<float>(p.eased(0.25, 0, In));
 }
 
+// Flutter (leaves and bills): thrown by an eased move while a downward change builds, then falling
+// on, flipping over at its own pace, turning to six times its angle and fading. The init draws
+// the picture and the travel; flutterInit draws the rest.
+enum : int { kFlutPic, kFlutDx, kFlutDy, kFlutW, kFlutRot, kFlutFlip, kFlutRate };
+inline void flutterInit(Particle& p) {
+  p.reg(kFlutW) = p.rand(-128, -64);
+  p.reg(kFlutRot) = p.rand(-180, 180);
+  p.reg(kFlutFlip) = 1;
+  p.reg(kFlutRate) = p.rand(-0.2, 0.2);
+}
+inline void flutterThrow(Particle& p) {
+  move(p, p.reg(kFlutDx), p.reg(kFlutDy), In);
+  p.vy += p.change(p.reg(kFlutW), Lin);
+  p.sprite(p.reg(kFlutPic)).rot = p.eased(0, p.reg(kFlutRot), In);
+}
+inline void flutterFall(Particle& p) {
+  p.vy += p.change(p.reg(kFlutW), Out);
+  p.reg(kFlutFlip) += p.eased(0, p.reg(kFlutRate), In);
+  auto& s = p.sprite(p.reg(kFlutPic));
+  s.sx = cycled(p.reg(kFlutFlip), -1, 1);
+  s.rot = p.eased(p.reg(kFlutRot), 6 * p.reg(kFlutRot), Lin);
+  s.opacity = static_cast<float>(p.eased(1, 0, Out));
+}
+
 // Confetti (the pig's and the congratulations'): thrown up and out, drifting down for 5 to 6 s,
 // flipping over at its own pace in its own tint.
 enum : int { kConfPic, kConfDx, kConfDy, kConfRot, kConfFlip, kConfRate, kConfR, kConfG, kConfB };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "code/kinds/effects_texts.hpp"
 #include "engine/log.hpp"
 #include "rigs/particles/particle_effects.hpp"
 
@@ -105,8 +106,10 @@ ParticleTable buildParticleTable(Environment& env, std::span<const ParticleTable
   for (const auto& e : entries) {
     const ParticleEffectDef* def = findParticleEffect(e.file);
     if (!def) {
-      eng::logLine(std::string(effect_texts::kNoRigForEntry) + "\"" + std::string(e.file) + "\" for the key \"" +
+      eng::logLine(std::string(effects::texts::kNoRigForEntry) + "\"" + std::string(e.file) + "\" for the key \"" +
                    std::string(e.key) + "\"");
+      // The key answers an effect that plays nothing, so its users log nothing more.
+      table.set(std::string(e.key), ParticleEffect::inert(std::string(e.key)));
       continue;
     }
     table.set(std::string(e.key), loadParticleEffect(env, *def));

@@ -28,7 +28,7 @@ extern const std::array<ParticleTableEntry, 8> kOverworldParticleEffects;
 extern const std::array<ParticleTableEntry, 13> kMemoryTestParticleEffects;
 
 // Loads each entry's effect (a rig of its own, no arguments) in order, under its key. An entry
-// whose file no effect answers is logged once and left out, so its key plays nothing.
+// whose file no effect answers is logged once, and its key holds an effect that plays nothing.
 ParticleTable buildParticleTable(Environment& env, std::span<const ParticleTableEntry> entries);
 
 // The wolf's trails: the key of the gameplay table that each TrailId of the item shop shows ("dots"
@@ -40,10 +40,5 @@ struct TrailEffect {
 extern const std::array<TrailEffect, 10> kTrailEffects;
 // The key for a trail id; no value for "dots" and for an id without a trail effect.
 std::optional<std::string_view> trailEffectKey(std::string_view trailId);
-
-namespace effect_texts {
-// An entry whose file no effect answers: the file and the key in double quotes follow.
-inline constexpr std::string_view kNoRigForEntry = "particle table: no particle effect ";
-}  // namespace effect_texts
 
 }  // namespace game

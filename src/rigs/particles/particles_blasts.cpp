@@ -148,29 +148,12 @@ void fireSmoke(Particle& p) {
   tint(s, p.eased(1, 0, SharpOut), p.eased(0.5, 0, SharpOut), 0);
 }
 
-// --- particles-leaves: flutter with a flip value per leaf.
-enum : int { kFlip = 6, kFlipRate = 7 };
+// --- particles-leaves: a flutter of leaves thrown in any direction.
 void leavesInit(Particle& p) {
-  p.reg(kPic) = pick(p, 166, 168);
+  p.reg(kFlutPic) = pick(p, 166, 168);
   const Vec d = direction(p, -128, 128);
-  p.reg(kDx) = d.x, p.reg(kDy) = d.y;
-  p.reg(kW) = p.rand(-128, -64);
-  p.reg(kRot) = p.rand(-180, 180);
-  p.reg(kFlip) = 1;
-  p.reg(kFlipRate) = p.rand(-0.2, 0.2);
-}
-void leavesFly(Particle& p) {
-  move(p, p.reg(kDx), p.reg(kDy), In);
-  p.vy += p.change(p.reg(kW), Lin);
-  p.sprite(p.reg(kPic)).rot = p.eased(0, p.reg(kRot), In);
-}
-void leavesFlutter(Particle& p) {
-  p.vy += p.change(p.reg(kW), Out);
-  p.reg(kFlip) += p.eased(0, p.reg(kFlipRate), In);
-  auto& s = p.sprite(p.reg(kPic));
-  s.sx = cycled(p.reg(kFlip), -1, 1);
-  s.rot = p.eased(p.reg(kRot), 6 * p.reg(kRot), Lin);
-  s.opacity = static_cast<float>(p.eased(1, 0, Out));
+  p.reg(kFlutDx) = d.x, p.reg(kFlutDy) = d.y;
+  flutterInit(p);
 }
 
 // --- particles-pigsplode
@@ -306,7 +289,7 @@ constexpr ParticleEffectDef kBlasts[] = {
      .states = {{{0.2, 0.4, fireInit, fireFlame}, {0.75, 1.5, nullptr, fireSmoke, 0, 64}}},
      .ops = effect_op::GetSystem},
     {.file = "particles-leaves", .deck = "gameplay", .capacity = 48, .registers = 9, .burst = 24,
-     .states = {{{0.35, 0.75, leavesInit, leavesFly, 0, -250}, {1, 2.5, nullptr, leavesFlutter, 0, -250}}}},
+     .states = {{{0.35, 0.75, leavesInit, flutterThrow, 0, -250}, {1, 2.5, nullptr, flutterFall, 0, -250}}}},
     {.file = "particles-pigfetti", .deck = "gameplay", .capacity = 128, .registers = 10, .burst = 24,
      .states = {{{5, 6, pigfettiInit, confettiRender}}}},
     {.file = "particles-pigsplode", .deck = "gameplay", .capacity = 32, .registers = 4, .burst = 32,

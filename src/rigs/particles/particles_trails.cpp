@@ -77,29 +77,12 @@ void bubblePop(Particle& p) {
   s.opacity = static_cast<float>(p.eased(p.reg(kBo), 0, In));
 }
 
-// --- particles-dollabillz: bills that flutter down flipping over.
-enum : int { kMPic, kMDx, kMDy, kMW, kMRot, kMFlip, kMRate };
+// --- particles-dollabillz: bills thrown back and down that flutter, flipping over.
 void billInit(Particle& p) {
-  p.reg(kMPic) = pick(p, 102, 107);
-  p.reg(kMDx) = p.rand(-128, 0);
-  p.reg(kMDy) = p.rand(-128, 64);
-  p.reg(kMW) = p.rand(-128, -64);
-  p.reg(kMRot) = p.rand(-180, 180);
-  p.reg(kMFlip) = 1;
-  p.reg(kMRate) = p.rand(-0.2, 0.2);
-}
-void billThrow(Particle& p) {
-  move(p, p.reg(kMDx), p.reg(kMDy), In);
-  p.vy += p.change(p.reg(kMW), Lin);
-  p.sprite(p.reg(kMPic)).rot = p.eased(0, p.reg(kMRot), In);
-}
-void billFlutter(Particle& p) {
-  p.vy += p.change(p.reg(kMW), Out);
-  p.reg(kMFlip) += p.eased(0, p.reg(kMRate), In);
-  auto& s = p.sprite(p.reg(kMPic));
-  s.sx = cycled(p.reg(kMFlip), -1, 1);
-  s.rot = p.eased(p.reg(kMRot), 6 * p.reg(kMRot), Lin);
-  s.opacity = static_cast<float>(p.eased(1, 0, Out));
+  p.reg(kFlutPic) = pick(p, 102, 107);
+  p.reg(kFlutDx) = p.rand(-128, 0);
+  p.reg(kFlutDy) = p.rand(-128, 64);
+  flutterInit(p);
 }
 
 // --- Ribbons (rainbow, double rainbow, the music staff): each piece keeps the small downward
@@ -263,7 +246,7 @@ constexpr ParticleEffectDef kTrails[] = {
      .states = {{{0.5, 1.5, bubbleInit, bubbleRise, 0, 16}, {0.33, 0.66, nullptr, bubblePop, 0, 16}}},
      .emitter = timed(0.02, 85, 95, 0.5, 2, 20), .parent = EmitterParent::Immediate, .ops = kFollow | op::SetPriority},
     {.file = "particles-dollabillz", .deck = "gameplay2", .capacity = 96, .registers = 9, .burst = 24,
-     .states = {{{0.35, 0.5, billInit, billThrow, 0, -250}, {1.5, 2.75, nullptr, billFlutter, 0, -250}}},
+     .states = {{{0.35, 0.5, billInit, flutterThrow, 0, -250}, {1.5, 2.75, nullptr, flutterFall, 0, -250}}},
      .emitter = timed(0.01, 0, 0, 0.25, 2, 8), .parent = EmitterParent::Deferred, .ops = kFollow},
     {.file = "particles-doublerainbow", .deck = "gameplay", .capacity = 228, .registers = 4, .burst = 0,
      .states = {{{1, 1, ribbonInit, ribbonRender<232, 1.0>}}}, .emitter = ribbon(0.125),

@@ -12,6 +12,7 @@
 #include "engine/gfx/shader.hpp"
 #include "engine/io/files.hpp"
 #include "lua/function_ref.hpp"
+#include "rigs/effects/shader_mask_modulate.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "shell/levels/level_texts.hpp"
 #include "shell/levels/tile_kinds.hpp"
@@ -19,19 +20,6 @@
 
 namespace game {
 namespace {
-
-const char* kMaskFragment = R"(#version 300 es
-precision mediump float;
-in mediump vec2 vUV;
-in lowp vec4 vColor;
-uniform vec4 maskColor;
-uniform sampler2D sampler;
-out vec4 fragColor;
-void main() {
-  vec4 s = texture(sampler, vUV);
-  fragColor = s * vColor + maskColor * s.a;
-}
-)";
 
 void follow(const std::shared_ptr<Sprite>& s, const std::shared_ptr<eng::ColorNode>& colour,
             const std::shared_ptr<eng::Shader>& shader) {
@@ -50,13 +38,6 @@ std::vector<std::shared_ptr<Sprite>> spriteList(const lua::Value& v) {
 }
 
 }  // namespace
-
-std::shared_ptr<eng::Shader> makeMaskModulateShader(const std::shared_ptr<eng::ColorNode>& mask) {
-  auto s = std::make_shared<eng::Shader>(eng::kDefaultVertexSource, kMaskFragment, "shader-mask-modulate");
-  s->declareTransform("transform");
-  s->linkColor("maskColor", mask);
-  return s;
-}
 
 LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundDefinition& def, const std::string& where,
                                      const std::string& mapFile, const std::shared_ptr<Layer>& worldLayer) {
@@ -77,9 +58,9 @@ LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundD
   bg.skyMask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
   bg.backMask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
   bg.nearMask = std::make_shared<eng::ColorNode>(0, 0, 0, 0);
-  bg.skyShader = makeMaskModulateShader(bg.skyMask);
-  bg.backShader = makeMaskModulateShader(bg.backMask);
-  bg.nearShader = makeMaskModulateShader(bg.nearMask);
+  bg.skyShader = makeMaskShader(bg.skyMask);
+  bg.backShader = makeMaskShader(bg.backMask);
+  bg.nearShader = makeMaskShader(bg.nearMask);
   bg.skyColor = std::make_shared<eng::ColorNode>(1, 1, 1, 1);
   bg.ambientColor = std::make_shared<eng::ColorNode>(1, 1, 1, 1);
   bg.nearColor = std::make_shared<eng::ColorNode>(1, 1, 1, 1);

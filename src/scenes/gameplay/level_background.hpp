@@ -24,10 +24,6 @@ class MapLayerSprite;
 class Sprite;
 class TiledMap;
 
-// drawn colour = texel x vertex colour + mask colour x texel alpha, the mask colour following
-// the node.
-std::shared_ptr<eng::Shader> makeMaskModulateShader(const std::shared_ptr<eng::ColorNode>& mask);
-
 struct LevelBackground {
   levels::BackgroundDefinition definition;
   std::string where;    // the file named in messages

@@ -30,6 +30,7 @@
 #include "lua/runtime.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
+#include "rigs/sound/sound_ambient.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -256,7 +257,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.music->setLooping(true);
   }
   if (!s.background.definition.ambientSounds.isNil())
-    s.ambientPlayer = first(load(env, "sound-ambient", {s.background.definition.ambientSounds}));
+    s.ambientPlayer = loadAmbientSound(env, ambientChannelsFrom(s.background.definition.ambientSounds));
 
   // 27. The state machines of play. [shot issue]
 

@@ -29,6 +29,7 @@ class Prop;
 
 namespace game {
 
+class AmbientSoundPlayer;
 class CameraAnchor;
 class Camera;
 class Sound;
@@ -109,7 +110,7 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::shared_ptr<Boundary> leftKillWall, rightKillWall;
 
   std::shared_ptr<Sound> clickSound, purchaseSound, steeringSong, music;
-  lua::Value ambientPlayer;
+  std::shared_ptr<AmbientSoundPlayer> ambientPlayer;  // when the background has ambient sounds
 
   // GameplayLevel
   void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;

@@ -4,6 +4,7 @@
 #include "code/elements/scene.hpp"
 #include "engine/log.hpp"
 #include "shell/levels/level_texts.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
 #include "scenes/menu/scene_menu_splash.hpp"
 
 namespace game {
@@ -119,13 +120,13 @@ eng::Task<MainLoop::State> MainLoop::gameplayStep() {
       gameplay.reset();
       co_return State::Overworld;
     }
-    co_await gameplay->waitEvent(events::LOADED);
+    co_await gameplay->waitEvent(GameplayScene::EVENT_LOADED);
     co_await gameplay->navGoto();
     if (gameplay->start) gameplay->start();
     co_await gameplay->waitEvent();
     const auto ev = gameplay->lastEvent;
-    if (ev == events::LEVEL_QUIT) send(10);
-    if (ev == events::LEVEL_SECRET) {
+    if (ev == GameplayScene::EVENT_QUIT) send(10);
+    if (ev == GameplayScene::EVENT_SECRET) {
       // The node's secret callback: the entry for the difficulty played, else the callback itself.
       if (mapRecord.node) {
         const lua::Value& cb = mapRecord.node->onSecret;
@@ -136,7 +137,7 @@ eng::Task<MainLoop::State> MainLoop::gameplayStep() {
       if (services_.reportAchievementStatus) services_.reportAchievementStatus();
       if (services_.saveGame) services_.saveGame();
     }
-    if (ev == events::LEVEL_RESTART) {
+    if (ev == GameplayScene::EVENT_RESTART) {
       send(10);
       continue;  // the same level, loaded afresh
     }
@@ -163,7 +164,7 @@ eng::Task<> MainLoop::runGameplayTest(std::vector<lua::Value> levels) {
       co_await eng::nextFrame();
       continue;
     }
-    co_await gameplay->waitEvent(events::LOADED);
+    co_await gameplay->waitEvent(GameplayScene::EVENT_LOADED);
     co_await gameplay->navGoto();
     if (gameplay->start) gameplay->start();
     co_await gameplay->waitEvent();

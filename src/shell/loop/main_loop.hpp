@@ -36,13 +36,13 @@ struct MapRecord {
   std::optional<std::string> difficulty;
 };
 
-// Event numbers of the scenes the loop visits.
+// Event numbers of the scenes the loop visits that are still to be written; each moves to its
+// scene's header (as the splash's and the level's have) when the scene lands.
 namespace events {
 inline constexpr int LOADED = 1;
 inline constexpr int MENU_PLAY = 2;
 inline constexpr int WORLD_PLAY = 2, WORLD_BACK = 3;
 inline constexpr int MAP_GOTO_LEVEL = 2, MAP_CHANGE_WORLD = 3, MAP_MAIN_MENU = 4;
-inline constexpr int LEVEL_WIN = 2, LEVEL_LOSE = 3, LEVEL_RESTART = 4, LEVEL_SECRET = 5, LEVEL_QUIT = 6;
 }  // namespace events
 
 // What the loop calls outside the navigator; the game file wires them (unset ones do nothing).

@@ -37,7 +37,6 @@ class Game {
   int run();
 
   GameContext& context() { return ctx_; }
-  ShellContext& shellContext() { return shell_; }
   lua::Runtime& lua() { return lua_; }
   eng::Platform& platform() { return platform_; }
   eng::Host& host() { return host_; }

@@ -94,7 +94,6 @@ struct WorldNode {
   WorldCallback onWin;
   WorldCallback onSecret;
 
-  int priceOrZero() const { return price.value_or(0); }
 };
 
 // One entry of `ambientSounds`: clips drawn at random, and how they follow each other.

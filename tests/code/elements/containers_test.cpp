@@ -243,6 +243,28 @@ TEST_F(Navigation, RenderPassesForScreensShopsAndPopups) {
   EXPECT_EQ(passes(), "");
 }
 
+TEST_F(Navigation, NavGotoAndNavPushChangeTheStackThenYieldOnce) {
+  auto a = scene("A", 1);
+  auto b = scene("B", 1);
+  int step = 0;
+  engine.scheduler().start([](std::shared_ptr<game::Scene> a, std::shared_ptr<game::Scene> b, int* step) -> eng::Task<> {
+    co_await a->navGoto();
+    *step = 1;
+    co_await b->navPush();
+    *step = 2;
+  }(a, b, &step));
+  engine.step();
+  EXPECT_EQ(nav.currentScene(), a);
+  EXPECT_EQ(step, 0);  // yielded after the change
+  engine.step();
+  EXPECT_EQ(step, 1);
+  EXPECT_EQ(nav.currentScene(), b);
+  EXPECT_EQ(nav.stack().size(), 2u);
+  EXPECT_EQ(passes(), "B1 frame");
+  engine.step();
+  EXPECT_EQ(step, 2);
+}
+
 TEST_F(Navigation, CallsWithoutASceneDoNothing) {
   nav.gotoScene(nullptr);
   nav.pushScene(nullptr);

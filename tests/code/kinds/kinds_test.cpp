@@ -17,6 +17,7 @@
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/textbox.hpp"
+#include "code/kinds/touch_field.hpp"
 #include "code/log.hpp"
 #include "code/util/bit.hpp"
 #include "engine/anim/action_manager.hpp"
@@ -162,6 +163,8 @@ TEST_F(Kinds, SilentSoundsWithSoundOff) {
   EXPECT_FALSE(snd->isPlaying().has_value());
   voice->play(snd);
   EXPECT_FALSE(voice->isPlaying());
+  snd->loadRandom({"resources/sound/a.ogg", "resources/sound/b.ogg"});
+  EXPECT_FALSE(snd->isPlaying().has_value());
 }
 
 TEST_F(Kinds, CameraAnchorStartsOffWithItsRect) {
@@ -171,7 +174,31 @@ TEST_F(Kinds, CameraAnchorStartsOffWithItsRect) {
   EXPECT_DOUBLE_EQ(a->getLoc().y, 20);
   EXPECT_DOUBLE_EQ(a->getWorldLoc().x, 10);
   EXPECT_FALSE(a->isOn());
+  a->setOn(true);
+  EXPECT_TRUE(a->isOn());
 }
+
+TEST_F(Kinds, ATouchFieldIsABareFrameCallersHitTest) {
+  auto f = game::makeTouchField(env(), 40, 20);
+  f->setLoc(100, 0);
+  EXPECT_TRUE(f->inside(119, 9));
+  EXPECT_FALSE(f->inside(121, 0));
+  EXPECT_FALSE(f->inside(100, 11));
+  EXPECT_EQ(scene->elements().size(), 1u);
+}
+
+TEST_F(Kinds, SeekUILocMovesInDesignUnitsAndCanBeWaitedOn) {
+  auto s = game::makeSprite(env());
+  s->decorateAsUIObject();
+  auto move = s->seekUILoc(100, 50, 0.5, eng::Ease::Linear);
+  ASSERT_TRUE(move);
+  EXPECT_TRUE(move->isBusy());
+  for (int i = 0; i < 40; ++i) engine.step();
+  EXPECT_FALSE(move->isBusy());
+  EXPECT_NEAR(s->getLoc().x, 150, 1e-6);
+  EXPECT_NEAR(s->getLoc().y, 60, 1e-6);
+}
+
 
 TEST_F(Kinds, SceneCleanUpWritesEachKindsLine) {
   game::makeLayer(env());

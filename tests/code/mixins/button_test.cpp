@@ -93,7 +93,9 @@ TEST(Button, DisabledButtonCallsNothingAndDisarmForgetsCallbacks) {
   b.setClickEnabled(true);
   pollNow(b);
   EXPECT_EQ(n, 1);
+  EXPECT_TRUE(b.isClickEnabled());
   b.disarm();
+  EXPECT_FALSE(b.isClickEnabled());
   b.setClickEnabled(true);
   pollNow(b);
   EXPECT_EQ(n, 1);

@@ -40,6 +40,10 @@ TEST_F(PhysicsSprites, TheSpritesLocationAndRotationAreTheBodys) {
   EXPECT_DOUBLE_EQ(sprite->getPropRot(), 0);
 
   // The element's own values stay reachable: an offset of the picture from its body.
+  sprite->setPropRot(15);
+  EXPECT_DOUBLE_EQ(sprite->getPropRot(), 15);
+  EXPECT_NEAR(sprite->getRot(), 30, 1e-4);  // the body's
+  sprite->setPropRot(0);
   sprite->setPropLoc(1, 2);
   sprite->setPropScl(2, 3);
   EXPECT_NEAR(sprite->getWorldLoc().x, 5 + 1 * std::cos(M_PI / 6) - 2 * std::sin(M_PI / 6), 1e-6);

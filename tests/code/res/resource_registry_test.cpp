@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "code/error.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/log.hpp"
 #include "code/res/fonts.hpp"
 #include "code/res/resource_registry.hpp"
@@ -131,6 +132,18 @@ TEST_F(ResRegistry, TexturesAreSharedByPath) {
   EXPECT_EQ(reg.texture(path), t);
   EXPECT_EQ(t->width(), 4);
   EXPECT_EQ(t->filter(), eng::TextureFilter::Linear);
+}
+
+TEST_F(ResRegistry, AGfxQuadTakesTheSharedTextureAndKnowsItsSize) {
+  EXPECT_FALSE(game::makeGfxQuad(env())->getTextureSize().has_value());
+  const auto path = writePng("q.png", 8, 4);
+  auto plain = game::makeGfxQuad(env(), path);
+  EXPECT_EQ(plain->getTextureSize(), std::make_pair(8, 4));
+  EXPECT_FALSE(reg.texture(path)->wrap());
+  // Wrap is set on the shared texture, so every user of it repeats.
+  auto wrapped = game::makeGfxQuad(env(), path, true);
+  EXPECT_EQ(wrapped->texture(), plain->texture());
+  EXPECT_TRUE(plain->texture()->wrap());
 }
 
 TEST_F(ResRegistry, FontFilesThatHoldNoFontOrCannotBeRead) {

@@ -8,6 +8,7 @@
 #include "code/util/line.hpp"
 #include "code/util/url.hpp"
 #include "code/util/util.hpp"
+#include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "support/installed_engine.hpp"
 
@@ -71,6 +72,40 @@ TEST(Util, MathAndPaths) {
   EXPECT_EQ(getFilenameFromPath("plain"), "plain");
   EXPECT_FALSE(getFilenameFromPath("folder/").has_value());
   EXPECT_EQ(getFolderFromPath("plain"), "");
+  EXPECT_TRUE(isEven(4));
+  EXPECT_TRUE(isEven(-2));
+  EXPECT_FALSE(isEven(3));
+  EXPECT_FALSE(isEven(2.5));
+  EXPECT_TRUE(isOdd(3));
+  EXPECT_TRUE(isOdd(2.5));  // not even
+  EXPECT_DOUBLE_EQ(radiansToDegrees(std::numbers::pi / 2), 90);
+  EXPECT_EQ(lerp(0, 10, 4, 20, 0.25), std::make_pair(1.0, 12.5));
+  EXPECT_EQ(lerp(0, 10, 4, 20, 1), std::make_pair(4.0, 20.0));
+}
+
+TEST(Util, SafeCallSkipsAnUnsetFunction) {
+  using game::util::safeCall;
+  int calls = 0;
+  std::function<void(int)> add = [&calls](int n) { calls += n; };
+  safeCall(add, 3);
+  safeCall(std::function<void(int)>{}, 5);
+  EXPECT_EQ(calls, 3);
+  std::function<int(int)> twice = [](int n) { return 2 * n; };
+  EXPECT_EQ(safeCall(twice, 4), 8);
+  EXPECT_FALSE(safeCall(std::function<int(int)>{}, 4).has_value());
+}
+
+TEST(Util, CallWithDelayRunsOnceAfterItsSeconds) {
+  eng::Engine engine;
+  engine.clock().setMode(eng::StepMode::Fixed60);
+  eng::ActionManager actions{engine};
+  testsupport::InstalledEngine installed{engine};
+  installed.ctx.actions = &actions;
+  int calls = 0, frames = 0, calledAt = -1;
+  game::util::callWithDelay([&] { ++calls, calledAt = frames; }, 0.5);
+  for (frames = 1; frames <= 120; ++frames) engine.step();
+  EXPECT_EQ(calls, 1);
+  EXPECT_NEAR(calledAt, 30, 1);
 }
 
 TEST(Util, BlockReturnsAtOnceWithoutABusyAction) {

@@ -128,7 +128,7 @@ TEST_P(EveryEffect, BurstsFillThePoolAtMostAndPlayOutWithinTheLongestLife) {
   if (def.ops & game::effect_op::SetParent) fx->setParent(mover);
   if (hasEmitters) fx->start();
   std::set<int> seen;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 120; ++i) {
     mover->setLoc(5.0 * i, 0);
     frames(1);
     checkFrame(*fx, seen);
@@ -146,7 +146,12 @@ TEST_P(EveryEffect, BurstsFillThePoolAtMostAndPlayOutWithinTheLongestLife) {
     EXPECT_EQ(s->liveCount(), 0u) << def.file;
     EXPECT_EQ(s->registerOverflows(), 0u) << def.file << " uses more per-particle values than it reserves";
   }
-  EXPECT_FALSE(seen.empty());
+  // Every picture of the range shows, the last one included (a draw u(a, b) gives a to b - 1).
+  const auto& range = pictureRanges().at(std::string(def.file));
+  std::set<int> all;
+  for (int p = range.first; p <= range.last; ++p) all.insert(p);
+  for (int p = range.first2; p <= range.last2; ++p) all.insert(p);
+  EXPECT_EQ(seen, all);
 }
 
 std::string rowName(const ::testing::TestParamInfo<const ParticleEffectDef*>& info) {
@@ -193,18 +198,24 @@ TEST_F(Effects, AKeyNoEffectAnswersLogsOnceAndPlaysNothing) {
   const std::array<game::ParticleTableEntry, 2> entries = {
       {{"brick", "rigs/particles-brick"}, {"goo", "rigs/particles-goo"}}};
   auto table = game::buildParticleTable(env(), entries);
-  EXPECT_EQ(table.size(), 1u);
-  EXPECT_TRUE(log.contains("particle table: no particle effect \"rigs/particles-goo\" for the key \"goo\""));
+  EXPECT_EQ(table.size(), 2u);
   for (int i = 0; i < 3; ++i) {
-    auto fx = table.get("goo");
-    fx->setLayer(layer);
-    fx->emit(0, 0);
-    fx->start();
-    EXPECT_FALSE(fx->plays());
+    for (const char* key : {"goo", "slime"}) {  // a file no rig answers; a key not in the table
+      auto fx = table.get(key);
+      fx->setLayer(layer);
+      fx->emit(0, 0);
+      fx->start();
+      EXPECT_FALSE(fx->plays());
+    }
   }
+  int goo = 0, slime = 0;
+  for (const auto& l : log.lines())
+    goo += l.find("\"goo\"") != std::string::npos, slime += l.find("\"slime\"") != std::string::npos;
+  EXPECT_EQ(goo, 1);
+  EXPECT_EQ(slime, 1);
+  EXPECT_TRUE(log.contains("particle table: no particle effect \"rigs/particles-goo\" for the key \"goo\""));
+  EXPECT_TRUE(log.contains("particle effect: no effect under the key \"slime\""));
   int lines = 0;
-  for (const auto& l : log.lines()) lines += l.find("no effect under the key \"goo\"") != std::string::npos;
-  EXPECT_EQ(lines, 1);
   // An operation the effect lacks is logged once too, and does nothing.
   table.get("brick")->setLoc(1, 2);
   table.get("brick")->setLoc(1, 2);
@@ -366,7 +377,7 @@ TEST_F(Effects, AFailingStateScriptStopsItsEffectOnly) {
   EXPECT_EQ(good->systems().front()->liveCount(), 0u);
 }
 
-// One capture per effect early in its life (0.4 s, or a third of its longest life), with its emitters running
+// One capture per effect early in its life (0.4 s, or a fifth of its longest life), with its emitters running
 // (on a moving parent for the trails), for looking at.
 TEST_F(Effects, CapturesOfEveryEffectMidLife) {
   auto* win = gfxtest::window(256, 256);
@@ -389,7 +400,7 @@ TEST_F(Effects, CapturesOfEveryEffectMidLife) {
     if (def->ops & game::effect_op::SetParent) fx->setParent(mover);
     if (def->ops & game::effect_op::Emitters) fx->start();
     fx->emit(0, 0);
-    const int n = std::max(6, fxtest::EffectsFixture::framesFor(std::min(0.4, def->longestLife() / 3)));
+    const int n = std::max(6, fxtest::EffectsFixture::framesFor(std::min(0.4, def->longestLife() / 5)));
     for (int i = 0; i < n; ++i) {
       mover->setLoc(-160 + 320.0 * i / n, -40 + 40 * std::sin(i * 0.1));
       frames(1);

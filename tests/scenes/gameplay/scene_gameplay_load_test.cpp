@@ -4,6 +4,8 @@
 // the HUD that are not built yet are stood in by plain ones registered under their names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
@@ -18,6 +20,7 @@
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/physics/physics_pig.hpp"
@@ -38,6 +41,7 @@ using testsupport::StandInPatrol;
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
   eng::ActionManager actions{engine};
+  eng::ParticleDriver particles{engine};
   lua::Runtime lua;
   game::GameContext ctx;
   game::ShellContext shell;
@@ -278,6 +282,44 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
   EXPECT_EQ(nav->stack().size(), 0u);
 }
 
+// Every shipped level whose background is there builds through the real scene with the rigs of
+// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
+// its start cannon and the anchors of its preview.
+TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
+  testsupport::registerLevelStandIns();
+  int built = 0;
+  for (const auto& f : std::filesystem::directory_iterator("game-levels")) {
+    const std::string path = f.path().generic_string();
+    if (path.find("test-list") != std::string::npos) continue;
+    lua::TableRef env = lua.newContentEnvironment();
+    env.set("LOW_END_DEVICE", lua::Value(false));
+    const lua::Value def = lua.runFile(path, env)[0];
+    const lua::Value& bgFile = def.field("backgroundDataFile");
+    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // its background is still to come
+    SCOPED_TRACE(path);
+    eng::LogCapture log;
+    auto s = load(path);
+    EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+    for (const auto& line : log.lines())
+      EXPECT_TRUE(line.find("WARNING") == std::string::npos && line.find("error") == std::string::npos) << line;
+    EXPECT_GT(s->livingEnemies, 0);
+    ASSERT_TRUE(s->currentCannon);
+    EXPECT_EQ(s->currentCannon->asCannon()->id, 1);
+    if (def.field("previewGroup").isNumber()) {
+      const lua::Value& g = def.field("groups").asTable().array.at(static_cast<std::size_t>(def.field("previewGroup").asNumber()) - 1);
+      if (g.field("anchors").isTable()) {
+        for (const auto& a : g.field("anchors").asTable().array) EXPECT_TRUE(s->anchors.count(static_cast<int>(a.asNumber())));
+      }
+    }
+    nav->clearStack();
+    ++built;
+  }
+  // The mansions carry their backgrounds; once the four world backgrounds are there, every level.
+  int backgrounds = 0;
+  for (const char* b : {"forest", "cave", "city", "moon"}) backgrounds += std::filesystem::exists(std::string("game-backgrounds/") + b + ".lua");
+  EXPECT_EQ(built, backgrounds == 4 ? 202 : 12) << "levels built";
+}
+
 }  // namespace
 
 namespace {
@@ -369,6 +411,70 @@ TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
   EXPECT_EQ(pauses, 1);
   nav->clearStack();
   ctx.touch = nullptr;
+}
+
+}  // namespace
+
+#include "code/kinds/sprite.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/res/flash.hpp"
+#include "code/kinds/particles.hpp"
+#include "rigs/background/background_torch.hpp"
+#include "rigs/sound/sound_ambient.hpp"
+
+namespace {
+
+// The effects of a level's background: its script lights three wall torches on its "mg" layer
+// (the last at that layer's origin), and its ambient sounds give the level an ambient player.
+TEST_F(GameplayLoad, ABackgroundLightsItsTorchesAndBuildsItsAmbientPlayer) {
+  auto s = load("tests/fixtures/levels/torch-level.lua");
+  ASSERT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+  const auto& torchFrames = nav->flashAnimTable.at(game::kTorchFlipbook)->data.frames;
+  int flames = 0, glows = 0, atOrigin = 0;
+  for (const auto& p : s->background.layers.at(1)->props()) {
+    auto sprite = std::dynamic_pointer_cast<game::Sprite>(p);
+    if (!sprite || !sprite->flash || !sprite->flash->loaded()) continue;
+    const unsigned first = sprite->flash->frames().front().id;
+    flames += first == torchFrames.at(game::kTorchFlameFirst - 1).id && p->priority() == 1;
+    glows += first == torchFrames.at(game::kTorchGlowFirst - 1).id && p->blendMode() == eng::BlendMode::Add;
+    atOrigin += p->getWorldLoc().x == 0 && p->getWorldLoc().y == 0;
+  }
+  EXPECT_EQ(flames, 3);
+  EXPECT_EQ(glows, 3);
+  EXPECT_EQ(atOrigin, 2);
+  frames(30);  // they run by themselves
+  ASSERT_TRUE(s->ambientPlayer);
+  ASSERT_EQ(s->ambientPlayer->channels().size(), 1u);
+  EXPECT_EQ(s->ambientPlayer->channels()[0].sounds.size(), 2u);
+  EXPECT_DOUBLE_EQ(s->ambientPlayer->channels()[0].def.volume, 0.2);
+}
+
+// A frame of the torch level in play: the torches on the background, a big blast and a pig's
+// death on the effects layer, written to out/effects/gameplay-effects.png.
+TEST_F(GameplayLoad, EffectsOfALevelDrawInItsLayers) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  auto s = load("tests/fixtures/levels/torch-level.lua");
+  for (const char* key : {"explosion_big", "explosion_big_stars", "pigsplode", "pigfetti"})
+    s->particleTable.get(key)->setLayer(s->effectsFrontLayer);
+  s->particleTable.get("explosion_big")->emit(420, -120);
+  s->particleTable.get("explosion_big_stars")->emit(420, -120);
+  s->particleTable.get("pigsplode")->emit(160, -180);
+  s->particleTable.get("pigfetti")->emit(160, -180);
+  frames(20);
+  EXPECT_GT(s->particleTable.get("pigfetti")->systems().front()->liveCount(), 0u);
+  s->camera->setLoc(320, 0);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out/effects");
+  EXPECT_TRUE(r.capturePng("out/effects/gameplay-effects.png"));
+  ctx.viewport.reset();
 }
 
 }  // namespace
