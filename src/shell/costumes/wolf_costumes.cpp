@@ -15,11 +15,12 @@ constexpr std::string_view kGameplayFlipbook = "resources/PQGameplayFlipbook2.fl
 constexpr FrameSpan kSteering = {1, 6};
 constexpr int kFirstCostumeFrame = 7, kGameplayFramesPerCostume = 26;
 
-struct NamedOffsetSpan {
+// A named span of a costume's frames.
+struct OffsetSpan {
   std::string_view name;
   int first, length;  // from the costume's first frame (0-based offset)
 };
-constexpr std::array<NamedOffsetSpan, 8> kGameplaySpans = {{
+constexpr std::array<OffsetSpan, 8> kGameplaySpans = {{
     {"cannonPant", 0, 4},
     {"cannonBlink", 4, 2},
     {"flame", 6, 4},
@@ -38,10 +39,6 @@ constexpr std::array<NamedOffsetSpan, 8> kGameplaySpans = {{
 constexpr std::string_view kHatsFlipbook = "resources/PQWorldMapFlipbookHats.fla.lua";
 constexpr int kHatsFramesPerCostume = 37;
 
-struct OffsetSpan {
-  std::string_view name;
-  int first, length;  // from the costume's first frame (0-based offset)
-};
 constexpr std::array<OffsetSpan, 6> kOverlaySpans = {{
     {"standing", 0, 9},
     {"licking", 9, 9},

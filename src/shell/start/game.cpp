@@ -481,8 +481,13 @@ void Game::runGameFull() {
   };
   services.saveGame = [this] { saveGame(store_); };
   services.reportAchievementStatus = [this] { achievements_->ReportAchievementStatus(); };
-  services.wolfWorldFile = [this] { return store_.gamestate ? store_.gamestate->wolfWorldFile : std::string(); };
-  services.wolfWorldNodeId = [this] { return store_.gamestate ? store_.gamestate->wolfWorldNodeId : 1.0; };
+  // The world map opens a saved world path only through the one check of world files.
+  services.wolfWorldFile = [this] {
+    return store_.gamestate ? worlds::wolfWorldToShow(*store_.gamestate).file : std::string();
+  };
+  services.wolfWorldNodeId = [this] {
+    return store_.gamestate ? static_cast<double>(worlds::wolfWorldToShow(*store_.gamestate).nodeId) : 1.0;
+  };
   services.runNodeCallback = [](const lua::Value& fn) {
     if (fn.isFunction()) fn.asFunction().call({});
   };
