@@ -1,5 +1,6 @@
-// The layers of src/ only ever include downwards: engine, lua, code, shell, rigs, scenes, and the
-// start chain and the main scene loop on top (they know every scene; no scene knows them). Box2D
+// The layers of src/ only ever include downwards: engine, lua, code, shell, rigs, scenes, and
+// main.cpp on top. The main scene loop waits on the event numbers in shell/scene_events.hpp, so it
+// needs no scene's header. Box2D
 // stays inside the engine's physics folder, SDL, GLES and libcurl inside the engine.
 #include <gtest/gtest.h>
 
@@ -19,11 +20,8 @@ struct Layer {
   int rank;
 };
 
-// Longest prefix first: the game file (the start chain's last stage) and the main scene loop sit
-// above the rest of shell.
 const Layer kLayers[] = {
-    {"shell/start/game.", 7}, {"shell/loop/", 6}, {"engine/", 0}, {"lua/", 1},    {"code/", 2},
-    {"shell/", 3},            {"rigs/", 4},       {"scenes/", 5}, {"main.cpp", 8},
+    {"engine/", 0}, {"lua/", 1}, {"code/", 2}, {"shell/", 3}, {"rigs/", 4}, {"scenes/", 5}, {"main.cpp", 6},
 };
 
 std::optional<int> rankOf(const std::string& path) {

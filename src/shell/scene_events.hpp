@@ -34,6 +34,7 @@ class MapRecordSource {
 // Event numbers of the scenes the loop visits.
 namespace events {
 inline constexpr int LOADED = 1;
+inline constexpr int SPLASH_DONE = 1;
 inline constexpr int MENU_PLAY = 2;
 inline constexpr int WORLD_PLAY = 2, WORLD_BACK = 3;
 inline constexpr int MAP_GOTO_LEVEL = 2, MAP_CHANGE_WORLD = 3, MAP_MAIN_MENU = 4;

@@ -4,8 +4,6 @@
 #include "code/elements/scene.hpp"
 #include "engine/log.hpp"
 #include "shell/levels/level_texts.hpp"
-#include "scenes/gameplay/scene_gameplay.hpp"
-#include "scenes/menu/scene_menu_splash.hpp"
 
 namespace game {
 
@@ -36,7 +34,7 @@ eng::Task<MainLoop::State> MainLoop::menu() {
   menuMain = nav_->loadScene(scenes.main);
   co_await menuMain->waitEvent(events::LOADED);
   // The splash stays for at least its second and until the title screen has loaded.
-  if (!backFromWorld && menuSplash) co_await menuSplash->waitEvent(SplashScene::EVENT_DONE);
+  if (!backFromWorld && menuSplash) co_await menuSplash->waitEvent(events::SPLASH_DONE);
   if (menuMain->start) menuMain->start();
   co_await menuMain->navGoto();
   co_await menuMain->waitEvent();
@@ -123,13 +121,13 @@ eng::Task<MainLoop::State> MainLoop::gameplayStep() {
       gameplay.reset();
       co_return State::Overworld;
     }
-    co_await gameplay->waitEvent(GameplayScene::EVENT_LOADED);
+    co_await gameplay->waitEvent(events::LOADED);
     co_await gameplay->navGoto();
     if (gameplay->start) gameplay->start();
     co_await gameplay->waitEvent();
     const auto ev = gameplay->lastEvent;
-    if (ev == GameplayScene::EVENT_QUIT) send(10);
-    if (ev == GameplayScene::EVENT_SECRET) {
+    if (ev == events::LEVEL_QUIT) send(10);
+    if (ev == events::LEVEL_SECRET) {
       // The node's secret callback: the entry for the difficulty played, else the callback itself.
       if (mapRecord.node) {
         const lua::Value& cb = mapRecord.node->onSecret;
@@ -140,7 +138,7 @@ eng::Task<MainLoop::State> MainLoop::gameplayStep() {
       if (services_.reportAchievementStatus) services_.reportAchievementStatus();
       if (services_.saveGame) services_.saveGame();
     }
-    if (ev == GameplayScene::EVENT_RESTART) {
+    if (ev == events::LEVEL_RESTART) {
       send(10);
       continue;  // the same level, loaded afresh
     }
@@ -167,7 +165,7 @@ eng::Task<> MainLoop::runGameplayTest(std::vector<lua::Value> levels) {
       co_await eng::nextFrame();
       continue;
     }
-    co_await gameplay->waitEvent(GameplayScene::EVENT_LOADED);
+    co_await gameplay->waitEvent(events::LOADED);
     co_await gameplay->navGoto();
     if (gameplay->start) gameplay->start();
     co_await gameplay->waitEvent();
