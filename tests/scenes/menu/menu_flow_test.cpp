@@ -12,6 +12,7 @@
 #include "rigs/menu/menu_tray_social.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
+#include "scenes/shop/scene_menu_poor.hpp"
 #include "shell/game_state_store.hpp"
 #include "../../support/game_run.hpp"
 
@@ -207,7 +208,10 @@ TEST_F(WorldUnlock, OneCoinShortStartsTheNotEnoughFlowAndBuysNothing) {
     atCave = co_await toCave();
     if (!atCave) co_return;
     co_await tap(0, 0);
-    // Without the coin popups (a later issue) the registry's error is logged and the screen goes on.
+    // The not-enough-coins popup opens over world select; its close mark leaves it.
+    if (!co_await until([&] { return std::dynamic_pointer_cast<game::MenuPoorScene>(current()) != nullptr; }, 120)) co_return;
+    co_await frames(10);
+    co_await tap(270, 160);
     idleAgain = co_await until([&] {
       auto w = worldSelect(*this);
       return w && w->select->getState() == w->idle;
@@ -217,9 +221,6 @@ TEST_F(WorldUnlock, OneCoinShortStartsTheNotEnoughFlowAndBuysNothing) {
   EXPECT_TRUE(idleAgain);
   EXPECT_EQ(game->store().gamestate->coins, 999);
   EXPECT_TRUE(game->store().gamestate->worlds.at("cave").isLocked);
-  if (!game::Registry::instance().findScene("scene-menu-poor")) {
-    EXPECT_TRUE(log.contains("cannot open scene-menu-poor"));
-  }
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "scenes/shop/scene_menu_poor.hpp"
+
+#include "code/context.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/thread.hpp"
+#include "rigs/menu/menu_kit.hpp"
+
+namespace game {
+namespace {
+
+// The box and its buttons are pictures of the popUp deck, all at the group's origin: each carries
+// its own place within the box.
+constexpr unsigned kBox = 14, kFreeCoins = 16, kBuyCoins = 15, kClose = 26;
+
+// Raises the event of the first button under a release while the popup is on top.
+eng::Task<> inputLoop(std::weak_ptr<MenuPoorScene> weak, std::shared_ptr<Layer> layer) {
+  for (;;) {
+    co_await eng::nextFrame();
+    auto s = weak.lock();
+    if (!s || s->cleaned()) co_return;
+    if (!menu::isCurrent(s)) continue;
+    auto at = menu::releasedOn(*layer);
+    if (!at) continue;
+    std::optional<int> ev;
+    if (menu::hits(*s->freeCoins, *at))
+      ev = MenuPoorScene::EVENT_FREE_COINS;
+    else if (menu::hits(*s->buyCoins, *at))
+      ev = MenuPoorScene::EVENT_BUY_COINS;
+    else if (menu::hits(*s->close, *at))
+      ev = MenuPoorScene::EVENT_DONE;
+    if (ev && menu::claimTap()) s->navEvent(*ev);
+  }
+}
+
+void build(MenuPoorScene& scene, const Args& args) {
+  auto& env = scene.env();
+  const double x = menu::numberArg(args, 0), y = menu::numberArg(args, 1);
+  auto layer = makeLayer(env);
+  auto thread = makeThread(env);
+
+  auto box = menu::group(env, x, y);
+  menu::picture(env, layer, "popUp", kBox, 0, 0, 1, box);
+  scene.freeCoins = menu::picture(env, layer, "popUp", kFreeCoins, 0, 0, 2, box);
+  scene.buyCoins = menu::picture(env, layer, "popUp", kBuyCoins, 0, 0, 2, box);
+  scene.close = menu::picture(env, layer, "popUp", kClose, 0, 0, 2, box);
+  // Dark on the light box (the art's frame colour), so the line reads.
+  auto title = menu::textSpec("happyday16", 400, 100, 0, 40, 3, eng::HAlign::Center, {0.48, 0.29, 0.13, 1});
+  title.text = MenuPoorScene::kTitle;
+  menu::text(env, layer, title, box);
+
+  auto weak = std::weak_ptr<MenuPoorScene>(std::static_pointer_cast<MenuPoorScene>(scene.selfScene()));
+  thread->run(inputLoop(weak, layer));
+  scene.onFocus = [weak] {
+    if (!ctx().flags.ANDROID_DEVICE.value_or(false)) return;
+    menu::setBackHandler([weak] {
+      if (auto s = weak.lock(); s && !s->cleaned()) s->navEvent(MenuPoorScene::EVENT_DONE);
+      return true;
+    });
+  };
+  scene.pushLayer(layer);
+}
+
+const bool registered = [] {
+  Registry::instance().addScene<MenuPoorScene>("scene-menu-poor", build);
+  return true;
+}();
+
+}  // namespace
+}  // namespace game
