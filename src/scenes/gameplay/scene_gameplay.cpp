@@ -28,6 +28,7 @@
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/sound/sound_ambient.hpp"
@@ -144,6 +145,11 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   const lua::Value hud = layerHandle(s.hudLayer), top = layerHandle(s.topLayer);
   s.scoreCounter = first(load(env, "gameplay-hud-score", {hud, -64, 256}));
   s.coinCounter = first(load(env, "gameplay-hud-coins", {hud, 380, 288}));
+  // The coin counter follows the saved total and stays hidden until the pause button shows it.
+  if (auto c = coinCounterOf(s.coinCounter)) {
+    c->overrideDisplay();
+    c->setVisible(false);
+  }
   s.coinStore = first(load(env, "menu-store-oval", {hud, false, 100}));
   s.successPopup = first(load(env, "gameplay-success-popup", {hud}));
   s.failurePopup = first(load(env, "gameplay-failure-popup", {hud}));
@@ -366,8 +372,17 @@ void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<L
 }
 void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
 
-void GameplayScene::addScore(int points) { score += points; }
-void GameplayScene::resetScore() { score = 0; }
+void GameplayScene::addScore(int points) {
+  score += points;
+  if (auto c = scoreCounterOf(scoreCounter)) c->addScore(points);
+}
+void GameplayScene::resetScore() {
+  score = 0;
+  if (auto c = scoreCounterOf(scoreCounter)) {
+    c->resetScore();
+    c->setScoreText(0);
+  }
+}
 void GameplayScene::addCoins(int amount) {
   if (gameplayServices().addCoins) gameplayServices().addCoins(amount);
 }

@@ -6,6 +6,7 @@
 // The shot's rigs and states (wolf, camera, cannons, play machine) hang on the marked places:
 // `wolf`, `camera` and `fitter`, the cannons list, and the hooks `enterNextShot` and
 // `restartMachines` that the play machine fills.
+#include "rigs/gameplay/hud_counters.hpp"
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,10 +44,6 @@ class TiledMap;
 class Layer;
 class Group;
 class Textbox;
-
-struct GemCounts {
-  int small = 0, med = 0, large = 0, jumbo = 0;
-};
 
 class GameplayScene : public Scene, public GameplayLevel {
  public:

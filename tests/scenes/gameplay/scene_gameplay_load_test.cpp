@@ -34,6 +34,7 @@
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "shell/levels/tile_kinds.hpp"
+#include "rigs/gameplay/hud_counters.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
@@ -201,6 +202,24 @@ TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
   EXPECT_EQ(s->livingEnemies, 1);
   pig->death();
   EXPECT_EQ(s->livingEnemies, 0);
+}
+
+// The HUD counters: the scene's points reach the score counter, a restart redraws "00000" and
+// leaves the level's coins; the coin counter starts hidden, following the saved total.
+TEST_F(GameplayLoad, PointsReachTheScoreCounterAndARestartRedrawsItsZeros) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  auto score = game::scoreCounterOf(s->scoreCounter);
+  auto coins = game::coinCounterOf(s->coinCounter);
+  ASSERT_TRUE(score && coins);
+  EXPECT_EQ(coins->mode, game::CoinCounter::Mode::Override);
+  EXPECT_EQ(coins->text->isVisible(), std::optional<bool>(false));
+  s->addScore(250);
+  EXPECT_EQ(score->text->text(), "00250");
+  coins->addGameplayCoins(20);
+  s->restartLevel();
+  EXPECT_EQ(score->getScore(), 0);
+  EXPECT_EQ(score->text->text(), "00000");
+  EXPECT_EQ(coins->getGameplayCoins(), 20);
 }
 
 TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn) {
