@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/log.hpp"
+#include "shell/constants/game_constants.hpp"
 #include "shell/state_texts.hpp"
 
 namespace game {
@@ -79,6 +80,19 @@ Value worldTree(const WorldProgress& w) {
 
 // ---- reading
 
+// A count as a save holds it, repaired: not finite reads as absent, negative as 0.
+std::optional<double> repairedCount(const std::string& path, double n) {
+  if (!std::isfinite(n)) {
+    eng::logLine(state::texts::fieldIgnored(path, "number that is not finite"));
+    return std::nullopt;
+  }
+  if (n < 0) {
+    eng::logLine(state::texts::fieldRepaired(path, n, 0));
+    return 0.0;
+  }
+  return n;
+}
+
 // The fields of one record: known ones are taken out, the rest stays as the record's extra.
 class Fields {
  public:
@@ -97,6 +111,14 @@ class Fields {
     if (v.isNumber()) return v.asNumber();
     wrong(key, v);
     return std::nullopt;
+  }
+  // A count the game adds to and pays from (coins, experience, coupons, counters): one that is
+  // no finite number reads as absent (its default), a negative one as 0, so nothing a save says
+  // starts a balance below zero.
+  std::optional<double> count(const std::string& key) {
+    std::optional<double> n = number(key);
+    if (n) n = repairedCount(path(key), *n);
+    return n;
   }
   std::optional<int> integer(const std::string& key) {
     Value v = take(key);
@@ -293,7 +315,7 @@ GameState fromTree(const lua::Value& tree) {
   GameState s;
   s.version = f.number("version");
   s.SOUND_MUTED = f.boolean("SOUND_MUTED");
-  s.coins = f.number("coins").value_or(0);
+  s.coins = f.count("coins").value_or(0);
   if (auto v = f.table("boughtCostumes")) s.boughtCostumes = readStringSet(*v);
   if (auto v = f.table("boughtItems")) {
     s.boughtItems = BoughtItems{{}, 0};
@@ -301,20 +323,25 @@ GameState fromTree(const lua::Value& tree) {
       const auto* name = std::get_if<std::string>(&k);
       if (!name) return;
       if (*name == "spins") {
-        if (e.isNumber()) s.boughtItems.spins = e.asNumber();
+        if (e.isNumber()) s.boughtItems.spins = repairedCount("boughtItems.spins", e.asNumber()).value_or(0);
       } else if (e.truthy()) {
         s.boughtItems.trails.insert(*name);
       }
     });
   }
-  s.xpboost = f.number("xpboost");
+  s.xpboost = f.count("xpboost");
   s.coinboost = f.boolean("coinboost").value_or(true);
   s.wolfLevel = f.integer("wolfLevel").value_or(1);
+  if (s.wolfLevel < 1 || s.wolfLevel > XPLEVEL_CAP) {
+    const int level = std::clamp(s.wolfLevel, 1, XPLEVEL_CAP);
+    eng::logLine(state::texts::fieldRepaired("wolfLevel", s.wolfLevel, level));
+    s.wolfLevel = level;
+  }
   if (auto v = f.table("powerups")) s.powerups = v->tablePtr();
   if (auto v = f.table("totalScore")) {
     auto score = [&](const char* key) {
       const Value& n = v->field(key);
-      return n.isNumber() ? n.asNumber() : 0.0;
+      return n.isNumber() ? repairedCount(std::string("totalScore.") + key, n.asNumber()).value_or(0) : 0.0;
     };
     s.totalScore = {score("overall"), score("forest"), score("cave"), score("city")};
   }
@@ -356,9 +383,9 @@ GameState fromTree(const lua::Value& tree) {
   s.registered = f.boolean("registered").value_or(false);
   s.threePigs = f.boolean("threePigs").value_or(false);
   s.event = f.string("event");
-  s.resumesTilNextAd = f.number("resumesTilNextAd");
+  s.resumesTilNextAd = f.count("resumesTilNextAd");
   s.levelsToAskForName = f.number("levelsToAskForName");
-  s.nextTicker = f.number("nextTicker");
+  s.nextTicker = f.count("nextTicker");
   s.extra = f.extra();
   return s;
 }

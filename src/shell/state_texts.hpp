@@ -30,6 +30,17 @@ inline std::string saveMovedAside(std::string_view to) {
 inline std::string fieldIgnored(std::string_view path, std::string_view kind) {
   return "game state field " + std::string(path) + " ignored: unexpected " + std::string(kind);
 }
+inline std::string fieldRepaired(std::string_view path, double was, double now) {
+  auto text = [](double v) {
+    std::string t = std::to_string(v);
+    if (t.find('.') != std::string::npos) {
+      t.erase(t.find_last_not_of('0') + 1);
+      if (t.back() == '.') t.pop_back();
+    }
+    return t;
+  };
+  return "game state field " + std::string(path) + " repaired: " + text(was) + " read as " + text(now);
+}
 inline std::string tokenNotRecovered(std::string_view why) {
   return "social-network token in the save not recovered: " + std::string(why);
 }

@@ -65,6 +65,57 @@ TEST(StateHardening, SavedWorldPathsMustBeTheGamesOwnWorldFiles) {
   EXPECT_EQ(s.gamestate->currentWorld, "forest");
 }
 
+// A save edited by hand: counts that are negative read as 0, counts that are no number (or not
+// finite) read as their defaults; the rest of the save is kept.
+TEST(StateHardening, NegativeOrNonNumericCountsAreRepairedOnRead) {
+  TempDir dir;
+  GameStateStore first = shelltest::storeIn(dir);
+  startGameState(first, false);
+  saveGame(first);
+  std::string nodes;
+  for (int i = 1; i <= 18; ++i) nodes += std::string("{state = ") + (i == 1 ? "1" : "0") + ", price = 0}, ";
+  auto world = [&](const std::string& file, bool locked) {
+    return "{file = \"" + file + "\", nodes = {" + nodes + "}, startNodeId = 1, isNew = false, isLocked = " +
+           (locked ? "true" : "false") + "}";
+  };
+  ASSERT_TRUE(eng::writeFileAtomic(
+      *first.savePath(),
+      stockSave(dir, "return {version = 2.13, coins = -40, xpboost = 1e999, wolfLevel = -2, "
+                     "boughtItems = {spins = -3, dots = true}, "
+                     "totalScore = {overall = -100, forest = \"lots\", cave = 250, city = -1}, "
+                     "resumesTilNextAd = \"soon\", nextTicker = -7, levelsToAskForName = -3, "
+                     "wolfWorldFile = \"game-worlds/forest.lua\", wolfWorldNodeId = 1, currentWorld = \"forest\", "
+                     "worlds = {forest = " +
+                         world("game-worlds/forest.lua", false) + ", cave = " + world("game-worlds/cave.lua", true) +
+                         ", city = " + world("game-worlds/city.lua", true) + "}}")));
+  GameStateStore s = shelltest::storeIn(dir);
+  eng::LogCapture log;
+  startGameState(s, false);
+  ASSERT_TRUE(s.gamestate);
+  const GameState& g = *s.gamestate;
+  EXPECT_EQ(g.coins, 0);
+  EXPECT_FALSE(g.xpboost);  // not a finite number: not owned
+  EXPECT_EQ(g.wolfLevel, 1);
+  EXPECT_EQ(g.boughtItems.spins, 0);
+  EXPECT_EQ(g.totalScore.overall, 0);
+  EXPECT_EQ(g.totalScore.forest, 0);
+  EXPECT_EQ(g.totalScore.cave, 250);
+  EXPECT_EQ(g.totalScore.city, 0);
+  EXPECT_FALSE(g.resumesTilNextAd);
+  EXPECT_EQ(g.nextTicker, 0);
+  // The nickname countdown goes below zero by design and is kept.
+  EXPECT_EQ(g.levelsToAskForName, -3);
+  EXPECT_TRUE(log.contains(state::texts::fieldRepaired("coins", -40, 0)));
+  EXPECT_TRUE(log.contains(state::texts::fieldRepaired("boughtItems.spins", -3, 0)));
+
+  // What was read is written back repaired.
+  saveGame(s);
+  GameStateStore again = shelltest::storeIn(dir);
+  startGameState(again, false);
+  EXPECT_EQ(again.gamestate->coins, 0);
+  EXPECT_EQ(again.gamestate->totalScore.overall, 0);
+}
+
 TEST(StateHardening, AFirstStartWhoseWorldFileFailsWritesNoSave) {
   TempDir dir;
   GameStateStore s = shelltest::storeIn(dir);
@@ -111,7 +162,8 @@ TEST(StateHardening, CreditedGiftsSurviveAResetAndStayBounded) {
 }
 
 TEST(StateHardening, CreditedGiftsOfAnOlderSaveReadAsTheOldest) {
-  lua::Value tree = toTree(GameState{});
+  const GameState blank;
+  lua::Value tree = toTree(blank);
   auto gifts = lua::Table::make();
   gifts->set(std::string("g1"), lua::Value(true));
   gifts->set(std::string("g2"), lua::Value(123.0));
