@@ -7,6 +7,7 @@
 #include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/shop/scene_menu_poor.hpp"
+#include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
 #include "../../support/game_run.hpp"
 
@@ -56,7 +57,7 @@ TEST_F(PoorPopup, EachButtonRaisesItsEventAndTheCallerRemovesThePopup) {
     ASSERT_TRUE(start());
     game->store().gamestate->coins = 999;
     std::optional<int> raised;
-    bool opened = false, stillOpen = false, idleAgain = false;
+    bool opened = false, stillOpen = false, idleAgain = false, coinStore = false;
     run([&]() -> eng::Task<> {
       opened = co_await openOverCave();
       if (!opened) co_return;
@@ -68,6 +69,12 @@ TEST_F(PoorPopup, EachButtonRaisesItsEventAndTheCallerRemovesThePopup) {
       raised = p->lastEvent;
       stillOpen = poor() == p;
       if (stillOpen) co_return;
+      // Buy coins leads on to the coin store, which its close button leaves.
+      if (co_await until([&] { return std::dynamic_pointer_cast<game::MenuStoreCoinsScene>(current()) != nullptr; }, 10)) {
+        coinStore = true;
+        co_await frames(5);
+        co_await tap(-360, 250);
+      }
       idleAgain = co_await until([&] {
         auto w = worldSelect();
         return w && w->select->getState() == w->idle;
@@ -79,6 +86,7 @@ TEST_F(PoorPopup, EachButtonRaisesItsEventAndTheCallerRemovesThePopup) {
     if (c.event) {
       EXPECT_TRUE(idleAgain);
     }
+    EXPECT_EQ(coinStore, c.event == MenuPoorScene::EVENT_BUY_COINS);
     EXPECT_EQ(game->store().gamestate->coins, 999);
     EXPECT_TRUE(game->store().gamestate->worlds.at("cave").isLocked);
     game.reset();

@@ -1,0 +1,128 @@
+#include "scenes/shop/scene_menu_store.hpp"
+
+#include "code/context.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/registry.hpp"
+#include "engine/log.hpp"
+#include "rigs/menu/menu_kit.hpp"
+#include "shell/game_state_store.hpp"
+
+namespace game {
+namespace {
+
+using Weak = std::weak_ptr<MenuStoreScene>;
+
+struct ShopButton {
+  const char* event;
+  const char* scene;
+};
+constexpr ShopButton kItems{"itemStore from mainStore", "scene-menu-store-items"};
+constexpr ShopButton kWear{"hatStore from mainStore", "scene-menu-store-hats"};
+constexpr ShopButton kCoins{"coinStore from mainStore", "scene-menu-store-coins"};
+
+std::shared_ptr<MenuStoreScene> lockScene(const Weak& weak) {
+  auto s = weak.lock();
+  return s && !s->cleaned() ? s : nullptr;
+}
+
+// Pushes a shop over the hub and waits for its event; a shop that cannot be loaded is logged and
+// the hub goes on.
+eng::Task<> openShop(std::string name, Args args) {
+  Navigator& nav = *ctx().nav;
+  std::shared_ptr<Scene> shop;
+  try {
+    shop = nav.loadScene(name, args);
+  } catch (const std::exception& e) {
+    eng::logLine(std::string("error: ") + e.what());
+    co_return;
+  }
+  nav.pushScene(shop);
+  co_await shop->waitEvent();
+  nav.popScene();
+}
+
+eng::Task<> inputLoop(Weak weak) {
+  for (;;) {
+    co_await eng::nextFrame();
+    auto s = lockScene(weak);
+    if (!s) co_return;
+    auto* gs = menu::state();
+    s->frame->showBalance(gs ? gs->coins : 0);
+    if (!menu::isCurrent(s)) continue;
+    const auto at = menu::releasedOn(*s->layer);
+    if (!at) continue;
+    if (s->frame->close && menu::hits(*s->frame->close, *at)) {
+      if (!menu::claimTap()) continue;
+      s->click->play();
+      s->navEvent(MenuStoreScene::EVENT_DONE);
+      co_return;
+    }
+    const auto [uvX, uvY] = s->frame->patternOffset();
+    const ShopButton* chosen = nullptr;
+    Args args{lua::Value(uvX), lua::Value(uvY)};
+    if (menu::hits(*s->itemsButton, *at)) {
+      chosen = &kItems;
+      args.push_back(s->trailCallback);
+    } else if (menu::hits(*s->wearButton, *at)) {
+      chosen = &kWear;
+      args.push_back(s->costumeCallback);
+    } else if (menu::hits(*s->coinsButton, *at)) {
+      chosen = &kCoins;
+    }
+    if (!chosen || !menu::claimTap()) continue;
+    s->click->play();
+    menu::logEvent(chosen->event);
+    s.reset();
+    co_await openShop(chosen->scene, std::move(args));
+  }
+}
+
+lua::Value callbackArg(const Args& args, std::size_t i) {
+  return i < args.size() && args[i].isFunction() ? args[i] : lua::Value();
+}
+
+void build(MenuStoreScene& scene, const Args& args) {
+  auto& env = scene.env();
+  scene.costumeCallback = callbackArg(args, 0);
+  scene.trailCallback = callbackArg(args, 1);
+  scene.layer = makeLayer(env);
+  auto& L = scene.layer;
+  scene.click = makeSound(env);
+  scene.click->load("resources/sound/Button_Click_1.wav");
+  scene.frame = shop::loadShopFrame(env, shop::ShopFrameDef{L, 0, 0, MenuStoreScene::kTitle, false});
+
+  auto button = [&](unsigned picture, double x) {
+    auto b = menu::picture(env, L, "itemStore", picture, x, 0, 7, nullptr, true);
+    b->decorateAsUIObject();
+    menu::pressFeedback(b);
+    return b;
+  };
+  scene.itemsButton = button(49, -290);
+  scene.wearButton = button(50, 0);
+  scene.coinsButton = button(51, 290);
+
+  Weak weak = std::static_pointer_cast<MenuStoreScene>(scene.selfScene());
+  scene.input = makeThread(env);
+  scene.input->run(inputLoop(weak));
+  scene.onFocus = [weak] {
+    eng::logLine(MenuStoreScene::kOnFocusLog);
+    if (!menu::androidOrKindle()) return;
+    menu::setBackHandler([weak] {
+      if (auto s = lockScene(weak)) {
+        s->click->play();
+        s->input->stop();
+        s->navEvent(MenuStoreScene::EVENT_DONE);
+      }
+      return true;
+    });
+  };
+  scene.pushLayer(L);
+}
+
+const bool registered = [] {
+  Registry::instance().addScene<MenuStoreScene>("scene-menu-store", build);
+  return true;
+}();
+
+}  // namespace
+}  // namespace game
