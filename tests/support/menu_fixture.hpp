@@ -4,8 +4,10 @@
 // services, installed as the running game's context. Touches are given in window pixels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
@@ -83,6 +85,23 @@ struct MenuFixture : ::testing::Test {
       step();
     }
     return pred();
+  }
+  // Lets the loopback server answer every request in flight without moving the game clock: pumps
+  // the client until nothing is pending, so a reply lands on the frame after its request however
+  // loaded the machine is. Bounded by wall time: false when a reply never came.
+  bool awaitReplies(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (http.pendingCount() > 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      http.pump();
+      if (http.pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  // One frame, then the replies to what it sent.
+  bool stepAndAwaitReplies() {
+    step();
+    return awaitReplies();
   }
   // Window pixels of a point in design units (origin at the centre, y up).
   static double wx(double x) { return 480 + x; }

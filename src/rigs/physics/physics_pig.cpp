@@ -80,6 +80,10 @@ bool restOver(const std::weak_ptr<Pig>& self, double until) {
 }
 
 // The idle cycle: blink, then 5 to 9 s of rest cut short by the stop flag; nothing while walking.
+// It holds only a weak_ptr to its pig and polls the pig's own stop flag. The rest wait polls too:
+// GCC 12 destroys a temporary built in a co_await's argument list (such as a lambda converted to
+// the std::function of waitUntil) twice, which once dropped a captured shared_ptr's count below
+// its owners and freed it under the pig.
 eng::Task<> idleCycle(std::weak_ptr<Pig> self) {
   FrameSegment blink{1, 1};
   for (;;) {

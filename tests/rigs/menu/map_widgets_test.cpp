@@ -142,10 +142,11 @@ struct Ticker : Widgets {
     return t;
   }
   // One frame of a caller that asks the ticker to run every frame, as the title screen does.
+  // The server's replies land on the frame after their request, so the counts of frames below
+  // are game time only.
   void frameOfCaller(game::MenuTicker& t) {
     t.start();
-    step();
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    ASSERT_TRUE(stepAndAwaitReplies());
   }
 };
 

@@ -2,7 +2,6 @@
 // the registration under the typed name, the panel and the tray closing after it.
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
@@ -40,10 +39,8 @@ struct SocialFlow : menutest::MenuFixture {
     tray->showFunction([this] { ++shows; });
   }
   bool settle(const std::function<bool()>& pred, int frames = 600) {
-    for (int i = 0; i < frames && !pred(); ++i) {
-      step();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
+    for (int i = 0; i < frames && !pred(); ++i)
+      if (!stepAndAwaitReplies()) return false;
     return pred();
   }
 };

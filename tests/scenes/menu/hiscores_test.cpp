@@ -2,7 +2,6 @@
 // unreadable replies, the extra row and the close button.
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "code/kinds/textbox.hpp"
 #include "scenes/menu/scene_menu_hiscores.hpp"
@@ -20,10 +19,8 @@ struct Hiscores : menutest::MenuFixture {
     return s;
   }
   bool settle(const std::function<bool()>& pred) {
-    for (int i = 0; i < 3000 && !pred(); ++i) {
-      step();
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    for (int i = 0; i < 3000 && !pred(); ++i)
+      if (!stepAndAwaitReplies()) return false;
     return pred();
   }
 };
