@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for the rigs a level loads that are not built yet (the shot's cannons and blocks, the
 // HUD and popups), registered under their names only while no real rig has the name: a cannon that
-// keeps its settings, dynamic boxes for bricks and pigs (the pig an enemy), a patrol that keeps its
-// bounds, and rigs that make nothing.
+// keeps its settings, dynamic boxes for bricks and pigs (the pig an enemy), and rigs that make nothing.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,11 +31,6 @@ struct StandInCannon : game::PhysicsActor, game::LevelCannon {
   void activateSingleMode() override { single = true; }
   void gotoOccupiedState() override { ++occupied; }
   void resetCostume(const std::string&) override {}
-};
-
-struct StandInPatrol : game::PatrolAI {
-  double minX = 0, maxX = 0;
-  void stop() override {}
 };
 
 struct StandInEnemy : game::PhysicsActor {
@@ -89,12 +83,6 @@ inline void registerGameplayStandIns() {
   });
   standIn("physics-pig", [](game::Environment& env, const game::Args& a) -> game::Results {
     return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), true))};
-  });
-  standIn("gameplay-AI-patrolling", [](game::Environment&, const game::Args& a) -> game::Results {
-    auto p = std::make_shared<StandInPatrol>();
-    p->minX = a.at(1).asNumber();
-    p->maxX = a.at(2).asNumber();
-    return {game::patrolHandle(p)};
   });
   return true;
   }();

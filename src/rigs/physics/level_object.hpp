@@ -27,6 +27,8 @@ class PatrolAI {
  public:
   virtual ~PatrolAI() = default;
   virtual void stop() = 0;
+  // Walks again from the enemy's current place (after a relief or a restart).
+  virtual void resetAIRig() {}
 };
 
 // The cannon side of a spawned object (every cannon rig, the moving cannon included).

@@ -245,6 +245,7 @@ eng::Task<> Pig::lookUp(bool on) {
   co_await playSpan(weak, anims.relief);
   auto p = weak.lock();
   if (!p) co_return;
+  if (p->AI) p->AI->resetAIRig();
   p->idleThread_->run(idleCycle(weak));
 }
 
@@ -326,6 +327,8 @@ void Pig::build() {
   }
   f->onKill = callout(PigHit::Kind::Kill);
   stop_ = false;
+  // A restart walks a patrolling pig again from its new place.
+  if (AI) AI->resetAIRig();
   const std::weak_ptr<Pig> me = std::static_pointer_cast<Pig>(self());
   idleThread_->run(idleCycle(me));
 }

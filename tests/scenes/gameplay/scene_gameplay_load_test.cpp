@@ -35,12 +35,12 @@
 #include "shell/start/dev_switches.hpp"
 #include "shell/levels/tile_kinds.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
+#include "rigs/gameplay/patrol_ai.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
 
 using testsupport::StandInCannon;
-using testsupport::StandInPatrol;
 
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
@@ -150,10 +150,11 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_EQ(s->enemiesAtLoad, 1);
   auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
   ASSERT_NE(pig, nullptr);
-  auto patrol = std::dynamic_pointer_cast<StandInPatrol>(pig->AI);
+  auto patrol = std::dynamic_pointer_cast<game::PatrolWalker>(pig->AI);
   ASSERT_TRUE(patrol);
-  EXPECT_EQ(patrol->minX, 384);
-  EXPECT_EQ(patrol->maxX, 512);
+  EXPECT_EQ(patrol->left, 384);
+  EXPECT_EQ(patrol->right, 512);
+  EXPECT_TRUE(pig->hasAI);
 
   ASSERT_EQ(s->anchors.size(), 2u);
   EXPECT_DOUBLE_EQ(s->anchors.at(2)->getLoc().x, 544);
@@ -220,6 +221,57 @@ TEST_F(GameplayLoad, PointsReachTheScoreCounterAndARestartRedrawsItsZeros) {
   EXPECT_EQ(score->getScore(), 0);
   EXPECT_EQ(score->text->text(), "00000");
   EXPECT_EQ(coins->getGameplayCoins(), 20);
+}
+
+// The small level's walking pig (bounds 384 to 512, speed 25): it walks left first, turns on the
+// first frame it is 32 inside either bound, a stop halts it, a restart walks it again; knocked 50
+// up it keeps its velocity and walks no more. The body is placed by hand to reach each case.
+TEST_F(GameplayLoad, AWalkingPigPatrolsItsBoundsAndStopsForGoodWhenKnockedOff) {
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  auto* pig = dynamic_cast<game::Pig*>(&s->enemies[0]->element());
+  ASSERT_NE(pig, nullptr);
+  auto patrol = std::dynamic_pointer_cast<game::PatrolWalker>(pig->AI);
+  ASSERT_TRUE(patrol);
+  const double y = patrol->startY;
+  auto body = [&]() -> eng::Body& { return *pig->physics->body; };  // a restart makes a new body
+  auto place = [&](double x, double atY) {
+    body().setLoc(x, atY);
+    frames(2);
+    return body().getLinearVelocity().x;
+  };
+  // The map's ramp and brick hold the pig between 417 and 447, so the turns are tried with the
+  // bounds narrowed to 400 and 470 (turning at 432 and 438).
+  patrol->left = 400;
+  patrol->right = 470;
+  EXPECT_TRUE(pig->hasAI);
+  EXPECT_NEAR(place(450, y), -25, 1);
+  EXPECT_NEAR(place(430, y), 25, 1);  // turned past the left bound plus 32
+  EXPECT_EQ(pig->getScl().x, -1);
+  EXPECT_NEAR(place(435, y), 25, 1);
+  EXPECT_NEAR(place(445, y), -25, 1);  // turned past the right bound minus 32
+  EXPECT_EQ(pig->getScl().x, 1);
+
+  patrol->stop();
+  EXPECT_FALSE(pig->hasAI);
+  EXPECT_NEAR(place(440, y), 0, 1);
+  s->restartLevel();
+  EXPECT_TRUE(pig->hasAI);
+  EXPECT_NEAR(place(440, patrol->startY), -25, 1);
+
+  body().setLoc(440, patrol->startY + 50);
+  body().setLinearVelocity(120, 0);
+  frames(2);
+  EXPECT_FALSE(pig->hasAI);  // knocked off its path
+  EXPECT_NEAR(body().getLinearVelocity().x, 120, 1);
+  EXPECT_GT(place(420, patrol->startY + 50), 60);  // and it walks no more
+}
+
+// An enemy the patrol cannot walk (none here) logs the error and the level goes on unpatrolled.
+TEST_F(GameplayLoad, APatrolWithoutAWalkingEnemyLogsItsError) {
+  eng::LogCapture log;
+  auto s = load("tests/fixtures/levels/small-level.lua");
+  EXPECT_TRUE(game::loadRig(s->env(), "gameplay-AI-patrolling", {lua::Value(), 0, 100}).empty());
+  EXPECT_TRUE(log.contains(game::kPatrolMissingWalk));
 }
 
 TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn) {
