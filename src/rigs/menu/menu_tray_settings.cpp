@@ -30,31 +30,6 @@ void SettingsTray::forceClose() {
   machine_->goTo(close_);
 }
 
-eng::Task<> SettingsTray::opening(std::weak_ptr<SettingsTray> weak) {
-  auto t = weak.lock();
-  if (!t) co_return;
-  t->iconsVisible(true);
-  auto g = t->group;
-  t.reset();
-  co_await menu::seekScl(g, 1, 1, 0.15, eng::Ease::EaseIn);
-  if (auto q = weak.lock()) {
-    q->animating = false;
-    q->machine_->goTo(q->input_);
-  }
-}
-
-eng::Task<> SettingsTray::closing(std::weak_ptr<SettingsTray> weak) {
-  auto t = weak.lock();
-  if (!t) co_return;
-  auto g = t->group;
-  t.reset();
-  co_await menu::seekScl(g, 1, 0, 0.1, eng::Ease::Linear);
-  if (auto q = weak.lock()) {
-    q->iconsVisible(false);
-    q->animating = false;
-  }
-}
-
 eng::Task<> SettingsTray::resetDialog(std::weak_ptr<SettingsTray> weak) {
   auto t = weak.lock();
   if (!t) co_return;
@@ -153,9 +128,9 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   std::weak_ptr<SettingsTray> weak = t;
   t->machine_ = makeStateMachine(env);
   t->open_ = t->machine_->newState();
-  t->open_->script([weak] { return SettingsTray::opening(weak); });
+  t->open_->script([weak] { return menu::trayOpening(weak); });
   t->close_ = t->machine_->newState();
-  t->close_->script([weak] { return SettingsTray::closing(weak); });
+  t->close_->script([weak] { return menu::trayClosing(weak); });
   t->input_ = t->machine_->newState();
   t->input_->script([weak] { return SettingsTray::input(weak); });
   return t;

@@ -11,6 +11,7 @@
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "rigs/menu/title_shared.hpp"
+#include "rigs/menu/tray_motion.hpp"
 
 namespace game {
 
@@ -42,8 +43,10 @@ class SettingsTray {
 
  private:
   friend std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment&, const MenuTraySettingsDef&);
-  static eng::Task<> opening(std::weak_ptr<SettingsTray> weak);
-  static eng::Task<> closing(std::weak_ptr<SettingsTray> weak);
+  template <class Tray>
+  friend eng::Task<> menu::trayOpening(std::weak_ptr<Tray>);
+  template <class Tray>
+  friend eng::Task<> menu::trayClosing(std::weak_ptr<Tray>);
   static eng::Task<> input(std::weak_ptr<SettingsTray> weak);
   static eng::Task<> resetDialog(std::weak_ptr<SettingsTray> weak);
   void iconsVisible(bool v);

@@ -124,31 +124,6 @@ eng::Task<> SocialTray::toastRun(std::weak_ptr<SocialTray> weak) {
   if (auto q = weak.lock()) q->toastText->setText("");
 }
 
-eng::Task<> SocialTray::opening(std::weak_ptr<SocialTray> weak) {
-  auto t = weak.lock();
-  if (!t) co_return;
-  t->iconsVisible(true);
-  auto g = t->group;
-  t.reset();
-  co_await menu::seekScl(g, 1, 1, 0.15, eng::Ease::EaseIn);
-  if (auto q = weak.lock()) {
-    q->animating = false;
-    q->machine_->goTo(q->input_);
-  }
-}
-
-eng::Task<> SocialTray::closing(std::weak_ptr<SocialTray> weak) {
-  auto t = weak.lock();
-  if (!t) co_return;
-  auto g = t->group;
-  t.reset();
-  co_await menu::seekScl(g, 1, 0, 0.1, eng::Ease::Linear);
-  if (auto q = weak.lock()) {
-    q->iconsVisible(false);
-    q->animating = false;
-  }
-}
-
 namespace {
 // Registers the nickname with the cloud and waits until the reply set the id (or no request went).
 eng::Task<> addUser(const std::string& name) {
@@ -332,9 +307,9 @@ std::shared_ptr<SocialTray> loadMenuTraySocial(Environment& env, const MenuTrayS
       });
   t->machine_ = makeStateMachine(env);
   t->open_ = t->machine_->newState();
-  t->open_->script([weak] { return SocialTray::opening(weak); });
+  t->open_->script([weak] { return menu::trayOpening(weak); });
   t->close_ = t->machine_->newState();
-  t->close_->script([weak] { return SocialTray::closing(weak); });
+  t->close_->script([weak] { return menu::trayClosing(weak); });
   t->input_ = t->machine_->newState();
   t->input_->script([weak] { return SocialTray::input(weak); });
   return t;

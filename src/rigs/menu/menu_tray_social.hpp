@@ -13,6 +13,7 @@
 #include "code/kinds/textbox.hpp"
 #include "code/kinds/thread.hpp"
 #include "rigs/menu/title_shared.hpp"
+#include "rigs/menu/tray_motion.hpp"
 
 namespace game {
 
@@ -54,8 +55,10 @@ class SocialTray {
 
  private:
   friend std::shared_ptr<SocialTray> loadMenuTraySocial(Environment&, const MenuTraySocialDef&);
-  static eng::Task<> opening(std::weak_ptr<SocialTray> weak);
-  static eng::Task<> closing(std::weak_ptr<SocialTray> weak);
+  template <class Tray>
+  friend eng::Task<> menu::trayOpening(std::weak_ptr<Tray>);
+  template <class Tray>
+  friend eng::Task<> menu::trayClosing(std::weak_ptr<Tray>);
   static eng::Task<> input(std::weak_ptr<SocialTray> weak);
   static eng::Task<> leaderboardFlow(std::weak_ptr<SocialTray> weak);
   static eng::Task<> toastRun(std::weak_ptr<SocialTray> weak);
