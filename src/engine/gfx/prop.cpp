@@ -23,6 +23,9 @@ std::optional<Rect> Prop::getBounds() const {
 bool Prop::inside(double worldX, double worldY, double pad) const {
   const auto b = getBounds();
   if (!b) return false;
+  // A prop scaled to nothing covers no point (its inverse would send every point to its origin).
+  const Affine w = worldMatrix();
+  if (w.a * w.d - w.b * w.c == 0) return false;
   const Vec2 m = worldToModel(worldX, worldY);
   return m.x >= b->xMin() - pad && m.x <= b->xMax() + pad && m.y >= b->yMin() - pad && m.y <= b->yMax() + pad;
 }

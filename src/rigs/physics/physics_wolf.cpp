@@ -26,6 +26,7 @@
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
 
 namespace game {
 namespace {
@@ -143,7 +144,6 @@ void Wolf::stopTrail() {
 }
 
 void Wolf::powerReset() {
-  power = 0;
   beginContacts_ = 0;
   if (mainFixture) {
     mainFixture->fixture->setSensor(false);
@@ -153,6 +153,13 @@ void Wolf::powerReset() {
     ballFixture->fixture->setSensor(true);
     ballFixture->ball = false;
   }
+  if (!baseMass_ && physics && physics->body) {
+    const auto* sc = ShellContext::current();
+    const bool low = sc && sc->config && sc->config->LOW_GRAVITY;
+    baseMass_ = physics->body->getMass() * (low ? 2 : 1);
+  }
+  setBaseMassData();
+  power = 0;
 }
 
 void Wolf::gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon) {

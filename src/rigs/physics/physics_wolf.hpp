@@ -11,6 +11,7 @@
 
 #include "code/kinds/sprite.hpp"
 #include "code/mixins/event_publisher.hpp"
+#include "engine/io/json.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/physics/wolf_rules.hpp"
 
@@ -28,6 +29,14 @@ class Layer;
 class Sound;
 class State;
 class StateMachine;
+
+// What the powers reach outside the level: analytics, the achievement report and the save. Unset
+// members go to the running game's services (nothing when it has none).
+struct WolfServices {
+  std::function<void(const std::string& name, const eng::Json& data)> logEvent;
+  std::function<void(const std::string& id)> reportAchievementStatus;
+  std::function<void()> saveGame;
+};
 
 struct WolfDef {
   std::shared_ptr<Layer> layer;
@@ -60,6 +69,9 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   Phase phase() const { return phase_; }
   void acquireFitter(const std::shared_ptr<CameraFitter>& f) { fitter_ = f; }
   void setDidFireCallback(std::function<void()> fn) { didFire_ = std::move(fn); }
+  // Loads a power (a POWER_ value, 0 for none) for the next shot.
+  void doPowerup(int kind);
+  WolfServices services;
   // The trail the player wears (`trail` of the game state): its effect follows each flight.
   void changeTrail();
   const std::optional<std::string>& trailEffect() const { return trailKey_; }
@@ -78,6 +90,9 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   friend std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def);
   void go(Phase p, std::shared_ptr<GameplayCannon> cannon = nullptr, double ix = 0, double iy = 0);
   void powerReset();
+  void logEvent(const std::string& name, int powerKind);
+  // The body's mass data: the base mass and the base rotational inertia of every shot.
+  void setBaseMassData();
   void stopTrail();
   void startTrail();
   void clearDots();
@@ -100,6 +115,11 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   wolf::CrashSprites crash_;
   wolf::ImpactLatch impact_;
   int beginContacts_ = 0;
+  // The powers' per-shot counts; the base mass is read at the first power reset of the level.
+  static constexpr double kBaseInertia = 0.6;
+  std::optional<double> baseMass_;
+  int bigBombsLeft_ = 0, volleysLeft_ = 0, steeringFrames_ = 0;
+  bool rocketSpent_ = true;
   bool falling_ = false;
   Phase phase_ = Phase::None;
 };

@@ -18,6 +18,7 @@
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "scenes/gameplay/play_rules.hpp"
@@ -50,6 +51,10 @@ const char* nameOf(Play p) {
 }
 
 double now() { return ctx().engine->clock().elapsed(); }
+
+void queueOff(GameplayScene& s, bool off) {
+  if (s.queueRig) s.queueRig->setDisable(off);
+}
 
 std::shared_ptr<GameplayCannon> cannonOf(const std::shared_ptr<LevelObject>& o) {
   return std::dynamic_pointer_cast<GameplayCannon>(o);
@@ -187,6 +192,7 @@ bool inCannonFrame(const WeakScene& ws) {
   auto c = lock(ws);
   if (!c) return false;
   auto& s = *c.s;
+  if (s.pauseMenuOpen()) return true;
   auto* touch = ctx().touch;
   auto cannon = cannonOf(s.currentCannon);
   if (touch && touch->down() && isCurrent(s)) {
@@ -219,6 +225,7 @@ eng::Task<> inCannonState(WeakScene ws) {
     auto& s = *c.s;
     s.busy = false;
     auto cannon = cannonOf(s.currentCannon);
+    if (s.queueRig) s.queueRig->setCannon(cannon);
     if (s.wolfRig) s.wolfRig->gotoInCannonState(cannon);
     if (cannon) {
       cannon->gotoOccupiedState();
@@ -230,6 +237,21 @@ eng::Task<> inCannonState(WeakScene ws) {
     s.cheatSetClickEnabled(true);
   }
   while (!framed(ws)) co_await eng::nextFrame();
+  {
+    // The queue comes on and pulses its icons, unless the pause menu is open.
+    std::shared_ptr<PowerUpQueue> queue;
+    if (auto c = lock(ws)) {
+      if (c.s->pauseMenuOpen())
+        queueOff(*c.s, true);
+      else
+        queue = c.s->queueRig;
+    }
+    if (queue) {
+      auto pulse = queue->pulseAll();
+      queue.reset();
+      co_await pulse;
+    }
+  }
   while (inCannonFrame(ws)) co_await eng::nextFrame();
 }
 
@@ -239,6 +261,7 @@ eng::Task<> aimState(WeakScene ws) {
     auto c = lock(ws);
     if (!c) co_return;
     c.s->busy = true;
+    queueOff(*c.s, true);
     c.m->cue(Cue::Pull);
     cannon = cannonOf(c.s->currentCannon);
     if (!cannon) co_return;
@@ -259,6 +282,7 @@ eng::Task<> fireState(WeakScene ws) {
   s.killsThisShot = 0;
   if (power <= 0) {
     s.busy = false;
+    queueOff(s, false);
     c.m->go(Play::InCannon);
     c.m->cue(Cue::Quiet);
     co_return;
@@ -267,6 +291,7 @@ eng::Task<> fireState(WeakScene ws) {
   s.cheatSetClickEnabled(false);
   const auto impulse = cannon::launchImpulse(angle, power);
   s.busy = false;
+  queueOff(s, false);  // power-ups can be used in flight
   c.m->cue(Cue::Shot);
   if (s.wolfRig) s.wolfRig->gotoFireState(cannon, impulse.x, impulse.y);
   c.m->go(Play::Flight);
@@ -427,6 +452,7 @@ eng::Task<> tutorialState(WeakScene ws) {
   if (auto c = lock(ws)) {
     c.s->busy = true;
     c.s->cheatSetClickEnabled(false);
+    queueOff(*c.s, true);
   }
   for (;;) {
     co_await eng::nextFrame();
@@ -435,6 +461,7 @@ eng::Task<> tutorialState(WeakScene ws) {
     auto* t = ctx().touch;
     if (t && t->up() && isCurrent(*c.s)) {
       c.s->busy = false;
+      queueOff(*c.s, false);
       c.m->go(Play::InCannon);
       co_return;
     }
@@ -447,6 +474,7 @@ eng::Task<> endState(WeakScene ws, bool win) {
   auto& s = *c.s;
   stopPlay(s);
   s.busy = true;
+  queueOff(s, true);
   if (s.music) s.music->stop();
   if (s.steeringSong) s.steeringSong->stop();
   if (s.pauseButton) s.pauseButton->setVisible(false);

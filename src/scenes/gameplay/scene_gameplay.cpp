@@ -28,6 +28,7 @@
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
@@ -244,7 +245,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (auto start = std::dynamic_pointer_cast<GameplayCannon>(s.currentCannon)) s.playCamera->setCurCannon(start);
 
   // 23. The power-up queue.
-  s.queue = first(load(env, "gameplay-hud-queue", {hud, s.definition.table.field("queue"), s.wolf, lua::Value(), s.fitter}));
+  s.queueRig = loadPowerUpQueue(env, {s.hudLayer, s.definition.queue, s.wolfRig});
+  s.queue = powerUpQueueHandle(s.queueRig);
   env.setContentName("queue", s.queue);
 
   // 24. The pause button, then the pause menu; the button's clicks start disabled.
@@ -411,7 +413,12 @@ void GameplayScene::changeCannonCostume() {
   for (auto& c : cannons) c->asCannon()->resetCostume(costume);
 }
 
-void GameplayScene::resetQueue() {}
+void GameplayScene::resetQueue() {
+  if (!queueRig) return;
+  queueRig->reset(queueRig->levelList);
+  queueRig->setDisable(true);
+  queueRig->setCannon(std::dynamic_pointer_cast<GameplayCannon>(currentCannon));
+}
 
 void GameplayScene::restartStateMachines() {
   if (restartMachines) restartMachines();

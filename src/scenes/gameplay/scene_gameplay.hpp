@@ -36,6 +36,7 @@ class CameraAnchor;
 class Camera;
 class GameplayCamera;
 class PlayMachine;
+class PowerUpQueue;
 class Textbox;
 class Wolf;
 class Sound;
@@ -94,6 +95,7 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // Rigs of the HUD and popups, as their rigs return them.
   lua::Value scoreCounter, coinCounter, coinStore, successPopup, failurePopup, tutorialCard, queue, pauseMenu;
+  std::shared_ptr<PowerUpQueue> queueRig;  // the rig behind `queue`
   std::shared_ptr<Sprite> ballHalf1, ballHalf2;
   std::shared_ptr<Sprite> cheatButton, pauseButton;
   bool pausePressed = false;
@@ -155,6 +157,9 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::function<void()> enterNextShot;
   // What the pause button's release opens: the coin counter shown, the pause menu, the queue off.
   std::function<void()> onPause;
+  // Whether the pause menu is open (its `isActive`); unset while the level has none.
+  std::function<bool()> pauseMenuActive;
+  bool pauseMenuOpen() const { return pauseMenuActive && pauseMenuActive(); }
   std::function<void()> restartMachines;
   // Counts state changes of the play machine and restarts; a kill-wall move scheduled at one count
   // runs only if the count has not moved when its second has passed.

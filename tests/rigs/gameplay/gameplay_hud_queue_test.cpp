@@ -1,0 +1,145 @@
+// The power-up queue on the real gameplay scene of a fixture level whose list is fire twice, an
+// unknown name and a rocket: the row it builds, loading by a tap, giving back by a tap on the power
+// icon or on another icon, the use at the shot, the grey row in flight, and what addItem takes.
+#include <gtest/gtest.h>
+
+#include "code/kinds/sprite.hpp"
+#include "generated/sprite_indices.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
+#include "rigs/physics/physics_wolf.hpp"
+#include "shell/constants/game_constants.hpp"
+#include "support/play_scene.hpp"
+
+namespace {
+
+using Play = game::PlayMachine::Play;
+
+struct QueueScene : testsupport::PlayScene {
+  std::vector<std::pair<std::string, int>> events;
+  QueueScene() : PlayScene("tests/fixtures/levels/power-level.lua") {
+    s->wolfRig->services.logEvent = [this](const std::string& n, const eng::Json& d) {
+      events.emplace_back(n, d.at("power").get<int>());
+    };
+  }
+  game::PowerUpQueue& q() { return *s->queueRig; }
+  // In the cannon with the queue on and its pulse over.
+  void ready() {
+    ASSERT_TRUE(until(Play::InCannon));
+    for (int i = 0; i < 900 && (q().isDisabled() || q().isPulsing()); ++i) frames(1);
+    ASSERT_FALSE(q().isDisabled());
+  }
+  void tapAt(eng::Vec2 w) {
+    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, w.x, w.y, 1});
+    frames(2);
+    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, w.x, w.y, 1});
+    frames(40);  // the icon's flight and the row's slide
+  }
+  void tapItem(int k) {
+    auto at = q().tapPoint(k);
+    ASSERT_TRUE(at.has_value()) << "item " << k;
+    tapAt(*at);
+  }
+  void tapPowerIcon() { tapAt(s->wolfRig->powerIcon->getLoc()); }
+  // The item each slot holds, and the x of each waiting icon.
+  std::vector<int> row() {
+    std::vector<int> out;
+    for (const auto& slot : q().slots()) out.push_back(slot.item);
+    return out;
+  }
+  double iconX(int k) { return q().items()[static_cast<std::size_t>(k)].icon->getLoc().x; }
+};
+
+TEST_F(QueueScene, BuildsOneIconPerKnownEntryAtTheNextPlaces) {
+  ASSERT_EQ(q().items().size(), 3u);
+  EXPECT_EQ(q().items()[0].name, "fire");
+  EXPECT_EQ(q().items()[1].name, "fire");
+  EXPECT_EQ(q().items()[2].name, "rocket");
+  EXPECT_EQ(q().items()[2].icon->index(), static_cast<unsigned>(SD_GAMEPLAY_POWERUP_ROCKET));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(iconX(k), 72.0 * k, 1e-6);
+  EXPECT_EQ(q().getItemCount(), 3);
+  EXPECT_TRUE(q().isDisabled());  // until the machine turns it on in the cannon
+}
+
+TEST_F(QueueScene, LoadsGivesBackAndSwapsByTaps) {
+  ready();
+  tapItem(1);
+  EXPECT_EQ(s->wolfRig->power, game::POWER_FLAME);
+  EXPECT_EQ(q().loadedItem(), 1);
+  EXPECT_EQ(row(), (std::vector<int>{0, 2, -1}));
+  EXPECT_NEAR(iconX(2), 72, 1e-6);
+  EXPECT_EQ(q().getItemCount(), 3);
+  const auto iconAt = s->wolfRig->powerIcon->getLoc();
+  EXPECT_NEAR(iconAt.x, cannon->getIconLoc().x, 1e-6);
+  EXPECT_EQ(s->wolfRig->powerIcon->index(), static_cast<unsigned>(SD_GAMEPLAY_POWERUP_FLAME));
+
+  // The power icon at the cannon gives it back to the end of the row.
+  tapPowerIcon();
+  EXPECT_EQ(s->wolfRig->power, 0);
+  EXPECT_EQ(q().loadedItem(), -1);
+  EXPECT_EQ(row(), (std::vector<int>{0, 2, 1}));
+  EXPECT_NEAR(iconX(1), 144, 1e-6);
+  EXPECT_EQ(s->wolfRig->powerIcon->index(), 0u);
+
+  // With the second fire loaded, a tap on the first gives the second back first, then loads it.
+  tapItem(1);
+  tapItem(0);
+  EXPECT_EQ(q().loadedItem(), 0);
+  EXPECT_EQ(row(), (std::vector<int>{2, 1, -1}));
+  EXPECT_NEAR(iconX(2), 0, 1e-6);
+  EXPECT_NEAR(iconX(1), 72, 1e-6);
+  const std::vector<std::pair<std::string, int>> want = {
+      {"powChoose", 2}, {"powCancel", 2}, {"powChoose", 2}, {"powCancel", 2}, {"powChoose", 2}};
+  EXPECT_EQ(events, want);
+}
+
+TEST_F(QueueScene, FiringUsesTheLoadedItemUpAndTheRowGreysInFlight) {
+  ready();
+  tapItem(1);
+  shoot(120, 0);
+  ASSERT_TRUE(until(Play::Flight, 10));
+  EXPECT_TRUE(q().items()[1].used);
+  EXPECT_EQ(q().getItemCount(), 2);
+  EXPECT_EQ(row(), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(q().isDisabled());
+  frames(2);
+  EXPECT_FLOAT_EQ(q().items()[0].icon->color().r, 0.5f);
+  // A tap in flight does nothing to the row.
+  const auto first = q().tapPoint(0);
+  ASSERT_TRUE(first.has_value());
+  tapAt(*first);
+  EXPECT_EQ(row(), (std::vector<int>{0, 2}));
+  // The next power-up goes to the place after the two left.
+  auto icon = q().addItem("steering");
+  ASSERT_TRUE(icon);
+  EXPECT_NEAR(icon->getLoc().x, 144, 1e-6);
+  EXPECT_EQ(q().getItemCount(), 3);
+  EXPECT_FALSE(q().addItem("portal"));
+  EXPECT_EQ(q().getItemCount(), 3);
+}
+
+TEST_F(QueueScene, AShotWithoutAPowerLeavesTheRowAsItWas) {
+  ready();
+  shoot(120, 0);
+  ASSERT_TRUE(until(Play::Flight, 10));
+  EXPECT_EQ(q().getItemCount(), 3);
+  EXPECT_EQ(row(), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(q().isDisabled());
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(QueueScene, ARestartRebuildsTheRowFromTheLevelsList) {
+  ready();
+  tapItem(0);
+  shoot(120, 0);
+  q().addItem();
+  EXPECT_EQ(q().items().size(), 4u);
+  s->restartLevel();
+  EXPECT_EQ(q().items().size(), 3u);
+  EXPECT_EQ(q().getItemCount(), 3);
+  EXPECT_EQ(row(), (std::vector<int>{0, 1, 2}));
+  EXPECT_DOUBLE_EQ(q().nextPlace(), 216);
+  EXPECT_TRUE(q().isDisabled());
+  EXPECT_EQ(s->wolfRig->power, 0);
+}
+
+}  // namespace
