@@ -36,6 +36,7 @@ struct PhysicsFixture {
   // an empty one is skipped), the wolf's power flags and the markers other rigs read.
   std::function<void()> onExplosion, onKill, onIronBall;
   bool flame = false, rocket = false, ball = false;
+  bool usingAlt = false;  // the wolf's main fixture while the ball fixture stands in for it
   bool isIronBall = false, isMovingPlatform = false, isExplosion = false;
 
   // Makes the record of an engine fixture and makes it the fixture's owner.

@@ -218,6 +218,12 @@ void Body::resetMass() {
 
 double Body::getMass() const { return body_ ? body_->GetMass() : 0.0; }
 
+double Body::getInertia() const {
+  if (!body_) return 0.0;
+  const b2Vec2 c = body_->GetLocalCenter();
+  return body_->GetInertia() - body_->GetMass() * b2Dot(c, c);
+}
+
 void Body::setMassData(double mass, double inertia) {
   apply(
       [=](b2Body& b) {

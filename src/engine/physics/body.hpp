@@ -66,6 +66,8 @@ class Body : public std::enable_shared_from_this<Body> {
   BodyType getType() const { return type_; }
 
   double getMass() const;
+  // Rotational inertia about the centre of mass (kg m^2); 0 with fixed rotation.
+  double getInertia() const;
   // Mass (kg) and rotational inertia about the centre of mass (kg m^2).
   void setMassData(double mass, double inertia);
 

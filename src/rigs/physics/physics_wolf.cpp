@@ -15,13 +15,16 @@
 #include "engine/anim/seek_move.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
+#include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/physics/gameplay_world.hpp"
 #include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_bomb.hpp"
 #include "rigs/physics/physics_object.hpp"
+#include "rigs/physics/wolf_texts.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state_store.hpp"
@@ -143,23 +146,15 @@ void Wolf::stopTrail() {
   if (auto* level = levelOf(env_)) level->followEffect(*trailKey_, nullptr);
 }
 
-void Wolf::powerReset() {
-  beginContacts_ = 0;
-  if (mainFixture) {
-    mainFixture->fixture->setSensor(false);
-    mainFixture->flame = mainFixture->rocket = false;
-  }
-  if (ballFixture) {
-    ballFixture->fixture->setSensor(true);
-    ballFixture->ball = false;
-  }
-  if (!baseMass_ && physics && physics->body) {
-    const auto* sc = ShellContext::current();
-    const bool low = sc && sc->config && sc->config->LOW_GRAVITY;
-    baseMass_ = physics->body->getMass() * (low ? 2 : 1);
-  }
+void Wolf::acquireFitter(const std::shared_ptr<CameraFitter>& f) {
+  fitter_ = f;
+  if (bigBomb) bigBomb->acquireFitter(f);
+  for (auto& b : smallBombs) b->acquireFitter(f);
+}
+
+void Wolf::startSpinning() {
+  physics->body->setFixedRotation(false);
   setBaseMassData();
-  power = 0;
 }
 
 void Wolf::gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon) {
@@ -170,8 +165,10 @@ void Wolf::gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon) {
   body.setAwake(false);
   body.setFixedRotation(true);
   setVisible(false);
-  mainFixture->fixture->setRestitution(0.3);
+  mainFixture->fixture->setRestitution(kRestitution);
   mainFixture->flame = mainFixture->rocket = false;
+  effect("wolf_fire", false);
+  effect("rocket", false);
   balloon->setVisible(false);
   power = 0;
   powerIcon->setIndex(0);
@@ -208,6 +205,21 @@ void Wolf::gotoInCannonState(const std::shared_ptr<GameplayCannon>& cannon, bool
   crash_.clear();
 }
 
+namespace {
+// The frame's touch as the power step reads it: anywhere on the screen, its point on the wolf's layer.
+Wolf::PowerTouch touchNow(const Wolf& w) {
+  Wolf::PowerTouch t;
+  const auto* touch = ctx().touch;
+  if (!touch) return t;
+  t.wentDown = touch->down();
+  t.held = touch->isDown();
+  const auto p = touch->position();
+  auto layer = w.getLayer();
+  t.point = layer && layer->viewport() ? layer->wndToWorld(p.x, p.y) : p;
+  return t;
+}
+}  // namespace
+
 eng::Task<> wolfFlight(std::weak_ptr<Wolf> w) {
   eng::Vec2 prev{};
   double speed = 0.5;
@@ -237,11 +249,13 @@ eng::Task<> wolfFlight(std::weak_ptr<Wolf> w) {
       speed += 0.01;
       if (s->flash->loaded()) s->flash->setSpeed(speed);
     }
+    s->powerStep(touchNow(*s));
     prev = at;
   }
 }
 
 void Wolf::gotoFireState(const std::shared_ptr<GameplayCannon>& cannon, double ix, double iy) {
+  if (power != 0) logEvent(wolf::texts::kItemFire, power);
   phase_ = Phase::Fire;
   machine_->goTo(state_);
   stopTrail();
@@ -278,6 +292,7 @@ void Wolf::gotoDizzyState() {
   phase_ = Phase::Dizzy;
   machine_->goTo(state_);
   stopTrail();
+  endOfShotCleanUp();
   crash_.clearShown();
   setPropScl(1, 1);
   setPropRot(-physics->body->getRot());
@@ -312,6 +327,7 @@ void Wolf::gotoCelebratoryState() {
   if (phase_ == Phase::Celebratory) return;
   phase_ = Phase::Celebratory;
   stopTrail();
+  endOfShotCleanUp();
   crash_.clearShown();
   setPropScl(1, 1);
   setPropRot(-physics->body->getRot());
@@ -325,7 +341,7 @@ void Wolf::impactEvent(PhysicsFixture* other) {
 }
 
 void Wolf::mainContact(eng::ContactPhase phase, PhysicsFixture* other) {
-  if (ballFixture && ballFixture->ball) return;  // ball mode: the ball fixture answers
+  if (mainFixture->usingAlt) return;  // ball mode: the ball fixture answers
   if (phase == eng::ContactPhase::End) {
     if (other && other->isMovingPlatform) onMovingPlatform = false;
     return;
@@ -338,7 +354,7 @@ void Wolf::mainContact(eng::ContactPhase phase, PhysicsFixture* other) {
   if (!pickup) {
     phase_ = Phase::Impact;
     machine_->goTo(state_, {std::any(std::string("impact"))});
-    physics->body->setFixedRotation(false);
+    startSpinning();
     balloon->setVisible(false);
   }
   const bool boundary = typeOf(other, PHYSICS_TYPE_BOUNDARY);
@@ -355,22 +371,15 @@ void Wolf::mainContact(eng::ContactPhase phase, PhysicsFixture* other) {
   }
   if (!pickup) {
     if (power == POWER_FLOAT) {
-      const auto at = getLoc();
-      const double bx = at.x - 24, by = at.y + 24;
-      if (auto* level = levelOf(env_)) {
-        for (double dx : {-12.0, 0.0, 12.0}) level->emitEffect("balloon_pop_smoke", bx + dx, by);
-        level->emitEffect("balloon_pop", bx, by);
-      }
-      balloon->setVisible(false);
-      balloonPop_->play();
-      power = 0;
+      burstBalloon(true);
     } else if (power == POWER_ROCKET) {
       power = 0;
+      effect("rocket", false);
     }
   }
   if (!starsEmitted && hardIntact) {
     const auto at = getLoc();
-    if (auto* level = levelOf(env_)) level->emitEffect("stars", at.x, at.y);
+    burst("stars", at.x, at.y);
     starsEmitted = true;
   }
   impactEvent(other);
@@ -387,7 +396,7 @@ void Wolf::ballContact(eng::ContactPhase phase, PhysicsFixture* other) {
   if (!typeOf(other, PHYSICS_TYPE_POWERUP)) {
     phase_ = Phase::Impact;
     machine_->goTo(state_, {std::any(std::string("impact"))});
-    physics->body->setFixedRotation(false);
+    startSpinning();
   }
   const bool boundary = typeOf(other, PHYSICS_TYPE_BOUNDARY);
   if (boundary && !impact_.boundaryPublished()) {
@@ -469,10 +478,22 @@ std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def) {
     s->load(std::string("resources/sound/") + file);
     return s;
   };
+  w->flameLit_ = sound("Wolf_Fire_Starting_Up_1.L.wav");
   w->fizzle_ = sound("Fire_Fizzle_1.L.wav");
   w->howl_ = sound("Wolf_Howl_2.wav");
   w->pant_ = sound("Wolf_Pant_1.wav");
+  w->teleport_ = sound("Teleport_Poof_2.L.wav");
   w->balloonPop_ = sound("Popping_Balloon_1.L.wav");
+  w->ballSound_ = sound("Heavy_Ball_Rolling_3.L.wav");
+  w->rocketSound_ = sound("Rocket_Whoosh_5.L.wav");
+  w->rocketNode_ = std::make_shared<eng::Transform>();
+  w->rocketNode_->setParent(body.node());
+  w->rocketNode_->setLoc(25, 25);
+
+  // The bombs, parked at the origin until a power drops them.
+  w->bigBomb = loadBomb(env, {false, def.layer, def.world, 0, 0});
+  for (int i = 0; i < 3; ++i) w->smallBombs.push_back(loadBomb(env, {true, def.layer, def.world, 0, 0}));
+  if (def.fitter) w->acquireFitter(def.fitter);
 
   w->machine_ = makeStateMachine(env);
   w->state_ = w->machine_->newState();

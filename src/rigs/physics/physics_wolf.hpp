@@ -21,6 +21,7 @@ class Prop;
 
 namespace game {
 
+class Bomb;
 class CameraAnchor;
 class CameraFitter;
 class GameplayCannon;
@@ -57,8 +58,28 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   bool onMovingPlatform = false;
   bool starsEmitted = false;
   double initShotVelX = 0, initShotVelY = 0;
+  // The per-shot power flags: the one tap of shock and of teleport used, the steering animation
+  // running, the no-power pass of this shot done.
+  bool shocked = false, poofed = false, flapping = false, nopowerpass = false;
   std::shared_ptr<Sprite> powerIcon, balloon;
   std::shared_ptr<PhysicsFixture> mainFixture, ballFixture;
+  // The bombs the bomb and multi-bomb powers drop, built parked with the wolf.
+  std::shared_ptr<Bomb> bigBomb;
+  std::vector<std::shared_ptr<Bomb>> smallBombs;
+
+  // The powers' constants.
+  static constexpr double kRestitution = 0.3, kCaffeineRestitution = 1.25;
+  static constexpr double kBaseInertia = 0.6;
+  static constexpr int kSteeringLimit = 480;
+  static constexpr double kRocketBoost = 500;
+  static constexpr double kBalloonLift = 8, kBalloonCeiling = 2000;
+  static constexpr double kVolleySpeed = 1000;
+
+  // What the power step reads of the touch this frame, the point on the wolf's layer.
+  struct PowerTouch {
+    bool wentDown = false, held = false;
+    eng::Vec2 point;
+  };
 
   void gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon);
   void gotoInCannonState(const std::shared_ptr<GameplayCannon>& cannon, bool force = false);
@@ -67,11 +88,26 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   void gotoCelebratoryState();
   bool isInCannon() const { return phase_ == Phase::InCannon; }
   Phase phase() const { return phase_; }
-  void acquireFitter(const std::shared_ptr<CameraFitter>& f) { fitter_ = f; }
+  // Keeps the camera fitter and hands it to the bombs.
+  void acquireFitter(const std::shared_ptr<CameraFitter>& f);
   void setDidFireCallback(std::function<void()> fn) { didFire_ = std::move(fn); }
   // Loads a power (a POWER_ value, 0 for none) for the next shot.
   void doPowerup(int kind);
   WolfServices services;
+  // The power step of one flight frame (the flight runs it with the frame's touch).
+  void powerStep(const PowerTouch& touch);
+  // For scripts and tools that use the power the way a player does: whether a touch now would set
+  // the loaded power off (or, for the balloon and steering, act while held), and the window point
+  // of the wolf, which a tap for shock must hit (any point serves the tap-anywhere powers;
+  // teleport goes to the point touched, steering turns towards it).
+  bool powerReady() const;
+  eng::Vec2 powerTouchPoint() const;
+  eng::Vec2 windowPointOf(eng::Vec2 world) const;
+  int bigBombsLeft() const { return bigBombsLeft_; }
+  int volleysLeft() const { return volleysLeft_; }
+  bool rocketSpent() const { return rocketSpent_; }
+  int steeringFrames() const { return steeringFrames_; }
+  std::optional<double> baseMass() const { return baseMass_; }
   // The trail the player wears (`trail` of the game state): its effect follows each flight.
   void changeTrail();
   const std::optional<std::string>& trailEffect() const { return trailKey_; }
@@ -93,6 +129,19 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   void logEvent(const std::string& name, int powerKind);
   // The body's mass data: the base mass and the base rotational inertia of every shot.
   void setBaseMassData();
+  void recordPowerUsed();
+  void endOfShotCleanUp();
+  void showGameplaySprite(unsigned index);
+  void showFlipbook();
+  // Starts (following the body) or stops one of the wolf's own effects, "wolf_fire" or "rocket".
+  void effect(const char* key, bool on);
+  void burst(const char* key, double x, double y);
+  void burstBalloon(bool withSound);
+  // The body's angle along its velocity (skipped while it does not move).
+  void pointAlongFlight();
+  // Fixed rotation off for the spin after the first contact; the engine recomputes the mass data
+  // from the fixtures then, so the base mass and inertia are set again after it.
+  void startSpinning();
   void stopTrail();
   void startTrail();
   void clearDots();
@@ -107,7 +156,8 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   std::shared_ptr<CameraFitter> fitter_;
   std::shared_ptr<StateMachine> machine_;
   std::shared_ptr<State> state_;
-  std::shared_ptr<Sound> fizzle_, howl_, pant_, balloonPop_;
+  std::shared_ptr<Sound> fizzle_, howl_, pant_, balloonPop_, flameLit_, teleport_, ballSound_, rocketSound_;
+  std::shared_ptr<eng::Transform> rocketNode_;  // where the rocket effect follows the body
   std::vector<std::shared_ptr<eng::Prop>> dots_;
   std::size_t dotsShown_ = 0;
   std::function<void()> didFire_;
@@ -116,7 +166,6 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   wolf::ImpactLatch impact_;
   int beginContacts_ = 0;
   // The powers' per-shot counts; the base mass is read at the first power reset of the level.
-  static constexpr double kBaseInertia = 0.6;
   std::optional<double> baseMass_;
   int bigBombsLeft_ = 0, volleysLeft_ = 0, steeringFrames_ = 0;
   bool rocketSpent_ = true;

@@ -3,6 +3,7 @@
 // hand, and a stand-in wolf: a 64 x 64 dynamic box whose fixture has the wolf's category.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "code/context.hpp"
@@ -29,6 +30,14 @@ struct LevelScene : game::Scene, game::GameplayLevel {
   void setEffectLayer(std::string_view, const std::shared_ptr<game::Layer>&) override {}
   void emitEffect(std::string_view key, double x, double y) override { emits.push_back({std::string(key), x, y}); }
   void addScore(int points) override { score += points; }
+  // The effects that follow a parent now, by key.
+  std::map<std::string, std::shared_ptr<eng::Transform>> follows;
+  void followEffect(std::string_view key, const std::shared_ptr<eng::Transform>& parent) override {
+    if (parent)
+      follows[std::string(key)] = parent;
+    else
+      follows.erase(std::string(key));
+  }
 };
 
 struct LevelPhysics : ::testing::Test {

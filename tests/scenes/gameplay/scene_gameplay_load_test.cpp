@@ -124,8 +124,9 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
 
   // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
-  // and the two kill walls, and the wolf's. The hidden layer's markers build nothing.
-  EXPECT_EQ(s->world->bodyCount(), 10);
+  // and the two kill walls, and the wolf's with its four bombs. The hidden layer's markers build
+  // nothing.
+  EXPECT_EQ(s->world->bodyCount(), 14);
   EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
 
   ASSERT_EQ(s->cannons.size(), 1u);
@@ -179,8 +180,9 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
                                                            s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
-  // The collision tile, the floor, two walls and the ceiling, and the wolf; no kill walls.
-  EXPECT_EQ(s->world->bodyCount(), 6);
+  // The collision tile, the floor, two walls and the ceiling, and the wolf with its four bombs; no
+  // kill walls.
+  EXPECT_EQ(s->world->bodyCount(), 10);
   EXPECT_FALSE(s->leftKillWall);
   EXPECT_EQ(s->bounds.lower, -300);
   EXPECT_EQ(s->bounds.top, -300 + 512);
