@@ -68,9 +68,7 @@ inline void standIn(const char* name, game::RigBuilder b) {
 inline void registerGameplayStandIns() {
   static const bool once = [] {
   // One name a line, so that helpers taking names off do not collide.
-  for (const char* name : {"gameplay-success-popup",
-                           "gameplay-failure-popup",
-                           "gameplay-hud-queue",
+  for (const char* name : {"gameplay-hud-queue",
                            "gameplay-pausemenu",
                            "sound-ambient",
                            "gameplay-gem-small"})
