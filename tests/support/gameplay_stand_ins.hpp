@@ -67,8 +67,9 @@ inline void standIn(const char* name, game::RigBuilder b) {
 
 inline void registerGameplayStandIns() {
   static const bool once = [] {
-  for (const char* name : {"menu-store-oval", "gameplay-success-popup",
-                           "gameplay-failure-popup", "gameplay-hud-queue", "sound-ambient",
+  // One name a line, so that helpers taking names off do not collide.
+  for (const char* name : {"gameplay-hud-queue",
+                           "sound-ambient",
                            "gameplay-gem-small"})
     standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
   standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
