@@ -251,9 +251,13 @@ eng::Task<> queueTap(std::weak_ptr<PowerUpQueue> weak, int k) {
     }
     if (q->loaded_ >= 0) q->unload(q->loaded_);
     flight = q->load(k);
+    q->loading_ = true;
   }
   if (flight) co_await eng::waitFor(flight);
-  if (auto q = weak.lock()) q->closeGap();
+  if (auto q = weak.lock()) {
+    q->loading_ = false;
+    q->closeGap();
+  }
 }
 
 // Every frame: while the wolf sits in a cannon and the queue is enabled, the icons are white and

@@ -71,6 +71,8 @@ class PowerUpQueue : public Group {
   // Enables the queue and pulses the waiting icons one after the other; ends when the pulse is over.
   eng::Task<> pulseAll();
   bool isPulsing() const { return pulsing_; }
+  // While a loaded icon flies to the cannon the queue takes no taps.
+  bool isLoading() const { return loading_; }
 
   // The level's list, which the scene's resetQueue rebuilds the row from.
   std::vector<levels::QueueEntry> levelList;
@@ -113,6 +115,7 @@ class PowerUpQueue : public Group {
   double nextX_ = 0;
   bool disabled_ = true;
   bool pulsing_ = false;
+  bool loading_ = false;
 };
 
 // Makes the queue as a rig of its own in env: the did-fire callback on the wolf, the watcher thread,

@@ -143,3 +143,35 @@ TEST_F(QueueScene, ARestartRebuildsTheRowFromTheLevelsList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A power picked from the row, fired and set off in flight by the same touches a player makes.
+TEST_F(QueueScene, ARocketFromTheRowBoostsTheFlightOnAHeldTouch) {
+  ready();
+  const auto rocket = q().findWaiting("rocket");
+  ASSERT_TRUE(rocket.has_value());
+  tapItem(*rocket);
+  EXPECT_FALSE(q().isLoading());
+  ASSERT_EQ(s->wolfRig->power, game::POWER_ROCKET);
+  shoot(120, -60);
+  ASSERT_TRUE(until(Play::Flight, 10));
+  frames(5);
+  ASSERT_TRUE(s->wolfRig->powerReady());
+  const double before = std::hypot(s->wolfRig->physics->body->getLinearVelocity().x,
+                                   s->wolfRig->physics->body->getLinearVelocity().y);
+  const auto at = s->wolfRig->powerTouchPoint();
+  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, at.x, at.y, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, at.x, at.y, 1});
+  frames(1);
+  const auto v = s->wolfRig->physics->body->getLinearVelocity();
+  EXPECT_GT(std::hypot(v.x, v.y), before + 0.9 * game::Wolf::kRocketBoost / *s->wolfRig->baseMass());
+  EXPECT_TRUE(s->wolfRig->mainFixture->rocket);
+  EXPECT_FALSE(s->wolfRig->powerReady());
+  EXPECT_TRUE(q().items()[static_cast<std::size_t>(*rocket)].used);
+  const std::vector<std::pair<std::string, int>> want = {{"powChoose", 7}, {"itemFire", 7}};
+  EXPECT_EQ(events, want);
+}
+
+}  // namespace
