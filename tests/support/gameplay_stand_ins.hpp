@@ -67,7 +67,7 @@ inline void standIn(const char* name, game::RigBuilder b) {
 
 inline void registerGameplayStandIns() {
   static const bool once = [] {
-  for (const char* name : {"menu-store-oval", "gameplay-success-popup",
+  for (const char* name : {"gameplay-success-popup",
                            "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
                            "gameplay-gem-small"})
     standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
