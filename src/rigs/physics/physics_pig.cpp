@@ -5,6 +5,7 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/thread.hpp"
@@ -323,6 +324,11 @@ void Pig::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
 void Pig::build() {
   destroy();
   physics->destroyed = false;
+  // The destroy's clean-up forgot the flipbook (its anim, frames and curve): load it again from the
+  // navigator's cache, or the pig would show no picture after its first build.
+  std::vector<FlipbookSegment> segments;
+  for (int i = 0; i < def->segmentCount; ++i) segments.push_back({kFlipbook, def->segments[i].first, def->segments[i].last});
+  setDeck(flash->loadFlashFlipbookAnim(segments).front());
   auto world = world_.lock();
   physics->setWorld(world);
   physics->setBodyType(eng::BodyType::Dynamic);
@@ -360,9 +366,6 @@ void Pig::setUp(Environment& env, const PigDef& kind, const LevelRigArgs& a) {
   fitter_ = fitterOf(a.fitter);
   if (auto* level = gameplayLevelOf(env))
     for (const char* key : {"pigsplode", "pigfetti"}) level->setEffectLayer(key, a.layer);
-  std::vector<FlipbookSegment> segments;
-  for (int i = 0; i < kind.segmentCount; ++i) segments.push_back({kFlipbook, kind.segments[i].first, kind.segments[i].last});
-  flash->loadFlashFlipbookAnim(segments);
   popup_ = loadScorePopup(env, {a.layer});
   hitSound_ = makeSound(env);
   if (kind.porkSounds[1].empty())
