@@ -6,10 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "code/elements/registry.hpp"
 #include "lib/autoplay_search.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "support/game_run.hpp"
 #include "support/gameplay_stand_ins.hpp"
 #include "support/temp_dir.hpp"
@@ -19,24 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLevel = "tests/fixtures/levels/autoplay-level.lua";
-
-// The HUD and popup rigs a level loads, as stand-ins until they exist, and the fixture's forest
-// cannon as the real cannon at its place.
-void registerRigs() {
-  testsupport::registerGameplayStandIns();
-  testsupport::standIn("gameplay-cannon-stand-forest", [](game::Environment& env, const game::Args& a) -> game::Results {
-    const auto r = game::LevelRigArgs::from(a);
-    game::CannonDef d;
-    d.layer = r.layer;
-    d.x = r.x;
-    d.y = r.y;
-    d.fitter = game::fitterOf(r.fitter);
-    d.barrel = {"gameplay", 1};
-    d.plunger = {"gameplay", 2};
-    d.spring = {"gameplay", 3};
-    return {game::levelObjectHandle(game::loadGameplayCannon(env, d))};
-  });
-}
 
 std::string read(const fs::path& p) {
   std::ifstream in(p);
@@ -65,7 +44,7 @@ TEST(AutoplayTouches, ScriptTextReadsBackAsTheSameTouches) {
 struct AutoplayRun : testsupport::GameRun {};
 
 TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
-  registerRigs();
+  testsupport::registerRealCannonStandIn();
   testsupport::TempDir out{"autoplay"};
   autoplay::Options o;
   o.level = kLevel;
@@ -98,6 +77,10 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   game = std::make_unique<game::Game>(*host);
   ASSERT_TRUE(game->start());
   eng::LogCapture log;
+  // Frames of the replay to look at: the level waiting for the shot, and the shot in flight.
+  fs::create_directories(source / "out");
+  host->captureFrame(200, (source / "out/autoplay-fixture-ready.png").string());
+  host->captureFrame(250, (source / "out/autoplay-fixture-shot.png").string());
   run([&]() -> eng::Task<> {
     co_await until([&] { return log.contains("test level "); }, 20000);
   });
