@@ -64,7 +64,7 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
 
   // The replay: the game as `pelloquin --headless --seed 1 --input FILE` runs it, in the same
   // working folder set-up, logs the win.
-  autoplay::prepareWorkFolder(tmp.fsPath() / "replay", source, kLevel);
+  autoplay::prepareWorkFolder(tmp.fsPath() / "replay", source, {kLevel});
   fs::current_path(tmp.fsPath() / "replay");
   eng::HostOptions ho;
   ho.headless = true;

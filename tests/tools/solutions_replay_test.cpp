@@ -73,7 +73,7 @@ TEST(SolutionReplay, EveryCommittedSolutionStillWins) {
       // The solution is named after its definition.
       const std::string want = "game-levels/" + files[i].stem().string() + ".lua";
       const fs::path dir = tmp.fsPath() / files[i].stem();
-      autoplay::prepareWorkFolder(dir, source, sol->level);
+      autoplay::prepareWorkFolder(dir, source, {sol->level});
       const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY + "' --headless --seed " +
                               std::to_string(sol->seed) + " --input '" + files[i].string() + "' --frames " +
                               std::to_string(sol->wonAt + 240) + " > out.log 2>&1";

@@ -384,7 +384,7 @@ std::string scriptText(const std::vector<eng::ScriptedInput>& inputs, const std:
   return out.str();
 }
 
-void prepareWorkFolder(const fs::path& folder, const fs::path& source, const std::string& level) {
+void prepareWorkFolder(const fs::path& folder, const fs::path& source, const std::vector<std::string>& levels) {
   fs::create_directories(folder);
   const fs::path root = fs::absolute(source);
   for (const auto& e : fs::directory_iterator(root)) {
@@ -414,7 +414,10 @@ void prepareWorkFolder(const fs::path& folder, const fs::path& source, const std
     cfg << line << "\n";
   }
   std::ofstream(folder / "config.lua", std::ios::binary | std::ios::trunc) << cfg.str();
-  std::ofstream(folder / kListFile, std::ios::binary | std::ios::trunc) << "return { " << luaQuoted(level) << " }\n";
+  std::ofstream list(folder / kListFile, std::ios::binary | std::ios::trunc);
+  list << "return {\n";
+  for (const auto& l : levels) list << "  " << luaQuoted(l) << ",\n";
+  list << "}\n";
 }
 
 Result search(const Options& opts) {
@@ -428,7 +431,7 @@ Result search(const Options& opts) {
     return S.result;
   }
   const fs::path work = tmpl;
-  prepareWorkFolder(work, fs::absolute(opts.source), opts.level);
+  prepareWorkFolder(work, fs::absolute(opts.source), {opts.level});
   fs::current_path(work);
 
   // The game's log goes to a file; the caller's output stays for the result.

@@ -48,9 +48,9 @@ struct Result {
 Result search(const Options& o);
 
 // A working folder set up like the replay's: `source`'s content linked in, config.lua with the
-// level-list test on and `list` as its list, and the list naming `level`.
+// level-list test on, and its level list naming `levels` (one level for a search or a replay).
 void prepareWorkFolder(const std::filesystem::path& folder, const std::filesystem::path& source,
-                       const std::string& level);
+                       const std::vector<std::string>& levels);
 
 // The touches of one shot: down on the plunger, a drag to the aim point, release (window pixels).
 std::vector<eng::ScriptedInput> shotTouches(std::uint64_t firstFrame, double plungerX, double plungerY, double aimX,
