@@ -6,6 +6,7 @@
 #include "code/kinds/sprite.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
+#include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "support/play_scene.hpp"
@@ -172,6 +173,32 @@ TEST_F(QueueScene, ARocketFromTheRowBoostsTheFlightOnAHeldTouch) {
   EXPECT_TRUE(q().items()[static_cast<std::size_t>(*rocket)].used);
   const std::vector<std::pair<std::string, int>> want = {{"powChoose", 7}, {"itemFire", 7}};
   EXPECT_EQ(events, want);
+}
+
+}  // namespace
+
+namespace {
+
+// The rig by name, as content loads it: entries without a power-up name or with an amount of 0 or
+// less give no icon, an absent amount gives one.
+TEST_F(QueueScene, TheRigByNameTakesOnlyTheEntriesThatNameAPowerUp) {
+  auto entry = [](lua::Value name, lua::Value amount) {
+    auto t = lua::Table::make();
+    t->set(std::string("powerup"), std::move(name));
+    if (!amount.isNil()) t->set(std::string("amount"), std::move(amount));
+    return lua::Value(t);
+  };
+  auto list = lua::Table::make();
+  list->array = {entry("fire", -2), entry("bomb", lua::Value()), entry(5, 3), entry("portal", 2), entry("rocket", 0),
+                 entry("steering", 2)};
+  const auto r = game::loadRig(s->env(), "gameplay-hud-queue",
+                               {game::layerHandle(s->hudLayer), lua::Value(list), s->wolf, lua::Value(), s->fitter});
+  auto other = game::powerUpQueueOf(r.at(0));
+  ASSERT_TRUE(other);
+  std::vector<std::string> names;
+  for (const auto& item : other->items()) names.push_back(item.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"bomb", "steering", "steering"}));
+  EXPECT_DOUBLE_EQ(other->nextPlace(), 216);
 }
 
 }  // namespace
