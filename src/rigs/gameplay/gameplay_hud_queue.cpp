@@ -233,6 +233,19 @@ std::optional<eng::Vec2> PowerUpQueue::tapPoint(int k) const {
   return toWindow(layer_.get(), hudPoint(s.x, s.y));
 }
 
+std::vector<eng::ScriptedInput> PowerUpQueue::loadTouches(int k, std::uint64_t frame) const {
+  const auto at = tapPoint(k);
+  if (!at) return {};
+  eng::ScriptedInput down, up;
+  down.frame = frame;
+  down.kind = eng::ScriptedInput::Kind::Down;
+  up.frame = frame + 3;
+  up.kind = eng::ScriptedInput::Kind::Up;
+  down.x = up.x = at->x;
+  down.y = up.y = at->y;
+  return {down, up};
+}
+
 std::optional<int> PowerUpQueue::findWaiting(const std::string& name) const {
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i].name == name && !items_[i].used && items_[i].slot >= 0) return static_cast<int>(i);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/kinds/group.hpp"
+#include "engine/host_options.hpp"
 #include "engine/task.hpp"
 #include "lua/value.hpp"
 #include "shell/levels/level_definition.hpp"
@@ -84,6 +85,9 @@ class PowerUpQueue : public Group {
   // The window point a tap loads item k from (the centre of its icon in its slot); none for an
   // item that is used, loaded or not there. Scripts and tools tap it the way a player does.
   std::optional<eng::Vec2> tapPoint(int k) const;
+  // The scripted tap on item k's icon at `frame` (down, up three frames later); none when tapPoint
+  // has none.
+  std::vector<eng::ScriptedInput> loadTouches(int k, std::uint64_t frame) const;
   // The first item waiting in the row with the named power-up; none when there is none.
   std::optional<int> findWaiting(const std::string& name) const;
 

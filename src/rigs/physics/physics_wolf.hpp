@@ -11,6 +11,7 @@
 
 #include "code/kinds/sprite.hpp"
 #include "code/mixins/event_publisher.hpp"
+#include "engine/host_options.hpp"
 #include "engine/io/json.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/physics/wolf_rules.hpp"
@@ -102,6 +103,10 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   // teleport goes to the point touched, steering turns towards it).
   bool powerReady() const;
   eng::Vec2 powerTouchPoint() const;
+  // The scripted touch that uses the power: down at `frame` on the window point (the wolf's own
+  // when none is given) and up `holdFrames` later (a held touch acts on every frame in between).
+  std::vector<eng::ScriptedInput> powerTouches(std::uint64_t frame, std::uint64_t holdFrames = 1,
+                                               std::optional<eng::Vec2> at = std::nullopt) const;
   eng::Vec2 windowPointOf(eng::Vec2 world) const;
   int bigBombsLeft() const { return bigBombsLeft_; }
   int volleysLeft() const { return volleysLeft_; }

@@ -352,4 +352,17 @@ eng::Vec2 Wolf::windowPointOf(eng::Vec2 world) const {
 
 eng::Vec2 Wolf::powerTouchPoint() const { return windowPointOf(getLoc()); }
 
+std::vector<eng::ScriptedInput> Wolf::powerTouches(std::uint64_t frame, std::uint64_t holdFrames,
+                                                   std::optional<eng::Vec2> at) const {
+  const eng::Vec2 p = at.value_or(powerTouchPoint());
+  eng::ScriptedInput down, up;
+  down.frame = frame;
+  down.kind = eng::ScriptedInput::Kind::Down;
+  up.frame = frame + std::max<std::uint64_t>(holdFrames, 1);
+  up.kind = eng::ScriptedInput::Kind::Up;
+  down.x = up.x = p.x;
+  down.y = up.y = p.y;
+  return {down, up};
+}
+
 }  // namespace game

@@ -147,12 +147,14 @@ TEST_F(QueueScene, ARestartRebuildsTheRowFromTheLevelsList) {
 
 namespace {
 
-// A power picked from the row, fired and set off in flight by the same touches a player makes.
+// A power picked from the row, fired and set off in flight by the scripted touches a tool gives,
+// the same a player makes.
 TEST_F(QueueScene, ARocketFromTheRowBoostsTheFlightOnAHeldTouch) {
   ready();
   const auto rocket = q().findWaiting("rocket");
   ASSERT_TRUE(rocket.has_value());
-  tapItem(*rocket);
+  touch.queueScript(q().loadTouches(*rocket, touch.stepIndex()));
+  frames(40);
   EXPECT_FALSE(q().isLoading());
   ASSERT_EQ(s->wolfRig->power, game::POWER_ROCKET);
   shoot(120, -60);
@@ -161,11 +163,8 @@ TEST_F(QueueScene, ARocketFromTheRowBoostsTheFlightOnAHeldTouch) {
   ASSERT_TRUE(s->wolfRig->powerReady());
   const double before = std::hypot(s->wolfRig->physics->body->getLinearVelocity().x,
                                    s->wolfRig->physics->body->getLinearVelocity().y);
-  const auto at = s->wolfRig->powerTouchPoint();
-  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, at.x, at.y, 1});
-  frames(2);
-  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, at.x, at.y, 1});
-  frames(1);
+  touch.queueScript(s->wolfRig->powerTouches(touch.stepIndex(), 2));
+  frames(3);
   const auto v = s->wolfRig->physics->body->getLinearVelocity();
   EXPECT_GT(std::hypot(v.x, v.y), before + 0.9 * game::Wolf::kRocketBoost / *s->wolfRig->baseMass());
   EXPECT_TRUE(s->wolfRig->mainFixture->rocket);
