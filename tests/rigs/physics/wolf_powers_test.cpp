@@ -85,6 +85,21 @@ TEST_F(Powers, LoadingSendsCancelForTheOldPowerAndChooseForTheNew) {
   EXPECT_EQ(w->power, 0);
 }
 
+TEST_F(Powers, EveryKindSendsItsChoiceAndItsFireAndIsRecordedAtItsFirstFlight) {
+  world->setGravity(0, 0);
+  for (int kind = game::POWER_CAFFEINE; kind <= game::POWER_MULTI_BOMB; ++kind) {
+    events.clear();
+    fire(kind);
+    const std::vector<std::pair<std::string, int>> want = {{"powChoose", kind}, {"itemFire", kind}};
+    EXPECT_EQ(events, want) << kind;
+    EXPECT_TRUE(store.gamestate->usedPowerups.count(kind)) << kind;
+    w->gotoDizzyState();
+    EXPECT_EQ(w->power, 0) << kind;
+  }
+  EXPECT_EQ(reports, 11);
+  EXPECT_EQ(saves, 11);
+}
+
 TEST_F(Powers, TheFirstFlightOfAKindRecordsItReportsAndSavesOnce) {
   world->setGravity(0, 0);
   fire(game::POWER_FLAME);
