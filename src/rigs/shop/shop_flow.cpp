@@ -3,7 +3,9 @@
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/log.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/number_text.hpp"
 #include "lua/function_ref.hpp"
 #include "rigs/menu/menu_dialog_popup.hpp"
@@ -76,6 +78,18 @@ eng::Task<> offerMoreCoins(double uvX, double uvY) {
     std::vector<lua::Value> args{lua::Value(uvX), lua::Value(uvY)};
     co_await runPopup(coins, std::move(args));
   }
+}
+
+std::string zoneArg(const std::vector<lua::Value>& args, std::size_t i, const std::string& fallback) {
+  if (i < args.size() && args[i].isString()) return args[i].asString();
+  if (i < args.size() && args[i].isNumber()) return eng::numberText(args[i].asNumber());
+  return fallback;
+}
+
+void playVideo(const std::string& zone) {
+  auto& c = ctx();
+  if (c.flags.ANDROID_DEVICE.value_or(false) && c.soundOn && c.mixer) c.mixer->setMasterVolume(0);
+  if (c.platform && c.platform->videoAds) c.platform->videoAds->playVideo(zone, false, false);
 }
 
 void callBack(const lua::Value& fn, const std::string& id) {

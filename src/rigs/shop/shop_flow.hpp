@@ -37,6 +37,13 @@ eng::Task<std::optional<int>> runPopup(std::string scene, std::vector<lua::Value
 // or the coin store (from the pattern offset) as the player chose.
 eng::Task<> offerMoreCoins(double uvX, double uvY);
 
+// The video-ad network's zone of an argument (a number on iOS, a vendor id on Android), or the
+// fallback when the argument is neither.
+std::string zoneArg(const std::vector<lua::Value>& args, std::size_t i, const std::string& fallback);
+// Starts a video of the zone, muting the mixer first on Android with sound on (the host's
+// video-ended listener brings the volume back); nothing without a video-ad network.
+void playVideo(const std::string& zone);
+
 // Calls the callback with the id when it is a function; a failing callback is logged.
 void callBack(const lua::Value& fn, const std::string& id);
 
