@@ -8,7 +8,9 @@
 
 #include "code/elements/navigator.hpp"
 #include "lua/function_ref.hpp"
+#include "code/util/util.hpp"
 #include "rigs/shop/shop_analytics.hpp"
+#include "rigs/shop/shop_openers.hpp"
 #include "scenes/shop/scene_menu_poor.hpp"
 #include "scenes/shop/scene_menu_store_hats.hpp"
 #include "scenes/shop/scene_menu_store_items.hpp"
@@ -309,6 +311,50 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   });
   EXPECT_EQ(opened, (std::vector<std::string>{"Wear", "Items"}));
   EXPECT_TRUE(backAtHub);
+}
+
+}  // namespace
+
+namespace {
+
+// As the pause menu opens the hub: the callbacks handed to it reach the shops, which call them
+// with the new costume or trail; closing everything leaves the screen below current again.
+TEST_F(ListShopRun, TheHubHandsItsCallbacksToTheShopsItOpens) {
+  ASSERT_TRUE(start());
+  std::vector<std::string> costumes, trails;
+  std::shared_ptr<game::Scene> below;
+  bool backBelow = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] {
+          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
+          return t && !t->locked;
+        }))
+      co_return;
+    below = current();
+    game->store().gamestate->coins = 1000;
+    auto costume = game::shop::callbackValue([&](const std::string& id) { costumes.push_back(id); });
+    auto trail = game::shop::callbackValue([&](const std::string& id) { trails.push_back(id); });
+    game::util::runInThread(game::shop::openShopHub(costume, trail));
+    co_await frames(5);
+    for (const double x : {0.0, -290.0}) {  // the wear shop, then the item shop
+      co_await tap(x, 0);
+      co_await frames(5);
+      const double row = x == 0 ? 1 : 4;  // cateye, bubbles
+      co_await tap(-300, game::shop::rowY(static_cast<int>(row)));
+      co_await frames(15);
+      co_await tap(-100, -35);  // OK
+      co_await frames(3);
+      co_await tap(-360, 250);  // the shop's close button
+      co_await frames(3);
+    }
+    co_await tap(-360, 250);  // the hub's
+    co_await frames(3);
+    backBelow = current() == below;
+  });
+  EXPECT_EQ(costumes, std::vector<std::string>{"cateye"});
+  EXPECT_EQ(trails, std::vector<std::string>{"bubbleTrail"});
+  EXPECT_TRUE(backBelow);
+  EXPECT_EQ(game->store().gamestate->coins, 1000 - 50 - 100);
 }
 
 }  // namespace
