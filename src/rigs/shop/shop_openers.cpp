@@ -6,6 +6,7 @@
 #include "engine/log.hpp"
 #include "lua/native_function.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/shop/shop_flow.hpp"
 
 namespace game::shop {
 
@@ -21,16 +22,9 @@ lua::Value callbackValue(std::function<void(const std::string& id)> fn) {
 eng::Task<> openShopHub(lua::Value costumeCallback, lua::Value trailCallback) {
   auto* c = GameContext::current();
   if (!c || !c->nav) co_return;
-  std::shared_ptr<Scene> hub;
-  try {
-    hub = c->nav->loadScene("scene-menu-store", {costumeCallback, trailCallback});
-  } catch (const std::exception& e) {
-    eng::logLine(std::string("error: ") + e.what());
-    co_return;
-  }
-  c->nav->pushScene(hub);
-  co_await hub->waitEvent();
-  c->nav->popScene();
+  std::string hub = "scene-menu-store";
+  std::vector<lua::Value> args{std::move(costumeCallback), std::move(trailCallback)};
+  co_await runScreen(std::move(hub), std::move(args));
   if (c->nav->runGarbageCollector) c->nav->runGarbageCollector();
 }
 

@@ -116,7 +116,7 @@ TEST_F(CoinStore, OnlyAReleaseWithoutADragTapsAndTheListSpringsBackFromBeyondIts
     opened = co_await open();
     if (!opened) co_return;
     for (const auto& c : cases) {
-      co_await drag(0, game::shop::rowY(0), c.dy);
+      co_await drag(-300, game::shop::rowY(0), c.dy);
       co_await frames(15);
       bool tapped = false;
       if (auto f = std::dynamic_pointer_cast<game::MenuFreeCoinsScene>(current())) {
