@@ -14,6 +14,11 @@ namespace {
 namespace texts = shop::texts;
 using Weak = std::weak_ptr<MenuCommercialScene>;
 
+void decline(MenuCommercialScene& s) {
+  shop::logEvent(texts::kAdColony + s.eventPart() + texts::kDecline);
+  s.navEvent(MenuCommercialScene::EVENT_DONE);
+}
+
 eng::Task<> inputLoop(Weak weak, std::shared_ptr<Layer> layer) {
   for (;;) {
     co_await eng::nextFrame();
@@ -29,8 +34,7 @@ eng::Task<> inputLoop(Weak weak, std::shared_ptr<Layer> layer) {
       s->navEvent(MenuCommercialScene::EVENT_DONE);
     } else if (menu::hits(*s->no, *at)) {
       if (!menu::claimTap()) continue;
-      shop::logEvent(texts::kAdColony + s->eventPart() + texts::kDecline);
-      s->navEvent(MenuCommercialScene::EVENT_DONE);
+      decline(*s);
     }
   }
 }
@@ -48,7 +52,16 @@ void build(MenuCommercialScene& scene, const Args& args) {
   scene.yes = menu::picture(env, layer, "popUp", 8, 0, 0, 1000, box);
   scene.no = menu::picture(env, layer, "popUp", 7, 0, 0, 1000, box);
   menu::picture(env, layer, "popUp", 6, 0, 0, 1000, box);
-  thread->run(inputLoop(std::static_pointer_cast<MenuCommercialScene>(scene.selfScene()), layer));
+  Weak weak = std::static_pointer_cast<MenuCommercialScene>(scene.selfScene());
+  thread->run(inputLoop(weak, layer));
+  // The back key answers No, so it never reaches the screen below while the offer is up.
+  scene.onFocus = [weak] {
+    if (!menu::androidOrKindle()) return;
+    menu::setBackHandler([weak] {
+      if (auto s = weak.lock(); s && !s->cleaned()) decline(*s);
+      return true;
+    });
+  };
   scene.pushLayer(layer);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The commercial offer "scene-menu-commercial" (x, y, zone): asks whether to watch a video for
 // coins and starts it on Yes. It pays nothing itself (a watched video's coins come later as a coin
-// gift) and installs no back-key handler. Yes and No both raise EVENT_DONE.
+// gift). Yes and No both raise EVENT_DONE; on Android and Kindle the back key answers No.
 #include <memory>
 #include <string>
 

@@ -80,6 +80,26 @@ TEST_F(DeviceRun, TheCommercialStartsTheVideoOnYesAndClosesEitherWay) {
   EXPECT_EQ(events, (std::vector<std::string>{"adColonyResumeVideoStarted", "adColonyFreeCoinsVideoDecline"}));
 }
 
+TEST_F(DeviceRun, OnAndroidTheBackKeyAnswersTheCommercialWithNo) {
+  ASSERT_TRUE(start("android"));
+  std::optional<int> event;
+  bool handled = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    const std::string commercial = "scene-menu-commercial";
+    game::Args zone{0, 0, lua::Value("resume-zone")};
+    auto offer = co_await push<MenuCommercialScene>(commercial, zone);
+    handled = host->touch().pressBack();
+    co_await frames(1);
+    event = offer->lastEvent;
+    nav().popScene();
+  });
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(event, MenuCommercialScene::EVENT_DONE);
+  EXPECT_EQ(events, std::vector<std::string>{"adColonyResumeVideoDecline"});
+  EXPECT_EQ(videos().calls.count("playVideo"), 0u);
+}
+
 TEST_F(DeviceRun, AResumeOffersTheVideoOnlyWhenTheCounterHasRunOutCoinsAreLowAndAVideoIsReady) {
   struct Case {
     const char* name;

@@ -14,6 +14,7 @@
 #include "scenes/shop/scene_menu_poor.hpp"
 #include "scenes/shop/scene_menu_store_hats.hpp"
 #include "scenes/shop/scene_menu_store_items.hpp"
+#include "rigs/shop/shop_flow.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "../../support/game_run.hpp"
 #include "../../support/menu_fixture.hpp"
@@ -355,6 +356,65 @@ TEST_F(ListShopRun, TheHubHandsItsCallbacksToTheShopsItOpens) {
   EXPECT_EQ(trails, std::vector<std::string>{"bubbleTrail"});
   EXPECT_TRUE(backBelow);
   EXPECT_EQ(game->store().gamestate->coins, 1000 - 50 - 100);
+}
+
+}  // namespace
+
+namespace {
+
+// A purchase on a simulated Android host, where the back key is the only way out: one bought,
+// one refused, one short of coins whose not-enough-coins popup the back key closes.
+TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKeyLeaves) {
+  ASSERT_TRUE(start("android"));
+  struct Seen {
+    double coins;
+    std::string costume;
+  };
+  std::vector<Seen> seen;
+  bool poorShown = false, leftShop = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] {
+          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
+          return t && !t->locked;
+        }))
+      co_return;
+    auto& gs = *game->store().gamestate;
+    gs.coins = 120;
+    const std::string hats = "scene-menu-store-hats";
+    game::Args args{0, 0};
+    game::util::runInThread([](std::string name, game::Args a) -> eng::Task<> {
+      co_await game::shop::runScreen(std::move(name), std::move(a));
+    }(hats, args));
+    co_await frames(5);
+    auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+    if (!shop) co_return;
+    for (const auto& [row, ok] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, true}}) {
+      co_await tap(-300, game::shop::rowY(row));
+      co_await frames(15);
+      if (ok)
+        co_await tap(-100, -35);
+      else
+        co_await tap(100, -39);
+      co_await frames(3);
+      if (std::dynamic_pointer_cast<game::MenuPoorScene>(current())) {
+        poorShown = true;
+        host->touch().pressBack();
+        co_await frames(3);
+      }
+      seen.push_back({gs.coins, gs.costume});
+    }
+    host->touch().pressBack();
+    co_await frames(3);
+    leftShop = current() != shop;
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].coins, 70);  // cateye bought
+  EXPECT_EQ(seen[0].costume, "cateye");
+  EXPECT_EQ(seen[1].coins, 70);  // granny refused
+  EXPECT_EQ(seen[2].coins, 70);  // tallsocks: 200 is more than 70
+  EXPECT_EQ(seen[2].costume, "cateye");
+  EXPECT_TRUE(poorShown);
+  EXPECT_TRUE(leftShop);
 }
 
 }  // namespace
