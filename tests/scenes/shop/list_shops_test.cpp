@@ -274,7 +274,14 @@ TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought)
 
 namespace {
 
-struct ListShopRun : testsupport::GameRun {};
+struct ListShopRun : testsupport::GameRun {
+  eng::Task<bool> titleReady() {
+    co_return co_await until([&] {
+      auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
+      return t && !t->locked;
+    });
+  }
+};
 
 // The hub opens both shops with its pattern offset; each is drawn and left with its close button.
 TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
@@ -282,11 +289,7 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   std::vector<std::string> opened;
   bool backAtHub = false;
   run([&]() -> eng::Task<> {
-    if (!co_await until([&] {
-          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
-          return t && !t->locked;
-        }))
-      co_return;
+    if (!co_await titleReady()) co_return;
     auto& nav = *game->context().nav;
     auto hub = nav.loadScene("scene-menu-store", {});
     nav.pushScene(hub);
@@ -326,11 +329,7 @@ TEST_F(ListShopRun, TheHubHandsItsCallbacksToTheShopsItOpens) {
   std::shared_ptr<game::Scene> below;
   bool backBelow = false;
   run([&]() -> eng::Task<> {
-    if (!co_await until([&] {
-          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
-          return t && !t->locked;
-        }))
-      co_return;
+    if (!co_await titleReady()) co_return;
     below = current();
     game->store().gamestate->coins = 1000;
     auto costume = game::shop::callbackValue([&](const std::string& id) { costumes.push_back(id); });
@@ -373,11 +372,7 @@ TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKey
   std::vector<Seen> seen;
   bool poorShown = false, leftShop = false;
   run([&]() -> eng::Task<> {
-    if (!co_await until([&] {
-          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
-          return t && !t->locked;
-        }))
-      co_return;
+    if (!co_await titleReady()) co_return;
     auto& gs = *game->store().gamestate;
     gs.coins = 120;
     const std::string hats = "scene-menu-store-hats";
