@@ -31,6 +31,7 @@
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "support/gameplay_stand_ins.hpp"
+#include "support/menu_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -38,43 +39,22 @@ namespace {
 using Play = game::PlayMachine::Play;
 using Menu = game::PauseMenu;
 
-struct PauseMenuRun : ::testing::Test {
-  eng::Engine engine;
-  eng::ActionManager actions{engine};
-  eng::TouchSensor touch{engine};
-  lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
-  game::GameStateStore store;
+// The menus' bench (960 by 640, UI scale 1, a game state) with the content globals of a level and
+// a save folder whose writes and master volume the tests read.
+struct PauseMenuRun : menutest::MenuFixture {
   testsupport::TempDir tmp{"pause"};
   std::optional<double> volume;
-  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
   std::shared_ptr<game::GameplayScene> s;
   std::shared_ptr<Menu> menu;
   std::shared_ptr<game::GameplayCannon> cannon;
 
   PauseMenuRun() {
     testsupport::registerGameplayStandIns();
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.touch = &touch;
-    ctx.lua = &lua;
-    ctx.nav = nav;
-    ctx.screen.logical.unitsX = 960;
-    ctx.screen.logical.unitsY = 640;
-    ctx.screen.logical.uiScaleX = ctx.screen.logical.uiScaleY = 1;
-    game::GameContext::setCurrent(&ctx);
     shell.config = std::make_shared<game::DevSwitches>();
-    store.gamestate.emplace();
     store.services.saveFolder = [this] { return std::optional<std::string>(tmp.path()); };
     store.services.setMasterVolume = [this](double v) { volume = v; };
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
-    game::registerFontsAndSpriteDecks();
     game::installSpriteIndices(lua);
   }
   void load() {
@@ -87,33 +67,28 @@ struct PauseMenuRun : ::testing::Test {
   ~PauseMenuRun() override {
     nav->clearStack();
     if (s) s->cleanUp();
-    game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
-    game::GameContext::setCurrent(nullptr);
-    eng::Engine::setInstance(nullptr);
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.step();
-  }
+  void frames(int n) { step(n); }
   bool until(Play p, int maxFrames = 1200) {
-    for (int i = 0; i < maxFrames && s->playMachine->state() != p; ++i) engine.step();
-    return s->playMachine->state() == p;
+    return stepUntil([this, p] { return s->playMachine->state() == p; }, maxFrames);
   }
-  // A tap at a window point (the layers have no viewport here: window and layer points agree).
-  void tap(eng::Vec2 p) {
-    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, p.x, p.y, 1});
+  // A tap on a point of a layer, in window pixels.
+  void tap(const std::shared_ptr<game::Layer>& layer, eng::Vec2 p) {
+    const auto w = layer->worldToWnd(p.x, p.y);
+    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, w.x, w.y, 1});
     frames(2);
-    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, p.x, p.y, 1});
+    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, w.x, w.y, 1});
     frames(2);
   }
   // The menu's look: its buttons (a group passes its visibility on to its children).
   std::optional<bool> shown() const { return menu->buttons[Menu::Resume]->isVisible(); }
-  void tap(Menu::Button b) { tap(menu->buttons[b]->getWorldLoc()); }
+  using MenuFixture::tap;
+  void tap(Menu::Button b) { tap(s->topLayer, menu->buttons[b]->getWorldLoc()); }
   // Into the cannon: the fixture cannon's map tutorial tapped away, the view framed on the cannon.
   void toCannon() {
     ASSERT_TRUE(until(Play::Tutorial));
     frames(40);
-    tap(eng::Vec2{0, 0});
+    tap(0, 0);
     ASSERT_TRUE(until(Play::InCannon));
     while (s->playCamera->fitter->getFitDistance() >= 15) frames(1);
     frames(2);
@@ -122,19 +97,19 @@ struct PauseMenuRun : ::testing::Test {
   void pause() {
     toCannon();
     ASSERT_EQ(s->pauseButton->button->isClickEnabled(), true);
-    tap(s->pauseButton->getWorldLoc());
+    tap(s->hudLayer, s->pauseButton->getWorldLoc());
     frames(10);
     ASSERT_TRUE(menu->isActive());
   }
   // A drag on the plunger released at (dx, dy) from the barrel's pivot.
   void shoot(double dx, double dy) {
-    const auto b = cannon->barrel->getWorldLoc();
-    const auto plunger = cannon->plunger->getWorldLoc();
-    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, plunger.x, plunger.y, 1});
+    const auto b = cannon->barrel->getWorldLoc(), plunger = cannon->plunger->getWorldLoc();
+    const auto from = s->worldLayer->worldToWnd(plunger.x, plunger.y), to = s->worldLayer->worldToWnd(b.x + dx, b.y + dy);
+    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, from.x, from.y, 1});
     frames(2);
-    touch.queueTouch({eng::TouchEvent::Kind::Move, 1, b.x + dx, b.y + dy, 1});
+    touch.queueTouch({eng::TouchEvent::Kind::Move, 1, to.x, to.y, 1});
     frames(2);
-    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, b.x + dx, b.y + dy, 1});
+    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, to.x, to.y, 1});
     frames(2);
   }
 };
@@ -236,7 +211,7 @@ TEST_F(PauseMenuRun, ResumeClosesButNotWhileTheCoinStoreIsOpenNorOnceClosed) {
   EXPECT_FALSE(menu->drifting);
   // Closed, its buttons take no touches (they are hidden below the screen).
   const auto restarts = s->playMachine->restarts;
-  tap(eng::Vec2{0, -152});
+  tap(0, -152);
   frames(5);
   EXPECT_EQ(s->playMachine->restarts, restarts);
   menu->forceClose();  // closing a closed menu changes nothing
