@@ -299,6 +299,10 @@ std::shared_ptr<PauseMenu> loadPauseMenu(Environment& env, const PauseMenuDef& d
     };
   }
 
+  // The sound toggle is shared by the whole scene under its name.
+  env.setContentName("toggleSound", callback("toggleSound", [weak] {
+    if (auto menu = weak.lock()) menu->toggleSound();
+  }));
   makeThread(env)->run(PauseMenu::drift(weak));
   m->machine_ = makeStateMachine(env);
   m->watch_ = m->machine_->newState();

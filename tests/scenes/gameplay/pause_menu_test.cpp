@@ -183,6 +183,11 @@ TEST_F(PauseMenuRun, TheSoundButtonFlipsItsPictureTheVolumeAndTheSave) {
   EXPECT_EQ(volume, std::optional<double>(1));
   EXPECT_TRUE(std::filesystem::exists(save));
   EXPECT_TRUE(menu->isActive());  // the sound button leaves the menu open
+  // The scene's shared toggleSound is the same toggle.
+  const lua::Value shared = s->env().contentName("toggleSound");
+  ASSERT_TRUE(shared.isFunction());
+  shared.asFunction().call();
+  EXPECT_EQ(store.gamestate->SOUND_MUTED, std::optional<bool>(true));
   // A level loaded muted shows the muted picture.
   store.gamestate->SOUND_MUTED = true;
   game::PauseMenuDef def;
