@@ -30,6 +30,7 @@
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
+#include "rigs/shop/menu_store_oval.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
@@ -290,6 +291,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     PauseMenuDef def;
     def.layer = s.topLayer;
     def.coinCounter = coinCounterOf(s.coinCounter);
+    def.coinStore = storeOvalOf(s.coinStore);
     def.wolf = s.wolfRig;
     def.pauseButton = s.pauseButton;
     const std::weak_ptr<PowerUpQueue> weakQueue = s.queueRig;
