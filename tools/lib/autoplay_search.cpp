@@ -25,6 +25,7 @@
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/start/game.hpp"
@@ -142,7 +143,9 @@ struct Searcher {
   }
 };
 
+// The view has come to the cannon and the queue's pulse is over: the play machine takes touches.
 bool framed(const game::GameplayScene& s) {
+  if (s.queueRig && s.queueRig->isPulsing()) return false;
   return !s.playCamera || s.playCamera->fitter->getFitDistance() < 15;
 }
 
