@@ -6,6 +6,7 @@
 #include "code/kinds/sprite.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -198,6 +199,31 @@ TEST_F(QueueScene, TheRigByNameTakesOnlyTheEntriesThatNameAPowerUp) {
   for (const auto& item : other->items()) names.push_back(item.name);
   EXPECT_EQ(names, (std::vector<std::string>{"bomb", "steering", "steering"}));
   EXPECT_DOUBLE_EQ(other->nextPlace(), 216);
+}
+
+}  // namespace
+
+namespace {
+
+// With the pause menu open when the view reaches the cannon, the queue stays off and does not
+// pulse; the menu turns it on as it closes.
+TEST_F(QueueScene, ThePauseMenuKeepsTheQueueOffUntilItCloses) {
+  s->onPause();
+  frames(10);
+  ASSERT_TRUE(s->pauseMenuOpen());
+  ASSERT_TRUE(until(Play::InCannon));
+  for (int i = 0; i < 900 && s->playCamera->fitter->getFitDistance() >= 15; ++i) frames(1);
+  frames(30);
+  EXPECT_TRUE(q().isDisabled());
+  EXPECT_FALSE(q().isPulsing());
+  EXPECT_NEAR(q().items()[0].icon->getScl().x, 1, 1e-9);
+  EXPECT_FLOAT_EQ(q().items()[0].icon->color().r, 0.5f);
+  s->pauseMenuRig->forceClose();
+  frames(30);
+  EXPECT_FALSE(s->pauseMenuOpen());
+  EXPECT_FALSE(q().isDisabled());
+  tapItem(0);
+  EXPECT_EQ(s->wolfRig->power, game::POWER_FLAME);
 }
 
 }  // namespace
