@@ -1190,12 +1190,13 @@ inline void drawTrampolinePicture(Pic& pic) {
   pic.unit();
   cairo_set_line_width(cr, 6);
   src(cr, pal::ink);
-  cairo_move_to(cr, 15, 40);
-  cairo_line_to(cr, 10, 95);
-  cairo_move_to(cr, 85, 40);
-  cairo_line_to(cr, 90, 95);
+  // The pad along the top of the picture, where the body bounces what falls on it.
+  cairo_move_to(cr, 15, 20);
+  cairo_line_to(cr, 10, 96);
+  cairo_move_to(cr, 85, 20);
+  cairo_line_to(cr, 90, 96);
   cairo_stroke(cr);
-  roundRect(cr, 5, 30, 90, 16, 8);
+  roundRect(cr, 5, 3, 90, 20, 8);
   fillStroke(cr, pal::blue, shade(pal::blue, 0.5), 3);
 }
 

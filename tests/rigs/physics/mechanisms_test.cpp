@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "block_rig_support.hpp"
+#include "support/gfx_test_support.hpp"
 #include "rigs/gameplay/explosion.hpp"
+#include "rigs/physics/hazards.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 #include "rigs/physics/propellers.hpp"
 
@@ -149,6 +151,14 @@ TEST_F(Mechanisms, APlatformWithoutSettingsStandsStillAndOddSettingsAreTamed) {
   still->setVector(std::numeric_limits<double>::infinity(), 3);
   EXPECT_DOUBLE_EQ(still->distance(), 100);
   EXPECT_DOUBLE_EQ(still->vector().x, 0);
+  // A propeller without its map object does not spin; a speed that is no number changes nothing.
+  auto wood = load<game::Propeller>("physics-propeller", 0, 500);
+  frames(10);
+  EXPECT_DOUBLE_EQ(wood->angularVelocity(), 0);
+  wood->setSpeed(80);
+  wood->setSpeed(std::nan(""));
+  EXPECT_EQ(wood->speed(), 80.0);
+  EXPECT_NEAR(wood->angularVelocity(), 80, 1e-3);
 }
 
 TEST_F(Mechanisms, AFlamingWolfDoesNotBurnAPlatform) {
@@ -277,6 +287,40 @@ TEST_F(Mechanisms, TheTrampolineGivesBackWhatFallsOnIt) {
   EXPECT_LT(lowest, 100);
   EXPECT_GT(topAfter, 250);
   EXPECT_FALSE(t->isDestroyed());
+}
+
+// Every mechanism and hazard in one frame, their pictures the size of their bodies, written to
+// out/physics/mechanisms-and-hazards.png.
+TEST_F(Mechanisms, EachOneDrawsItsPictureOverItsBody) {
+  auto* win = gfxtest::window(640, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(640, 320);
+  vp->setScale(1280, 640);
+  layer->setViewport(vp);
+  struct Placed {
+    const char* rig;
+    double x, y;
+  };
+  const Placed placed[] = {{"physics-movingplatform1", -450, 200}, {"physics-movingplatform2", -450, 100},
+                           {"physics-propeller", 200, 220},       {"physics-propeller2", 200, 100},
+                           {"physics-trampoline", -400, -200},    {"physics-anvil", -100, -200},
+                           {"physics-ball-iron", 100, -180},      {"physics-ball-rubber", 250, -210},
+                           {"physics-barrel-tnt", 400, -210}};
+  for (const auto& p : placed) ASSERT_NE(load<game::PhysicsActor>(p.rig, p.x, p.y), nullptr) << p.rig;
+  eng::Renderer renderer(win);
+  renderer.setClearColor({0.1f, 0.1f, 0.15f, 1});
+  renderer.addRenderPass(layer);
+  renderer.drawFrame();
+  const auto image = win->readPixels();
+  // The propeller's tips, 250 units either side of its hub, are drawn; the clear colour lies past them.
+  const auto at = [&](double x, double y) { return gfxtest::px(image, static_cast<int>(320 + x / 2), static_cast<int>(160 - y / 2)); };
+  const std::string clear = at(600, 300);
+  EXPECT_NE(at(200 - 250, 220), clear);
+  EXPECT_NE(at(200 + 250, 100), clear);
+  EXPECT_EQ(at(200 + 300, 220), clear);
+  EXPECT_NE(at(-400 + 140, -200 + 30), clear);  // the trampoline's pad reaches its body's ends
+  EXPECT_TRUE(eng::savePng(image, "out/physics/mechanisms-and-hazards.png"));
 }
 
 }  // namespace
