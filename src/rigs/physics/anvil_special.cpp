@@ -97,11 +97,8 @@ std::shared_ptr<SpecialAnvil> loadSpecialAnvil(Environment& env, const SpecialAn
   a->setIndex(static_cast<unsigned>(SD_GAMEPLAY2_ANVIL_SPECIAL));
   a->physics->setBodyType(eng::BodyType::Dynamic);
   a->setLayer(def.layer);
+  a->settleBody(0, true);
   auto& body = *a->physics->body;
-  body.setAngularDamping(0);
-  body.setActive(true);
-  body.setAwake(true);
-  body.setBullet(false);
   body.setTransform(def.x, def.y, static_cast<double>(Random::instance().randomInt(-30, 30)));
   a->fixture = a->physics->addRect({kSpecialAnvilWidth, kSpecialAnvilHeight});
   a->fixture->setFilter(PHYSICS_CATEGORY_OBSTACLE_HARD, PHYSICS_MASK_FALLING_OBSTACLE);

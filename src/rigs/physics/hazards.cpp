@@ -106,11 +106,7 @@ void Hazard::build() {
   physics->setWorld(world());
   physics->setBodyType(eng::BodyType::Dynamic);
   setLayer(layer_.lock());
-  auto& body = *physics->body;
-  body.setAngularDamping(0);
-  body.setActive(true);
-  body.setAwake(d.startsAwake);
-  body.setBullet(false);
+  settleBody(0, d.startsAwake);
   physics->setLoc(spawn_.x, spawn_.y);
   fixture = d.circle ? physics->addCircle(0, 0, d.width / 2) : physics->addRect({d.width, d.height});
   fixture->setFilter(PHYSICS_CATEGORY_OBSTACLE_HARD, PHYSICS_MASK_OBSTACLE);
@@ -147,7 +143,7 @@ void Hazard::build() {
     fixture->onKill = callout(HazardHit::Kind::Kill);
   }
   if (d.kind == HazardKind::Barrel) fixture->onIronBall = callout(HazardHit::Kind::IronBall);
-  if (anchor_) anchor_->eng::CameraAnchor::setParent(body.node());
+  if (anchor_) anchor_->eng::CameraAnchor::setParent(physics->body->node());
 }
 
 std::shared_ptr<Hazard> loadHazard(Environment& env, const HazardDef& def, const LevelRigArgs& a) {
@@ -165,11 +161,7 @@ std::shared_ptr<Hazard> loadHazard(Environment& env, const HazardDef& def, const
     h->anchor_->setRect(-kIronBallAnchorHalf, -kIronBallAnchorHalf, kIronBallAnchorHalf, kIronBallAnchorHalf);
     h->anchorThread_ = makeThread(env);
   }
-  std::weak_ptr<Hazard> weak = h;
-  h->resetRig = [weak] {
-    if (auto s = weak.lock()) s->build();
-  };
-  h->resetRig();
+  h->resetBy(&Hazard::build);
   return h;
 }
 

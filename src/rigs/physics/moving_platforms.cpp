@@ -58,13 +58,8 @@ void MovingPlatform::build() {
   physics->setWorld(world());
   physics->setBodyType(eng::BodyType::Kinematic);
   setLayer(layer_.lock());
-  auto& body = *physics->body;
-  body.setMassData(1, 1);
-  body.setAngularDamping(1);
-  body.setLinearVelocity(0, 0);
-  body.setActive(true);
-  body.setAwake(true);
-  body.setBullet(false);
+  settleBody(1, true);
+  physics->body->setLinearVelocity(0, 0);
   physics->setLoc(spawn_.x, spawn_.y);
   fixture.reset();
   if (!look_) {
@@ -85,11 +80,8 @@ std::shared_ptr<MovingPlatform> loadMovingPlatform(Environment& env, const Platf
   p->look_ = look;
   p->layer_ = a.layer;
   p->spawn_ = {a.x, a.y};
+  p->resetBy(&MovingPlatform::build);
   std::weak_ptr<MovingPlatform> weak = p;
-  p->resetRig = [weak] {
-    if (auto s = weak.lock()) s->build();
-  };
-  p->resetRig();
   // The motion first runs on a later frame, after the loader has handed over the settings.
   p->motion_ = makeThread(env);
   p->motion_->run(platformMotion(weak));

@@ -118,12 +118,7 @@ void Propeller::build() {
   physics->setWorld(world());
   physics->setBodyType(eng::BodyType::Kinematic);
   setLayer(layer_.lock());
-  auto& body = *physics->body;
-  body.setMassData(1, 1);
-  body.setAngularDamping(1);
-  body.setActive(true);
-  body.setAwake(true);
-  body.setBullet(false);
+  settleBody(1, true);
   physics->setLoc(spawn_.x, spawn_.y);
   fixture = physics->addRect({kPropellerWidth, kPropellerHeight});
   fixture->setFilter(PHYSICS_CATEGORY_OBSTACLE_HARD, PHYSICS_MASK_OBSTACLE);
@@ -167,11 +162,8 @@ std::shared_ptr<Propeller> loadPropeller(Environment& env, const PropellerDef& d
   p->whoosh_ = makeSound(env);
   p->whoosh_->load("resources/sound/Wolf_Whoosh_1.L.wav");
   p->whoosh_->setVolume(0.1);
+  p->resetBy(&Propeller::build);
   std::weak_ptr<Propeller> weak = p;
-  p->resetRig = [weak] {
-    if (auto s = weak.lock()) s->build();
-  };
-  p->resetRig();
   p->whooshThread_ = makeThread(env);
   p->whooshThread_->run(whooshing(weak));
   return p;
