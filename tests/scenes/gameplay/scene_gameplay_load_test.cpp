@@ -605,3 +605,48 @@ TEST_F(GameplayLoad, ShippedLevelsOfRealRigsStandStillBeforeTheFirstShot) {
 }
 
 }  // namespace
+
+#include "rigs/physics/blocks_static.hpp"
+#include "rigs/physics/physics_boar.hpp"
+
+namespace {
+
+// The last city level with its real static blocks and the boar that guards it, written to
+// out/gameplay-city-boar.png with the physics debug view: the girders' outlines over their
+// pictures, the boar standing beside the last house.
+TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  testsupport::registerLevelStandIns();
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  shell.config->SHOW_BOX2D_DEBUG = true;
+  auto s = load("game-levels/new-city-15-hard.lua");
+  std::shared_ptr<game::Boar> boar;
+  for (const auto& e : s->enemies)
+    if (auto b = std::dynamic_pointer_cast<game::Boar>(e)) boar = b;
+  ASSERT_NE(boar, nullptr);
+  int girders = 0;
+  for (const auto& o : s->objects)
+    if (std::dynamic_pointer_cast<game::StaticBlock>(o)) ++girders;
+  EXPECT_GT(girders, 0);
+  for (int i = 0; i < 60; ++i) {
+    s->world->step(1.0 / 60);
+    engine.step();
+  }
+  EXPECT_FALSE(boar->isDestroyed());
+  const auto at = boar->location();
+  s->camera->setLoc(at.x - 300, at.y + 120);
+  s->camera->setScl(1, 1);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/gameplay-city-boar.png"));
+  ctx.viewport.reset();
+}
+
+}  // namespace
