@@ -397,6 +397,9 @@ void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<L
   particleTable.get(key)->setLayer(layer);
 }
 void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
+std::shared_ptr<ParticleSystem> GameplayScene::effectSystem(std::string_view key) {
+  return particleTable.get(key)->getSystem();
+}
 
 void GameplayScene::addScore(int points) {
   score += points;

@@ -126,6 +126,7 @@ class GameplayScene : public Scene, public GameplayLevel {
   void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;
   void emitEffect(std::string_view key, double x, double y) override;
   void addScore(int points) override;
+  std::shared_ptr<ParticleSystem> effectSystem(std::string_view key) override;
 
   // Methods of the scene.
   void resetScore();
