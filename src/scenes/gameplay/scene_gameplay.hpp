@@ -32,6 +32,7 @@ class Prop;
 namespace game {
 
 class AmbientSoundPlayer;
+struct LevelResultRecord;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
@@ -162,6 +163,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   bool nextShotPending = false;
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
+
+  // The level's end: the record of a won level (built on entering END with a win), and the
+  // power-up items still waiting in the queue, which the queue answers once it is built.
+  std::shared_ptr<LevelResultRecord> levelResult;
+  std::function<int()> queueItemCount;
 };
 
 // The scene's loader (the registry's "scene-gameplay").
