@@ -67,8 +67,7 @@ inline void standIn(const char* name, game::RigBuilder b) {
 
 inline void registerGameplayStandIns() {
   static const bool once = [] {
-  for (const char* name : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
-                           "gameplay-gem-small"})
+  for (const char* name : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient"})
     standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
   for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
     standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
@@ -90,7 +89,7 @@ inline void registerGameplayStandIns() {
 
 
 // Beside those, a plain stand-in for the rig of every tile kind that has no real rig yet: cannons for
-// the cannon kinds, enemies for the pigs and the boar, blocks for the rest; and the gem pickups.
+// the cannon kinds, enemies for the pigs and the boar, blocks for the rest.
 inline void registerLevelStandIns() {
   registerGameplayStandIns();
   static const bool once = [] {
@@ -110,8 +109,6 @@ inline void registerLevelStandIns() {
         });
       }
     }
-    for (const char* n : {"gameplay-gem-med", "gameplay-gem-large", "gameplay-gem-jumbo"})
-      standIn(n, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
     return true;
   }();
   (void)once;

@@ -4,49 +4,34 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "code/content/content_factories.hpp"
 #include "code/elements/layer_element.hpp"
-#include "code/kinds/camera_fitter.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/platform/fake/device_info.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
-#include "shell/constants/game_constants_lua.hpp"
 #include "shell/game_state.hpp"
 #include "shell/scene_events.hpp"
-#include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
+#include "support/gameplay_fixture.hpp"
 #include "support/gfx_test_support.hpp"
-#include "support/menu_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-using Play = game::PlayMachine::Play;
 using Phase = game::SuccessPopup::Phase;
 
-struct LevelEnd : menutest::MenuFixture {
+struct LevelEnd : testsupport::GameplayFixture {
   testsupport::TempDir dir{"level-end"};
   eng::FakeDeviceInfo device;
   eng::Window* win = gfxtest::window(960, 640);
   game::MapRecord launch;
-  std::shared_ptr<game::GameplayScene> s;
-  std::shared_ptr<game::GameplayCannon> cannon;
   int wins = 0;
 
   LevelEnd() {
-    testsupport::registerGameplayStandIns();
-    shell.config = std::make_shared<game::DevSwitches>();
-    game::installGameConstants(lua);
-    game::installContentGlobals(lua);
-    game::installSpriteIndices(lua);
     store.services.saveFolder = [p = dir.path()]() -> std::optional<std::string> { return p; };
     eng::setDocumentsFolder(dir.path());
     game::ApsalarEnvironment ae;
@@ -83,36 +68,13 @@ struct LevelEnd : menutest::MenuFixture {
   }
   ~LevelEnd() override {
     if (s) s->cleanUp();
+    s.reset();
     online.apsalar.reset();
     eng::resetDocumentsFolder();
   }
 
-  void load(const char* level = "tests/fixtures/levels/small-level.lua") {
-    s = std::static_pointer_cast<game::GameplayScene>(
-        nav->loadScene("scene-gameplay", {lua::Value(level), lua::Value("easy"), lua::Value("Node Two")}));
-    game::CannonDef d;
-    d.layer = s->worldLayer;
-    d.x = 160;
-    d.fitter = s->playCamera->fitter;
-    d.barrel = {"gameplay", 1};
-    d.plunger = {"gameplay", 2};
-    d.spring = {"gameplay", 3};
-    cannon = game::loadGameplayCannon(s->env(), d);
-    cannon->id = 1;
-    cannon->initialUses = 1;
-    s->cannons = {cannon};
-    s->currentCannon = cannon;
-    s->singleCannon = true;
-    s->playCamera->setCurCannon(cannon);
-    s->totalShots = 1;
-    nav->gotoScene(s);
-    s->restartLevel();
-  }
   game::SuccessPopup& success() { return *game::successPopupOf(s->successPopup); }
   game::FailurePopup& failure() { return *game::failurePopupOf(s->failurePopup); }
-  bool until(Play p, int limit = 1500) {
-    return stepUntil([&] { return s->playMachine->state() == p; }, limit);
-  }
   // Wins with the cannon's shot unused: every pig dies while the wolf sits in the cannon.
   void winInCannon() {
     ASSERT_TRUE(until(Play::InCannon));
