@@ -15,9 +15,12 @@
 #include "engine/anim/seek_move.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
+#include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
+#include "rigs/gameplay/tutorial.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "rigs/sound/sound_ambient.hpp"
@@ -147,6 +150,13 @@ Ctx lock(const WeakScene& ws) {
 
 eng::Task<> nothing() { co_return; }
 
+// The pause button lit and clickable while the wolf sits in the cannon, dimmed and off from a shot on.
+void setPauseButton(GameplayScene& s, bool on) {
+  if (!s.pauseButton) return;
+  s.pauseButton->setIndex(on ? SD_GAMEPLAY2_HUD_PAUSE_BUTTON : SD_GAMEPLAY2_HUD_PAUSE_BUTTON_DIM);
+  if (s.pauseButton->button) s.pauseButton->button->setClickEnabled(on);
+}
+
 eng::Task<> startState(WeakScene ws) {
   {
     auto c = lock(ws);
@@ -155,6 +165,7 @@ eng::Task<> startState(WeakScene ws) {
     if (s.camera) s.camera->setLoc(500, 100);
     if (s.world) s.world->start();
     if (s.playCamera) s.playCamera->fitter->start();
+    if (s.pauseButton && s.pauseButton->button) s.pauseButton->button->setClickEnabled(false);
     if (s.music) s.music->play();
   }
   co_await eng::nextFrame();
@@ -193,6 +204,13 @@ bool inCannonFrame(const WeakScene& ws) {
   auto& s = *c.s;
   auto* touch = ctx().touch;
   auto cannon = cannonOf(s.currentCannon);
+  // A power loaded for the first time in this save shows its card once.
+  if (s.wolfRig && s.wolfRig->power > 0)
+    if (auto tutorial = play::powerTutorial(s.wolfRig->power))
+      if (auto card = tutorialCardOf(s.tutorialCard); card && !card->registerTutorial(*tutorial)) {
+        c.m->go(Play::Tutorial);
+        return false;
+      }
   if (touch && touch->down() && isCurrent(s)) {
     const auto w = pointOn(s.worldLayer, touch->position());
     const auto hud = pointOn(s.hudLayer, touch->position());
@@ -226,12 +244,14 @@ eng::Task<> inCannonState(WeakScene ws) {
     if (s.wolfRig) s.wolfRig->gotoInCannonState(cannon);
     if (cannon) {
       cannon->gotoOccupiedState();
-      if (cannon->getTutorial()) {
+      if (auto tutorial = cannon->getTutorial()) {
+        if (auto card = tutorialCardOf(s.tutorialCard)) card->loadTutorial(*tutorial);
         c.m->go(Play::Tutorial);
         co_return;
       }
     }
     s.cheatSetClickEnabled(true);
+    setPauseButton(s, true);
   }
   while (!framed(ws)) co_await eng::nextFrame();
   while (inCannonFrame(ws)) co_await eng::nextFrame();
@@ -269,6 +289,7 @@ eng::Task<> fireState(WeakScene ws) {
   }
   cannon->animateNumber();
   s.cheatSetClickEnabled(false);
+  setPauseButton(s, false);
   const auto impulse = cannon::launchImpulse(angle, power);
   s.busy = false;
   c.m->cue(Cue::Shot);
@@ -428,6 +449,9 @@ eng::Task<> nextShotState(WeakScene ws) {
 }
 
 eng::Task<> tutorialState(WeakScene ws) {
+  std::shared_ptr<TutorialCard> card;
+  if (auto c = lock(ws)) card = tutorialCardOf(c.s->tutorialCard);
+  if (card) co_await card->animateIn();
   if (auto c = lock(ws)) {
     c.s->busy = true;
     c.s->cheatSetClickEnabled(false);
@@ -437,11 +461,13 @@ eng::Task<> tutorialState(WeakScene ws) {
     auto c = lock(ws);
     if (!c) co_return;
     auto* t = ctx().touch;
-    if (t && t->up() && isCurrent(*c.s)) {
-      c.s->busy = false;
-      c.m->go(Play::InCannon);
-      co_return;
-    }
+    if (t && t->up() && isCurrent(*c.s)) break;
+  }
+  if (card) co_await card->animateOut();
+  card.reset();
+  if (auto c = lock(ws)) {
+    c.s->busy = false;
+    c.m->go(Play::InCannon);
   }
 }
 
@@ -453,6 +479,7 @@ eng::Task<> endState(WeakScene ws, bool win) {
     if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false))
       s.installIgnoringBackHandler();
     stopPlay(s);
+    if (s.pauseMenuRig && s.pauseMenuRig->isActive()) s.pauseMenuRig->forceClose();
     s.busy = true;
     c.m->stopCueVoice();
     if (s.music) s.music->stop();
