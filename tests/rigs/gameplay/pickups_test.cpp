@@ -6,11 +6,16 @@
 
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/pickups.hpp"
+#include "rigs/gameplay/success_popup.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "generated/sprite_indices.hpp"
+#include "engine/log.hpp"
 #include "shell/game_state.hpp"
+#include "shell/game_state_store.hpp"
+#include "shell/worlds/game_state_worlds.hpp"
+#include "shell/worlds/world_definition.hpp"
 #include "support/gameplay_fixture.hpp"
 
 namespace {
@@ -164,6 +169,43 @@ TEST_F(Pickups, TheCoinCountsOneAndThePowerUpsGiveTheirPowers) {
   wolfThrough(bowling->location());
   EXPECT_EQ(s->wolfRig->power, game::POWER_FLOAT);
   EXPECT_TRUE(bowling->isDestroyed());
+}
+
+}  // namespace
+
+namespace {
+
+// Forest node 10 on easy: its level's star ends the level with the secret event and no breakdown,
+// and the node's secret exit, run as the scene loop runs it, leaves the saved nodes as they were.
+struct ForestSecret : testsupport::GameplayFixture {};
+
+TEST_F(ForestSecret, TheStarOfForestTenEasyTakesTheSecretExit) {
+  testsupport::registerLevelStandIns();
+  game::worlds::WorldBindings b;
+  b.setAnyNodeGameState = game::worlds::nodeStateSetter(store);
+  store.services.worldDefinitions = game::worlds::worldFileSource(lua, b, {PELLOQUIN_SOURCE_DIR});
+  game::InitGamestate(store, false);
+  const auto forest = game::worlds::readWorldDefinition(lua, "game-worlds/forest.lua", b, {PELLOQUIN_SOURCE_DIR});
+  const auto& level = std::get<game::worlds::LevelSet>(*forest.node(10)->level).easy;
+  load(level.c_str(), "easy", "A Pig Day Out");
+  ASSERT_TRUE(until(Play::InCannon, 3000));
+  std::shared_ptr<game::SecretStar> star;
+  for (const auto& o : s->objects)
+    if (auto t = std::dynamic_pointer_cast<game::SecretStar>(o)) star = t;
+  ASSERT_NE(star, nullptr) << level << " has no star";
+  auto& body = *s->wolfRig->physics->body;
+  body.setActive(true);
+  body.setAwake(true);
+  body.setLoc(star->location().x, star->location().y);
+  step(2);
+  EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_SECRET);
+  EXPECT_EQ(game::successPopupOf(s->successPopup)->phase, game::SuccessPopup::Phase::None);
+
+  const auto before = store.gamestate->worlds.at("forest").nodes.size();
+  eng::LogCapture log;
+  EXPECT_TRUE(forest.node(10)->onSecret.run("easy"));
+  EXPECT_TRUE(log.contains("warning"));  // node 19 is no forest node: nothing opens
+  EXPECT_EQ(store.gamestate->worlds.at("forest").nodes.size(), before);
 }
 
 }  // namespace
