@@ -14,12 +14,14 @@
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/gameplay/results_texts.hpp"
 #include "rigs/gameplay/score_popup.hpp"
 #include "rigs/physics/debris.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
+#include "shell/game_state.hpp"
 #include "shell/scene_events.hpp"
 
 namespace game {
@@ -263,6 +265,105 @@ std::shared_ptr<TreasureChest> loadTreasureChest(Environment& env, const PickupD
   return c;
 }
 
+// --- Key chest ---
+
+namespace {
+
+bool keyFound(int id) {
+  const GameState* g = menu::state();
+  return g && g->acquiredKeys.count(id);
+}
+
+// The reveal: the world stands still (the flight does not count the wolf as resting) while the key
+// rises a turn, spins two more with sparkles after each, rests and fades; then it is the player's.
+eng::Task<> revealKey(std::shared_ptr<TreasureKeyChest> c) {
+  const eng::Vec2 at = *c->openAt;
+  const eng::Vec2 top{at.x, at.y + 180};
+  auto* level = c->env ? gameplayLevelOf(*c->env) : nullptr;
+  auto world = c->world();
+  if (world) {
+    world->stop();
+    world->isPaused = true;
+  }
+  c->sound->play();
+  auto key = c->key;
+  key->setLoc(at.x, at.y);
+  key->setColor(1, 1, 1, 1);
+  key->setVisible(true);
+  c.reset();
+  auto& actions = *ctx().actions;
+  eng::moveLoc(actions, key, 0, 180, 0.5, eng::Ease::SoftEaseIn);
+  std::shared_ptr<eng::AttrTween> turn = eng::moveRot(actions, key, 360, 0.5, eng::Ease::Linear);
+  co_await eng::waitFor(turn);
+  if (level) level->emitEffect("sparkles", top.x, top.y);
+  turn = eng::moveRot(actions, key, 360, 0.5, eng::Ease::Linear);
+  co_await eng::waitFor(turn);
+  if (level) level->emitEffect("sparkles", top.x, top.y);
+  turn = eng::moveRot(actions, key, 360, 0.5, eng::Ease::SoftEaseIn);
+  co_await eng::waitFor(turn);
+  if (level) level->emitEffect("sparkles", top.x, top.y);
+  co_await eng::waitSeconds(0.5);
+  std::shared_ptr<eng::AttrTween> fade = eng::seekColor(actions, key, 0, 0, 0, 0, 0.5, eng::Ease::Linear);
+  co_await eng::waitFor(fade);
+}
+
+eng::Task<> keyLoop(std::weak_ptr<TreasureKeyChest> weak) {
+  for (;;) {
+    co_await eng::nextFrame();
+    auto c = weak.lock();
+    if (!c) co_return;
+    if (!c->openAt || keyFound(c->keyId)) continue;
+    const int id = c->keyId;
+    auto world = c->world();
+    co_await revealKey(c);
+    c.reset();
+    if (GameState* g = menu::state()) {
+      g->acquiredKeys.insert(id);
+      g->keys += 1;
+    }
+    if (world) {
+      world->start();
+      world->isPaused = false;
+    }
+  }
+}
+
+}  // namespace
+
+bool TreasureKeyChest::setKeyIndex(int id) {
+  keyId = id;
+  opened = keyId == 0 || keyFound(keyId);
+  showPicture(*this, "gameplay2", opened ? SD_GAMEPLAY2_KEYCHEST_OPEN : SD_GAMEPLAY2_KEYCHEST_CLOSED);
+  return true;
+}
+
+std::shared_ptr<TreasureKeyChest> loadTreasureKeyChest(Environment& env, const PickupDef& def) {
+  auto c = makePickup<TreasureKeyChest>(env, def);
+  c->env = &env;
+  showPicture(*c, "gameplay2", SD_GAMEPLAY2_KEYCHEST_CLOSED);
+  c->setPriority(1);
+  c->key = makeSprite(env);
+  showPicture(*c->key, "gameplay", SD_GAMEPLAY_KEY);
+  c->key->setLayer(def.layer);
+  c->key->setLoc(def.x, def.y);
+  c->key->setPriority(11);
+  c->key->setVisible(false);
+  if (auto* level = gameplayLevelOf(env)) level->setEffectLayer("sparkles", def.layer);
+  c->sound = makeSound(env);
+  c->sound->load(kChestSound);
+  std::weak_ptr<TreasureKeyChest> weak = c;
+  c->onWolfTouch([weak] {
+    auto k = weak.lock();
+    if (!k || k->opened) return;
+    k->opened = true;
+    k->openAt = k->location();
+    showPicture(*k, "gameplay2", SD_GAMEPLAY2_KEYCHEST_OPEN);
+  });
+  c->revealer = makeThread(env);
+  c->revealer->run(keyLoop(weak));
+  return c;
+}
+
 // --- Secret star ---
 
 void SecretStar::rebuild() {
@@ -383,6 +484,9 @@ const bool registered = [] {
     });
   reg.addRig("gameplay-treasure", [](Environment& env, const Args& a) -> Results {
     return {levelObjectHandle(loadTreasureChest(env, pickupArgs(a)))};
+  });
+  reg.addRig("gameplay-treasure-key", [](Environment& env, const Args& a) -> Results {
+    return {levelObjectHandle(loadTreasureKeyChest(env, pickupArgs(a)))};
   });
   reg.addRig("gameplay-secret", [](Environment& env, const Args& a) -> Results {
     return {levelObjectHandle(loadSecretStar(env, pickupArgs(a)))};

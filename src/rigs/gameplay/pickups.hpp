@@ -111,6 +111,26 @@ class TreasureChest : public Pickup {
 std::vector<int> treasureContents(const lua::Value& properties);
 std::shared_ptr<TreasureChest> loadTreasureChest(Environment& env, const PickupDef& def);
 
+// --- Key chest ---
+// A numbered key: the first time the wolf opens the chest the world stops while the key rises,
+// spins and fades, and the key is recorded in the game state for good.
+class TreasureKeyChest : public Pickup {
+ public:
+  bool hasProperties() const override { return true; }
+  // The key's id (0 when absent): a chest whose key is 0 or already found shows open.
+  bool setKeyIndex(int id) override;
+
+  int keyId = 0;
+  bool opened = false;
+  std::optional<eng::Vec2> openAt;
+  std::shared_ptr<Sprite> key;
+  std::shared_ptr<Sound> sound;
+  std::shared_ptr<Thread> revealer;
+  Environment* env = nullptr;
+  bool revealing = false;
+};
+std::shared_ptr<TreasureKeyChest> loadTreasureKeyChest(Environment& env, const PickupDef& def);
+
 // --- Secret star ---
 class SecretStar : public Pickup {
  public:

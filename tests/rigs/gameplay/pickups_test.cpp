@@ -133,6 +133,33 @@ TEST_F(Pickups, AnOpenedChestSpillsItsCoinsIntoTheBalanceOnce) {
   EXPECT_EQ(store.gamestate->coins, 80);
 }
 
+TEST_F(Pickups, AKeyChestStopsTheWorldForItsRevealAndKeepsTheKey) {
+  ASSERT_TRUE(until(Play::InCannon));
+  auto chest = spawn<game::TreasureKeyChest>("gameplay-treasure-key", above(150).x, above(150).y);
+  chest->setKeyIndex(7);
+  EXPECT_FALSE(chest->opened);
+  wolfThrough(chest->location());
+  EXPECT_TRUE(chest->opened);
+  step(30);
+  EXPECT_TRUE(s->world->isPaused);
+  EXPECT_EQ(store.gamestate->keys, 0);
+  // About 2.5 s in all, then the world runs again and the key is the player's.
+  EXPECT_TRUE(stepUntil([&] { return !s->world->isPaused; }, 200));
+  EXPECT_EQ(store.gamestate->keys, 1);
+  EXPECT_EQ(store.gamestate->acquiredKeys, std::set<int>{7});
+  // Found keys, and key 0, show open and reveal nothing.
+  for (int id : {7, 0}) {
+    auto other = spawn<game::TreasureKeyChest>("gameplay-treasure-key", above(300).x, above(300).y);
+    other->setKeyIndex(id);
+    EXPECT_TRUE(other->opened);
+    EXPECT_EQ(other->index(), static_cast<unsigned>(SD_GAMEPLAY2_KEYCHEST_OPEN));
+    wolfThrough(other->location());
+    step(10);
+    EXPECT_FALSE(s->world->isPaused);
+  }
+  EXPECT_EQ(store.gamestate->keys, 1);
+}
+
 TEST_F(Pickups, TheStarEndsTheLevelWithTheSecretEvent) {
   ASSERT_TRUE(until(Play::InCannon));
   auto star = spawn<game::SecretStar>("gameplay-secret", above(150).x, above(150).y);
