@@ -32,6 +32,7 @@ class Prop;
 namespace game {
 
 class AmbientSoundPlayer;
+struct LevelResultRecord;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
@@ -164,6 +165,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   bool nextShotPending = false;
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
+
+  // The level's end: the record of a won level (built on entering END with a win), and the
+  // power-up items still waiting in the queue, which the queue answers once it is built.
+  std::shared_ptr<LevelResultRecord> levelResult;
+  std::function<int()> queueItemCount;
 
   // The pause menu (its rig) and what it asks of the scene: the restart in its own order, and the
   // level and difficulty its analytics carry.

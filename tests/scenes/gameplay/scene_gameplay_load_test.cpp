@@ -122,9 +122,10 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_NEAR(s->background.clearColor->value().r, 78.0 / 255 * 0.5, 1e-5);
   EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
 
-  // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
-  // and the two kill walls, and the wolf's. The hidden layer's markers build nothing.
-  EXPECT_EQ(s->world->bodyCount(), 10);
+  // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the gem's
+  // sensor, the floor and the two kill walls, and the wolf's. The hidden layer's markers build
+  // nothing.
+  EXPECT_EQ(s->world->bodyCount(), 11);
   EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
 
   ASSERT_EQ(s->cannons.size(), 1u);
