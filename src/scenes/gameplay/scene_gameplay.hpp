@@ -35,6 +35,7 @@ class AmbientSoundPlayer;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
+class PauseMenu;
 class PlayMachine;
 class Textbox;
 class Wolf;
@@ -132,10 +133,10 @@ class GameplayScene : public Scene, public GameplayLevel {
   void resetEnemies();
   void resetCamera();
   void resetCannons();
-  void changeCannonCostume();
+  void changeCannonCostume() override;
   void resetQueue();
   void restartStateMachines();
-  void onExit();
+  void onExit() override;
   // The cheat button on or off; nothing in a level whose cheat mode is "off".
   void cheatSetClickEnabled(bool enabled);
   // The back button's three handlers (Android and Kindle hosts): pausing (at load and after a
@@ -162,6 +163,12 @@ class GameplayScene : public Scene, public GameplayLevel {
   bool nextShotPending = false;
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
+
+  // The pause menu (its rig) and what it asks of the scene: the restart in its own order, and the
+  // level and difficulty its analytics carry.
+  std::shared_ptr<PauseMenu> pauseMenuRig;
+  void restartFromPauseMenu() override;
+  std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const override { return {levelName, difficulty}; }
 };
 
 // The scene's loader (the registry's "scene-gameplay").
