@@ -16,6 +16,7 @@
 #include "scenes/shop/scene_menu_store_items.hpp"
 #include "rigs/shop/shop_flow.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/menu/scene_message_ok.hpp"
 #include "../../support/game_run.hpp"
 #include "../../support/menu_fixture.hpp"
 #include "../../support/temp_dir.hpp"
@@ -410,6 +411,39 @@ TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKey
   EXPECT_EQ(seen[2].costume, "cateye");
   EXPECT_TRUE(poorShown);
   EXPECT_TRUE(leftShop);
+}
+
+}  // namespace
+
+namespace {
+
+// On Kindle a purchase short of coins shows the message with the way to the coin store instead of
+// the not-enough-coins popup; the shop does not wait for it.
+TEST_F(ListShopRun, OnKindleTooFewCoinsShowTheMessageThatLeadsToTheCoinStore) {
+  ASSERT_TRUE(start("amazon"));
+  bool message = false, shopRunning = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    const std::string items = "scene-menu-store-items";
+    game::Args args{0, 0};
+    game::util::runInThread([](std::string name, game::Args a) -> eng::Task<> {
+      co_await game::shop::runScreen(std::move(name), std::move(a));
+    }(items, args));
+    co_await frames(5);
+    auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+    if (!shop) co_return;
+    co_await tap(-300, game::shop::rowY(0));  // the boost, 500 coins
+    co_await frames(15);
+    co_await tap(-100, -35);
+    co_await frames(3);
+    message = std::dynamic_pointer_cast<game::MessageOkScene>(current()) != nullptr;
+    // Its balance still follows the coins under the message.
+    game->store().gamestate->coins = 7;
+    co_await frames(2);
+    shopRunning = shop->frame->balance->text() == "7";
+  });
+  EXPECT_TRUE(message);
+  EXPECT_TRUE(shopRunning);
 }
 
 }  // namespace
