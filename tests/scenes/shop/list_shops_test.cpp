@@ -234,6 +234,29 @@ TEST_F(ListShops, ANewGameShowsTheFirstRowsWornAndTheRestForSaleWithTheirPrices)
   EXPECT_TRUE(events.empty());
 }
 
+// The balance and what is owned are read when the player answers, not when the question opened.
+TEST_F(ListShops, APurchaseReadsTheStateAtTheAnswer) {
+  store.gamestate->coins = 10;
+  open("scene-menu-store-hats");
+  tapRow(1, Answer::NoDialog);     // cateye, 50: the question opens with 10 coins
+  store.gamestate->coins += 100;   // a coin gift lands meanwhile
+  tap(-100, -35);
+  step(3);
+  EXPECT_EQ(store.gamestate->coins, 60);
+  EXPECT_EQ(store.gamestate->costume, "cateye");
+  EXPECT_EQ(events, std::vector<std::string>{"cateye bought"});
+
+  events.clear();
+  tapRow(2, Answer::NoDialog);     // granny, 100
+  store.gamestate->boughtCostumes.insert("granny");  // owned meanwhile: wearing it costs nothing
+  tap(-100, -35);
+  step(3);
+  EXPECT_EQ(store.gamestate->coins, 60);
+  EXPECT_EQ(store.gamestate->costume, "granny");
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(saved());
+}
+
 TEST(ListShopLimits, TheScrollLimitFollowsTheRowCount) {
   struct Case {
     int rows;
