@@ -299,6 +299,16 @@ TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought)
 namespace {
 
 struct ListShopRun : testsupport::GameRun {
+  // Pushes the shop as a screen from a thread of its own (as an opener does) and returns it once
+  // it is on top.
+  eng::Task<std::shared_ptr<ListShopScene>> openShop(std::string scene) {
+    game::util::runInThread([](std::string name) -> eng::Task<> {
+      game::Args offset{lua::Value(0), lua::Value(0)};
+      co_await game::shop::runScreen(std::move(name), std::move(offset));
+    }(std::move(scene)));
+    co_await frames(5);
+    co_return std::dynamic_pointer_cast<ListShopScene>(current());
+  }
   eng::Task<bool> titleReady() {
     co_return co_await until([&] {
       auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
@@ -399,13 +409,8 @@ TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKey
     if (!co_await titleReady()) co_return;
     auto& gs = *game->store().gamestate;
     gs.coins = 120;
-    const std::string hats = "scene-menu-store-hats";
-    game::Args args{0, 0};
-    game::util::runInThread([](std::string name, game::Args a) -> eng::Task<> {
-      co_await game::shop::runScreen(std::move(name), std::move(a));
-    }(hats, args));
-    co_await frames(5);
-    auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+    std::string hats = "scene-menu-store-hats";
+    auto shop = co_await openShop(hats);
     if (!shop) co_return;
     for (const auto& [row, ok] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, true}}) {
       co_await tap(-300, game::shop::rowY(row));
@@ -447,13 +452,8 @@ TEST_F(ListShopRun, OnKindleTooFewCoinsShowTheMessageThatLeadsToTheCoinStore) {
   bool message = false, shopRunning = false;
   run([&]() -> eng::Task<> {
     if (!co_await titleReady()) co_return;
-    const std::string items = "scene-menu-store-items";
-    game::Args args{0, 0};
-    game::util::runInThread([](std::string name, game::Args a) -> eng::Task<> {
-      co_await game::shop::runScreen(std::move(name), std::move(a));
-    }(items, args));
-    co_await frames(5);
-    auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+    std::string items = "scene-menu-store-items";
+    auto shop = co_await openShop(items);
     if (!shop) co_return;
     co_await tap(-300, game::shop::rowY(0));  // the boost, 500 coins
     co_await frames(15);
