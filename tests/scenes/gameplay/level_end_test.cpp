@@ -9,6 +9,8 @@
 #include "engine/gfx/renderer.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/platform/fake/device_info.hpp"
+#include "engine/platform/fake/system_dialogs.hpp"
+#include "engine/platform/platform.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/physics/physics_pig.hpp"
@@ -29,6 +31,7 @@ struct LevelEnd : testsupport::GameplayFixture {
   eng::FakeDeviceInfo device;
   eng::Window* win = gfxtest::window(960, 640);
   game::MapRecord launch;
+  std::unique_ptr<eng::Platform> phone;  // a device host's bridges, when a test asks for them
   int wins = 0;
 
   LevelEnd() {
@@ -68,6 +71,7 @@ struct LevelEnd : testsupport::GameplayFixture {
   }
   ~LevelEnd() override {
     if (s) s->cleanUp();
+    ctx.platform = nullptr;
     s.reset();
     online.apsalar.reset();
     eng::resetDocumentsFolder();
@@ -233,6 +237,48 @@ TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {
   tapOn(*failure().next);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOSE);
   EXPECT_TRUE(logged("failToOW"));
+}
+
+}  // namespace
+
+namespace {
+
+// The very first win of a player without a nickname or id: the countdown becomes -1 and the prompt
+// opens; refusing it sets the countdown to 5, and the breakdown goes on to READY and saves.
+TEST_F(LevelEnd, TheFirstWinAsksForANicknameAndARefusalWaitsFiveWins) {
+  store.gamestate->currentPlayerUniqueID.reset();
+  load();
+  winInCannon();
+  ASSERT_TRUE(stepUntil([&] { return success().dialogOn; }, 4000));
+  EXPECT_EQ(success().phase, Phase::Breakdown);
+  step(20);
+  capture("success-popup-nickname");
+  tapOn(*success().promptNo);
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 60));
+  EXPECT_FALSE(success().dialogOn);
+  EXPECT_EQ(saved().levelsToAskForName, 5);
+  EXPECT_FALSE(saved().currentPlayerName.has_value());
+}
+
+// On an iPhone, reaching wolf level 5 offers the review; "Never" sets neverReview for the next save.
+TEST_F(LevelEnd, ReachingLevelFiveOnAPhoneOffersTheReview) {
+  phone = std::make_unique<eng::Platform>(eng::makePlatform(eng::HostProfile::IPhone));
+  ctx.platform = phone.get();
+  ctx.flags.DEVICE = true;
+  store.gamestate->wolfLevel = 4;
+  store.gamestate->totalScore.overall = 50000 - 100;
+  load();
+  winInCannon();
+  auto& dialogs = static_cast<eng::FakeSystemDialogs&>(*phone->dialogs);
+  ASSERT_TRUE(stepUntil([&] { return dialogs.openDialog() != nullptr; }, 4000));
+  EXPECT_EQ(dialogs.openDialog()->title, "Review Pelloquin!");
+  ASSERT_EQ(dialogs.openDialog()->buttons.size(), 3u);
+  EXPECT_EQ(dialogs.openDialog()->buttons[2].label, "Never");
+  dialogs.press(2);
+  EXPECT_TRUE(store.gamestate->neverReview);
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
+  EXPECT_EQ(saved().wolfLevel, 5);
+  EXPECT_TRUE(saved().neverReview);
 }
 
 }  // namespace
