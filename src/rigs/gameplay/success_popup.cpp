@@ -239,12 +239,7 @@ eng::Task<> breakdown(Popup p) {
   resetForBreakdown(*p);
   p->skipWatcher->run(watchForSkip(p));
 
-  {
-    eng::Json data{{"overworldName", record->overworldName}, {"levelId", record->nodeId}, {"score", record->score},
-                   {"shotsLeft", record->shotsLeft}, {"totalShots", record->shotsTotal}};
-    if (record->highscore) data["highScore"] = *record->highscore;
-    menu::logEvent(texts::levelComplete(record->levelName), data);
-  }
+  menu::logEvent(texts::levelComplete(record->levelName), levelResultData(*record));
 
   p->setVisible(true);
   for (auto& b : p->bacons) {
@@ -432,6 +427,13 @@ std::shared_ptr<Sprite> sidePicture(Environment& env, const std::shared_ptr<Laye
 }
 
 }  // namespace
+
+eng::Json levelResultData(const results::LevelResult& r) {
+  eng::Json data{{"overworldName", r.overworldName}, {"levelId", r.nodeId}, {"score", r.score},
+                 {"shotsLeft", r.shotsLeft}, {"totalShots", r.shotsTotal}};
+  if (r.highscore) data["highScore"] = *r.highscore;
+  return data;
+}
 
 void SuccessPopup::scoreBreakdown(std::shared_ptr<LevelResultRecord> r) {
   if (!r) return;
