@@ -61,12 +61,10 @@ eng::Task<> readyState(std::shared_ptr<FailurePopup> p) {
 
 // The shop hub over the level; the buttons stay off while it is up.
 eng::Task<> visitShop(Weak weak) {
-  if (auto p = weak.lock()) {
+  if (auto p = weak.lock())
     for (auto& b : {p->next, p->replay, p->storeSign}) endpopup::setClickable(*b, false);
-    ++p->shopVisits;
-  } else {
+  else
     co_return;
-  }
   co_await endpopup::visitShopHub(Args{});
   if (auto q = weak.lock()) {
     for (auto& b : {q->next, q->replay, q->storeSign}) endpopup::setClickable(*b, true);

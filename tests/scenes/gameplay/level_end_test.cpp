@@ -226,6 +226,16 @@ TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {
   capture("failure-popup-ready");
   EXPECT_EQ(failure().coinText->text(), "100");
 
+  // The popup's own store sign: the shop hub over the level, the balance shown plain afterwards.
+  tapOn(*failure().storeSign);
+  step(2);
+  ASSERT_NE(nav->currentScene(), s);
+  store.gamestate->coins = 1234;
+  nav->currentScene()->navEvent(1);
+  step(3);
+  EXPECT_EQ(nav->currentScene(), s);
+  EXPECT_EQ(failure().coinText->text(), "1234");
+
   tapOn(*failure().replay);
   EXPECT_TRUE(logged("failRetry"));
   EXPECT_EQ(failure().window->isVisible(), false);
