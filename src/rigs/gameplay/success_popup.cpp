@@ -1,5 +1,7 @@
 #include "rigs/gameplay/success_popup.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -318,7 +320,7 @@ eng::Task<> breakdown(Popup p) {
   co_await skippable(p, 0.2);
 
   // A new best.
-  record->score = static_cast<int>(w.finalScore);
+  record->score = static_cast<int>(std::min(w.finalScore, static_cast<double>(INT_MAX)));
   if (w.newBest) {
     p->showMessage(texts::kBeatHighScore);
     p->bestText->setColor(1, 1, 0, 1);
