@@ -503,7 +503,9 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   p->bestLabel = piece("menuDialog", SD_MENU_DIALOG_HIGHSCORE, -252, -155, 10);
   p->bestText = text("screebie26", 240, 120, -55, -172, 10, eng::HAlign::Center);
   p->overallLabel = piece("menuDialog", SD_MENU_DIALOG_OVERALLSCORE, -153, -236, 10);
-  p->xpText = text("screebie16", 280, 120, 145, -272, 10, eng::HAlign::Right);
+  // Right-aligned at x 285 like a 280-wide box at 145, but wide enough that "000000 / 000000" in
+  // this font stays on one line.
+  p->xpText = text("screebie16", 360, 120, 105, -272, 10, eng::HAlign::Right);
   p->xpQuad = makeGfxQuad(env, std::string("resources/white.png"));
   p->xpQuad->setRect(0, -kBarHeight / 2, kBarWidth, kBarHeight / 2);
   p->xpQuad->setUVRect(0, 1, 1, 0);
