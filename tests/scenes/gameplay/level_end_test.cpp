@@ -17,7 +17,10 @@
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/game_state.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/scene_events.hpp"
+#include "shell/worlds/game_state_worlds.hpp"
+#include "shell/worlds/world_definition.hpp"
 #include "support/gameplay_fixture.hpp"
 #include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
@@ -289,6 +292,34 @@ TEST_F(LevelEnd, ReachingLevelFiveOnAPhoneOffersTheReview) {
   ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
   EXPECT_EQ(saved().wolfLevel, 5);
   EXPECT_TRUE(saved().neverReview);
+}
+
+}  // namespace
+
+namespace {
+
+// The forest's own win callback, kept in the launch record as the map hands it over, still runs
+// after the world definition it was read with is gone: node 2 on easy is completed and node 3
+// opens, in the save.
+TEST_F(LevelEnd, TheForestsWinCallbackOutlivesItsWorldDefinition) {
+  game::worlds::WorldBindings b;
+  b.setAnyNodeGameState = game::worlds::nodeStateSetter(store);
+  store.services.worldDefinitions = game::worlds::worldFileSource(lua, b, {PELLOQUIN_SOURCE_DIR});
+  game::InitGamestate(store, false);
+  store.gamestate->currentPlayerUniqueID = "p7";
+  store.gamestate->worlds.at("forest").nodes[1].state = game::LEVEL_STATE_UNLOCKED;
+  {
+    const auto forest = game::worlds::readWorldDefinition(lua, "game-worlds/forest.lua", b, {PELLOQUIN_SOURCE_DIR});
+    launch.node->onWin = forest.table.field("nodes").at(2).field("onWin");
+  }
+  lua.collectGarbage();
+  load();
+  winInCannon();
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
+  const game::GameState g = saved();
+  EXPECT_EQ(g.worlds.at("forest").nodes[1].state, game::LEVEL_STATE_COMPLETED_EASY);
+  EXPECT_EQ(g.worlds.at("forest").nodes[2].state, game::LEVEL_STATE_UNLOCKED);
+  EXPECT_TRUE(g.worlds.at("forest").nodes[2].isNew);
 }
 
 }  // namespace
