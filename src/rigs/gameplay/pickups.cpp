@@ -1,5 +1,7 @@
 #include "rigs/gameplay/pickups.hpp"
 
+#include <algorithm>
+
 #include "code/context.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
@@ -223,8 +225,11 @@ std::vector<int> treasureContents(const lua::Value& properties) {
         n = 0;
       }
     }
-    // A count is a whole number; anything else (negative, not a number) adds nothing.
-    for (int i = 0; i < static_cast<int>(n) && i < 1000; ++i) out.push_back(kind);
+    // A count is a whole number; anything else (negative, not a number) adds nothing, and no map
+    // fills a chest with more than a thousand pieces of one kind.
+    if (!(n >= 1)) continue;
+    const int count = static_cast<int>(std::min(n, 1000.0));
+    for (int i = 0; i < count; ++i) out.push_back(kind);
   }
   return out;
 }

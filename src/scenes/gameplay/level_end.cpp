@@ -11,6 +11,7 @@
 #include "engine/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/end_popup_parts.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/results_texts.hpp"
@@ -104,25 +105,20 @@ Args shopCallbacks(const WeakScene& weak) {
 
 // The shop hub over the level until it raises its done event.
 eng::Task<> visitShop(WeakScene weak, std::shared_ptr<SuccessPopup> popup) {
-  Navigator* nav = ctx().nav.get();
-  if (!nav) co_return;
   popup->setClickEnabled(false);
-  std::shared_ptr<Scene> shop;
-  try {
-    shop = nav->loadScene("scene-menu-store", shopCallbacks(weak));
-  } catch (const ScriptError&) {
-    // logged where it was raised
-  } catch (const std::exception& e) {
-    eng::logLine(std::string("error: ") + e.what());
-  }
-  if (shop) {
-    nav->pushScene(shop);
-    co_await shop->waitEvent();
-    nav->popScene();
-    if (nav->runGarbageCollector) nav->runGarbageCollector();
-  }
+  co_await endpopup::visitShopHub(shopCallbacks(weak));
   popup->updateCoins();
   popup->setClickEnabled(true);
+}
+
+// The next release on the HUD while the scene is current; none once the scene is gone.
+eng::Task<std::optional<eng::Vec2>> nextRelease(WeakScene weak) {
+  for (;;) {
+    co_await eng::nextFrame();
+    auto s = weak.lock();
+    if (!s) co_return std::nullopt;
+    if (auto at = releaseOnHud(*s)) co_return at;
+  }
 }
 
 void rewardShare(double coins, const char* event, const char* message, bool facebook, WeakScene weak,
@@ -233,11 +229,8 @@ eng::Task<> winEnd(WeakScene weak) {
       pf->tweets->setTweetSuccessListener([weak] {
         auto sc = weak.lock();
         if (!sc || !sc->levelResult) return;
-        const auto& r = *sc->levelResult;
-        eng::Json data{{"overworldName", r.overworldName}, {"levelId", r.nodeId}, {"score", r.score},
-                       {"shotsLeft", r.shotsLeft}, {"totalShots", r.shotsTotal}};
-        if (r.highscore) data["highScore"] = *r.highscore;
-        rewardShare(kShareReward, texts::kTweetSuccess, texts::kThanksTweet, false, weak, data);
+        rewardShare(kShareReward, texts::kTweetSuccess, texts::kThanksTweet, false, weak,
+                    levelResultData(*sc->levelResult));
       });
     }
     auto* shell = ShellContext::current();
@@ -249,11 +242,9 @@ eng::Task<> winEnd(WeakScene weak) {
   }
   if (!popup) co_return;
   for (;;) {
-    co_await eng::nextFrame();
+    const std::optional<eng::Vec2> at = co_await nextRelease(weak);
     auto s = weak.lock();
-    if (!s) co_return;
-    const auto at = releaseOnHud(*s);
-    if (!at) continue;
+    if (!at || !s) co_return;
     bool shop = false;
     const Outcome o = onWinRelease(weak, *s, *popup, *at, shop);
     if (o != Outcome::Stay) co_return;
@@ -268,11 +259,9 @@ eng::Task<> loseEnd(WeakScene weak) {
   if (!popup) co_return;
   popup->failureBreakdown();
   for (;;) {
-    co_await eng::nextFrame();
+    const std::optional<eng::Vec2> at = co_await nextRelease(weak);
     auto s = weak.lock();
-    if (!s) co_return;
-    const auto at = releaseOnHud(*s);
-    if (!at) continue;
+    if (!at || !s) co_return;
     if (popup->nextInside(at->x, at->y)) {
       menu::logEvent(texts::kFailToMap, levelData(*s));
       stopPlay(*s);

@@ -98,7 +98,8 @@ TEST_F(Pickups, AChestReadsItsContentsInTableOrder) {
       {{{"coin10", "0"}, {"smallgem", "0"}}, {}},
       {{{"largegem", "1"}, {"anycoin", "1"}, {"medgem", "1"}},
        {game::BOOTY_GEM_MED, game::BOOTY_GEM_LARGE, game::BOOTY_COIN_RANDOM}},
-      {{{"coin20", "-3"}, {"anygem", "x"}}, {}},
+      {{{"coin20", "-3"}, {"anygem", "x"}, {"anycoin", "nan"}}, {}},
+      {{{"coin10", "1e300"}}, std::vector<int>(1000, game::BOOTY_COIN_10)},
   };
   for (const auto& c : cases) {
     auto t = lua::Table::make();

@@ -9,13 +9,18 @@
 #include "engine/gfx/renderer.hpp"
 #include "engine/io/documents.hpp"
 #include "engine/platform/fake/device_info.hpp"
+#include "engine/platform/fake/system_dialogs.hpp"
+#include "engine/platform/platform.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/game_state.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/scene_events.hpp"
+#include "shell/worlds/game_state_worlds.hpp"
+#include "shell/worlds/world_definition.hpp"
 #include "support/gameplay_fixture.hpp"
 #include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
@@ -29,6 +34,7 @@ struct LevelEnd : testsupport::GameplayFixture {
   eng::FakeDeviceInfo device;
   eng::Window* win = gfxtest::window(960, 640);
   game::MapRecord launch;
+  std::unique_ptr<eng::Platform> phone;  // a device host's bridges, when a test asks for them
   int wins = 0;
 
   LevelEnd() {
@@ -68,6 +74,7 @@ struct LevelEnd : testsupport::GameplayFixture {
   }
   ~LevelEnd() override {
     if (s) s->cleanUp();
+    ctx.platform = nullptr;
     s.reset();
     online.apsalar.reset();
     eng::resetDocumentsFolder();
@@ -222,6 +229,16 @@ TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {
   capture("failure-popup-ready");
   EXPECT_EQ(failure().coinText->text(), "100");
 
+  // The popup's own store sign: the shop hub over the level, the balance shown plain afterwards.
+  tapOn(*failure().storeSign);
+  step(2);
+  ASSERT_NE(nav->currentScene(), s);
+  store.gamestate->coins = 1234;
+  nav->currentScene()->navEvent(1);
+  step(3);
+  EXPECT_EQ(nav->currentScene(), s);
+  EXPECT_EQ(failure().coinText->text(), "1234");
+
   tapOn(*failure().replay);
   EXPECT_TRUE(logged("failRetry"));
   EXPECT_EQ(failure().window->isVisible(), false);
@@ -233,6 +250,76 @@ TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {
   tapOn(*failure().next);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOSE);
   EXPECT_TRUE(logged("failToOW"));
+}
+
+}  // namespace
+
+namespace {
+
+// The very first win of a player without a nickname or id: the countdown becomes -1 and the prompt
+// opens; refusing it sets the countdown to 5, and the breakdown goes on to READY and saves.
+TEST_F(LevelEnd, TheFirstWinAsksForANicknameAndARefusalWaitsFiveWins) {
+  store.gamestate->currentPlayerUniqueID.reset();
+  load();
+  winInCannon();
+  ASSERT_TRUE(stepUntil([&] { return success().dialogOn; }, 4000));
+  EXPECT_EQ(success().phase, Phase::Breakdown);
+  step(20);
+  capture("success-popup-nickname");
+  tapOn(*success().promptNo);
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 60));
+  EXPECT_FALSE(success().dialogOn);
+  EXPECT_EQ(saved().levelsToAskForName, 5);
+  EXPECT_FALSE(saved().currentPlayerName.has_value());
+}
+
+// On an iPhone, reaching wolf level 5 offers the review; "Never" sets neverReview for the next save.
+TEST_F(LevelEnd, ReachingLevelFiveOnAPhoneOffersTheReview) {
+  phone = std::make_unique<eng::Platform>(eng::makePlatform(eng::HostProfile::IPhone));
+  ctx.platform = phone.get();
+  ctx.flags.DEVICE = true;
+  store.gamestate->wolfLevel = 4;
+  store.gamestate->totalScore.overall = 50000 - 100;
+  load();
+  winInCannon();
+  auto& dialogs = static_cast<eng::FakeSystemDialogs&>(*phone->dialogs);
+  ASSERT_TRUE(stepUntil([&] { return dialogs.openDialog() != nullptr; }, 4000));
+  EXPECT_EQ(dialogs.openDialog()->title, "Review Pelloquin!");
+  ASSERT_EQ(dialogs.openDialog()->buttons.size(), 3u);
+  EXPECT_EQ(dialogs.openDialog()->buttons[2].label, "Never");
+  dialogs.press(2);
+  EXPECT_TRUE(store.gamestate->neverReview);
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
+  EXPECT_EQ(saved().wolfLevel, 5);
+  EXPECT_TRUE(saved().neverReview);
+}
+
+}  // namespace
+
+namespace {
+
+// The forest's own win callback, kept in the launch record as the map hands it over, still runs
+// after the world definition it was read with is gone: node 2 on easy is completed and node 3
+// opens, in the save.
+TEST_F(LevelEnd, TheForestsWinCallbackOutlivesItsWorldDefinition) {
+  game::worlds::WorldBindings b;
+  b.setAnyNodeGameState = game::worlds::nodeStateSetter(store);
+  store.services.worldDefinitions = game::worlds::worldFileSource(lua, b, {PELLOQUIN_SOURCE_DIR});
+  game::InitGamestate(store, false);
+  store.gamestate->currentPlayerUniqueID = "p7";
+  store.gamestate->worlds.at("forest").nodes[1].state = game::LEVEL_STATE_UNLOCKED;
+  {
+    const auto forest = game::worlds::readWorldDefinition(lua, "game-worlds/forest.lua", b, {PELLOQUIN_SOURCE_DIR});
+    launch.node->onWin = forest.table.field("nodes").at(2).field("onWin");
+  }
+  lua.collectGarbage();
+  load();
+  winInCannon();
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
+  const game::GameState g = saved();
+  EXPECT_EQ(g.worlds.at("forest").nodes[1].state, game::LEVEL_STATE_COMPLETED_EASY);
+  EXPECT_EQ(g.worlds.at("forest").nodes[2].state, game::LEVEL_STATE_UNLOCKED);
+  EXPECT_TRUE(g.worlds.at("forest").nodes[2].isNew);
 }
 
 }  // namespace
