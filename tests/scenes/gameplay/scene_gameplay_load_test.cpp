@@ -650,3 +650,32 @@ TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four older background files, which no level names, over the maps their `tiledMapFile`
+// names: each map is in the older export form (it sets `map`), and every entry finds its map layer.
+TEST_F(GameplayLoad, EveryOlderBackgroundFileMatchesItsMap) {
+  const struct {
+    const char* name;
+    int props;
+  } cases[] = {{"alpine", 12}, {"beach", 15}, {"orchard", 15}, {"sewer", 31}};
+  for (const auto& c : cases) {
+    const std::string file = std::string("game-backgrounds/") + c.name + ".lua";
+    const std::string map = std::string("resources/build/tilemap-lua-files/backgrounds/") + c.name + ".lua";
+    const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
+    EXPECT_EQ(raw.table.field("tiledMapFile").asString(), map);
+    const auto loaded = game::tiled::loadFile(lua, map);
+    EXPECT_FALSE(loaded.returned) << map;  // the 0.7 line's form
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    // The older key set has no tiledFile: its layers read as those of an inline definition.
+    auto def = game::levels::readBackgroundTable(raw.table, file, true);
+    const auto bg = game::buildLevelBackground(scene->env(), def, file, map, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << file;
+    scene->cleanUp();
+  }
+}
+
+}  // namespace
