@@ -679,3 +679,35 @@ TEST_F(GameplayLoad, EveryOlderBackgroundFileMatchesItsMap) {
 }
 
 }  // namespace
+
+#include "code/kinds/camera.hpp"
+
+namespace {
+
+// The older alpine background drawn whole, written to out/background-alpine.png.
+TEST_F(GameplayLoad, TheOlderAlpineBackgroundDraws) {
+  eng::Window* win = gfxtest::window(512, 160);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(512, 160);
+  vp->setScale(2048, 640);
+  ctx.viewport = vp;
+  const std::string file = "game-backgrounds/alpine.lua";
+  const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundTable(raw.table, file, true);
+  const auto bg = game::buildLevelBackground(scene->env(), def, file, raw.table.field("tiledMapFile").asString(), world);
+  auto camera = game::makeCamera(scene->env());
+  camera->setLoc(1024, -30);  // the map's middle: 2048 x 640 from (0, -350)
+  for (const auto& l : bg.layers) l->setCamera(camera);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({bg.layers.begin(), bg.layers.end()});
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/background-alpine.png"));
+  ctx.viewport.reset();
+  scene->cleanUp();
+}
+
+}  // namespace
