@@ -651,3 +651,64 @@ TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four older background files, which no level names, over the maps their `tiledMapFile`
+// names: each map is in the older export form (it sets `map`), and every entry finds its map layer.
+TEST_F(GameplayLoad, EveryOlderBackgroundFileMatchesItsMap) {
+  const struct {
+    const char* name;
+    int props;
+  } cases[] = {{"alpine", 12}, {"beach", 15}, {"orchard", 15}, {"sewer", 31}};
+  for (const auto& c : cases) {
+    const std::string file = std::string("game-backgrounds/") + c.name + ".lua";
+    const std::string map = std::string("resources/build/tilemap-lua-files/backgrounds/") + c.name + ".lua";
+    const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
+    EXPECT_EQ(raw.table.field("tiledMapFile").asString(), map);
+    const auto loaded = game::tiled::loadFile(lua, map);
+    EXPECT_FALSE(loaded.returned) << map;  // the 0.7 line's form
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    // The older key set has no tiledFile: its layers read as those of an inline definition.
+    auto def = game::levels::readBackgroundTable(raw.table, file, true);
+    const auto bg = game::buildLevelBackground(scene->env(), def, file, map, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << file;
+    scene->cleanUp();
+  }
+}
+
+}  // namespace
+
+#include "code/kinds/camera.hpp"
+
+namespace {
+
+// The older alpine background drawn whole, written to out/background-alpine.png.
+TEST_F(GameplayLoad, TheOlderAlpineBackgroundDraws) {
+  eng::Window* win = gfxtest::window(512, 160);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(512, 160);
+  vp->setScale(2048, 640);
+  ctx.viewport = vp;
+  const std::string file = "game-backgrounds/alpine.lua";
+  const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundTable(raw.table, file, true);
+  const auto bg = game::buildLevelBackground(scene->env(), def, file, raw.table.field("tiledMapFile").asString(), world);
+  auto camera = game::makeCamera(scene->env());
+  camera->setLoc(1024, -30);  // the map's middle: 2048 x 640 from (0, -350)
+  for (const auto& l : bg.layers) l->setCamera(camera);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({bg.layers.begin(), bg.layers.end()});
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/background-alpine.png"));
+  ctx.viewport.reset();
+  scene->cleanUp();
+}
+
+}  // namespace
