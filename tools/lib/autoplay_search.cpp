@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "code/context.hpp"
@@ -21,6 +22,7 @@
 #include "code/util/util.hpp"
 #include "engine/host.hpp"
 #include "engine/input/touch_sensor.hpp"
+#include "engine/log.hpp"
 #include "engine/task.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
@@ -49,6 +51,9 @@ std::string luaQuoted(const std::string& s) {
   }
   return q + "\"";
 }
+
+// Set by the log sink when the level-list loop reports a level that did not load.
+std::string loadFailure;
 
 // How a stretch of play ended.
 enum class Stop : int { Ready, Won, Lost, Stuck };
@@ -108,6 +113,7 @@ struct Searcher {
   int shots = 0;                            // shots given so far
   Result result;
   bool firstDecision = true;
+  std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
 
   std::shared_ptr<game::GameplayScene> scene() const {
     auto cur = game->context().nav ? game->context().nav->currentScene() : nullptr;
@@ -256,12 +262,32 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
 
 eng::Task<> drive(Searcher& S) {
   // The level-list test loads the level and makes it current.
-  for (int i = 0; i < kLoadFrames && !S.scene(); ++i) co_await eng::nextFrame();
+  for (int i = 0; i < kLoadFrames && !S.scene() && loadFailure.empty(); ++i) co_await eng::nextFrame();
   Stop stop = Stop::Stuck;
   if (S.scene()) stop = co_await advance(S, false, kLoadFrames);
   if (stop != Stop::Ready) {
     S.result.error = stop == Stop::Won ? "the level is won before any shot" : "the level never reached its first shot";
+    if (!loadFailure.empty()) S.result.error = loadFailure;
     S.host->quit(1);
+    co_return;
+  }
+  if (S.scripted) {
+    // Given shots, one at each moment the cannon is ready, until the level ends.
+    std::vector<eng::ScriptedInput> given;
+    for (std::size_t k = 0; stop == Stop::Ready && k < S.scripted->size(); ++k) {
+      const auto t = touchesFor(*S.scene(), (*S.scripted)[k], S.frame() + 1);
+      S.give(t);
+      ++S.shots;
+      stop = co_await advance(S, true, S.o.maxShotFrames);
+    }
+    S.result.won = stop == Stop::Won;
+    S.result.shots = S.shots;
+    const std::string end = stop == Stop::Won ? "won" : stop == Stop::Lost ? "lost" : "not ended";
+    std::ofstream f(S.o.out, std::ios::binary | std::ios::trunc);
+    f << scriptText(S.touches, {"autoplay: " + S.o.level + " seed " + std::to_string(S.o.seed) + ": " + end +
+                                    " after " + std::to_string(S.shots) + " shots",
+                                "ended at frame " + std::to_string(S.frame())});
+    S.host->quit(0);
     co_return;
   }
   for (;;) {
@@ -349,6 +375,8 @@ eng::Task<> drive(Searcher& S) {
 
 }  // namespace
 
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots);
+
 std::vector<GridShot> shotGrid() {
   // Flat to steep, short to full pull: 15 elevations by 5 pulls.
   std::vector<GridShot> g;
@@ -420,9 +448,14 @@ void prepareWorkFolder(const fs::path& folder, const fs::path& source, const std
   list << "}\n";
 }
 
-Result search(const Options& opts) {
+Result search(const Options& opts) { return runGame(opts, std::nullopt); }
+
+Result playShots(const Options& opts, const std::vector<GridShot>& shots) { return runGame(opts, shots); }
+
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots) {
   Searcher S;
   S.o = opts;
+  S.scripted = std::move(shots);
   S.o.out = fs::absolute(opts.out);
   const fs::path back = fs::current_path();
   char tmpl[] = "/tmp/pelloquin-autoplay-XXXXXX";
@@ -444,6 +477,13 @@ Result search(const Options& opts) {
     ::dup2(logFd, 2);
     ::close(logFd);
   }
+  // The game's log goes on to the file; a level that cannot load ends the search at once.
+  loadFailure.clear();
+  auto previousSink = eng::setLogSink([](std::string_view line) {
+    if (loadFailure.empty() && line.rfind("error: the level could not be loaded", 0) == 0) loadFailure = line;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  });
   {
     eng::HostOptions ho;
     ho.headless = true;
@@ -461,6 +501,7 @@ Result search(const Options& opts) {
     }
     host.closeAudioForExit();
   }
+  eng::setLogSink(std::move(previousSink));
   std::fflush(nullptr);
   ::dup2(savedOut, 1);
   ::dup2(savedErr, 2);

@@ -47,6 +47,10 @@ struct Result {
 // `<out>.log` beside the output.
 Result search(const Options& o);
 
+// Plays the given shots instead of searching, one each time the cannon is ready, and writes every
+// touch given to `out` (also when the level is lost); `won` and `shots` say how it ended.
+Result playShots(const Options& o, const std::vector<GridShot>& shots);
+
 // A working folder set up like the replay's: `source`'s content linked in, config.lua with the
 // level-list test on, and its level list naming `levels` (one level for a search or a replay).
 void prepareWorkFolder(const std::filesystem::path& folder, const std::filesystem::path& source,
