@@ -1,10 +1,14 @@
 #include "lib/autoplay_search.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,29 @@ std::string luaQuoted(const std::string& s) {
     q += c;
   }
   return q + "\"";
+}
+
+// Shots left to play over the whole search, shared by every process of it.
+std::atomic<int>* budget = nullptr;
+
+// A forked process of the search: it ends with the one that forked it, and owns none of its
+// buffered output. Returns fork()'s result.
+pid_t forkSearch() {
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);
+    // The log is the first process's: the copies play the same start and differ only in shots.
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::close(null);
+    }
+  }
+  return pid;
 }
 
 // Set by the log sink when the level-list loop reports a level that did not load.
@@ -237,9 +264,10 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
   };
   for (std::size_t i = 0; i < cands.size(); ++i) {
     while (static_cast<int>(running.size()) >= std::max(1, S.o.workers)) reap();
+    if (budget && budget->fetch_sub(1) <= 0) break;  // the search has spent its shots
     int fds[2];
     if (::pipe(fds) != 0) continue;
-    const pid_t pid = ::fork();
+    const pid_t pid = forkSearch();
     if (pid == 0) {
       ::close(fds[0]);
       for (auto& [p, r] : running) ::close(r.second);
@@ -315,6 +343,13 @@ eng::Task<> drive(Searcher& S) {
           ++S.result.gridKills;
     }
     S.firstDecision = false;
+    {
+      int count[4] = {0, 0, 0, 0};
+      for (const auto& c : cands) ++count[std::clamp(c.report.stop, 0, 3)];
+      eng::logLine("autoplay: shot " + std::to_string(S.shots + 1) + " with " + std::to_string(livingBefore) +
+                   " enemies: " + std::to_string(count[1]) + " won, " + std::to_string(count[0]) + " go on, " +
+                   std::to_string(count[2]) + " lost, " + std::to_string(count[3]) + " did not end");
+    }
     std::stable_sort(cands.begin(), cands.end(), better);
     BranchReport outcome;
     if (!cands.empty() && cands.front().report.stop == static_cast<int>(Stop::Won)) {
@@ -332,13 +367,15 @@ eng::Task<> drive(Searcher& S) {
         });
         if (seen) continue;
         follow.push_back(&c);
-        if (static_cast<int>(follow.size()) >= S.o.branches) break;
+        // Wider at the first shots, where a different start changes most.
+        const int width = S.shots == 0 ? S.o.branches : S.shots == 1 ? std::min(2, S.o.branches) : 1;
+        if (static_cast<int>(follow.size()) >= width) break;
       }
       bool isBranch = false;
       for (const Candidate* c : follow) {
         int fds[2];
         if (::pipe(fds) != 0) break;
-        const pid_t pid = ::fork();
+        const pid_t pid = forkSearch();
         if (pid == 0) {
           ::close(fds[0]);
           S.role = Searcher::Role::Branch;
@@ -456,6 +493,8 @@ Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots) 
   Searcher S;
   S.o = opts;
   S.scripted = std::move(shots);
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  budget = shared == MAP_FAILED ? nullptr : new (shared) std::atomic<int>(opts.shotBudget);
   S.o.out = fs::absolute(opts.out);
   const fs::path back = fs::current_path();
   char tmpl[] = "/tmp/pelloquin-autoplay-XXXXXX";
@@ -520,6 +559,8 @@ Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots) 
   }
   std::error_code ec;
   fs::remove_all(work, ec);
+  if (budget) ::munmap(budget, sizeof(std::atomic<int>));
+  budget = nullptr;
   return S.result;
 }
 

@@ -23,7 +23,8 @@ struct Options {
   std::uint64_t seed = 1;
   std::filesystem::path source = ".";  // the repository root (content, resources)
   int workers = 4;                   // shots played at once
-  int branches = 3;                  // shots followed at each step, best first
+  int branches = 3;                  // shots followed after the first shot (2 after the second, then 1)
+  int shotBudget = 1500;             // shots played over the whole search
   int maxShotFrames = 3600;          // a shot that has not come to rest after this many frames is lost
 };
 
