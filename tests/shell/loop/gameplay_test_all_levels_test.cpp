@@ -40,6 +40,9 @@ TEST_P(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
   std::set<std::string> missing;
   for (const auto& row : game::levels::tileRigTable())
     if (!game::Registry::instance().findRig(row.rig)) missing.insert(std::string(row.rig));
+  for (const char* rig : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
+                          "gameplay-success-popup", "gameplay-failure-popup"})
+    if (!game::Registry::instance().findRig(rig)) missing.insert(rig);
   if (!missing.empty()) {
     std::string names;
     for (const auto& m : missing) names += " " + m;
