@@ -12,6 +12,7 @@
 #include "rigs/physics/boundaries.hpp"
 #include "rigs/physics/hazards.hpp"
 #include "rigs/physics/physics_wolf.hpp"
+#include "shell/levels/tile_kinds.hpp"
 
 namespace {
 
@@ -63,6 +64,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, HazardRow, ::testing::ValuesIn(game::kHazards), [
     if (c == '-') c = '_';
   return n;
 });
+
+// The tile catalogue's box of each hazard's kind is its body, so a map places the body it draws.
+TEST(HazardKinds, TheCatalogueBoxIsTheBody) {
+  for (const auto& row : game::kHazards) {
+    const auto kind = row.name.substr(8);  // "physics-anvil" -> "anvil"
+    const auto* tile = game::levels::findTileRig(kind);
+    ASSERT_NE(tile, nullptr) << kind;
+    EXPECT_EQ(tile->rig, row.name);
+    EXPECT_EQ(tile->width, row.width) << kind;
+    EXPECT_EQ(tile->height, row.height) << kind;
+  }
+}
 
 struct RuleCase {
   const char* name;

@@ -13,6 +13,7 @@
 #include "rigs/physics/hazards.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 #include "rigs/physics/propellers.hpp"
+#include "shell/levels/tile_kinds.hpp"
 
 namespace {
 
@@ -78,6 +79,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, MechanismTable, ::testing::ValuesIn(kRows), [](co
     if (c == '-') c = '_';
   return n;
 });
+
+// The tile catalogue's box of each kind is the body its rig builds.
+TEST(MechanismKinds, TheCatalogueBoxIsTheBody) {
+  const struct {
+    const char* kind;
+    double w, h;
+  } bodies[] = {{"movingplatform", game::kPlatformWidth, game::kPlatformHeight},
+                {"movingplatform1", game::kPlatformWidth, game::kPlatformHeight},
+                {"movingplatform2", game::kPlatformWidth, game::kPlatformHeight},
+                {"propeller", game::kPropellerWidth, game::kPropellerHeight},
+                {"propeller-steel", game::kPropellerWidth, game::kPropellerHeight},
+                {"trampoline", game::kTrampolineWidth, game::kTrampolineHeight}};
+  for (const auto& b : bodies) {
+    const auto* tile = game::levels::findTileRig(b.kind);
+    ASSERT_NE(tile, nullptr) << b.kind;
+    EXPECT_NE(tile->rig, "physics-movingplatform") << b.kind << " would build a platform with no look and no fixture";
+    EXPECT_EQ(tile->width, b.w) << b.kind;
+    EXPECT_EQ(tile->height, b.h) << b.kind;
+  }
+}
 
 TEST(PlatformTurns, EachAxisTurnsAtItsBoundAndTheSignsFollowTheSide) {
   const eng::Vec2 o{0, 0}, v{50, -50};

@@ -709,6 +709,47 @@ TEST_F(GameplayLoad, TheOlderAlpineBackgroundDraws) {
   EXPECT_TRUE(r.capturePng("out/background-alpine.png"));
   ctx.viewport.reset();
   scene->cleanUp();
+#include "rigs/physics/hazards.hpp"
+#include "rigs/physics/moving_platforms.hpp"
+#include "rigs/physics/propellers.hpp"
+
+namespace {
+
+// The map objects on the cells of a propeller, a moving platform and a moving cannon set them
+// going; the moving cannon counts among the level's cannons with its id and shots.
+TEST_F(GameplayLoad, MapObjectsSetTheMechanismsGoing) {
+  testsupport::registerLevelStandIns();
+  eng::LogCapture log;
+  auto s = load("tests/fixtures/levels/mechanism-level.lua");
+  ASSERT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+  std::shared_ptr<game::Propeller> propeller;
+  std::shared_ptr<game::MovingPlatform> platform;
+  std::shared_ptr<game::Hazard> barrel;
+  for (const auto& o : s->objects) {
+    if (auto p = std::dynamic_pointer_cast<game::Propeller>(o)) propeller = p;
+    if (auto p = std::dynamic_pointer_cast<game::MovingPlatform>(o)) platform = p;
+    if (auto h = std::dynamic_pointer_cast<game::Hazard>(o)) barrel = h;
+  }
+  ASSERT_TRUE(propeller && platform && barrel);
+  EXPECT_EQ(propeller->speed(), 90.0);
+  EXPECT_NEAR(propeller->angularVelocity(), 90, 1e-3);
+  EXPECT_DOUBLE_EQ(platform->distance(), 50);
+  EXPECT_DOUBLE_EQ(platform->vector().y, 40);
+  EXPECT_FALSE(barrel->physics->body->isAwake());
+  std::shared_ptr<game::GameplayCannon> moving;
+  for (const auto& c : s->cannons)
+    if (c->asCannon()->id == 2) moving = std::dynamic_pointer_cast<game::GameplayCannon>(c);
+  ASSERT_TRUE(moving);
+  EXPECT_EQ(moving->getRemaining(), 2);
+  ASSERT_TRUE(moving->carrier);
+  const double x0 = moving->place().x;
+  frames(60);
+  EXPECT_NEAR(moving->place().x - x0, 30, 2);
+  const double y0 = platform->location().y;
+  frames(30);
+  EXPECT_GT(platform->location().y, y0);
+  nav->clearStack();
 }
 
 }  // namespace
