@@ -709,6 +709,10 @@ TEST_F(GameplayLoad, TheOlderAlpineBackgroundDraws) {
   EXPECT_TRUE(r.capturePng("out/background-alpine.png"));
   ctx.viewport.reset();
   scene->cleanUp();
+}
+
+}  // namespace
+
 #include "rigs/physics/hazards.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 #include "rigs/physics/propellers.hpp"
