@@ -31,6 +31,8 @@ class PlayMachine : public Element {
 
   void go(Play state, bool win = false);
   void cue(Cue c);
+  // Silences the cue voice (the level's end).
+  void stopCueVoice();
   Play state() const { return state_; }
   // The restart's last step: the wolf halted at the current cannon, START, CUE_MUSIC.
   void restart();

@@ -32,6 +32,7 @@ class Prop;
 namespace game {
 
 class AmbientSoundPlayer;
+struct LevelResultRecord;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
@@ -128,6 +129,7 @@ class GameplayScene : public Scene, public GameplayLevel {
   void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;
   void emitEffect(std::string_view key, double x, double y) override;
   void addScore(int points) override;
+  std::shared_ptr<ParticleSystem> effectSystem(std::string_view key) override;
 
   // Methods of the scene.
   void resetScore();
@@ -167,6 +169,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   bool nextShotPending = false;
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
+
+  // The level's end: the record of a won level (built on entering END with a win), and the
+  // power-up items still waiting in the queue, which the queue answers once it is built.
+  std::shared_ptr<LevelResultRecord> levelResult;
+  std::function<int()> queueItemCount;
 
   // The pause menu (its rig) and what it asks of the scene: the restart in its own order, and the
   // level and difficulty its analytics carry.
