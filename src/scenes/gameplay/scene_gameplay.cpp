@@ -8,6 +8,7 @@
 #include "code/error.hpp"
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
@@ -163,8 +164,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.cheatButton->button->setClickEnabled(false);
   } else {
     s.cheatButton = makeSpriteButtonWithAnim(env);
-    s.cheatButton->flash->loadFlashFlipbookAnim(
+    const auto decks = s.cheatButton->flash->loadFlashFlipbookAnim(
         {{gameplay::texts::kGameplayFlipbook, 444, 448}, {gameplay::texts::kGameplayFlipbook, 497, 499}});
+    if (!decks.empty()) s.cheatButton->setDeck(decks.front());
     s.cheatButton->flash->setMode(eng::PlayMode::Loop);
     s.cheatButton->setColor(1, 1, 1, 1);
     s.cheatButton->flash->setAnimSpan(1, 5);

@@ -16,6 +16,7 @@
 
 #include "code/elements/registry.hpp"
 #include "code/elements/scene.hpp"
+#include "engine/task.hpp"
 #include "lua/value.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/physics/boundaries.hpp"
@@ -32,6 +33,8 @@ class Prop;
 namespace game {
 
 class AmbientSoundPlayer;
+class CheatWheel;
+struct CheatKit;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
@@ -162,6 +165,15 @@ class GameplayScene : public Scene, public GameplayLevel {
   bool nextShotPending = false;
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
+
+  // The cheats: the wheel, made at the first CHEAT_MENU and kept for the rest of the level
+  // (restarts included); the prices read from it (0, 0, 0 until it exists); the effects by cheat
+  // key, absent in a level whose cheat mode is "off"; what the effects share.
+  std::shared_ptr<CheatWheel> cheatWheel;
+  std::vector<int> wheelPrices{0, 0, 0};
+  using CheatEffect = std::function<eng::Task<>()>;
+  std::optional<std::map<std::string, CheatEffect>> cheatEffects;
+  std::shared_ptr<CheatKit> cheatKit;
 };
 
 // The scene's loader (the registry's "scene-gameplay").

@@ -1,0 +1,99 @@
+#pragma once
+// The six cheat effects of the gameplay scene (`cheatEffects`, keyed by cheat key) and what they
+// share: the curve builder, the rocket HUD's ambience, the spotlight switch, the storm sky of
+// anvil rain and lightning, and small helpers for the pictures each run builds anew. An effect
+// runs inside CHEAT_RUN and returns when it has finished, with the camera fitter back in its
+// default fitting and the level music back at 0.5 when enemies remain.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/ease.hpp"
+#include "engine/task.hpp"
+
+namespace eng {
+class AnimCurve;
+class ActionManager;
+}  // namespace eng
+
+namespace game {
+
+class AmbientSoundPlayer;
+class GameplayScene;
+class Layer;
+class Sprite;
+class Sound;
+class Pig;
+
+// What the effects share for the scene's life, in every cheat mode.
+struct CheatKit {
+  std::shared_ptr<AmbientSoundPlayer> rocketHudAmbience;
+};
+
+// The scene's cheat set-up (set-up step 28): the kit always, the effects table unless the
+// level's cheat mode is "off".
+void buildCheatEffects(GameplayScene& s);
+
+// One key of buildCurve: time, value and the ease to the next key (the default when absent).
+struct CurveKey {
+  double t = 0, v = 0;
+  std::optional<eng::Ease> et;
+};
+std::shared_ptr<eng::AnimCurve> buildCurve(const std::vector<CurveKey>& keys, eng::Ease defaultEase);
+
+// Spotlights of the background on (white at once) or off (faded out over 1 s).
+void setSpotlights(GameplayScene& s, bool on);
+
+namespace cheatfx {
+
+using WeakScene = std::weak_ptr<GameplayScene>;
+
+eng::ActionManager& act();
+// A picture of a deck on the layer.
+std::shared_ptr<Sprite> picture(GameplayScene& s, const char* deck, unsigned index, const std::shared_ptr<Layer>& layer,
+                                int priority);
+// A picture of a texture file: a w by h quad, the texture's coordinates as given (u0, v0 at the
+// lower left), the texture wrapped when asked.
+std::shared_ptr<Sprite> texturePicture(GameplayScene& s, const std::string& path, double w, double h,
+                                       const std::shared_ptr<Layer>& layer, int priority, double u1 = 1, double v0 = 1,
+                                       bool wrap = false);
+std::shared_ptr<Sound> sound(GameplayScene& s, const char* file, double volume, bool streamed = false);
+// A flipbook sprite of the frames first to last of the file.
+std::shared_ptr<Sprite> flipbook(GameplayScene& s, const char* file, int first, int last,
+                                 const std::shared_ptr<Layer>& layer, int priority);
+
+// The enemies of the level that are still alive, as pigs (the kinds the cheats can strike).
+struct Enemy {
+  std::shared_ptr<Pig> pig;
+};
+// The enemy at list position i when it is alive; none otherwise.
+std::optional<Enemy> livingEnemy(GameplayScene& s, std::size_t i);
+
+// The level music fades to 0.5 when enemies remain; the returned wait lasts `seconds` (0 when
+// nothing fades).
+double fadeMusicBack(GameplayScene& s, double seconds);
+
+// The storm sky of anvil rain and lightning.
+struct Storm {
+  std::vector<std::shared_ptr<Sprite>> bands, fogs;
+  std::shared_ptr<bool> running;  // the drifts' and breathing's flag
+  bool lightning = false;
+};
+Storm buildStorm(GameplayScene& s, bool lightning);
+// Draw-in (5 s) and draw-out (2 s); the caller's coroutine waits inside them.
+eng::Task<> stormIn(WeakScene ws, Storm storm);
+eng::Task<> stormOut(WeakScene ws, Storm storm);
+
+}  // namespace cheatfx
+
+// The effects, each started by its table entry.
+eng::Task<> anvilRain(std::weak_ptr<GameplayScene> ws);
+eng::Task<> extraShot(std::weak_ptr<GameplayScene> ws);
+eng::Task<> treasureChest(std::weak_ptr<GameplayScene> ws);
+eng::Task<> rocketLaunch(std::weak_ptr<GameplayScene> ws);
+eng::Task<> lightningStrikes(std::weak_ptr<GameplayScene> ws);
+eng::Task<> slotOfDeath(std::weak_ptr<GameplayScene> ws);
+
+}  // namespace game
