@@ -30,6 +30,8 @@ class Pig;
 // What the effects share for the scene's life, in every cheat mode.
 struct CheatKit {
   std::shared_ptr<AmbientSoundPlayer> rocketHudAmbience;
+  // The slot of death's draws (4 to 6), one per turn, in turn order.
+  std::vector<int> slotDraws;
 };
 
 // The scene's cheat set-up (set-up step 28): the kit always, the effects table unless the
@@ -38,6 +40,7 @@ void buildCheatEffects(GameplayScene& s);
 
 // One key of buildCurve: time, value and the ease to the next key (the default when absent).
 struct CurveKey {
+  CurveKey(double time, double value, std::optional<eng::Ease> ease = std::nullopt) : t(time), v(value), et(ease) {}
   double t = 0, v = 0;
   std::optional<eng::Ease> et;
 };

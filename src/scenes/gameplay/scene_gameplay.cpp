@@ -33,6 +33,7 @@
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/sound/sound_ambient.hpp"
+#include "scenes/gameplay/cheat_effects.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -325,6 +326,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.messageText->setGroup(s.messageBox);
   }
   s.messageBox->setVisible(false);
+
+  // 28. The cheats' own set-up: what the effects share, and the effects unless cheats are off.
+  buildCheatEffects(s);
 
   // 29. The kill walls of a small level.
   std::weak_ptr<Scene> weak = s.selfScene();

@@ -174,6 +174,10 @@ class GameplayScene : public Scene, public GameplayLevel {
   using CheatEffect = std::function<eng::Task<>()>;
   std::optional<std::map<std::string, CheatEffect>> cheatEffects;
   std::shared_ptr<CheatKit> cheatKit;
+  // The power-up queue's unfired icons and its addItem (the treasure cheat's prize); unset while
+  // the level has no queue to ask.
+  std::function<int()> queueItemCount;
+  std::function<std::shared_ptr<Sprite>(const std::string& kind)> queueAddItem;
 };
 
 // The scene's loader (the registry's "scene-gameplay").
