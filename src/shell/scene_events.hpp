@@ -24,6 +24,14 @@ struct MapRecord {
   std::optional<std::string> difficulty;
 };
 
+// The function a node's callback (`onWin`, `onSecret`) gives for a play: with a difficulty the
+// entry of that difficulty when the callback is a table, without one the callback itself; nil
+// when that is no function.
+inline lua::Value nodeCallback(const lua::Value& callback, const std::optional<std::string>& difficulty) {
+  const lua::Value fn = difficulty ? (callback.isTable() ? callback.field(*difficulty) : lua::Value()) : callback;
+  return fn.isFunction() ? fn : lua::Value();
+}
+
 // What a world-map scene gives the loop when it raises its go-to-level event.
 class MapRecordSource {
  public:

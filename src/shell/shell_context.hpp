@@ -6,6 +6,7 @@
 namespace game {
 
 struct DevSwitches;
+struct MapRecord;
 struct GameStateStore;
 struct OnlineServices;
 class Achievements;
@@ -19,6 +20,11 @@ struct ShellContext {
   OnlineServices* online = nullptr;
   Achievements* achievements = nullptr;
   ShareTexts* shareTexts = nullptr;
+  // The record of the level launched from the world map (its world, node, difficulty and the
+  // node's win and secret callbacks with their world file's Lua state). It is the scene loop's, so
+  // it outlives the map scene, which going to the level cleans up before the win runs the
+  // callbacks. None when no level was launched from a map.
+  const MapRecord* levelLaunch = nullptr;
 
   static ShellContext* current();
   static void setCurrent(ShellContext* c);

@@ -67,8 +67,10 @@ inline void standIn(const char* name, game::RigBuilder b) {
 
 inline void registerGameplayStandIns() {
   static const bool once = [] {
-  for (const char* name : {"menu-store-oval", "gameplay-success-popup",
-                           "gameplay-failure-popup", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu", "sound-ambient",
+  // One name a line, so that helpers taking names off do not collide.
+  for (const char* name : {"gameplay-hud-queue",
+                           "gameplay-pausemenu",
+                           "sound-ambient",
                            "gameplay-gem-small"})
     standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
   for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})

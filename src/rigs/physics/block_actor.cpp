@@ -10,13 +10,13 @@
 namespace game {
 
 void BlockActor::makeParts(Environment& env, const std::shared_ptr<Layer>& layer, std::vector<std::string_view> effects,
-                           std::vector<std::string_view> sounds) {
+                           std::vector<std::string_view> sounds, bool scores) {
   env_ = env.weak_from_this();
   layer_ = layer;
   if (auto* level = gameplayLevelOf(env))
     for (auto key : effects)
       if (!key.empty()) level->setEffectLayer(key, layer);
-  popup_ = loadScorePopup(env, {layer});
+  if (scores) popup_ = loadScorePopup(env, {layer});
   for (auto file : sounds) {
     if (file.empty()) continue;
     auto s = makeSound(env);
@@ -57,7 +57,7 @@ void BlockActor::carryOut(const BlockOutcome& o, eng::Contact* contact) {
   rule.particles = [this, fx = o.effects](double x, double y) { emit(fx, {x, y}); };
   rule.sound = [this, file = o.sound] { play(file); };
   rule.score = o.score;
-  if (o.score > 0) {
+  if (o.score > 0 && popup_) {
     rule.popup = [popup = popup_](double x, double y, int value) { popup->popup(x, y, value); };
     rule.addScore = [env = env_](int value) {
       if (auto e = env.lock())

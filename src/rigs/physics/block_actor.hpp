@@ -29,9 +29,9 @@ class BlockActor : public PhysicsActor {
   // Applies an outcome; the contact, when the outcome came from one, may be switched off.
   void carryOut(const BlockOutcome& o, eng::Contact* contact);
 
-  // Made once at build, before the first reset.
+  // Made once at build, before the first reset. Blocks that never score make no score popup.
   void makeParts(Environment& env, const std::shared_ptr<Layer>& layer, std::vector<std::string_view> effects,
-                 std::vector<std::string_view> sounds);
+                 std::vector<std::string_view> sounds, bool scores = true);
  protected:
   void emit(const EffectKeys& keys, eng::Vec2 at);
   void play(std::string_view file);

@@ -18,6 +18,7 @@
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/tutorial.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "rigs/gameplay/cheat_texts.hpp"
@@ -195,6 +196,13 @@ bool inCannonFrame(const WeakScene& ws) {
   auto& s = *c.s;
   auto* touch = ctx().touch;
   auto cannon = cannonOf(s.currentCannon);
+  // A power loaded for the first time in this save shows its card once.
+  if (s.wolfRig && s.wolfRig->power > 0)
+    if (auto tutorial = play::powerTutorial(s.wolfRig->power))
+      if (auto card = tutorialCardOf(s.tutorialCard); card && !card->registerTutorial(*tutorial)) {
+        c.m->go(Play::Tutorial);
+        return false;
+      }
   if (touch && touch->down() && isCurrent(s)) {
     const auto w = pointOn(s.worldLayer, touch->position());
     const auto hud = pointOn(s.hudLayer, touch->position());
@@ -236,7 +244,8 @@ eng::Task<> inCannonState(WeakScene ws) {
     if (s.wolfRig) s.wolfRig->gotoInCannonState(cannon);
     if (cannon) {
       cannon->gotoOccupiedState();
-      if (cannon->getTutorial()) {
+      if (auto tutorial = cannon->getTutorial()) {
+        if (auto card = tutorialCardOf(s.tutorialCard)) card->loadTutorial(*tutorial);
         c.m->go(Play::Tutorial);
         co_return;
       }
@@ -438,6 +447,9 @@ eng::Task<> nextShotState(WeakScene ws) {
 }
 
 eng::Task<> tutorialState(WeakScene ws) {
+  std::shared_ptr<TutorialCard> card;
+  if (auto c = lock(ws)) card = tutorialCardOf(c.s->tutorialCard);
+  if (card) co_await card->animateIn();
   if (auto c = lock(ws)) {
     c.s->busy = true;
     c.s->cheatSetClickEnabled(false);
@@ -447,11 +459,13 @@ eng::Task<> tutorialState(WeakScene ws) {
     auto c = lock(ws);
     if (!c) co_return;
     auto* t = ctx().touch;
-    if (t && t->up() && isCurrent(*c.s)) {
-      c.s->busy = false;
-      c.m->go(Play::InCannon);
-      co_return;
-    }
+    if (t && t->up() && isCurrent(*c.s)) break;
+  }
+  if (card) co_await card->animateOut();
+  card.reset();
+  if (auto c = lock(ws)) {
+    c.s->busy = false;
+    c.m->go(Play::InCannon);
   }
 }
 

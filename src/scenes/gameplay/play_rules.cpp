@@ -33,4 +33,17 @@ bool SwipeTracker::frame(bool held, bool released, eng::Vec2 pos) {
   return released && start_ && (last_.x != start_->x || last_.y != start_->y);
 }
 
+std::optional<int> powerTutorial(int power) {
+  switch (power) {
+    case POWER_FLAME: return TUTORIAL_FIRE;
+    case POWER_FLOAT: return TUTORIAL_BALLOONS;
+    case POWER_POOF: return TUTORIAL_POOF;
+    case POWER_BOMB: return TUTORIAL_BOMB;
+    case POWER_MULTI_BOMB: return TUTORIAL_MULTIBOMB;
+    case POWER_STEERING: return TUTORIAL_STEERING;
+    case POWER_ROCKET: return TUTORIAL_ROCKET;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace game::play

@@ -54,4 +54,7 @@ class SwipeTracker {
   eng::Vec2 last_;
 };
 
+// The tutorial card a power shows the first time it is loaded in a save; none for the others.
+std::optional<int> powerTutorial(int power);
+
 }  // namespace game::play

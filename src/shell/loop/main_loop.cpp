@@ -130,9 +130,7 @@ eng::Task<MainLoop::State> MainLoop::gameplayStep() {
     if (ev == events::LEVEL_SECRET) {
       // The node's secret callback: the entry for the difficulty played, else the callback itself.
       if (mapRecord.node) {
-        const lua::Value& cb = mapRecord.node->onSecret;
-        const lua::Value& fn =
-            (mapRecord.difficulty && cb.isTable()) ? cb.field(*mapRecord.difficulty) : cb;
+        const lua::Value fn = nodeCallback(mapRecord.node->onSecret, mapRecord.difficulty);
         if (fn.isFunction() && services_.runNodeCallback) services_.runNodeCallback(fn);
       }
       if (services_.reportAchievementStatus) services_.reportAchievementStatus();

@@ -492,6 +492,7 @@ void Game::runGameFull() {
     if (fn.isFunction()) fn.asFunction().call({});
   };
   loop_ = std::make_unique<MainLoop>(*ctx_.nav, std::move(services));
+  shell_.levelLaunch = &loop_->mapRecord;
   if (startTestMode()) return;
   if (ctx_.flags.USE_ADCOLONY.value_or(false)) util::runInThread(resumeVideoThread());
   util::runInThread(loop_->run(cfg.TEST_OVERWORLD));

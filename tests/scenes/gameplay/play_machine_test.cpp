@@ -16,11 +16,13 @@
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/tutorial.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "support/gameplay_stand_ins.hpp"
@@ -189,6 +191,49 @@ TEST_F(PlayScene, BadTouchesLeaveTheMachineInAStateItKnows) {
   frames(5);
   EXPECT_EQ(s->playMachine->state(), Play::InCannon);
   EXPECT_EQ(cannon->getRemaining(), 1);
+}
+
+// The cannon's map tutorials show one after the other before the first shot, every time the level
+// is played; a power's tutorial shows the first time the wolf holds it in this save, never again.
+TEST_F(PlayScene, MapTutorialsShowEveryPlayAndAPowerTutorialOncePerSave) {
+  game::GameStateStore store;
+  store.gamestate.emplace();
+  shell.state = &store;
+  auto card = game::tutorialCardOf(s->tutorialCard);
+  ASSERT_TRUE(card);
+  auto tapThrough = [&](int tutorial) {
+    ASSERT_TRUE(until(Play::Tutorial)) << ::testing::PrintToString(last(4));
+    frames(40);  // the 0.5 s fade
+    EXPECT_EQ(card->loaded(), tutorial);
+    EXPECT_EQ(card->isVisible(), std::optional<bool>(true));
+    EXPECT_EQ(card->color(), (eng::Color{1, 1, 1, 1}));
+    EXPECT_TRUE(s->busy);
+    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, 10, 10, 1});
+    frames(2);
+    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, 10, 10, 1});
+    ASSERT_TRUE(until(Play::InCannon, 60));
+    EXPECT_EQ(card->isVisible(), std::optional<bool>(false));
+    EXPECT_FALSE(s->busy);
+  };
+  cannon->pushTutorial(game::TUTORIAL_MULTICANNON);
+  cannon->pushTutorial(game::TUTORIAL_SHOOTING);
+  for (int play = 0; play < 2; ++play) {
+    s->restartLevel();
+    tapThrough(game::TUTORIAL_SHOOTING);
+    tapThrough(game::TUTORIAL_MULTICANNON);
+    frames(60);
+    EXPECT_EQ(s->playMachine->state(), Play::InCannon);
+    EXPECT_TRUE(store.gamestate->tutorials.empty());  // map tutorials are never recorded
+  }
+  s->wolfRig->power = game::POWER_ROCKET;
+  tapThrough(game::TUTORIAL_ROCKET);
+  EXPECT_TRUE(store.gamestate->tutorials.count(game::TUTORIAL_ROCKET));
+  frames(120);
+  EXPECT_EQ(s->playMachine->state(), Play::InCannon);
+  s->wolfRig->power = game::POWER_BALL;  // no tutorial
+  frames(30);
+  EXPECT_EQ(s->playMachine->state(), Play::InCannon);
+  shell.state = nullptr;
 }
 
 }  // namespace

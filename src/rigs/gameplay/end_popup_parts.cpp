@@ -1,0 +1,61 @@
+#include "rigs/gameplay/end_popup_parts.hpp"
+
+#include "code/elements/environment.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/kinds/gfx_kinds.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
+
+namespace game::endpopup {
+
+std::shared_ptr<Sprite> dialogButton(Environment& env, const std::shared_ptr<Layer>& layer, int index, double x,
+                                     double y, std::function<void()> onRelease) {
+  auto b = makeSpriteButton(env);
+  b->setDeck(spriteDeck("menuDialog"));
+  b->setIndex(static_cast<unsigned>(index));
+  b->setLoc(x, y);
+  b->setLayer(layer);
+  b->setColor(0, 0, 0, 0);
+  auto grow = [](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1.1, 1.1); };
+  auto shrink = [](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); };
+  b->button->setClickDownCallback(grow);
+  b->button->setNoClickCallback(shrink);
+  b->button->setClickUpCallback([shrink, onRelease](Element& e, double x, double y) {
+    shrink(e, x, y);
+    if (onRelease) onRelease();
+  });
+  b->button->setClickEnabled(false);
+  return b;
+}
+
+std::shared_ptr<Sprite> storeSign(Environment& env, const std::shared_ptr<Layer>& layer, int priority) {
+  auto s = makeSpriteButtonWithAnim(env);
+  auto decks = s->flash->loadFlashFlipbookAnim(kStoreSignFlipbook, 1, 17);
+  if (!decks.empty()) s->setDeck(decks.front());
+  s->decorateAsUIObject();
+  s->setPriority(priority);
+  s->setLayer(layer);
+  s->setColor(0, 0, 0, 0);
+  playIdle(*s);
+  s->button->setClickEnabled(false);
+  return s;
+}
+
+void playIdle(Sprite& sign) {
+  sign.flash->setMode(eng::PlayMode::Loop);
+  sign.flash->setAnimSpan(2, 11);
+  sign.flash->start();
+}
+
+void playPressed(Sprite& sign) {
+  sign.flash->setMode(eng::PlayMode::Loop);
+  sign.flash->setAnimSpan(12, 16);
+  sign.flash->start();
+}
+
+bool clickable(const Sprite& s) { return s.button && s.button->isClickEnabled(); }
+void setClickable(Sprite& s, bool on) {
+  if (s.button) s.button->setClickEnabled(on);
+}
+
+}  // namespace game::endpopup

@@ -1,0 +1,54 @@
+#include "rigs/physics/blocks_static_table.hpp"
+
+#include <cmath>
+
+namespace game {
+
+const StaticBlockDef* findStaticBlock(std::string_view name) {
+  for (const auto& d : kStaticBlocks)
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+const StaticBlockDef& staticBase(const StaticBlockDef& def) {
+  if (def.base.empty() || def.family == StaticFamily::Solid) return def;
+  const auto* b = findStaticBlock(def.base);
+  return b ? *b : def;
+}
+
+BoxSize staticBox(const StaticBlockDef& def) {
+  const auto& b = staticBase(def);
+  const bool quarter = std::fmod(std::fabs(def.turn), 180.0) == 90.0;
+  return quarter ? BoxSize{b.height, b.width} : BoxSize{b.width, b.height};
+}
+
+BlockOutcome staticRule(const StaticBlockDef& row, bool destroyed, const Hit& hit) {
+  const auto& d = staticBase(row);
+  BlockOutcome o;
+  if (destroyed || d.bodyless()) return o;
+  switch (hit.kind) {
+    case HitKind::Explosion: return o;  // no onExplosion: a blast only pushes
+    case HitKind::Kill:
+      o.action = BlockOutcome::Action::Destroy;
+      o.sound = d.landSound;  // triangles ring, then go
+      return o;
+    case HitKind::PreSolve:
+      if (d.family == StaticFamily::Beam && hit.byWolf && hit.flags.flame) {
+        o.action = BlockOutcome::Action::Destroy;
+        o.disableContact = true;
+        o.effects = {"fire", {}};
+        o.log = "flame kill";
+      }
+      return o;
+    case HitKind::PostSolve:
+      if (!hit.byWolf || !d.hasHandler) return o;
+      if (d.family == StaticFamily::Triangle)
+        o.sound = d.landSound;  // at every landing, however soft
+      else if (hit.impulse > 0.5)
+        o.sound = d.knockSound;
+      return o;
+  }
+  return o;
+}
+
+}  // namespace game
