@@ -272,7 +272,7 @@ std::shared_ptr<PhysicsActor> spawnAnvil(GameplayScene& s, double x, double y) {
   try {
     const auto r = loadRig(s.env(), "physics-anvil-special",
                            {layerHandle(s.worldLayer), gameplayWorldHandle(s.world), x, y,
-                            lua::Value(lua::Handle::of("Camera", s.camera))});
+                            lua::Value(lua::Handle::of("CameraTransform", std::static_pointer_cast<eng::Transform>(s.camera)))});
     if (r.empty()) return nullptr;
     return std::dynamic_pointer_cast<PhysicsActor>(levelObjectOf(r.front()));
   } catch (const std::exception& e) {

@@ -30,8 +30,13 @@ class Pig;
 // What the effects share for the scene's life, in every cheat mode.
 struct CheatKit {
   std::shared_ptr<AmbientSoundPlayer> rocketHudAmbience;
-  // The slot of death's draws (4 to 6), one per turn, in turn order.
-  std::vector<int> slotDraws;
+  // The slot of death's turns in order: the enemy's place in the enemy list and the draw (4 to 6;
+  // 4 ends on the death symbol).
+  struct SlotTurn {
+    std::size_t enemy = 0;
+    int draw = 0;
+  };
+  std::vector<SlotTurn> slotTurns;
 };
 
 // The scene's cheat set-up (set-up step 28): the kit always, the effects table unless the

@@ -300,7 +300,7 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     co_await eng::waitSeconds(settle);
     drum->play();
     const int n = static_cast<int>(Random::instance().randomInt(4, 6));
-    if (auto s = ws.lock(); s && s->cheatKit) s->cheatKit->slotDraws.push_back(n);
+    if (auto s = ws.lock(); s && s->cheatKit) s->cheatKit->slotTurns.push_back({i, n});
     const auto steps = slotSteps(n);
     for (std::size_t k = 0; k < steps.size(); ++k) {
       window->setIndex(kSlotSymbols[k % 3]);

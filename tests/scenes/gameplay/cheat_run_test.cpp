@@ -314,18 +314,48 @@ TEST_F(CheatScene, TheSlotsOutcomeFollowsItsDraw) {
   openMenu();
   buyAndRun();
   ASSERT_TRUE(untilState(Play::InCannon, 3000));
-  const auto& draws = s->cheatKit->slotDraws;
-  ASSERT_FALSE(draws.empty());
-  // A draw of 4 ends on the death symbol; the kills match the draws (a blast may take a neighbour,
-  // which then gets no turn of its own).
-  int kills = 0;
-  for (int n : draws) kills += n == 4;
-  EXPECT_EQ(3 - livingPigs() >= kills, true);
-  if (kills == 0) {
-    EXPECT_EQ(livingPigs(), 3);
+  const auto& turns = s->cheatKit->slotTurns;
+  ASSERT_FALSE(turns.empty());
+  // A draw of 4 ends on the death symbol and kills the enemy of the turn; a pig that a blast took
+  // gets no turn of its own, so every pig had a turn or died.
+  std::vector<bool> hadTurn(s->enemies.size(), false);
+  for (const auto& t : turns) {
+    ASSERT_LT(t.enemy, s->enemies.size());
+    EXPECT_GE(t.draw, 4);
+    EXPECT_LE(t.draw, 6);
+    hadTurn[t.enemy] = true;
+    const auto pig = std::dynamic_pointer_cast<game::Pig>(s->enemies[t.enemy]);
+    if (t.draw == 4) {
+      EXPECT_TRUE(pig->isDestroyed()) << t.enemy;
+    }
   }
-  EXPECT_EQ(static_cast<int>(draws.size()) + (3 - livingPigs() - kills), 3);
+  for (std::size_t i = 0; i < s->enemies.size(); ++i)
+    EXPECT_TRUE(hadTurn[i] || std::dynamic_pointer_cast<game::Pig>(s->enemies[i])->isDestroyed()) << i;
+  EXPECT_EQ(s->livingEnemies, livingPigs());
   EXPECT_TRUE(s->world->isRunning());
+  EXPECT_EQ(s->playCamera->fitter->getFitMode(), eng::FitMode::Anchors);
+}
+
+TEST_F(CheatScene, SpecialModeSpinsFreeAndLandsOnLightning) {
+  load("tests/fixtures/levels/three-pig-special.lua");
+  openMenu();
+  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::kFreeSpin);
+  buyAndRun();
+  EXPECT_EQ(store.gamestate->coins, 1000);
+  EXPECT_EQ(s->cheatWheel->rotation(), -496);
+  EXPECT_EQ(*s->cheatWheel->getCheat(), "lightning");
+}
+
+TEST_F(CheatScene, ALevelWithoutCheatsNeverOpensTheWheel) {
+  load("tests/fixtures/levels/small-level-no-cheats.lua");
+  EXPECT_FALSE(s->cheatEffects);
+  ASSERT_TRUE(untilState(Play::InCannon));
+  frames(200);
+  tap(284, 270);
+  frames(10);
+  EXPECT_EQ(s->playMachine->state(), Play::InCannon);
+  EXPECT_FALSE(s->cheatWheel);
+  EXPECT_LT(s->cheatButton->color().r, 0.5f);
 }
 
 TEST_F(CheatScene, AnvilRainRunsToItsEndWithoutItsRigAndAfterTheLastPig) {
