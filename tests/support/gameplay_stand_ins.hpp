@@ -69,17 +69,9 @@ inline void registerGameplayStandIns() {
   static const bool once = [] {
   // One name a line, so that helpers taking names off do not collide.
   for (const char* name : {"gameplay-hud-queue",
-                           "gameplay-pausemenu",
                            "sound-ambient",
                            "gameplay-gem-small"})
     standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
-  for (const char* name : {"gameplay-cannon-stand", "gameplay-cannon-float"})
-    standIn(name, [](game::Environment& env, const game::Args& a) -> game::Results {
-      const auto r = game::LevelRigArgs::from(a);
-      auto c = game::makePhysicsActor<StandInCannon>(env, {r.world, false});
-      c->setPropLoc(r.x, r.y);
-      return {game::levelObjectHandle(c)};
-    });
   standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
     return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
   });

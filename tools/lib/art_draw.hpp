@@ -616,6 +616,15 @@ inline void drawBlock(cairo_t* cr, double w, double h, const Params& p, Rng& rng
       }
       cairo_stroke(cr);
     }
+    // The bouncing girders' rubber side: a band along the top (the r pictures).
+    if (p.str("variant", "").rfind("r", 0) == 0) {
+      if (across)
+        cairo_rectangle(cr, 0, 0, w, h * 0.3);
+      else
+        cairo_rectangle(cr, 0, 0, w * 0.3, h);
+      src(cr, material("rubber"));
+      cairo_fill(cr);
+    }
   } else if (m == "rubber") {
     outline(base, std::min(w, h) * 0.3);
   } else {  // wood, plank, crate, frail, grate, beam

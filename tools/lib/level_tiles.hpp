@@ -8,43 +8,40 @@
 #include <optional>
 #include <string>
 
+#include "shell/levels/tile_kinds.hpp"
+
 namespace levelart {
 
-// The bodies that the rigs of the kinds the generator builds with give their objects (world units,
-// centred where the tile pass builds the rig): what houses are stacked from. A kind's box in the
-// tile-kind catalogue may differ from its body; the body decides what rests on what.
+// The bodies that the rigs of the kinds give their objects (world units, centred where the tile
+// pass builds the rig): what the generator stacks houses from and what the checker and the map
+// preview test for overlaps. A kind's body is its box in the tile-kind catalogue; only the kinds
+// whose rigs are still to come, and whose boxes are not yet their bodies, say their body here.
 struct BodySize {
   double w, h;
 };
 
-inline const std::map<std::string, BodySize>& bodies() {
+inline const std::map<std::string, BodySize>& bodyOverrides() {
   static const std::map<std::string, BodySize> table = {
-      {"brick", {64, 64}}, {"cinderblock", {64, 112}}, {"hay", {64, 96}}, {"hay2", {96, 64}},
-      {"straw-small", {64, 64}}, {"straw-med", {128, 64}}, {"straw-big", {128, 128}}, {"straw-huge", {208, 136}},
-      {"vertical-short-plank", {33, 192}}, {"vertical-long-plank", {33, 384}},
-      {"horizontal-short-plank", {192, 33}}, {"horizontal-long-plank", {384, 33}},
-      {"vertical-short-beam", {32, 192}}, {"vertical-long-beam", {32, 384}},
-      {"horizontal-short-beam", {192, 32}}, {"horizontal-long-beam", {384, 32}},
-      {"crate-small", {64, 64}}, {"crate-frail", {64, 64}}, {"crate-grate", {64, 64}}, {"crate-big", {128, 128}},
-      {"ice-small", {64, 64}}, {"ice-big", {128, 128}}, {"bigbrick", {128, 128}}, {"brick-big", {128, 128}},
-      {"triangle-wood-iso", {192, 166}}, {"triangle-metal-iso", {168, 168}}, {"triangle-rubber-iso", {168, 168}},
-      {"girder-horizontal-long", {384, 32}}, {"girder-horizontal-short", {192, 32}},
-      {"girder-vertical-long", {32, 384}}, {"girder-vertical-short", {32, 192}},
-      {"ice-sheet-horiz-long", {384, 32}}, {"ice-sheet-horiz-short", {192, 32}},
-      {"ice-sheet-vert-long", {32, 384}}, {"ice-sheet-vert-short", {32, 192}}, {"barrel-tnt", {64, 64}},
-      {"anvil", {195, 91}}, {"ball-iron", {128, 128}}, {"ball-rubber", {64, 64}}, {"trampoline", {320, 80}},
+      {"anvil", {195, 91}}, {"ball-iron", {128, 128}}, {"trampoline", {320, 80}},
       {"propeller", {576, 64}}, {"propeller-steel", {576, 64}},
-      {"pig", {64, 64}}, {"pig-armor", {72, 88}}, {"pig-shield", {64, 84}}, {"boar", {112, 112}},
-      {"gem-small", {64, 64}}, {"gem-med", {64, 64}}, {"gem-large", {64, 64}}, {"gem-jumbo", {64, 64}},
-      {"treasure", {64, 64}},
   };
   return table;
 }
 
+// Whether a kind's rig builds a body that stands among the others: not the cannons, the moving
+// platforms, the bodiless solid pictures, the collision tiles (terrain) or the secret star.
+inline bool hasBody(const std::string& kind) {
+  for (const char* w : {"cannon", "movingplatform", "solid", "collision"})
+    if (kind.find(w) != std::string::npos) return false;
+  return kind != "secret";
+}
+
 inline std::optional<BodySize> bodyOf(const std::string& kind) {
-  auto it = bodies().find(kind);
-  if (it == bodies().end()) return std::nullopt;
-  return it->second;
+  if (!hasBody(kind)) return std::nullopt;
+  if (auto it = bodyOverrides().find(kind); it != bodyOverrides().end()) return it->second;
+  const auto* row = game::levels::findTileRig(kind);
+  if (!row) return std::nullopt;
+  return BodySize{row->width, row->height};
 }
 
 // Drawn terrain of small maps (16-pixel tiles on a 512 x 512 sheet, 32 a row): tile numbers from 0.

@@ -170,6 +170,11 @@ eng::Vec2 GameplayCannon::getWolfStartLoc(eng::Vec2 offset) const { return barre
 
 void GameplayCannon::setCountLoc(double x, double y) { digit->setLoc(x, y); }
 
+void GameplayCannon::adjustLoc() {
+  const auto at = getLoc();
+  setLoc(at.x, at.y - standDrop);
+}
+
 void GameplayCannon::orient(double rot) {
   const bool m = cannon::mirroredAt(rot);
   for (auto& s : {pant, annoyed, blink}) {

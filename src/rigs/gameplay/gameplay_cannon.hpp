@@ -77,7 +77,7 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   bool isOpen() const { return open_; }
   void setIsOpen(bool on) { open_ = on; }
   void animateNumber();
-  eng::Vec2 getIconLoc() const { return getLoc(); }
+  eng::Vec2 getIconLoc() const { return {getLoc().x, getLoc().y + iconRaise}; }
   eng::Vec2 getNumberLoc() const;
   // The launch point: the wolf's own offset carried through the barrel into the world.
   eng::Vec2 getWolfStartLoc(eng::Vec2 wolfOffset = {}) const;
@@ -86,6 +86,10 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   double barrelRotation() const;
   // The hook a theme may set; run at every shot.
   std::function<void()> emitSpecialParticles;
+  // A stand's placement: the group drops this much at spawn (the anchor stays at the footprint's
+  // centre), and the power-up icon sits this far above the group, where the barrel is.
+  double standDrop = 0, iconRaise = 0;
+  void adjustLoc() override;
 
   bool single() const { return single_; }
   // The state bodies' steps.

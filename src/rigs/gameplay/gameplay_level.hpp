@@ -4,7 +4,9 @@
 // environment's scene (gameplayLevelOf), so they never include the scene's own header.
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/transform.hpp"
 #include "rigs/physics/gameplay_world.hpp"
@@ -35,6 +37,15 @@ class GameplayLevel {
 
   // Where the last enemy died (for the camera and the cheats); absent until one has.
   std::optional<double> flagX, flagY;
+
+  // What the pause menu asks of the level: the restart in place in the menu's order (score, queue,
+  // camera, cannons, enemies, every rig's reset, the machines); stopping the world and the fitter
+  // before a quit; the cannons' costume after the shops; the level path and difficulty its
+  // analytics carry.
+  virtual void restartFromPauseMenu() {}
+  virtual void onExit() {}
+  virtual void changeCannonCostume() {}
+  virtual std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const { return {}; }
 };
 
 // The level of the environment's scene; nullptr outside a gameplay scene.

@@ -44,7 +44,7 @@ struct StaticBlockDef {
   bool bodyless() const { return family == StaticFamily::Solid; }
 };
 
-namespace detail {
+namespace static_rows {
 inline constexpr std::string_view kHollow1 = "Wolf_Impact_Wood_Hollow_1.L.wav";
 inline constexpr std::string_view kHollow2 = "Wolf_Impact_Wood_Hollow_2.L.wav";
 inline constexpr std::string_view kLand = "Wolf_Land_Ground_3.L.wav";
@@ -96,7 +96,8 @@ constexpr StaticBlockDef triangle(std::string_view name, int picture, bool iso, 
   d.landSound = kLand;
   return d;
 }
-constexpr StaticBlockDef solid(std::string_view name, std::string_view base, int picture, int count, int priority) {
+constexpr StaticBlockDef solid(std::string_view name, std::string_view base, int picture, int count, int priority,
+                               double width = 64, double height = 64) {
   StaticBlockDef d;
   d.name = name;
   d.family = StaticFamily::Solid;
@@ -105,7 +106,7 @@ constexpr StaticBlockDef solid(std::string_view name, std::string_view base, int
   d.picture = picture;
   d.pictureCount = count;
   d.priority = priority;
-  d.width = d.height = 64;
+  d.width = width, d.height = height;  // the picture's size: the catalogue's box
   return d;
 }
 constexpr StaticBlockDef turned(std::string_view name, std::string_view base, double turn) {
@@ -115,58 +116,58 @@ constexpr StaticBlockDef turned(std::string_view name, std::string_view base, do
   d.turn = turn;
   return d;
 }
-}  // namespace detail
+}  // namespace static_rows
 
 inline constexpr auto kStaticBlocks = std::to_array<StaticBlockDef>({
-    detail::beam("physics-beam-vertical-long", SD_GAMEPLAY_BEAM_LONG, 384, true),
-    detail::beam("physics-beam-vertical-short", SD_GAMEPLAY_BEAM_SHORT, 192, false),
-    detail::turned("physics-beam-horizontal-long", "physics-beam-vertical-long", 90),
-    detail::turned("physics-beam-horizontal-short", "physics-beam-vertical-short", 90),
-    detail::girder("physics-girder-horizontal-long", SD_GAMEPLAY2_LONG_GIRDER, 384, detail::kHollow2),
-    detail::girder("physics-girder-horizontal-short", SD_GAMEPLAY2_SHORT_GIRDER, 192, {}),
-    detail::turned("physics-girder-vertical-long", "physics-girder-horizontal-long", 90),
-    detail::turned("physics-girder-vertical-short", "physics-girder-horizontal-short", 90),
+    static_rows::beam("physics-beam-vertical-long", SD_GAMEPLAY_BEAM_LONG, 384, true),
+    static_rows::beam("physics-beam-vertical-short", SD_GAMEPLAY_BEAM_SHORT, 192, false),
+    static_rows::turned("physics-beam-horizontal-long", "physics-beam-vertical-long", 90),
+    static_rows::turned("physics-beam-horizontal-short", "physics-beam-vertical-short", 90),
+    static_rows::girder("physics-girder-horizontal-long", SD_GAMEPLAY2_LONG_GIRDER, 384, static_rows::kHollow2),
+    static_rows::girder("physics-girder-horizontal-short", SD_GAMEPLAY2_SHORT_GIRDER, 192, {}),
+    static_rows::turned("physics-girder-vertical-long", "physics-girder-horizontal-long", 90),
+    static_rows::turned("physics-girder-vertical-short", "physics-girder-horizontal-short", 90),
     // The eight rgirder bodies (the two up rigs that the turned rows name, hlongup-rside and
     // hshortup-mside, are ours, in the form of the other up rigs). The short ones carry the short
     // pictures on a body as long as the long ones'.
-    detail::rgirder("physics-rgirder-hlong-mside", SD_GAMEPLAY2_RGIRDER_LONG_MSIDE, 16, 0),
-    detail::rgirder("physics-rgirder-hlong-rside", SD_GAMEPLAY2_RGIRDER_LONG_RSIDE, 32, 0.9),
-    detail::rgirder("physics-rgirder-hlongup-mside", SD_GAMEPLAY2_RGIRDER_LONG_MSIDE, 32, 0.9),
-    detail::rgirder("physics-rgirder-hlongup-rside", SD_GAMEPLAY2_RGIRDER_LONG_RSIDE, 32, 0.9),
-    detail::rgirder("physics-rgirder-hshort-mside", SD_GAMEPLAY2_RGIRDER_SHORT_MSIDE, 32, 0.9),
-    detail::rgirder("physics-rgirder-hshort-rside", SD_GAMEPLAY2_RGIRDER_SHORT_RSIDE, 32, 0.9),
-    detail::rgirder("physics-rgirder-hshortup-mside", SD_GAMEPLAY2_RGIRDER_SHORT_MSIDE, 32, 0.9),
-    detail::rgirder("physics-rgirder-hshortup-rside", SD_GAMEPLAY2_RGIRDER_SHORT_RSIDE, 32, 0.9),
-    detail::turned("physics-rgirder-hlongdn-mside", "physics-rgirder-hlongup-mside", 180),
-    detail::turned("physics-rgirder-hlongdn-rside", "physics-rgirder-hlongup-rside", 180),
-    detail::turned("physics-rgirder-hshortdn-mside", "physics-rgirder-hshortup-mside", 180),
-    detail::turned("physics-rgirder-hshortdn-rside", "physics-rgirder-hshortup-rside", 180),
-    detail::turned("physics-rgirder-vlong-mside", "physics-rgirder-hlong-mside", 90),
-    detail::turned("physics-rgirder-vlong-rside", "physics-rgirder-hlong-rside", 90),
-    detail::turned("physics-rgirder-vlongl-mside", "physics-rgirder-hlongup-mside", 90),
-    detail::turned("physics-rgirder-vlongl-rside", "physics-rgirder-hlongup-rside", 90),
-    detail::turned("physics-rgirder-vlongr-mside", "physics-rgirder-hlongup-mside", -90),
-    detail::turned("physics-rgirder-vlongr-rside", "physics-rgirder-hlongup-rside", -90),
-    detail::turned("physics-rgirder-vshort-mside", "physics-rgirder-hshort-mside", 90),
-    detail::turned("physics-rgirder-vshort-rside", "physics-rgirder-hshort-rside", 90),
-    detail::turned("physics-rgirder-vshortl-mside", "physics-rgirder-hshortup-mside", 90),
-    detail::turned("physics-rgirder-vshortl-rside", "physics-rgirder-hshortup-rside", 90),
-    detail::turned("physics-rgirder-vshortr-mside", "physics-rgirder-hshortup-mside", -90),
-    detail::turned("physics-rgirder-vshortr-rside", "physics-rgirder-hshortup-rside", -90),
-    detail::triangle("physics-triangle-metal-iso", SD_GAMEPLAY2_TRIANGLE_METAL_ISO, true, 0.2),
-    detail::triangle("physics-triangle-metal-right", SD_GAMEPLAY2_TRIANGLE_METAL_RIGHT, false, 0.2),
-    detail::triangle("physics-triangle-rubber-iso", SD_GAMEPLAY2_TRIANGLE_RUBBER_ISO, true, 2),
-    detail::triangle("physics-triangle-rubber-right", SD_GAMEPLAY2_TRIANGLE_RUBBER_RIGHT, false, 2),
-    detail::turned("physics-triangle-metal-right-bflip", "physics-triangle-metal-right", 180),
-    detail::turned("physics-triangle-metal-right-hflip", "physics-triangle-metal-right", -90),
-    detail::turned("physics-triangle-metal-right-vflip", "physics-triangle-metal-right", -270),
-    detail::turned("physics-triangle-rubber-right-bflip", "physics-triangle-rubber-right", 180),
-    detail::turned("physics-triangle-rubber-right-hflip", "physics-triangle-rubber-right", -90),
-    detail::turned("physics-triangle-rubber-right-vflip", "physics-triangle-rubber-right", -270),
-    detail::solid("physics-solidblock", {}, 0, 1, 0),
-    detail::solid("physics-solidblock-city", "physics-solidblock", SD_GAMEPLAY_SOLID_CITYBLOCK, 2, 0),
-    detail::solid("physics-solidblock-metal", "physics-solidblock", SD_GAMEPLAY_SOLID_METALBLOCK, 3, 0),
-    detail::solid("physics-solidbar", {}, SD_GAMEPLAY_SOLID_CITYBAR, 1, 25),
+    static_rows::rgirder("physics-rgirder-hlong-mside", SD_GAMEPLAY2_RGIRDER_LONG_MSIDE, 16, 0),
+    static_rows::rgirder("physics-rgirder-hlong-rside", SD_GAMEPLAY2_RGIRDER_LONG_RSIDE, 32, 0.9),
+    static_rows::rgirder("physics-rgirder-hlongup-mside", SD_GAMEPLAY2_RGIRDER_LONG_MSIDE, 32, 0.9),
+    static_rows::rgirder("physics-rgirder-hlongup-rside", SD_GAMEPLAY2_RGIRDER_LONG_RSIDE, 32, 0.9),
+    static_rows::rgirder("physics-rgirder-hshort-mside", SD_GAMEPLAY2_RGIRDER_SHORT_MSIDE, 32, 0.9),
+    static_rows::rgirder("physics-rgirder-hshort-rside", SD_GAMEPLAY2_RGIRDER_SHORT_RSIDE, 32, 0.9),
+    static_rows::rgirder("physics-rgirder-hshortup-mside", SD_GAMEPLAY2_RGIRDER_SHORT_MSIDE, 32, 0.9),
+    static_rows::rgirder("physics-rgirder-hshortup-rside", SD_GAMEPLAY2_RGIRDER_SHORT_RSIDE, 32, 0.9),
+    static_rows::turned("physics-rgirder-hlongdn-mside", "physics-rgirder-hlongup-mside", 180),
+    static_rows::turned("physics-rgirder-hlongdn-rside", "physics-rgirder-hlongup-rside", 180),
+    static_rows::turned("physics-rgirder-hshortdn-mside", "physics-rgirder-hshortup-mside", 180),
+    static_rows::turned("physics-rgirder-hshortdn-rside", "physics-rgirder-hshortup-rside", 180),
+    static_rows::turned("physics-rgirder-vlong-mside", "physics-rgirder-hlong-mside", 90),
+    static_rows::turned("physics-rgirder-vlong-rside", "physics-rgirder-hlong-rside", 90),
+    static_rows::turned("physics-rgirder-vlongl-mside", "physics-rgirder-hlongup-mside", 90),
+    static_rows::turned("physics-rgirder-vlongl-rside", "physics-rgirder-hlongup-rside", 90),
+    static_rows::turned("physics-rgirder-vlongr-mside", "physics-rgirder-hlongup-mside", -90),
+    static_rows::turned("physics-rgirder-vlongr-rside", "physics-rgirder-hlongup-rside", -90),
+    static_rows::turned("physics-rgirder-vshort-mside", "physics-rgirder-hshort-mside", 90),
+    static_rows::turned("physics-rgirder-vshort-rside", "physics-rgirder-hshort-rside", 90),
+    static_rows::turned("physics-rgirder-vshortl-mside", "physics-rgirder-hshortup-mside", 90),
+    static_rows::turned("physics-rgirder-vshortl-rside", "physics-rgirder-hshortup-rside", 90),
+    static_rows::turned("physics-rgirder-vshortr-mside", "physics-rgirder-hshortup-mside", -90),
+    static_rows::turned("physics-rgirder-vshortr-rside", "physics-rgirder-hshortup-rside", -90),
+    static_rows::triangle("physics-triangle-metal-iso", SD_GAMEPLAY2_TRIANGLE_METAL_ISO, true, 0.2),
+    static_rows::triangle("physics-triangle-metal-right", SD_GAMEPLAY2_TRIANGLE_METAL_RIGHT, false, 0.2),
+    static_rows::triangle("physics-triangle-rubber-iso", SD_GAMEPLAY2_TRIANGLE_RUBBER_ISO, true, 2),
+    static_rows::triangle("physics-triangle-rubber-right", SD_GAMEPLAY2_TRIANGLE_RUBBER_RIGHT, false, 2),
+    static_rows::turned("physics-triangle-metal-right-bflip", "physics-triangle-metal-right", 180),
+    static_rows::turned("physics-triangle-metal-right-hflip", "physics-triangle-metal-right", -90),
+    static_rows::turned("physics-triangle-metal-right-vflip", "physics-triangle-metal-right", -270),
+    static_rows::turned("physics-triangle-rubber-right-bflip", "physics-triangle-rubber-right", 180),
+    static_rows::turned("physics-triangle-rubber-right-hflip", "physics-triangle-rubber-right", -90),
+    static_rows::turned("physics-triangle-rubber-right-vflip", "physics-triangle-rubber-right", -270),
+    static_rows::solid("physics-solidblock", {}, 0, 1, 0),
+    static_rows::solid("physics-solidblock-city", "physics-solidblock", SD_GAMEPLAY_SOLID_CITYBLOCK, 2, 0),
+    static_rows::solid("physics-solidblock-metal", "physics-solidblock", SD_GAMEPLAY_SOLID_METALBLOCK, 3, 0),
+    static_rows::solid("physics-solidbar", {}, SD_GAMEPLAY_SOLID_CITYBAR, 1, 25, 192, 32),
 });
 
 const StaticBlockDef* findStaticBlock(std::string_view name);

@@ -5,6 +5,7 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/thread.hpp"
@@ -62,7 +63,7 @@ eng::Task<> playSpan(std::weak_ptr<Pig> self, FrameSegment span) {
 
 // One step of the idle cycle, decided outside the coroutine: 0 ends the cycle (the stop flag, which
 // it clears, or a pig gone), 1 waits a frame (the pig walks), 2 blinks and rests.
-int idleStep(const std::weak_ptr<Pig>& self, FrameSegment& blink) {
+int idleStep(const std::weak_ptr<Pig>& self, FrameSegment& blink, double& rest) {
   auto p = self.lock();
   if (!p) return 0;
   if (p->idleStopped()) {
@@ -70,7 +71,8 @@ int idleStep(const std::weak_ptr<Pig>& self, FrameSegment& blink) {
     return 0;
   }
   if (p->hasAI) return 1;
-  blink = p->anims.blink;
+  blink = p->nextIdleSpan();
+  rest = randomFloat(p->def->restMin, p->def->restMax);
   return 2;
 }
 
@@ -79,21 +81,22 @@ bool restOver(const std::weak_ptr<Pig>& self, double until) {
   return !p || p->idleStopped() || now() >= until;
 }
 
-// The idle cycle: blink, then 5 to 9 s of rest cut short by the stop flag; nothing while walking.
+// The idle cycle: blink, then a rest (5 to 9 s for pigs) cut short by the stop flag; nothing while walking.
 // It holds only a weak_ptr to its pig and polls the pig's own stop flag. The rest wait polls too:
 // GCC 12 destroys a temporary built in a co_await's argument list (such as a lambda converted to
 // the std::function of waitUntil) twice, which once dropped a captured shared_ptr's count below
 // its owners and freed it under the pig.
 eng::Task<> idleCycle(std::weak_ptr<Pig> self) {
   FrameSegment blink{1, 1};
+  double rest = 0;
   for (;;) {
-    const int step = idleStep(self, blink);
+    const int step = idleStep(self, blink, rest);
     if (step == 0) co_return;
     if (step == 1) {
       co_await eng::nextFrame();
     } else {
       co_await playSpan(self, blink);
-      const double until = now() + randomFloat(5, 9);
+      const double until = now() + rest;
       while (!restOver(self, until)) co_await eng::nextFrame();
     }
   }
@@ -129,7 +132,10 @@ eng::Task<> releaseAnchor(std::weak_ptr<CameraFitter> fitter, std::weak_ptr<Came
 // The lightning shake: ten quick jolts up and down, then back in place.
 eng::Task<> shake(std::weak_ptr<Pig> self) {
   double dy = static_cast<double>(Random::instance().randomInt(1, 5)), ds = 0.2;
-  if (auto p = self.lock()) p->setScl(1.25, 1.25);
+  if (auto p = self.lock()) {
+    ds = p->def->shakeStep;
+    p->setScl(p->def->shakeScale, p->def->shakeScale);
+  }
   for (int i = 0; i < 10; ++i) {
     auto p = self.lock();
     if (!p) co_return;
@@ -153,7 +159,8 @@ eng::Task<> stretch(std::weak_ptr<Pig> self) {
   double sx = 1;
   if (auto p = self.lock()) {
     sx = p->getScl().x;
-    eng::moveScl(*ctx().actions, p, sx < 0 ? -0.25 : 0.25, 0.25, 0.4, eng::Ease::Flat);
+    const double grow = p->def->stretchGrow;
+    eng::moveScl(*ctx().actions, p, sx < 0 ? -grow : grow, grow, 0.4, eng::Ease::Flat);
   }
   double dy = 1;
   for (int i = 0; i < 10; ++i) {
@@ -171,6 +178,14 @@ eng::Task<> stretch(std::weak_ptr<Pig> self) {
 }
 
 }  // namespace
+
+bool Pig::lowGravity() { return game::lowGravity(); }
+
+void Pig::stopAI() {
+  if (!hasAI) return;
+  if (AI) AI->stop();
+  hasAI = false;
+}
 
 void Pig::setSensor(bool on) {
   if (myFixture && myFixture->fixture) myFixture->fixture->setSensor(on);
@@ -276,29 +291,7 @@ void Pig::die(std::string_view kind) {
       kind == "lightning" ? 0.3 : 0.5);
 }
 
-void Pig::build() {
-  destroy();
-  physics->destroyed = false;
-  auto world = world_.lock();
-  physics->setWorld(world);
-  physics->setBodyType(eng::BodyType::Dynamic);
-  setLayer(layer_.lock());
-  setPriority(100);
-  auto& body = *physics->body;
-  body.setAngularDamping(1);
-  body.setActive(true);
-  body.setAwake(def->awakeWhenBuilt);
-  body.setBullet(false);
-  auto f = physics->addRect({def->width, def->height});
-  f->setFilter(PHYSICS_CATEGORY_ENEMY, PHYSICS_MASK_ENEMY);
-  f->fixture->setDensity(1);
-  f->fixture->setFriction(1);
-  f->fixture->setRestitution(0.001);
-  myFixture = f;
-  physics->setLoc(spawn_.x, spawn_.y);
-  setPropLoc(0, -2);
-  anims = def->spans;
-  if (def->kind == PigKind::Armor) state = PHYSICS_OBSTACLE_STATE_NORMAL;
+void Pig::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
   std::weak_ptr<Pig> weak = std::static_pointer_cast<Pig>(self());
   onContact(f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
             [weak](eng::ContactPhase phase, PhysicsFixture& own, PhysicsFixture* other, eng::Contact& c) {
@@ -326,6 +319,37 @@ void Pig::build() {
     f->onIronBall = callout(PigHit::Kind::IronBall);
   }
   f->onKill = callout(PigHit::Kind::Kill);
+}
+
+void Pig::build() {
+  destroy();
+  physics->destroyed = false;
+  // The destroy's clean-up forgot the flipbook (its anim, frames and curve): load it again from the
+  // navigator's cache, or the pig would show no picture after its first build.
+  std::vector<FlipbookSegment> segments;
+  for (int i = 0; i < def->segmentCount; ++i) segments.push_back({kFlipbook, def->segments[i].first, def->segments[i].last});
+  setDeck(flash->loadFlashFlipbookAnim(segments).front());
+  auto world = world_.lock();
+  physics->setWorld(world);
+  physics->setBodyType(eng::BodyType::Dynamic);
+  setLayer(layer_.lock());
+  setPriority(100);
+  auto& body = *physics->body;
+  body.setAngularDamping(1);
+  body.setActive(true);
+  body.setAwake(def->awakeWhenBuilt);
+  body.setBullet(false);
+  auto f = physics->addRect({def->width, def->height});
+  f->setFilter(PHYSICS_CATEGORY_ENEMY, PHYSICS_MASK_ENEMY);
+  f->fixture->setDensity(1);
+  f->fixture->setFriction(1);
+  f->fixture->setRestitution(0.001);
+  myFixture = f;
+  physics->setLoc(spawn_.x, spawn_.y);
+  setPropLoc(0, -2);
+  anims = def->spans;
+  if (def->kind == PigKind::Armor) state = PHYSICS_OBSTACLE_STATE_NORMAL;
+  armFixture(f);
   stop_ = false;
   // A restart walks a patrolling pig again from its new place.
   if (AI) AI->resetAIRig();
@@ -333,38 +357,42 @@ void Pig::build() {
   idleThread_->run(idleCycle(me));
 }
 
-std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& a) {
-  auto p = makePhysicsActor<Pig>(env, {a.world, true});
-  p->def = &def;
-  p->env_ = env.weak_from_this();
-  p->world_ = a.world;
-  p->layer_ = a.layer;
-  p->spawn_ = {a.x, a.y};
-  p->fitter_ = fitterOf(a.fitter);
+void Pig::setUp(Environment& env, const PigDef& kind, const LevelRigArgs& a) {
+  def = &kind;
+  env_ = env.weak_from_this();
+  world_ = a.world;
+  layer_ = a.layer;
+  spawn_ = {a.x, a.y};
+  fitter_ = fitterOf(a.fitter);
   if (auto* level = gameplayLevelOf(env))
     for (const char* key : {"pigsplode", "pigfetti"}) level->setEffectLayer(key, a.layer);
-  std::vector<FlipbookSegment> segments;
-  for (int i = 0; i < def.segmentCount; ++i) segments.push_back({kFlipbook, def.segments[i].first, def.segments[i].last});
-  p->flash->loadFlashFlipbookAnim(segments);
-  p->popup_ = loadScorePopup(env, {a.layer});
-  p->hitSound_ = makeSound(env);
-  p->hitSound_->loadRandom({"resources/sound/Pig_Hit_1.wav", "resources/sound/Pig_Hit_2.wav"});
-  p->effectThread_ = makeThread(env);
-  p->anchor_ = makeCameraAnchor(env);
-  p->anchor_->setRect(-256, -256, 256, 256);
-  p->anchorThread_ = makeThread(env);
+  popup_ = loadScorePopup(env, {a.layer});
+  hitSound_ = makeSound(env);
+  if (kind.porkSounds[1].empty())
+    hitSound_->load(std::string(kind.porkSounds[0]));
+  else
+    hitSound_->loadRandom({std::string(kind.porkSounds[0]), std::string(kind.porkSounds[1])});
+  effectThread_ = makeThread(env);
+  anchor_ = makeCameraAnchor(env);
+  anchor_->setRect(-256, -256, 256, 256);
+  anchorThread_ = makeThread(env);
   const std::weak_ptr<Environment> envRef = env.weak_from_this();
   const std::weak_ptr<Layer> layerRef = a.layer;
   const std::weak_ptr<GameplayWorld> worldRef = a.world;
-  const std::shared_ptr<Sound> hit = p->hitSound_;
+  const std::shared_ptr<Sound> hit = hitSound_;
   makeThread(env)->run(porkThread(envRef, layerRef, worldRef, hit));
   // The idle cycle's one state runs on a thread of its own; each restart starts it afresh.
-  p->idleThread_ = makeThread(env);
-  std::weak_ptr<Pig> weak = p;
-  p->resetRig = [weak] {
+  idleThread_ = makeThread(env);
+  std::weak_ptr<Pig> weak = std::static_pointer_cast<Pig>(self());
+  resetRig = [weak] {
     if (auto s = weak.lock()) s->build();
   };
-  p->resetRig();
+  resetRig();
+}
+
+std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& a) {
+  auto p = makePhysicsActor<Pig>(env, {a.world, true});
+  p->setUp(env, def, a);
   return p;
 }
 

@@ -48,10 +48,21 @@ class Pig : public PhysicsActor {
   void deathWithAnchor();
   bool cracked() const { return state == PHYSICS_OBSTACLE_STATE_CRACKED; }
   bool idleStopped() const { return stop_; }
+  // The span of the idle cycle's next turn (the boar chooses its own).
+  virtual FrameSegment nextIdleSpan() { return anims.blink; }
   void clearIdleStop() { stop_ = false; }
 
- private:
+ protected:
   friend std::shared_ptr<Pig> loadPig(Environment& env, const PigDef& def, const LevelRigArgs& args);
+  // What the boar does its own way: the contact handler and fixture callbacks on the new fixture
+  // of each rebuild.
+  virtual void armFixture(const std::shared_ptr<PhysicsFixture>& f);
+  // Stops an active patrol.
+  void stopAI();
+  // The developer switch LOW_GRAVITY, which lowers the impact thresholds.
+  static bool lowGravity();
+  // The build shared by every enemy kind, ending with the first reset.
+  void setUp(Environment& env, const PigDef& kind, const LevelRigArgs& args);
   void crackArmour(bool byContact);
   void build();
 
@@ -64,7 +75,7 @@ class Pig : public PhysicsActor {
   std::shared_ptr<Thread> anchorThread_, effectThread_;
   std::shared_ptr<Thread> idleThread_;
   std::shared_ptr<ScorePopup> popup_;
-  std::shared_ptr<Sound> hitSound_;
+  std::shared_ptr<Sound> hitSound_;  // played by the pork thread
   std::function<void()> deathCallback_;
   bool stop_ = false;  // the idle cycle's stop flag
   void idleStop_() { stop_ = true; }

@@ -66,6 +66,7 @@ PigOutcome pigRule(PigKind kind, bool cracked, bool destroyed, const PigHit& h, 
           return {};
       }
       break;
+    case PigKind::Boar: break;  // the boar has a rule of its own (boarRule)
   }
   return {};
 }

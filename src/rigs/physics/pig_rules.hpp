@@ -7,7 +7,7 @@
 
 namespace game {
 
-enum class PigKind { Plain, Armor, Shield };
+enum class PigKind { Plain, Armor, Shield, Boar };
 
 struct FrameSegment {
   int first, last;
@@ -27,6 +27,11 @@ struct PigDef {
   int segmentCount;
   PigSpans spans;
   PigSpans crackedSpans;  // the armoured pig once its armour is gone
+  // The sound the enemy's pork thread plays (one of the two drawn at build when both are set).
+  std::array<std::string_view, 2> porkSounds = {"resources/sound/Pig_Hit_1.wav", "resources/sound/Pig_Hit_2.wav"};
+  double restMin = 5, restMax = 9;  // the idle cycle's rest between two turns, seconds
+  // The cheat deaths' sizes: the lightning shake's scale and scale step, the slot stretch's growth.
+  double shakeScale = 1.25, shakeStep = 0.2, stretchGrow = 0.25;
 };
 
 inline constexpr std::array<PigDef, 3> kPigs = {{

@@ -15,6 +15,7 @@
 #include "engine/anim/seek_move.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
+#include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
@@ -150,6 +151,13 @@ Ctx lock(const WeakScene& ws) {
 
 eng::Task<> nothing() { co_return; }
 
+// The pause button lit and clickable while the wolf sits in the cannon, dimmed and off from a shot on.
+void setPauseButton(GameplayScene& s, bool on) {
+  if (!s.pauseButton) return;
+  s.pauseButton->setIndex(on ? SD_GAMEPLAY2_HUD_PAUSE_BUTTON : SD_GAMEPLAY2_HUD_PAUSE_BUTTON_DIM);
+  if (s.pauseButton->button) s.pauseButton->button->setClickEnabled(on);
+}
+
 eng::Task<> startState(WeakScene ws) {
   {
     auto c = lock(ws);
@@ -158,6 +166,7 @@ eng::Task<> startState(WeakScene ws) {
     if (s.camera) s.camera->setLoc(500, 100);
     if (s.world) s.world->start();
     if (s.playCamera) s.playCamera->fitter->start();
+    if (s.pauseButton && s.pauseButton->button) s.pauseButton->button->setClickEnabled(false);
     if (s.music) s.music->play();
   }
   co_await eng::nextFrame();
@@ -251,6 +260,7 @@ eng::Task<> inCannonState(WeakScene ws) {
       }
     }
     s.cheatSetClickEnabled(true);
+    setPauseButton(s, true);
   }
   while (!framed(ws)) co_await eng::nextFrame();
   while (inCannonFrame(ws)) co_await eng::nextFrame();
@@ -288,6 +298,7 @@ eng::Task<> fireState(WeakScene ws) {
   }
   cannon->animateNumber();
   s.cheatSetClickEnabled(false);
+  setPauseButton(s, false);
   const auto impulse = cannon::launchImpulse(angle, power);
   s.busy = false;
   c.m->cue(Cue::Shot);

@@ -29,6 +29,7 @@
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
@@ -286,7 +287,30 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     });
   }
   s.pauseButton->button->setClickEnabled(false);
-  s.pauseMenu = first(load(env, "gameplay-pausemenu", {top, s.coinCounter, s.queue, s.coinStore, s.wolf}));
+  {
+    PauseMenuDef def;
+    def.layer = s.topLayer;
+    def.coinCounter = coinCounterOf(s.coinCounter);
+    def.wolf = s.wolfRig;
+    def.pauseButton = s.pauseButton;
+    s.pauseMenuRig = loadPauseMenu(env, def);
+    s.pauseMenu = pauseMenuHandle(s.pauseMenuRig);
+    std::weak_ptr<Scene> weakScene = s.selfScene();
+    auto scene = [weakScene] { return std::static_pointer_cast<GameplayScene>(weakScene.lock()); };
+    // Every close reinstalls, on Android and Kindle, the back key that opens the menu again.
+    s.pauseMenuRig->setPauseDismissFunc([scene] {
+      auto sc = scene();
+      if (sc && (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)))
+        sc->installResumedBackHandler();
+    });
+    // The pause button and the back key open it: the saved coin total shown, the queue off.
+    s.onPause = [scene] {
+      auto sc = scene();
+      if (!sc || !sc->pauseMenuRig) return;
+      if (auto c = coinCounterOf(sc->coinCounter)) c->setVisible(true);
+      makeThread(sc->env())->run(sc->pauseMenuRig->show());
+    };
+  }
 
   // 25. The camera bounds and the level's floor, walls and ceiling or kill walls.
   buildLevelFrame(s);
@@ -509,6 +533,18 @@ void GameplayScene::restartLevel() {
   resetScore();
   resetQueue();
   resetCamera();
+  resetEnemies();
+  reset();
+  restartStateMachines();
+}
+
+void GameplayScene::restartFromPauseMenu() {
+  ++playGeneration;
+  nextShotPending = false;
+  resetScore();
+  resetQueue();
+  resetCamera();
+  resetCannons();
   resetEnemies();
   reset();
   restartStateMachines();

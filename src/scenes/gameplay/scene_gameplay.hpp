@@ -38,6 +38,7 @@ struct CheatKit;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
+class PauseMenu;
 class PlayMachine;
 class Textbox;
 class Wolf;
@@ -135,10 +136,10 @@ class GameplayScene : public Scene, public GameplayLevel {
   void resetEnemies();
   void resetCamera();
   void resetCannons();
-  void changeCannonCostume();
+  void changeCannonCostume() override;
   void resetQueue();
   void restartStateMachines();
-  void onExit();
+  void onExit() override;
   // The cheat button on or off; nothing in a level whose cheat mode is "off".
   void cheatSetClickEnabled(bool enabled);
   // The back button's three handlers (Android and Kindle hosts): pausing (at load and after a
@@ -165,6 +166,12 @@ class GameplayScene : public Scene, public GameplayLevel {
   bool nextShotPending = false;
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
+
+  // The pause menu (its rig) and what it asks of the scene: the restart in its own order, and the
+  // level and difficulty its analytics carry.
+  std::shared_ptr<PauseMenu> pauseMenuRig;
+  void restartFromPauseMenu() override;
+  std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const override { return {levelName, difficulty}; }
 
   // The cheats: the wheel, made at the first CHEAT_MENU and kept for the rest of the level
   // (restarts included); the prices read from it (0, 0, 0 until it exists); the effects by cheat

@@ -4,14 +4,19 @@
 // short rgirders blocking over 384.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "block_rig_support.hpp"
 #include "engine/log.hpp"
+#include "rigs/physics/blocks_breakable_table.hpp"
+#include "rigs/physics/blocks_soft_table.hpp"
 #include "rigs/physics/blocks_static.hpp"
+#include "rigs/physics/physics_boar.hpp"
 #include "shell/levels/tile_kinds.hpp"
 
 namespace {
@@ -115,17 +120,52 @@ INSTANTIATE_TEST_SUITE_P(Rows, StaticRow, ::testing::ValuesIn(game::kStaticBlock
                          [](const auto& info) { return testName(info.param.name); });
 
 // Every row but the two up rigs that only turned rows build on has a kind in the tile catalogue.
-TEST(StaticBlocks, TheCatalogueNamesEveryRowWithItsBox) {
+TEST(StaticBlocks, TheCatalogueNamesEveryRow) {
   std::set<std::string_view> named;
-  for (const auto& t : game::levels::tileRigTable()) {
-    const auto* row = game::findStaticBlock(t.rig);
-    if (!row) continue;
-    named.insert(row->name);
-  }
+  for (const auto& t : game::levels::tileRigTable())
+    if (const auto* row = game::findStaticBlock(t.rig)) named.insert(row->name);
   for (const auto& row : game::kStaticBlocks) {
     if (row.name == "physics-rgirder-hlongup-rside" || row.name == "physics-rgirder-hshortup-mside") continue;
     EXPECT_TRUE(named.count(row.name)) << row.name << " has no kind";
   }
+}
+
+// The catalogue's footprint of every block and enemy kind is the box of the body its rig builds
+// (turned as the rig turns it), so the spawn point is the body's centre; the solid pictures' is
+// their picture's.
+TEST(StaticBlocks, EveryBlockAndEnemyKindsFootprintIsItsBody) {
+  auto turned = [](double w, double h, double turn) {
+    return std::fmod(std::fabs(turn), 180.0) == 90.0 ? std::pair{h, w} : std::pair{w, h};
+  };
+  int checked = 0;
+  for (const auto& t : game::levels::tileRigTable()) {
+    std::optional<std::pair<double, double>> body;
+    if (const auto* s = game::findStaticBlock(t.rig)) {
+      const auto b = game::staticBox(*s);
+      body = {b.width, b.height};
+    } else if (const auto* d = game::findSoftBlock(t.rig)) {
+      const auto& b = game::softBase(*d);
+      body = turned(b.width, b.height, d->turn);
+    } else if (const auto* d = game::findBreakableBlock(t.rig)) {
+      const auto& b = game::breakableBase(*d);
+      double w = b.width, h = b.height;
+      if (b.triangle) {
+        const auto& p = *b.triangle;
+        w = std::max({p[0], p[2], p[4]}) - std::min({p[0], p[2], p[4]});
+        h = std::max({p[1], p[3], p[5]}) - std::min({p[1], p[3], p[5]});
+      }
+      body = turned(w, h, d->turn);
+    } else if (const auto* d = game::findPig(t.rig)) {
+      body = {d->width, d->height};
+    } else if (t.rig == game::kBoar.name) {
+      body = {game::kBoar.width, game::kBoar.height};
+    }
+    if (!body) continue;
+    ++checked;
+    EXPECT_DOUBLE_EQ(t.width, body->first) << t.kind;
+    EXPECT_DOUBLE_EQ(t.height, body->second) << t.kind;
+  }
+  EXPECT_GT(checked, 70);
 }
 
 // ---- the rule table ----------------------------------------------------------------------------

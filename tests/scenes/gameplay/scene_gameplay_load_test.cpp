@@ -34,13 +34,12 @@
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "shell/levels/tile_kinds.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
-
-using testsupport::StandInCannon;
 
 struct GameplayLoad : ::testing::Test {
   eng::Engine engine;
@@ -129,21 +128,27 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
 
   ASSERT_EQ(s->cannons.size(), 1u);
-  auto* cannon = dynamic_cast<StandInCannon*>(s->cannons[0]->asCannon());
+  auto cannon = std::dynamic_pointer_cast<game::GameplayCannon>(s->cannons[0]);
   ASSERT_NE(cannon, nullptr);
   EXPECT_EQ(cannon->id, 1);
   EXPECT_EQ(cannon->initialUses, 4);
-  EXPECT_EQ(cannon->uses, 4);
-  EXPECT_EQ(cannon->tutorials, (std::vector<int>{7}));
-  EXPECT_FALSE(cannon->direction);
-  EXPECT_TRUE(cannon->single);
-  EXPECT_EQ(cannon->occupied, 1);
+  EXPECT_EQ(cannon->getRemaining(), 4);
+  EXPECT_DOUBLE_EQ(cannon->barrelRotation(), 0);
+  EXPECT_TRUE(cannon->single());
+  EXPECT_EQ(cannon->phase(), game::GameplayCannon::Phase::Occupied);
   EXPECT_EQ(s->currentCannon, s->cannons[0]);
-  EXPECT_EQ(cannon->shader(), s->background.nearShader);  // every spawned object gets the near mask shader
   EXPECT_EQ(s->totalShots, 4);
-  // The cannon stands where its 256 x 320 footprint hangs from its marker (column 2, row 8).
-  EXPECT_DOUBLE_EQ(cannon->getPropLoc().x, 32 + 128);
-  EXPECT_DOUBLE_EQ(cannon->getPropLoc().y, (20 - 8 - 1) * 16 - 208 - 160);
+  // A "cannon-stand": its 256 x 320 footprint hangs from its marker (column 2, row 8); the stand
+  // drops the group 60 below the centre, the anchor stays there, the barrel sits 100 up, 3 left.
+  const double cx = 32 + 128, cy = (20 - 8 - 1) * 16 - 208 - 160;
+  EXPECT_DOUBLE_EQ(cannon->getLoc().x, cx);
+  EXPECT_DOUBLE_EQ(cannon->getLoc().y, cy - 60);
+  EXPECT_DOUBLE_EQ(cannon->getAnchor()->getLoc().y, cy);
+  EXPECT_DOUBLE_EQ(cannon->barrel->getWorldLoc().x, cx - 3);
+  EXPECT_DOUBLE_EQ(cannon->barrel->getWorldLoc().y, cy + 40);
+  EXPECT_DOUBLE_EQ(cannon->getIconLoc().y, cy + 40);
+  EXPECT_EQ(cannon->getTutorial(), std::optional<int>(7));
+  EXPECT_EQ(cannon->getTutorial(), std::nullopt);
 
   ASSERT_EQ(s->enemies.size(), 1u);
   EXPECT_EQ(s->livingEnemies, 1);
@@ -187,8 +192,9 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   EXPECT_EQ(s->definition.cheatMode, game::levels::CheatMode::Mansion);
   ASSERT_EQ(s->cannons.size(), 1u);
   // The mansion frame's k is 80: the float cannon's marker at column 1, row 4 of 64-pixel cells.
-  auto* cannon = dynamic_cast<StandInCannon*>(s->cannons[0]->asCannon());
-  EXPECT_DOUBLE_EQ(cannon->getPropLoc().y, (8 - 4 - 1) * 64 - 240 - 64);
+  auto cannon = std::dynamic_pointer_cast<game::GameplayCannon>(s->cannons[0]);
+  ASSERT_NE(cannon, nullptr);
+  EXPECT_DOUBLE_EQ(cannon->getLoc().y, (8 - 4 - 1) * 64 - 240 - 64);
   EXPECT_EQ(cannon->initialUses, 3);
 }
 
@@ -596,6 +602,51 @@ TEST_F(GameplayLoad, ShippedLevelsOfRealRigsStandStillBeforeTheFirstShot) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+
+#include "rigs/physics/blocks_static.hpp"
+#include "rigs/physics/physics_boar.hpp"
+
+namespace {
+
+// The last city level with its real static blocks and the boar that guards it, written to
+// out/gameplay-city-boar.png with the physics debug view: the girders' outlines over their
+// pictures, the boar standing beside the last house.
+TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
+  eng::Window* win = gfxtest::window(480, 320);
+  if (!win) GTEST_SKIP() << "no GL";
+  testsupport::registerLevelStandIns();
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(960, 640);
+  ctx.viewport = vp;
+  shell.config->SHOW_BOX2D_DEBUG = true;
+  auto s = load("game-levels/new-city-15-hard.lua");
+  std::shared_ptr<game::Boar> boar;
+  for (const auto& e : s->enemies)
+    if (auto b = std::dynamic_pointer_cast<game::Boar>(e)) boar = b;
+  ASSERT_NE(boar, nullptr);
+  int girders = 0;
+  for (const auto& o : s->objects)
+    if (std::dynamic_pointer_cast<game::StaticBlock>(o)) ++girders;
+  EXPECT_GT(girders, 0);
+  for (int i = 0; i < 60; ++i) {
+    s->world->step(1.0 / 60);
+    engine.step();
+  }
+  EXPECT_FALSE(boar->isDestroyed());
+  const auto at = boar->location();
+  s->camera->setLoc(at.x - 300, at.y + 120);
+  s->camera->setScl(1, 1);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({s->getLayers().begin(), s->getLayers().end()});
+  r.setClearColor(s->background.clearColor);
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/gameplay-city-boar.png"));
+  ctx.viewport.reset();
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(TileKinds, EveryMarkerHasARowOrIsOneOfTheTwoWoodenTurnsWithoutARig) {
                {"cannon-float-beach", "gameplay-cannon-float-forest", 192, 128},
                {"movingcannon", "physics-movingcannon", 256, 192},
                {"cinderblock", "physics-cinderblock", 64, 112},
-               {"horizontal-short-plank", "physics-plank-horizontal-short", 128, 32},
+               {"horizontal-short-plank", "physics-plank-horizontal-short", 192, 33},
                {"propeller-steel", "physics-propeller2", 192, 32}};
   for (const auto& g : given) {
     const TileRigRow* r = findTileRig(g.kind);

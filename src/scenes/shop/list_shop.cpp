@@ -1,0 +1,119 @@
+#include "scenes/shop/list_shop.hpp"
+
+#include "code/context.hpp"
+#include "rigs/menu/menu_kit.hpp"
+#include "rigs/shop/shop_flow.hpp"
+#include "rigs/shop/shop_texts.hpp"
+#include "shell/game_state_store.hpp"
+
+namespace game {
+namespace {
+
+eng::Task<> inputLoop(WeakListShop weak) {
+  for (;;) {
+    co_await eng::nextFrame();
+    auto s = lockShop(weak);
+    if (!s) co_return;
+    auto* gs = menu::state();
+    s->frame->showBalance(gs ? gs->coins : 0);
+    s->list->drag(*s->layer);
+    const auto at = menu::releasedOn(*s->layer);
+    if (!at) continue;
+    {
+      auto group = s->list->group;
+      const double limit = s->list->limit();
+      s.reset();
+      co_await shop::springBack(group, limit);
+      s = lockShop(weak);
+      if (!s) co_return;
+    }
+    const bool tap = !s->list->dragged && menu::isCurrent(s);
+    s->list->dragged = false;
+    s->list->last.reset();
+    if (!tap) continue;
+    if (s->frame->close && menu::hits(*s->frame->close, *at)) {
+      if (!menu::claimTap()) continue;
+      s->click->play();
+      s->navEvent(ListShopScene::EVENT_DONE);
+      co_return;
+    }
+    for (std::size_t i = 0; i < s->rows.size(); ++i) {
+      if (!menu::hits(*s->rows[i].icon, *at)) continue;
+      if (!menu::claimTap()) break;
+      s->click->play();
+      auto act = s->actOnRow;
+      s.reset();
+      if (act) co_await act(weak, i);
+      break;
+    }
+  }
+}
+
+lua::Value callbackArg(const Args& args, std::size_t i) {
+  return i < args.size() && args[i].isFunction() ? args[i] : lua::Value();
+}
+
+}  // namespace
+
+std::shared_ptr<ListShopScene> lockShop(const WeakListShop& weak) {
+  auto s = weak.lock();
+  return s && !s->cleaned() ? s : nullptr;
+}
+
+void buildListShop(ListShopScene& scene, const Args& args, const std::string& title) {
+  auto& env = scene.env();
+  const double uvX = menu::numberArg(args, 0), uvY = menu::numberArg(args, 1);
+  scene.callback = callbackArg(args, 2);
+  scene.layer = makeLayer(env);
+  scene.click = makeSound(env);
+  scene.click->load(shop::texts::kClickSound);
+  scene.purchase = makeSound(env);
+  scene.purchase->load(shop::texts::kPurchaseSound);
+  scene.frame = shop::loadShopFrame(env, shop::ShopFrameDef{scene.layer, uvX, uvY, title, true});
+  scene.list = shop::loadShopList(env);
+}
+
+shop::ShopRow& addRow(ListShopScene& scene, unsigned picture, const std::string& text, double price,
+                      const std::string& id, bool secondLine) {
+  shop::ShopRowDef d;
+  d.layer = scene.layer;
+  d.list = scene.list->group;
+  d.picture = picture;
+  d.text = text;
+  d.price = price;
+  d.id = id;
+  d.y = shop::rowY(scene.list->n);
+  d.secondLine = secondLine;
+  scene.rows.push_back(shop::makeShopRow(scene.env(), d));
+  ++scene.list->n;
+  return scene.rows.back();
+}
+
+void startListShop(ListShopScene& scene) {
+  if (scene.refreshRows) scene.refreshRows(scene);
+  WeakListShop weak = std::static_pointer_cast<ListShopScene>(scene.selfScene());
+  scene.input = makeThread(scene.env());
+  scene.input->run(inputLoop(weak));
+  auto installBack = [weak] {
+    if (!menu::androidOrKindle()) return;
+    menu::setBackHandler([weak] {
+      if (auto s = lockShop(weak)) {
+        s->click->play();
+        s->input->stop();
+        s->navEvent(ListShopScene::EVENT_DONE);
+      }
+      return true;
+    });
+  };
+  installBack();
+  scene.onFocus = installBack;
+  scene.pushLayer(scene.layer);
+}
+
+eng::Task<> offerMoreCoins(WeakListShop weak) {
+  double uvX = 0, uvY = 0;
+  if (auto s = lockShop(weak)) std::tie(uvX, uvY) = s->frame->patternOffset();
+  co_await shop::offerMoreCoins(uvX, uvY);
+}
+
+}  // namespace game

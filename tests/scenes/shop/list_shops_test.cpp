@@ -1,0 +1,314 @@
+// The wear shop and the item shop driven through their rows: a table of purchases over both
+// catalogues (coins, what is owned and worn, the row tapped, the answer) checked against the saved
+// game read back from the save file, the analytics events and the shop's callback; the lists'
+// scroll limits; and what each row shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "code/elements/navigator.hpp"
+#include "lua/function_ref.hpp"
+#include "rigs/shop/shop_analytics.hpp"
+#include "scenes/shop/scene_menu_poor.hpp"
+#include "scenes/shop/scene_menu_store_hats.hpp"
+#include "scenes/shop/scene_menu_store_items.hpp"
+#include "scenes/menu/scene_menu_main.hpp"
+#include "../../support/game_run.hpp"
+#include "../../support/menu_fixture.hpp"
+#include "../../support/temp_dir.hpp"
+
+namespace {
+
+using game::ListShopScene;
+using game::shop::RowStatus;
+
+enum class Answer { Ok, No, NoDialog };
+
+struct ListShops : menutest::MenuFixture {
+  std::vector<std::string> events;
+  std::vector<std::string> called;  // the ids the shop's callback got
+  std::shared_ptr<ListShopScene> shop;
+  std::unique_ptr<testsupport::TempDir> saves;
+
+  ListShops() {
+    game::shop::watchEvents([this](const std::string& name, const std::optional<eng::Json>&) { events.push_back(name); });
+  }
+  ~ListShops() override { game::shop::watchEvents({}); }
+
+  // A new game in a fresh save folder, then the shop pushed as the hub pushes it.
+  void open(const char* scene) {
+    nav->clearStack();
+    saves = std::make_unique<testsupport::TempDir>("shop");
+    const std::string folder = saves->path();
+    store.services.saveFolder = [folder] { return std::optional<std::string>(folder); };
+    events.clear();
+    called.clear();
+    auto cb = lua.makeFunction("callback", [this](lua::Args& a) -> std::vector<lua::Value> {
+      called.push_back(a.optString(1).value_or("?"));
+      return {};
+    });
+    shop = std::dynamic_pointer_cast<ListShopScene>(nav->loadScene(scene, {0, 0, lua::Value(cb)}));
+    ASSERT_NE(shop, nullptr);
+    nav->gotoScene(shop);
+    step(2);
+  }
+  bool saved() const { return std::filesystem::exists(saves->file("game-state.lua")); }
+  game::GameState readSave() {
+    game::GameStateStore other;
+    other.services = store.services;
+    other.gamestate.emplace();
+    game::loadGame(other);
+    return *other.gamestate;
+  }
+  // Scrolls row k into view and taps its picture; answers the question when one comes.
+  void tapRow(std::size_t k, Answer answer) {
+    const double limit = shop->list->limit();
+    const double offset = std::min(135.0 * static_cast<double>(k), limit);
+    shop->list->group->setLoc(0, offset);
+    const auto& row = shop->rows[k];
+    const auto at = row.icon->getLoc();
+    tap(at.x, at.y + offset);
+    step(15);  // the box's pop
+    if (answer == Answer::Ok) tap(-100, -35);
+    if (answer == Answer::No) tap(100, -39);
+    step(3);
+  }
+  // Closes the not-enough-coins popup as its close mark does, when it is up.
+  bool dismissPoor() {
+    auto poor = std::dynamic_pointer_cast<game::MenuPoorScene>(nav->currentScene());
+    if (!poor) return false;
+    poor->navEvent(game::MenuPoorScene::EVENT_DONE);
+    step(3);
+    return true;
+  }
+};
+
+struct Given {
+  double coins = 0;
+  std::vector<std::string> owned;
+  std::optional<std::string> worn;
+  bool xpboost = false;
+  double spins = 0;
+};
+
+struct Expect {
+  double coins;
+  std::string worn;     // costume or trail in use
+  bool saved;
+  std::optional<std::string> event;
+  bool poor = false;    // the not-enough-coins popup came up
+  bool called = false;  // the shop's callback got the new id
+};
+
+void giveState(game::GameState& gs, const Given& g, bool costumes) {
+  gs.coins = g.coins;
+  for (const auto& id : g.owned) (costumes ? gs.boughtCostumes : gs.boughtItems.trails).insert(id);
+  if (g.worn) (costumes ? gs.costume : gs.trail) = *g.worn;
+  if (g.xpboost) gs.xpboost = 0;
+  gs.boughtItems.spins = g.spins;
+}
+
+TEST_F(ListShops, WearShopPurchasesAndPutOnsFollowTheStateAndSaveOnlyWhenTheyChangeIt) {
+  struct Case {
+    const char* name;
+    Given given;
+    std::size_t row;
+    Answer answer;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"buy cateye", {1000, {}, {}, false, 0}, 1, Answer::Ok, {950, "cateye", true, "cateye bought", false, true}},
+      {"exactly the price", {50, {}, {}, false, 0}, 1, Answer::Ok, {0, "cateye", true, "cateye bought", false, true}},
+      {"refused", {1000, {}, {}, false, 0}, 1, Answer::No, {1000, "normal", false, {}, false, false}},
+      {"too few coins", {49, {}, {}, false, 0}, 1, Answer::Ok, {49, "normal", false, {}, true, false}},
+      {"put on an owned one", {10, {"granny"}, {}, false, 0}, 2, Answer::NoDialog, {10, "granny", true, {}, false, true}},
+      {"the worn one", {10, {"granny"}, "granny", false, 0}, 2, Answer::NoDialog, {10, "granny", false, {}, false, false}},
+      {"the last row", {20000, {}, {}, false, 0}, 23, Answer::Ok, {0, "topHat", true, "topHat bought", false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.gamestate.emplace();
+    giveState(*store.gamestate, c.given, true);
+    open("scene-menu-store-hats");
+    tapRow(c.row, c.answer);
+    const bool poor = dismissPoor();
+    EXPECT_EQ(poor, c.expect.poor);
+    EXPECT_EQ(saved(), c.expect.saved);
+    const auto gs = c.expect.saved ? readSave() : *store.gamestate;
+    EXPECT_EQ(gs.coins, c.expect.coins);
+    EXPECT_EQ(gs.costume, c.expect.worn);
+    EXPECT_TRUE(gs.boughtCostumes.contains(c.expect.worn));
+    EXPECT_TRUE(gs.boughtCostumes.contains("normal"));
+    EXPECT_EQ(events.size(), c.expect.event ? 1u : 0u);
+    if (c.expect.event && !events.empty()) {
+      EXPECT_EQ(events[0], *c.expect.event);
+    }
+    EXPECT_EQ(called, c.expect.called ? std::vector<std::string>{c.expect.worn} : std::vector<std::string>{});
+    // The rows show the state as it is now.
+    for (const auto& row : shop->rows)
+      EXPECT_EQ(row.status, gs.costume == row.id                 ? RowStatus::Worn
+                            : gs.boughtCostumes.contains(row.id) ? RowStatus::Owned
+                                                                 : RowStatus::ForSale)
+          << row.id;
+  }
+}
+
+TEST_F(ListShops, ItemShopPurchasesCoverTheBoostTheSpinsAndTheTrails) {
+  struct Case {
+    const char* name;
+    Given given;
+    std::size_t row;
+    Answer answer;
+    Expect expect;
+    double spins = 0;
+    bool xpboost = false;
+  };
+  const Case cases[] = {
+      {"buy the boost", {500, {}, {}, false, 0}, 0, Answer::Ok, {0, "dots", true, "XPBoost bought", false, false}, 0, true},
+      {"the boost again", {500, {}, {}, true, 0}, 0, Answer::NoDialog, {500, "dots", false, {}, false, false}, 0, true},
+      {"one spin", {100, {}, {}, false, 0}, 1, Answer::Ok, {0, "dots", true, "wheelSpin bought", false, false}, 1, false},
+      {"five spins over one", {450, {}, {}, false, 1}, 2, Answer::Ok, {50, "dots", true, "fiveWheelSpins bought", false, false}, 6, false},
+      {"spins short of coins save anyway", {10, {}, {}, false, 0}, 2, Answer::Ok, {10, "dots", true, {}, true, false}, 0, false},
+      {"spins refused", {400, {}, {}, false, 0}, 2, Answer::No, {400, "dots", false, {}, false, false}, 0, false},
+      {"buy bubbles", {150, {}, {}, false, 0}, 4, Answer::Ok, {50, "bubbleTrail", true, "bubbleTrail bought", false, true}, 0, false},
+      {"trail short of coins", {99, {}, {}, false, 0}, 4, Answer::Ok, {99, "dots", false, {}, true, false}, 0, false},
+      {"switch to an owned trail", {0, {"heartTrail"}, {}, false, 0}, 8, Answer::NoDialog, {0, "heartTrail", true, {}, false, true}, 0, false},
+      {"the trail in use", {0, {}, {}, false, 0}, 3, Answer::NoDialog, {0, "dots", false, {}, false, false}, 0, false},
+      {"money bags", {20000, {}, {}, false, 0}, 13, Answer::Ok, {0, "moneyTrail", true, "moneyTrail bought", false, true}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.gamestate.emplace();
+    giveState(*store.gamestate, c.given, false);
+    open("scene-menu-store-items");
+    tapRow(c.row, c.answer);
+    const bool poor = dismissPoor();
+    EXPECT_EQ(poor, c.expect.poor);
+    EXPECT_EQ(saved(), c.expect.saved);
+    const auto gs = c.expect.saved ? readSave() : *store.gamestate;
+    EXPECT_EQ(gs.coins, c.expect.coins);
+    EXPECT_EQ(gs.trail, c.expect.worn);
+    EXPECT_TRUE(gs.boughtItems.trails.contains(c.expect.worn));
+    EXPECT_EQ(gs.boughtItems.spins, c.spins);
+    EXPECT_EQ(gs.xpboost.has_value(), c.xpboost);
+    EXPECT_EQ(events.size(), c.expect.event ? 1u : 0u);
+    if (c.expect.event && !events.empty()) {
+      EXPECT_EQ(events[0], *c.expect.event);
+    }
+    EXPECT_EQ(called, c.expect.called ? std::vector<std::string>{c.expect.worn} : std::vector<std::string>{});
+    const std::string line = c.spins == 1 ? "1 spin in inventory." : std::to_string(int(c.spins)) + " spins in inventory.";
+    EXPECT_EQ(shop->rows[1].subText->text(), line);
+    EXPECT_EQ(shop->rows[2].subText->text(), line);
+    EXPECT_EQ(shop->rows[0].status, c.xpboost ? RowStatus::Worn : RowStatus::ForSale);
+  }
+}
+
+TEST_F(ListShops, ANewGameShowsTheFirstRowsWornAndTheRestForSaleWithTheirPrices) {
+  open("scene-menu-store-hats");
+  ASSERT_EQ(shop->rows.size(), 24u);
+  EXPECT_EQ(shop->rows[0].status, RowStatus::Worn);
+  EXPECT_TRUE(shop->rows[0].statusIconTwo->isVisible().value_or(false));
+  EXPECT_FALSE(shop->rows[0].statusText->isVisible().value_or(true));
+  for (std::size_t k = 1; k < shop->rows.size(); ++k) {
+    EXPECT_EQ(shop->rows[k].status, RowStatus::ForSale);
+    EXPECT_TRUE(shop->rows[k].statusText->isVisible().value_or(false));
+  }
+  EXPECT_EQ(shop->rows[23].statusText->text(), "20000");
+
+  open("scene-menu-store-items");
+  ASSERT_EQ(shop->rows.size(), 14u);
+  EXPECT_EQ(shop->rows[0].subText->text(), "10000 more XP when you gain!");
+  EXPECT_EQ(shop->rows[1].subText->text(), "0 spins in inventory.");
+  EXPECT_EQ(shop->rows[3].status, RowStatus::Worn);  // Dot Trail
+  EXPECT_TRUE(shop->rows[1].statusText->isVisible().value_or(false));
+  // Tapping the boost once owned only tells so.
+  store.gamestate->xpboost = 0;
+  shop->refreshRows(*shop);
+  tapRow(0, Answer::NoDialog);
+  EXPECT_FALSE(saved());
+  tap(0, -40);  // its one OK
+  EXPECT_TRUE(events.empty());
+}
+
+TEST(ListShopLimits, TheScrollLimitFollowsTheRowCount) {
+  struct Case {
+    int rows;
+    double limit;
+  };
+  for (const Case c : {Case{24, 2774}, Case{14, 1424}, Case{1, 331}, Case{0, 466}}) {
+    game::shop::ShopList l;
+    l.n = c.rows;
+    game::GameContext ctx;
+    ctx.screen.logical.uiScaleY = 1.5;
+    game::GameContext::setCurrent(&ctx);
+    EXPECT_DOUBLE_EQ(l.limit(), c.limit * 1.5) << c.rows;
+    game::GameContext::setCurrent(nullptr);
+  }
+}
+
+TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought) {
+  store.gamestate->coins = 100000;
+  open("scene-menu-store-hats");
+  // Six strokes of 500 units up carry the list past its end.
+  for (int stroke = 0; stroke < 6; ++stroke) {
+    down(-300, -250);
+    step(2);
+    for (int i = 1; i <= 5; ++i) {
+      moveTo(-300, -250 + 100 * i);
+      step(1);
+    }
+    up(-300, 250);
+    step(2);
+  }
+  step(20);
+  EXPECT_NEAR(shop->list->group->getLoc().y, shop->list->limit(), 1e-6);
+  step(20);
+  EXPECT_FALSE(saved());
+  EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct ListShopRun : testsupport::GameRun {};
+
+// The hub opens both shops with its pattern offset; each is drawn and left with its close button.
+TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
+  ASSERT_TRUE(start());
+  std::vector<std::string> opened;
+  bool backAtHub = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await until([&] {
+          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
+          return t && !t->locked;
+        }))
+      co_return;
+    auto& nav = *game->context().nav;
+    auto hub = nav.loadScene("scene-menu-store", {});
+    nav.pushScene(hub);
+    co_await frames(10);
+    for (const double x : {0.0, -290.0}) {
+      co_await tap(x, 0);
+      co_await frames(10);
+      auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+      if (!shop) co_return;
+      opened.push_back(shop->frame->title->text());
+      capture(x == 0 ? "shop-wear" : "shop-items");
+      if (x != 0) {
+        co_await tap(-300, game::shop::rowY(1));  // a spin row: the question
+        co_await frames(20);
+        capture("shop-items-question");
+        co_await tap(100, -39);
+        co_await frames(3);
+      }
+      co_await tap(-360, 250);
+      co_await frames(3);
+      backAtHub = current() == hub;
+    }
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{"Wear", "Items"}));
+  EXPECT_TRUE(backAtHub);
+}
+
+}  // namespace
