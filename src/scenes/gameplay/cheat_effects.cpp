@@ -116,6 +116,38 @@ double fadeMusicBack(GameplayScene& s, double seconds) {
 
 namespace {
 
+void resetColor(const std::shared_ptr<eng::ColorNode>& c, float r, float g, float b, float a) {
+  if (c) c->set(r, g, b, a);
+}
+
+}  // namespace
+
+EffectRun::~EffectRun() {
+  if (finished_) return;
+  for (auto& f : flags_) *f = false;
+  for (auto& w : kept_)
+    if (auto e = w.lock()) {
+      if (auto* v = dynamic_cast<VisibleObject*>(e.get())) v->setVisible(false);
+      if (auto* snd = dynamic_cast<Sound*>(e.get())) snd->stop();
+    }
+  auto s = ws_.lock();
+  if (!s) return;
+  resetColor(s->background.skyColor, 1, 1, 1, 1);
+  resetColor(s->background.ambientColor, 1, 1, 1, 1);
+  for (const auto& m : {s->background.nearMask, s->background.backMask, s->background.skyMask}) resetColor(m, 0, 0, 0, 0);
+  setSpotlights(*s, true);
+  if (s->cheatKit && s->cheatKit->rocketHudAmbience) s->cheatKit->rocketHudAmbience->stop();
+  if (s->pauseButton) s->pauseButton->setVisible(true);
+  if (s->cheatButton) s->cheatButton->setVisible(true);
+  if (s->world) s->world->start();
+  if (s->playCamera) {
+    s->playCamera->fitter->setFitMode(eng::FitMode::Anchors);
+    s->playCamera->fitter->setDamping(camera::kSmoothDamping);
+  }
+}
+
+namespace {
+
 // The texture widths a band's texture drifts by over 24 s, every frame while the storm runs.
 eng::Task<> drift(std::weak_ptr<GfxQuad> quad, std::shared_ptr<bool> running, double widths, double u1, double v0) {
   const double start = ctx().engine->clock().elapsed();
@@ -199,6 +231,12 @@ Storm buildStorm(GameplayScene& s, bool lightning) {
     breathe->start();
   }
   return st;
+}
+
+void keepStorm(EffectRun& run, const Storm& st) {
+  for (const auto& b : st.bands) run.keep(b);
+  for (const auto& f : st.fogs) run.keep(f);
+  run.keepFlag(st.running);
 }
 
 eng::Task<> stormIn(WeakScene ws, Storm st) {
@@ -289,6 +327,7 @@ bool anvilGone(const std::weak_ptr<PhysicsActor>& anvil) {
 }  // namespace
 
 eng::Task<> anvilRain(WeakScene ws) {
+  EffectRun run(ws);
   const auto scene = [&ws] { return ws.lock(); };
   bool mansion = false;
   double lo = 0, hi = 0;
@@ -321,7 +360,10 @@ eng::Task<> anvilRain(WeakScene ws) {
     anvilMusic = sound(*s, "resources/sound/musicAnvil.ogg", 0.65, true);
     sound(*s, "resources/sound/Thunder_1.R.wav", 0.5)->play();
     storm = buildStorm(*s, false);
-    glow = picture(*s, "gameplay2", SD_GAMEPLAY2_LIGHTNING_GLOW, s->worldLayer, 101);
+    keepStorm(run, storm);
+    run.keep(clouds);
+    run.keep(anvilMusic);
+    glow = run.keep(picture(*s, "gameplay2", SD_GAMEPLAY2_LIGHTNING_GLOW, s->worldLayer, 101));
     glow->setColor(0, 0, 0, 0);
     glow->setVisible(false);
     if (mansion)
@@ -391,10 +433,12 @@ eng::Task<> anvilRain(WeakScene ws) {
   anvilMusic->stop();
   double back = 0;
   if (auto s = scene()) back = fadeMusicBack(*s, 1);
+  run.finished();
   co_await eng::waitSeconds(back);
 }
 
 eng::Task<> extraShot(WeakScene ws) {
+  EffectRun run(ws);
   std::shared_ptr<Sound> poof;
   eng::Vec2 at{};
   {
@@ -423,6 +467,7 @@ eng::Task<> extraShot(WeakScene ws) {
     defaultFitting(*s);
     if (auto f = fitterOf(*s)) f->setDamping(camera::kSmoothDamping);
   }
+  run.finished();
 }
 
 namespace {
@@ -457,6 +502,7 @@ Prize choosePrize(GameplayScene& s) {
 }  // namespace
 
 eng::Task<> treasureChest(WeakScene ws) {
+  EffectRun run(ws);
   std::shared_ptr<Sprite> dimmer, chest, prize;
   std::shared_ptr<Sound> poof, gem, knock, open;
   Prize won;
@@ -477,6 +523,7 @@ eng::Task<> treasureChest(WeakScene ws) {
     prize->setLoc(0, -160);
     prize->setScl(2, 2);
     prize->setVisible(false);
+    for (const auto& p : {dimmer, chest, prize}) run.keep(p);
     s->setEffectLayer("sparkle_emit", s->topLayer);
     auto sparkle = s->particleTable.get("sparkle_emit");
     sparkle->setParent(prize);
@@ -548,6 +595,7 @@ eng::Task<> treasureChest(WeakScene ws) {
       wait = fadeMusicBack(*s, 0.5);
     }
   }
+  run.finished();
   co_await eng::waitSeconds(wait);
   dimmer->setVisible(false);
   chest->setVisible(false);

@@ -21,6 +21,7 @@ class ActionManager;
 namespace game {
 
 class AmbientSoundPlayer;
+class Element;
 class GameplayScene;
 class Layer;
 class Sprite;
@@ -83,6 +84,31 @@ std::optional<Enemy> livingEnemy(GameplayScene& s, std::size_t i);
 // nothing fades).
 double fadeMusicBack(GameplayScene& s, double seconds);
 
+// What an effect puts back when it is cut off before its end (a restart from the pause menu ends
+// CHEAT_RUN in the middle of it): the pictures it kept hidden, its sounds stopped, its loops ended,
+// the sky, ambient and mask colours, the spotlights, the HUD buttons, the physics world and the
+// camera back as play needs them. An effect that reaches its end says so with finished().
+class EffectRun {
+ public:
+  explicit EffectRun(WeakScene ws) : ws_(std::move(ws)) {}
+  ~EffectRun();
+  EffectRun(const EffectRun&) = delete;
+  EffectRun& operator=(const EffectRun&) = delete;
+  template <class T>
+  std::shared_ptr<T> keep(std::shared_ptr<T> element) {
+    kept_.push_back(std::static_pointer_cast<Element>(element));
+    return element;
+  }
+  void keepFlag(std::shared_ptr<bool> running) { flags_.push_back(std::move(running)); }
+  void finished() { finished_ = true; }
+
+ private:
+  WeakScene ws_;
+  std::vector<std::weak_ptr<Element>> kept_;
+  std::vector<std::shared_ptr<bool>> flags_;
+  bool finished_ = false;
+};
+
 // The storm sky of anvil rain and lightning.
 struct Storm {
   std::vector<std::shared_ptr<Sprite>> bands, fogs;
@@ -90,6 +116,8 @@ struct Storm {
   bool lightning = false;
 };
 Storm buildStorm(GameplayScene& s, bool lightning);
+// Everything of the storm, kept by the effect's run.
+void keepStorm(EffectRun& run, const Storm& storm);
 // Draw-in (5 s) and draw-out (2 s); the caller's coroutine waits inside them.
 eng::Task<> stormIn(WeakScene ws, Storm storm);
 eng::Task<> stormOut(WeakScene ws, Storm storm);

@@ -109,6 +109,7 @@ void seekGroup(const std::shared_ptr<Group>& g, double r, double gg, double b, d
 }  // namespace
 
 eng::Task<> lightningStrikes(WeakScene ws) {
+  EffectRun run(ws);
   Storm storm;
   std::shared_ptr<Sound> clouds, stormMusic, strike;
   std::shared_ptr<Sprite> skyFlash, strikeFlash, strikeGlow;
@@ -124,6 +125,8 @@ eng::Task<> lightningStrikes(WeakScene ws) {
     clouds->play();
     sound(*s, "resources/sound/Thunder_1.R.wav", 0.5)->play();
     storm = buildStorm(*s, true);
+    keepStorm(run, storm);
+    for (const auto& snd : {clouds, stormMusic}) run.keep(snd);
     skyFlash = picture(*s, "gameplay2", SD_GAMEPLAY2_LIGHTNING_GLOW, s->effectsFrontLayer, 99);
     skyFlash->setScl(1.5, 1.5);
     skyFlash->setColor(0, 0, 0, 0);
@@ -142,6 +145,9 @@ eng::Task<> lightningStrikes(WeakScene ws) {
     strikeGlow->setBlendMode(eng::BlendMode::Add);
     strikeGlow->setGroup(flash);
     flash->setVisible(false);
+    run.keep(skyFlash);
+    run.keep(flash);
+    for (const auto& g : shapes) run.keep(g);
     s->setEffectLayer("sparks", s->worldLayer);
     if (auto f = fitterOf(*s)) {
       f->setDamping(0.99995);
@@ -222,6 +228,7 @@ eng::Task<> lightningStrikes(WeakScene ws) {
   co_await stormOut(ws, storm);
   stormMusic->stop();
   if (auto s = ws.lock()) defaultFitting(*s, true);
+  run.finished();
   co_await eng::waitSeconds(0.5);
 }
 
@@ -241,6 +248,7 @@ std::vector<double> slotSteps(int n) {
 
 
 eng::Task<> slotOfDeath(WeakScene ws) {
+  EffectRun run(ws);
   std::shared_ptr<Group> slot;
   std::shared_ptr<Sprite> window, lights, spotlight, blast1, blast2;
   std::shared_ptr<Sound> drum, buzzer, groan, cheer;
@@ -260,7 +268,8 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     blast1 = flipbook(*s, kGameplayFlipbook, 427, 437, s->worldLayer, 105);
     blast2 = flipbook(*s, kGameplayFlipbook, 438, 443, s->worldLayer, 104);
     for (auto& b : {blast1, blast2}) b->setVisible(false);
-    drum = sound(*s, "resources/sound/DrumRoll_1.L.ogg", 0.5, true);
+    for (const auto& p : {window, lights, spotlight, blast1, blast2}) run.keep(p);
+    drum = run.keep(sound(*s, "resources/sound/DrumRoll_1.L.ogg", 0.5, true));
     buzzer = sound(*s, "resources/sound/Buzzer_2.L.wav", 0.5);
     groan = sound(*s, "resources/sound/Crowd_Awww_2.ogg", 0.5, true);
     cheer = sound(*s, "resources/sound/Crowd_Cheer_1.ogg", 0.5, true);
@@ -380,6 +389,7 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     defaultFitting(*s, true);
     back = fadeMusicBack(*s, 1);
   }
+  run.finished();
   co_await eng::waitSeconds(back);
 }
 
@@ -443,6 +453,7 @@ eng::Task<> launchRocket(std::shared_ptr<Sprite> rocket, std::shared_ptr<Sound> 
 }  // namespace
 
 eng::Task<> rocketLaunch(WeakScene ws) {
+  EffectRun run(ws);
   std::shared_ptr<Group> bottom, top;
   std::shared_ptr<Sprite> topLight, topText, textArm, glow, fx;
   std::vector<std::shared_ptr<Sprite>> icons, reticles, rockets;
@@ -460,6 +471,8 @@ eng::Task<> rocketLaunch(WeakScene ws) {
     top = makeGroup(s->env());
     top->decorateAsUIObject();
     top->setLoc(0, 300);
+    run.keep(bottom);
+    run.keep(top);
     if (s->pauseButton) s->pauseButton->setVisible(false);
     if (s->cheatButton) s->cheatButton->setVisible(false);
     auto inGroup = [&](unsigned index, const std::shared_ptr<Group>& g, int priority, bool add) {
@@ -503,15 +516,15 @@ eng::Task<> rocketLaunch(WeakScene ws) {
       auto icon = picture(*s, "cheat2", SD_CHEAT2_ROCKET_ICON, s->topLayer, 2);
       icon->decorateAsUIObject();
       icon->setLoc(-310, 100 - 84 * i);
-      icons.push_back(icon);
+      icons.push_back(run.keep(icon));
       auto r = picture(*s, "cheat2", SD_CHEAT2_RETICLE_GREEN, s->worldLayer, 102);
       r->setColor(0, 0, 0, 0);
       r->setScl(1.5, 1.5);
       r->setVisible(false);
-      reticles.push_back(r);
+      reticles.push_back(run.keep(r));
       auto rocket = picture(*s, "cheat2", SD_CHEAT2_ROCKET_SHOT, s->worldLayer, 108);
       rocket->setVisible(false);
-      rockets.push_back(rocket);
+      rockets.push_back(run.keep(rocket));
     }
     for (const auto& p : {glow, fx, topText, textArm, icons[0], icons[1], icons[2]}) {
       breaths.push_back(breathing(*s, p));
@@ -620,6 +633,7 @@ eng::Task<> rocketLaunch(WeakScene ws) {
     defaultFitting(*s, false);
     back = fadeMusicBack(*s, 0.5);
   }
+  run.finished();
   co_await eng::waitSeconds(back);
 }
 

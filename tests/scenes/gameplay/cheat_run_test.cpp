@@ -393,4 +393,33 @@ TEST_F(CheatScene, RocketLaunchTakesThreeTapsAndBlastsThem) {
   EXPECT_TRUE(*s->pauseButton->isVisible());
 }
 
+// A restart from the pause menu cuts a cheat off: what it hid, darkened or stopped comes back.
+TEST_F(CheatScene, ARestartInTheMiddleOfACheatPutsPlayBack) {
+  force("bomb");
+  load();
+  openMenu();
+  buyAndRun();
+  frames(150);
+  EXPECT_FALSE(*s->pauseButton->isVisible());
+  s->restartLevel();
+  frames(2);
+  EXPECT_TRUE(*s->pauseButton->isVisible());
+  EXPECT_TRUE(*s->cheatButton->isVisible());
+  EXPECT_NE(s->playMachine->state(), Play::CheatRun);
+}
+
+TEST_F(CheatScene, ARestartInTheMiddleOfTheStormClearsTheSky) {
+  force("lightning");
+  load();
+  openMenu();
+  buyAndRun();
+  frames(200);  // the storm is drawing in
+  EXPECT_LT(s->background.skyColor->value().r, 0.9f);
+  s->restartLevel();
+  frames(2);
+  EXPECT_EQ(s->background.skyColor->value().r, 1.0f);
+  ASSERT_TRUE(untilState(Play::InCannon));
+  EXPECT_EQ(livingPigs(), 3);
+}
+
 }  // namespace
