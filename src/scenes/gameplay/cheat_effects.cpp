@@ -100,12 +100,14 @@ std::shared_ptr<Sprite> flipbook(GameplayScene& s, const char* file, int first, 
   return p;
 }
 
-std::optional<Enemy> livingEnemy(GameplayScene& s, std::size_t i) {
-  if (i >= s.enemies.size()) return std::nullopt;
-  auto pig = std::dynamic_pointer_cast<Pig>(s.enemies[i]);
-  if (!pig || pig->isDestroyed()) return std::nullopt;
-  if (i < s.deathMarks.size() && s.deathMarks[i] && *s.deathMarks[i]) return std::nullopt;
-  return Enemy{pig};
+std::optional<Enemy> nextLivingEnemy(GameplayScene& s, std::size_t from) {
+  for (std::size_t i = from; i < s.enemies.size(); ++i) {
+    auto pig = std::dynamic_pointer_cast<Pig>(s.enemies[i]);
+    if (!pig || pig->isDestroyed()) continue;
+    if (i < s.deathMarks.size() && s.deathMarks[i] && *s.deathMarks[i]) continue;
+    return Enemy{i, pig};
+  }
+  return std::nullopt;
 }
 
 double fadeMusicBack(GameplayScene& s, double seconds) {
@@ -341,12 +343,11 @@ eng::Task<> anvilRain(WeakScene ws) {
     mansion = s->definition.cheatMode == levels::CheatMode::Mansion;
     // The span of the living enemies, 100 wider on each side; with none alive, the whole level.
     std::optional<double> minX, maxX;
-    for (std::size_t i = 0; i < s->enemies.size(); ++i)
-      if (auto e = livingEnemy(*s, i)) {
-        const double x = e->pig->location().x;
-        minX = std::min(minX.value_or(x), x);
-        maxX = std::max(maxX.value_or(x), x);
-      }
+    for (auto e = nextLivingEnemy(*s, 0); e; e = nextLivingEnemy(*s, e->index + 1)) {
+      const double x = e->pig->location().x;
+      minX = std::min(minX.value_or(x), x);
+      maxX = std::max(maxX.value_or(x), x);
+    }
     if (minX) {
       lo = *minX - 100;
       hi = *maxX + 100;

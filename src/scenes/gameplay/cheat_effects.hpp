@@ -73,12 +73,13 @@ std::shared_ptr<Sound> sound(GameplayScene& s, const char* file, double volume, 
 std::shared_ptr<Sprite> flipbook(GameplayScene& s, const char* file, int first, int last,
                                  const std::shared_ptr<Layer>& layer, int priority);
 
-// The enemies of the level that are still alive, as pigs (the kinds the cheats can strike).
+// A living enemy of the level as the cheats strike it (a pig), with its place in the enemy list.
 struct Enemy {
+  std::size_t index = 0;
   std::shared_ptr<Pig> pig;
 };
-// The enemy at list position i when it is alive; none otherwise.
-std::optional<Enemy> livingEnemy(GameplayScene& s, std::size_t i);
+// The first enemy from list position `from` on that is still alive; none when no one is left.
+std::optional<Enemy> nextLivingEnemy(GameplayScene& s, std::size_t from);
 
 // The level music fades to 0.5 when enemies remain; the returned wait lasts `seconds` (0 when
 // nothing fades).

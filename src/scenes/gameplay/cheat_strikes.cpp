@@ -170,14 +170,16 @@ eng::Task<> lightningStrikes(WeakScene ws) {
       f->setFitScale(1.1);
     }
   }
-  for (std::size_t i = 0;; ++i) {
+  for (std::size_t next = 0;;) {
     std::shared_ptr<Pig> pig;
+    std::size_t i = 0;
     {
       auto s = ws.lock();
       if (!s) co_return;
-      if (i >= s->enemies.size()) break;
-      const auto e = livingEnemy(*s, i);
-      if (!e) continue;
+      const auto e = nextLivingEnemy(*s, next);
+      if (!e) break;
+      i = e->index;
+      next = i + 1;
       pig = e->pig;
       const auto at = pig->location();
       bolt->setLoc(at.x, at.y);
@@ -276,14 +278,16 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     if (auto f = fitterOf(*s)) f->setDamping(camera::kFastDamping);
   }
   bool first = true;
-  for (std::size_t i = 0;; ++i) {
+  for (std::size_t next = 0;;) {
     std::shared_ptr<Pig> pig;
+    std::size_t i = 0;
     {
       auto s = ws.lock();
       if (!s) co_return;
-      if (i >= s->enemies.size()) break;
-      const auto e = livingEnemy(*s, i);
-      if (!e) continue;
+      const auto e = nextLivingEnemy(*s, next);
+      if (!e) break;
+      i = e->index;
+      next = i + 1;
       pig = e->pig;
       if (s->world) s->world->stop();
       const auto at = pig->location();

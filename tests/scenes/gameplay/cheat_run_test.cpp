@@ -283,6 +283,8 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
   openMenu();
   buyAndRun();
   EXPECT_TRUE(saved());
+  frames(95);
+  picture("shot");
   ASSERT_TRUE(untilState(Play::InCannon, 600));
   EXPECT_EQ(cannon->getRemaining(), 3);
   std::filesystem::remove(*store.savePath());
@@ -313,6 +315,8 @@ TEST_F(CheatScene, TheSlotsOutcomeFollowsItsDraw) {
   load();
   openMenu();
   buyAndRun();
+  frames(240);  // the first turn's slot spins
+  picture("slot");
   ASSERT_TRUE(untilState(Play::InCannon, 3000));
   const auto& turns = s->cheatKit->slotTurns;
   ASSERT_FALSE(turns.empty());
