@@ -54,6 +54,10 @@ Host::~Host() {
 
 bool Host::openWindow(int width, int height, const std::string& title) {
   if (window_) return true;
+  if (!options_.draw) {
+    renderer_ = std::make_unique<Renderer>(nullptr, &engine_);
+    return false;
+  }
   std::string error;
   window_ = Window::open({width, height, title, headless_}, &error);
   if (!window_) {
@@ -66,7 +70,9 @@ bool Host::openWindow(int width, int height, const std::string& title) {
 }
 
 void Host::startMixer() {
-  if (!mixer_) mixer_ = std::make_unique<Mixer>(engine_);
+  // Headless runs open no device: a device's thread finishes sounds in real time, and what plays
+  // next (the ambient player's random pick) must not depend on how fast the run goes.
+  if (!mixer_) mixer_ = std::make_unique<Mixer>(engine_, !headless_);
 }
 
 void Host::closeAudioForExit() {

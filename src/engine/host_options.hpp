@@ -20,6 +20,9 @@ struct HostOptions {
   std::optional<std::string> inputFile;
   std::vector<Capture> captures;
   std::optional<std::uint64_t> seed;
+  // Off for programs that only simulate (the autoplay search): no GL surface, nothing drawn, the
+  // same steps. Not on the command line.
+  bool draw = true;
 };
 
 // The host profiles the game knows.

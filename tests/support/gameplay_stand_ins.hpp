@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "code/elements/registry.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_object.hpp"
 #include "shell/levels/tile_kinds.hpp"
@@ -110,6 +112,24 @@ inline void registerLevelStandIns() {
     return true;
   }();
   (void)once;
+}
+
+// The forest cannon of the autoplay fixture level as the real cannon, until the cannon themes give
+// the rig its own looks; with the HUD and popup stand-ins above.
+inline void registerRealCannonStandIn() {
+  registerGameplayStandIns();
+  standIn("gameplay-cannon-stand-forest", [](game::Environment& env, const game::Args& a) -> game::Results {
+    const auto r = game::LevelRigArgs::from(a);
+    game::CannonDef d;
+    d.layer = r.layer;
+    d.x = r.x;
+    d.y = r.y;
+    d.fitter = game::fitterOf(r.fitter);
+    d.barrel = {"gameplay", 1};
+    d.plunger = {"gameplay", 2};
+    d.spring = {"gameplay", 3};
+    return {game::levelObjectHandle(game::loadGameplayCannon(env, d))};
+  });
 }
 
 }  // namespace testsupport

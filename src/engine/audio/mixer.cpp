@@ -16,8 +16,9 @@ namespace {
 constexpr int kStartChannels = 16;
 }
 
-Mixer::Mixer(Engine& engine) : engine_(engine), core_(std::make_shared<detail::MixerCore>()) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+Mixer::Mixer(Engine& engine, bool openDevice) : engine_(engine), core_(std::make_shared<detail::MixerCore>()) {
+  if (!openDevice) {
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logLine(audio_text::noDevice(SDL_GetError()));
   } else {
     Mix_Init(MIX_INIT_OGG);

@@ -21,7 +21,8 @@ class Mixer {
   static constexpr int kFrequency = 22050;
   static constexpr int kBufferFrames = 2048;
 
-  explicit Mixer(Engine& engine);
+  // Without openDevice the mixer stays closed on purpose (nothing is logged).
+  explicit Mixer(Engine& engine, bool openDevice = true);
   ~Mixer();
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;

@@ -68,6 +68,7 @@ class PhysicsWorld {
   friend class Fixture;
   friend class ContactDispatch;
   friend class PhysicsDebugDraw;
+  friend class RawWorldCopy;
 
   b2World& b2() { return *world_; }
 

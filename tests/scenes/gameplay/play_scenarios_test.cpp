@@ -1,0 +1,241 @@
+// Shots on the real gameplay scene with the real cannon, wolf, planks and pigs of the autoplay
+// fixture level, read from the play machine's trace, the scene's events and the test-mode lines:
+// a win in SETTLE and in NEXT_SHOT, a loss while a second cannon still holds shots, re-entry into
+// the open cannon, a kill wall, and a swipe that skips SETTLE's wait.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "code/content/content_factories.hpp"
+#include "code/context.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/kinds/camera_fitter.hpp"
+#include "code/res/resource_registry.hpp"
+#include "code/res/sprite_decks.hpp"
+#include "engine/anim/action_manager.hpp"
+#include "engine/engine.hpp"
+#include "engine/input/touch_sensor.hpp"
+#include "engine/log.hpp"
+#include "lua/runtime.hpp"
+#include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/physics/physics_pig.hpp"
+#include "rigs/physics/physics_wolf.hpp"
+#include "scenes/gameplay/play_machine.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
+#include "shell/constants/game_constants_lua.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+#include "support/gameplay_stand_ins.hpp"
+
+namespace {
+
+using Play = game::PlayMachine::Play;
+constexpr const char* kLevel = "tests/fixtures/levels/autoplay-level.lua";
+
+struct Scenario : ::testing::Test {
+  eng::Engine engine;
+  eng::ActionManager actions{engine};
+  eng::TouchSensor touch{engine};
+  lua::Runtime lua;
+  game::GameContext ctx;
+  game::ShellContext shell;
+  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
+  std::shared_ptr<game::GameplayScene> s;
+  std::shared_ptr<game::GameplayCannon> cannon;
+
+  Scenario() {
+    testsupport::registerRealCannonStandIn();
+    eng::Engine::setInstance(&engine);
+    engine.clock().setMode(eng::StepMode::Fixed60);
+    ctx.engine = &engine;
+    ctx.actions = &actions;
+    ctx.touch = &touch;
+    ctx.lua = &lua;
+    ctx.nav = nav;
+    ctx.screen.logical.unitsY = 640;
+    game::GameContext::setCurrent(&ctx);
+    shell.config = std::make_shared<game::DevSwitches>();
+    shell.config->TEST_GAMEPLAY = true;
+    game::ShellContext::setCurrent(&shell);
+    game::installGameConstants(lua);
+    game::installContentGlobals(lua);
+    game::registerFontsAndSpriteDecks();
+    game::installSpriteIndices(lua);
+    s = std::static_pointer_cast<game::GameplayScene>(nav->loadScene("scene-gameplay", {lua::Value(kLevel)}));
+    cannon = std::dynamic_pointer_cast<game::GameplayCannon>(s->currentCannon);
+    nav->gotoScene(s);
+    s->restartLevel();
+  }
+  ~Scenario() override {
+    nav->clearStack();
+    if (s) s->cleanUp();
+    game::res().runGarbageCollector();
+    game::ShellContext::setCurrent(nullptr);
+    game::GameContext::setCurrent(nullptr);
+    eng::Engine::setInstance(nullptr);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+  bool until(Play p, int maxFrames = 1800) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (s->playMachine->state() == p) return true;
+      engine.step();
+    }
+    return s->playMachine->state() == p;
+  }
+  // Steps until the machine has entered `p` after `from` entries of the trace.
+  bool entered(const char* name, std::size_t from, int maxFrames = 3600) {
+    for (int i = 0; i < maxFrames; ++i) {
+      const auto& t = s->playMachine->trace;
+      for (std::size_t k = from; k < t.size(); ++k)
+        if (t[k] == name) return true;
+      engine.step();
+    }
+    return false;
+  }
+  std::vector<std::string> since(std::size_t from) const {
+    const auto& t = s->playMachine->trace;
+    return {t.begin() + static_cast<std::ptrdiff_t>(std::min(from, t.size())), t.end()};
+  }
+  // A shot launched at `degrees` (counter-clockwise from the right) with power 0 to 1: a drag on
+  // the plunger released opposite to the launch (window = world in this scene).
+  void shoot(double degrees, double power) {
+    ASSERT_TRUE(until(Play::InCannon));
+    for (int i = 0; i < 900 && s->playCamera->fitter->getFitDistance() >= 15; ++i) frames(1);
+    frames(2);
+    const auto b = cannon->barrel->getWorldLoc();
+    const auto p = cannon->plunger->getWorldLoc();
+    const double a = degrees * std::numbers::pi / 180;
+    const double d = game::cannon::kRestDistance + power * game::cannon::kMaxPull;
+    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, p.x, p.y, 1});
+    frames(2);
+    touch.queueTouch({eng::TouchEvent::Kind::Move, 1, b.x - d * std::cos(a), b.y - d * std::sin(a), 1});
+    frames(2);
+    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, b.x - d * std::cos(a), b.y - d * std::sin(a), 1});
+    frames(2);
+  }
+  // A second cannon far to the right: the level leaves single-cannon mode, so re-entry is tested.
+  std::shared_ptr<game::GameplayCannon> addSecondCannon() {
+    game::CannonDef d;
+    d.layer = s->worldLayer;
+    d.x = 900;
+    d.y = 300;
+    d.fitter = s->playCamera->fitter;
+    d.barrel = {"gameplay", 1};
+    d.plunger = {"gameplay", 2};
+    d.spring = {"gameplay", 3};
+    auto second = game::loadGameplayCannon(s->env(), d);
+    second->id = 2;
+    s->cannons.push_back(second);
+    s->singleCannon = false;
+    return second;
+  }
+  void killAll() {
+    for (const auto& e : s->enemies)
+      if (auto pig = std::dynamic_pointer_cast<game::Pig>(e)) pig->death();
+  }
+};
+
+using Trace = std::vector<std::string>;
+
+TEST_F(Scenario, AllPigsDeadInFlightWinInSettleTwoSecondsAfterRest) {
+  eng::LogCapture log;
+  shoot(90, 0.5);
+  ASSERT_TRUE(until(Play::Flight, 10));
+  const auto from = s->playMachine->trace.size() - 1;
+  killAll();
+  ASSERT_TRUE(until(Play::Settle));
+  ASSERT_TRUE(until(Play::End, 1200));
+  frames(2);
+  EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN);
+  EXPECT_EQ(since(from), (Trace{"FLIGHT", "SETTLE", "END"}));
+  EXPECT_TRUE(log.contains(std::string("test level won: ") + kLevel));
+}
+
+TEST_F(Scenario, PigsDyingAsTheLastShotEndsWinInNextShot) {
+  ASSERT_TRUE(until(Play::InCannon));
+  cannon->setUses(1);
+  shoot(90, 0.5);  // up and back down by the cannon: nothing is hit
+  ASSERT_TRUE(until(Play::Flight, 10));
+  const auto from = s->playMachine->trace.size() - 1;
+  ASSERT_TRUE(until(Play::NextShot, 3600));
+  killAll();  // NEXT_SHOT's body runs on the next frame
+  ASSERT_TRUE(until(Play::End, 5));
+  frames(2);
+  EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN);
+  EXPECT_EQ(since(from), (Trace{"FLIGHT", "SETTLE", "NEXT_SHOT", "END"}));
+  ASSERT_TRUE(s->shotsLeft.has_value());
+  EXPECT_EQ(*s->shotsLeft, 0);
+}
+
+TEST_F(Scenario, TheLastShotOfTheCurrentCannonLosesThoughAnotherCannonHasShots) {
+  eng::LogCapture log;
+  auto second = addSecondCannon();
+  ASSERT_TRUE(until(Play::InCannon));
+  cannon->setUses(1);
+  shoot(90, 0.5);
+  ASSERT_TRUE(until(Play::End, 3600)) << ::testing::PrintToString(s->playMachine->trace);
+  frames(2);
+  EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOSE);
+  EXPECT_EQ(second->getRemaining(), game::cannon::kNewCannonShots);
+  EXPECT_TRUE(log.contains(std::string("test level lost: ") + kLevel));
+  EXPECT_FALSE(log.contains("in range"));
+}
+
+TEST_F(Scenario, AWolfFallingBackIntoItsOpenCannonReEntersIt) {
+  eng::LogCapture log;
+  addSecondCannon();
+  shoot(90, 1.0);  // straight up: out of the ring's range and back into it
+  ASSERT_TRUE(until(Play::Flight, 10));
+  const auto from = s->playMachine->trace.size() - 1;
+  EXPECT_EQ(cannon->getRemaining(), 2);
+  ASSERT_TRUE(entered("IN_CANNON", from)) << ::testing::PrintToString(since(from));
+  EXPECT_EQ(since(from), (Trace{"FLIGHT", "IN_CANNON"}));
+  EXPECT_TRUE(log.contains("in range"));
+  EXPECT_EQ(cannon->getRemaining(), 2);
+  EXPECT_EQ(s->livingEnemies, 2);
+}
+
+TEST_F(Scenario, AShotIntoTheLeftKillWallGoesToTheNextShotWithoutSettling) {
+  shoot(150, 1.0);  // back over the cannon, off the level's left edge
+  ASSERT_TRUE(until(Play::Flight, 10));
+  const auto from = s->playMachine->trace.size() - 1;
+  ASSERT_TRUE(entered("NEXT_SHOT", from)) << ::testing::PrintToString(since(from));
+  const auto t = since(from);
+  EXPECT_EQ(t.front(), "FLIGHT");
+  EXPECT_EQ(std::count(t.begin(), t.end(), "SETTLE"), 0) << ::testing::PrintToString(t);
+  ASSERT_TRUE(entered("IN_CANNON", from));
+  EXPECT_EQ(cannon->getRemaining(), 2);
+}
+
+TEST_F(Scenario, ASwipeInSettleSkipsTheWaitForRest) {
+  // Without a swipe SETTLE lasts at least its one grace second; a swipe ends it on its release.
+  shoot(90, 0.5);
+  ASSERT_TRUE(until(Play::Settle, 3600));
+  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, 100, 100, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Move, 1, 300, 120, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, 300, 120, 1});
+  int n = 4;
+  for (; n < 600 && s->playMachine->state() == Play::Settle; ++n) frames(1);
+  EXPECT_LT(n, 10);
+  EXPECT_NE(s->playMachine->state(), Play::Settle);
+}
+
+TEST_F(Scenario, ATapInSettleIsNoSwipe) {
+  shoot(90, 0.5);
+  ASSERT_TRUE(until(Play::Settle, 3600));
+  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, 100, 100, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, 100, 100, 1});
+  int n = 2;
+  for (; n < 600 && s->playMachine->state() == Play::Settle; ++n) frames(1);
+  EXPECT_GE(n, 60);  // at least the grace second
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Plays a level headless and searches cannon shots until it is won:
+//   autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N]
+// Prints "won in K shots" and exits 0, writing the winning touches to FILE in the input-script
+// format (replayed by `pelloquin --headless --seed N --input FILE` with the level-list test on and
+// a one-level list), or prints "no win found" and exits 1. Run from the repository root.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "lib/autoplay_search.hpp"
+
+namespace {
+int usage() {
+  std::fprintf(stderr, "usage: autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  autoplay::Options o;
+  o.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--out" && i + 1 < argc) {
+      o.out = argv[++i];
+    } else if (a == "--seed" && i + 1 < argc) {
+      o.seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (a == "--workers" && i + 1 < argc) {
+      o.workers = std::max(1, std::atoi(argv[++i]));
+    } else if (!a.empty() && a[0] != '-' && o.level.empty()) {
+      o.level = a;
+    } else {
+      return usage();
+    }
+  }
+  if (o.level.empty() || o.out.empty()) return usage();
+  const auto r = autoplay::search(o);
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "autoplay: %s: %s\n", o.level.c_str(), r.error.c_str());
+    std::printf("no win found\n");
+    return 1;
+  }
+  std::fprintf(stderr, "first shots that kill: %d of %d\n", r.gridKills, r.gridSize);
+  if (!r.won) {
+    std::printf("no win found\n");
+    return 1;
+  }
+  std::printf("won in %d shots\n", r.shots);
+  return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The autoplay search: plays one level headless through the real game (the level-list test mode
+// with a one-level list, the same start chain and frames as `pelloquin --headless --input`) and
+// searches cannon shots until the level is won or its shots are spent.
+//
+// At each moment the wolf waits in a cannon, the running game forks: one child per shot of a grid
+// of angles and pulls plays that shot to the next such moment (or the level's end) and reports how
+// many enemies are left; the most promising shots are then followed, each in a forked child of its
+// own, depth first. Every process runs the same deterministic game from the same state, so the
+// touches of the winning branch, written in the input-script format, replay the same win.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/host_options.hpp"
+
+namespace autoplay {
+
+struct Options {
+  std::string level;                 // the definition path, as the level list names it
+  std::filesystem::path out;         // where the winning touches go
+  std::uint64_t seed = 1;
+  std::filesystem::path source = ".";  // the repository root (content, resources)
+  int workers = 4;                   // shots played at once
+  int branches = 3;                  // shots followed at each step, best first
+  int maxShotFrames = 3600;          // a shot that has not come to rest after this many frames is lost
+};
+
+// The shot grid: launch elevations (degrees above the horizontal, towards the enemies) by pulls.
+struct GridShot {
+  double elevation;
+  double power;  // 0 to 1
+};
+std::vector<GridShot> shotGrid();
+
+struct Result {
+  bool won = false;
+  int shots = 0;             // shots of the winning branch
+  int gridSize = 0;          // first shots tried
+  int gridKills = 0;         // of them, those that killed at least one enemy
+  std::string error;         // a level that did not load or never reached its first shot
+};
+
+// Runs the search in a fresh working folder (config with the level-list test on, a one-level
+// list, the content linked from `source`); writes `out` on a win. The game's log goes to
+// `<out>.log` beside the output.
+Result search(const Options& o);
+
+// A working folder set up like the replay's: `source`'s content linked in, config.lua with the
+// level-list test on, and its level list naming `levels` (one level for a search or a replay).
+void prepareWorkFolder(const std::filesystem::path& folder, const std::filesystem::path& source,
+                       const std::vector<std::string>& levels);
+
+// The touches of one shot: down on the plunger, a drag to the aim point, release (window pixels).
+std::vector<eng::ScriptedInput> shotTouches(std::uint64_t firstFrame, double plungerX, double plungerY, double aimX,
+                                            double aimY);
+// The text of an input script, one line an event, with comment lines first.
+std::string scriptText(const std::vector<eng::ScriptedInput>& inputs, const std::vector<std::string>& comments);
+
+}  // namespace autoplay
