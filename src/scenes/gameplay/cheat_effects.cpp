@@ -110,9 +110,9 @@ std::optional<Enemy> nextLivingEnemy(GameplayScene& s, std::size_t from) {
   return std::nullopt;
 }
 
-double fadeMusicBack(GameplayScene& s, double seconds) {
+double fadeMusicBack(GameplayScene& s, double seconds, Ease ease) {
   if (s.livingEnemies <= 0 || !s.music) return 0;
-  s.music->seekVolume(0.5, seconds);
+  s.music->seekVolume(0.5, seconds, ease);
   return seconds;
 }
 
@@ -428,7 +428,7 @@ eng::Task<> anvilRain(WeakScene ws) {
   if (auto s = scene()) {
     if (auto f = fitterOf(*s)) f->setDamping(camera::kSmoothDamping);
     defaultFitting(*s);
-    anvilMusic->seekVolume(0, 2);
+    anvilMusic->seekVolume(0, 2, Ease::Linear);
   }
   co_await stormOut(ws, storm);
   anvilMusic->stop();

@@ -83,7 +83,7 @@ std::optional<Enemy> nextLivingEnemy(GameplayScene& s, std::size_t from);
 
 // The level music fades to 0.5 when enemies remain; the returned wait lasts `seconds` (0 when
 // nothing fades).
-double fadeMusicBack(GameplayScene& s, double seconds);
+double fadeMusicBack(GameplayScene& s, double seconds, eng::Ease ease = eng::Ease::SharpEaseIn);
 
 // What an effect puts back when it is cut off before its end (a restart from the pause menu ends
 // CHEAT_RUN in the middle of it): the pictures it kept hidden, its sounds stopped, its loops ended,

@@ -225,7 +225,7 @@ eng::Task<> lightningStrikes(WeakScene ws) {
     bolt = shapes[static_cast<std::size_t>(Random::instance().randomInt(0, 3))];
     colourGroup(bolt, 1, 1, 1, 0);
   }
-  if (ws.lock()) stormMusic->seekVolume(0, 2);
+  if (ws.lock()) stormMusic->seekVolume(0, 2, Ease::Linear);
   if (auto s = ws.lock()) setSpotlights(*s, true);
   co_await stormOut(ws, storm);
   stormMusic->stop();
@@ -391,7 +391,7 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     for (const auto& c : {s->background.skyColor, s->background.ambientColor})
       if (c) eng::seekColor(act(), c, 1, 1, 1, 1, 1, Ease::SoftEaseIn);
     defaultFitting(*s, true);
-    back = fadeMusicBack(*s, 1);
+    back = fadeMusicBack(*s, 1, Ease::Linear);
   }
   run.finished();
   co_await eng::waitSeconds(back);

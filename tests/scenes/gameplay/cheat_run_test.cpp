@@ -260,10 +260,10 @@ TEST_F(CheatScene, TooFewCoinsNeverRunTheCheatAndTheOfferStaysOpen) {
 }
 
 TEST_F(CheatScene, ACouponPaysBeforeCoinsAndNoDeclines) {
-  store.gamestate->boughtItems.spins = 1;
+  store.gamestate->boughtItems.spins = 2;
   load();
   openMenu();
-  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::useCoupon(1));
+  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::useCoupon(2));
   tap(385, 140);  // NO
   ASSERT_TRUE(untilState(Play::InCannon, 10));
   EXPECT_FALSE(s->busy);
@@ -273,8 +273,29 @@ TEST_F(CheatScene, ACouponPaysBeforeCoinsAndNoDeclines) {
   frames(2);
   tap(210, 130);
   ASSERT_TRUE(untilState(Play::Spin, 10));
-  EXPECT_EQ(store.gamestate->boughtItems.spins, 0);
+  EXPECT_EQ(store.gamestate->boughtItems.spins, 1);
   EXPECT_EQ(store.gamestate->coins, 1000);
+  // The re-spin offer takes the last coupon, then asks for coins; NO keeps the cheat.
+  ASSERT_TRUE(until([&] { return s->cheatWheel->isReady(); }, 180));
+  tap(0, 0);
+  ASSERT_TRUE(until([&] { return s->cheatWheel->getCheat().has_value() && !s->cheatWheel->isSpinning(); }, 900));
+  const int firstStop = s->cheatWheel->rotation();
+  tap(-40, 130);  // AGAIN
+  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::useCoupon(1));
+  tap(210, 130);
+  EXPECT_EQ(store.gamestate->boughtItems.spins, 0);
+  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::kAnotherWhirl);
+  ASSERT_TRUE(until([&] { return s->cheatWheel->isReady(); }, 180));
+  tap(0, 0);
+  ASSERT_TRUE(until([&] { return !s->cheatWheel->isSpinning() && s->cheatWheel->rotation() != firstStop; }, 900));
+  EXPECT_LT(s->cheatWheel->rotation(), firstStop - 800);  // on from where the last spin stopped
+  tap(-40, 130);
+  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::spinAgainFor(200));
+  tap(385, 140);  // NO
+  EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::kGoWithThis);
+  EXPECT_EQ(store.gamestate->coins, 1000);
+  tap(-10, -20);  // EXECUTE
+  ASSERT_TRUE(untilState(Play::CheatRun, 10));
 }
 
 TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) {
