@@ -22,6 +22,7 @@
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
+#include "rigs/shop/menu_store_oval.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/scene_events.hpp"
 
@@ -285,6 +286,23 @@ std::shared_ptr<PauseMenu> loadPauseMenu(Environment& env, const PauseMenuDef& d
   m->setVisible(false);
 
   std::weak_ptr<PauseMenu> weak = m;
+  // The coin store's toggle, wrapped: the open flag flips and the click plays before its own
+  // toggle runs (without a source, so it logs "unknown").
+  if (def.coinStore) {
+    std::weak_ptr<StoreOval> oval = def.coinStore;
+    def.coinStore->toggleShow = [weak, oval](const std::optional<std::string>&) {
+      if (auto menu = weak.lock()) {
+        menu->storeToggled();
+        menu->click_->play();
+      }
+      if (auto o = oval.lock()) o->toggle();
+    };
+  }
+
+  // The sound toggle is shared by the whole scene under its name.
+  env.setContentName("toggleSound", callback("toggleSound", [weak] {
+    if (auto menu = weak.lock()) menu->toggleSound();
+  }));
   makeThread(env)->run(PauseMenu::drift(weak));
   m->machine_ = makeStateMachine(env);
   m->watch_ = m->machine_->newState();
@@ -311,6 +329,7 @@ const bool registered = [] {
     PauseMenuDef d;
     d.layer = menu::layerArg(a, 0);
     if (a.size() > 1) d.coinCounter = coinCounterOf(a[1]);
+    if (a.size() > 3) d.coinStore = storeOvalOf(a[3]);
     if (a.size() > 4 && a[4].kind() == lua::Value::Kind::Handle) d.wolf = a[4].asHandle().as<Wolf>(kWolfTag);
     if (a.size() > 5 && a[5].kind() == lua::Value::Kind::Handle) d.pauseButton = a[5].asHandle().as<Sprite>(content::kSprite);
     return {pauseMenuHandle(loadPauseMenu(env, d))};

@@ -24,6 +24,7 @@ class Layer;
 class Sound;
 class State;
 class StateMachine;
+class StoreOval;
 class Wolf;
 
 struct PauseMenuDef {
@@ -31,6 +32,8 @@ struct PauseMenuDef {
   std::shared_ptr<CoinCounter> coinCounter;
   // The power-up queue's switch: the menu turns the queue on again when it closes.
   std::function<void(bool disabled)> setQueueDisabled;
+  // The in-game coin store: the menu wraps its toggle to know when it is open.
+  std::shared_ptr<StoreOval> coinStore;
   std::shared_ptr<Wolf> wolf;
   std::shared_ptr<Sprite> pauseButton;
 };

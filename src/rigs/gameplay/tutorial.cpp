@@ -72,7 +72,7 @@ eng::Task<> TutorialCard::animateIn() {
   auto self = std::static_pointer_cast<TutorialCard>(this->self());
   self->setVisible(true);
   self->setColor(0, 0, 0, 0);
-  auto fade = eng::seekColor(*ctx().actions, self, 1, 1, 1, 1, 0.5);
+  std::shared_ptr<const eng::Waitable> fade = eng::seekColor(*ctx().actions, self, 1, 1, 1, 1, 0.5);
   self.reset();
   co_await eng::waitFor(fade);
 }

@@ -3,10 +3,15 @@
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/log.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/number_text.hpp"
 #include "lua/function_ref.hpp"
+#include "code/kinds/sound.hpp"
+#include "code/kinds/thread.hpp"
 #include "rigs/menu/menu_dialog_popup.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/shop/shop_texts.hpp"
 
 namespace game::shop {
@@ -39,20 +44,34 @@ eng::Task<> notice(Environment& env, std::shared_ptr<Layer> layer, std::string t
   while (!box->result) co_await eng::nextFrame();
 }
 
-eng::Task<std::optional<int>> runPopup(std::string scene, std::vector<lua::Value> args) {
+namespace {
+// Loads the scene, pushes it (as a popup or a screen), waits for its event and removes it.
+eng::Task<std::optional<int>> runPushed(std::string scene, std::vector<lua::Value> args, bool popup) {
   Navigator& nav = *ctx().nav;
-  std::shared_ptr<Scene> popup;
+  std::shared_ptr<Scene> pushed;
   try {
-    popup = nav.loadScene(scene, args);
+    pushed = nav.loadScene(scene, args);
   } catch (const std::exception& e) {
     eng::logLine(std::string("error: ") + e.what());
     co_return std::nullopt;
   }
-  nav.pushPopup(popup);
-  co_await popup->waitEvent();
-  const auto event = popup->lastEvent;
+  if (popup)
+    nav.pushPopup(pushed);
+  else
+    nav.pushScene(pushed);
+  co_await pushed->waitEvent();
+  const auto event = pushed->lastEvent;
   nav.popScene();
   co_return event;
+}
+}  // namespace
+
+eng::Task<std::optional<int>> runPopup(std::string scene, std::vector<lua::Value> args) {
+  co_return co_await runPushed(std::move(scene), std::move(args), true);
+}
+
+eng::Task<std::optional<int>> runScreen(std::string scene, std::vector<lua::Value> args) {
+  co_return co_await runPushed(std::move(scene), std::move(args), false);
 }
 
 eng::Task<> offerMoreCoins(double uvX, double uvY) {
@@ -76,6 +95,31 @@ eng::Task<> offerMoreCoins(double uvX, double uvY) {
     std::vector<lua::Value> args{lua::Value(uvX), lua::Value(uvY)};
     co_await runPopup(coins, std::move(args));
   }
+}
+
+std::string zoneArg(const std::vector<lua::Value>& args, std::size_t i, const std::string& fallback) {
+  if (i < args.size() && args[i].isString()) return args[i].asString();
+  if (i < args.size() && args[i].isNumber()) return eng::numberText(args[i].asNumber());
+  return fallback;
+}
+
+void playVideo(const std::string& zone) {
+  auto& c = ctx();
+  if (c.flags.ANDROID_DEVICE.value_or(false) && c.soundOn && c.mixer) c.mixer->setMasterVolume(0);
+  if (c.platform && c.platform->videoAds) c.platform->videoAds->playVideo(zone, false, false);
+}
+
+void installLeavingBackKey(std::weak_ptr<Scene> scene, std::weak_ptr<Sound> click, std::weak_ptr<Thread> input,
+                           int doneEvent) {
+  if (!menu::androidOrKindle()) return;
+  menu::setBackHandler([scene, click, input, doneEvent] {
+    auto s = scene.lock();
+    if (!s || s->cleaned()) return true;
+    if (auto c = click.lock()) c->play();
+    if (auto t = input.lock()) t->stop();
+    s->navEvent(doneEvent);
+    return true;
+  });
 }
 
 void callBack(const lua::Value& fn, const std::string& id) {

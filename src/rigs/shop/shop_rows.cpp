@@ -54,6 +54,10 @@ ShopRow makeShopRow(Environment& env, const ShopRowDef& d) {
   r.statusIconOne = ui(menu::picture(env, L, "itemStore", kBadgeForSale, kBadgeOneX, d.y + kBadgeY, kRowPriority + 1, d.list));
   r.statusIconTwo = ui(menu::picture(env, L, "itemStore", kBadgeForSale, kBadgeTwoX, d.y + kBadgeY, kRowPriority + 1, d.list));
   r.statusIconTwo->setVisible(false);
+  if (d.plain) {
+    r.statusText->setVisible(false);
+    r.statusIconOne->setVisible(false);
+  }
   if (d.secondLine) {
     r.subText = ui(menu::text(env, L, menu::textSpec("happyday12", kNameWidth, kNameHeight, kNameX, d.y + kSecondLineY,
                                                      kRowPriority),

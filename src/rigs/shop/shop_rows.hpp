@@ -30,6 +30,7 @@ struct ShopRowDef {
   std::string id;               // the costume or the product
   double y = 0;                 // design units
   bool secondLine = false;      // the item shop's line under the name
+  bool plain = false;           // no badges and no price (the coin store's rows)
 };
 
 struct ShopRow {

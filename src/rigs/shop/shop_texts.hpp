@@ -19,4 +19,32 @@ inline constexpr const char* kInInventory = " in inventory.";
 inline constexpr const char* kClickSound = "resources/sound/Button_Click_1.wav";
 inline constexpr const char* kPurchaseSound = "resources/sound/Purchase_1.L.wav";
 
+// The commercial offer: "adColony" + the zone's part + "Started" or "Decline".
+inline constexpr const char* kCommercialOffer = "Watch a commercial and receive 25 coins?";
+inline constexpr const char* kAdColony = "adColony";
+inline constexpr const char* kFreeCoinsVideo = "FreeCoinsVideo";
+inline constexpr const char* kResumeVideo = "ResumeVideo";
+inline constexpr const char* kStarted = "Started";
+inline constexpr const char* kDecline = "Decline";
+
+// The free-coins popup.
+inline constexpr const char* kFreeCoinsTitle = "GET FREE COINS!";
+inline constexpr const char* kInviteLabel = "Invite friends \non Facebook!";
+inline constexpr const char* kTweetLabel = "Post to \nTwitter!";
+inline constexpr const char* kRegisterLabel = "Register for \nTallyfen!";
+inline constexpr const char* kNetworkRequired = "Network connection required.";
+inline constexpr const char* kTweetThanks = "Thanks for the tweet! Have 20 coins!";
+inline constexpr const char* kInviteThanks = "Thanks for the invite! Have 20 coins!";
+inline constexpr const char* kInviteText = "Have you seen Pelloquin? It's a great game - check it out!";
+inline constexpr const char* kRegistrationPath = "/corvane/tallyfenweb";
+inline constexpr const char* kGoTapjoyFreeCoins = "freeCoins goTapjoy";
+inline constexpr const char* kInviteShown = "FBShownFreeCoins";
+inline constexpr const char* kInviteDone = "FBSuccessFreeCoins";
+inline constexpr const char* kInviteCancelled = "FBCancelledFreeCoins";
+inline constexpr const char* kTweetTry = "freeCoins Tweet try";
+inline constexpr const char* kTweetSuccess = "freeCoins tweetSuccess";
+inline constexpr const char* kFreeVideoStarted = "adColonyFreeCoinsVideoStarted";
+// A reward the platform reports without a request of ours pending (a repeated callback).
+inline constexpr const char* kUnaskedReward = "free coins: ignored a reward nobody asked for: ";
+
 }  // namespace game::shop::texts

@@ -458,9 +458,11 @@ eng::Task<> nextShotState(WeakScene ws) {
 }
 
 eng::Task<> tutorialState(WeakScene ws) {
-  std::shared_ptr<TutorialCard> card;
-  if (auto c = lock(ws)) card = tutorialCardOf(c.s->tutorialCard);
-  if (card) co_await card->animateIn();
+  // The card is fetched from the scene for each move, so no wait holds the scene's rigs.
+  eng::Task<> fadeIn;
+  if (auto c = lock(ws))
+    if (auto card = tutorialCardOf(c.s->tutorialCard)) fadeIn = card->animateIn();
+  if (fadeIn.valid()) co_await fadeIn;
   if (auto c = lock(ws)) {
     c.s->busy = true;
     c.s->cheatSetClickEnabled(false);
@@ -472,8 +474,10 @@ eng::Task<> tutorialState(WeakScene ws) {
     auto* t = ctx().touch;
     if (t && t->up() && isCurrent(*c.s)) break;
   }
-  if (card) co_await card->animateOut();
-  card.reset();
+  eng::Task<> slideOut;
+  if (auto c = lock(ws))
+    if (auto card = tutorialCardOf(c.s->tutorialCard)) slideOut = card->animateOut();
+  if (slideOut.valid()) co_await slideOut;
   if (auto c = lock(ws)) {
     c.s->busy = false;
     c.m->go(Play::InCannon);

@@ -30,6 +30,7 @@
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
+#include "rigs/shop/menu_store_oval.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
@@ -291,6 +292,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     PauseMenuDef def;
     def.layer = s.topLayer;
     def.coinCounter = coinCounterOf(s.coinCounter);
+    def.coinStore = storeOvalOf(s.coinStore);
     def.wolf = s.wolfRig;
     def.pauseButton = s.pauseButton;
     s.pauseMenuRig = loadPauseMenu(env, def);

@@ -74,7 +74,7 @@ void buildListShop(ListShopScene& scene, const Args& args, const std::string& ti
 }
 
 shop::ShopRow& addRow(ListShopScene& scene, unsigned picture, const std::string& text, double price,
-                      const std::string& id, bool secondLine) {
+                      const std::string& id, bool secondLine, bool plain) {
   shop::ShopRowDef d;
   d.layer = scene.layer;
   d.list = scene.list->group;
@@ -84,6 +84,7 @@ shop::ShopRow& addRow(ListShopScene& scene, unsigned picture, const std::string&
   d.id = id;
   d.y = shop::rowY(scene.list->n);
   d.secondLine = secondLine;
+  d.plain = plain;
   scene.rows.push_back(shop::makeShopRow(scene.env(), d));
   ++scene.list->n;
   return scene.rows.back();
@@ -94,16 +95,11 @@ void startListShop(ListShopScene& scene) {
   WeakListShop weak = std::static_pointer_cast<ListShopScene>(scene.selfScene());
   scene.input = makeThread(scene.env());
   scene.input->run(inputLoop(weak));
-  auto installBack = [weak] {
-    if (!menu::androidOrKindle()) return;
-    menu::setBackHandler([weak] {
-      if (auto s = lockShop(weak)) {
-        s->click->play();
-        s->input->stop();
-        s->navEvent(ListShopScene::EVENT_DONE);
-      }
-      return true;
-    });
+  std::weak_ptr<Scene> self = scene.selfScene();
+  std::weak_ptr<Sound> click = scene.click;
+  std::weak_ptr<Thread> input = scene.input;
+  auto installBack = [self, click, input] {
+    shop::installLeavingBackKey(self, click, input, ListShopScene::EVENT_DONE);
   };
   installBack();
   scene.onFocus = installBack;

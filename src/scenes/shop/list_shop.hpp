@@ -47,9 +47,9 @@ std::shared_ptr<ListShopScene> lockShop(const WeakListShop& weak);
 
 // The frame from the arguments (uvX, uvY, callback), the sounds and an empty list.
 void buildListShop(ListShopScene& scene, const Args& args, const std::string& title);
-// Appends a row at the list's next place.
+// Appends a row at the list's next place; a plain row shows only its picture and name.
 shop::ShopRow& addRow(ListShopScene& scene, unsigned picture, const std::string& text, double price,
-                      const std::string& id, bool secondLine = false);
+                      const std::string& id, bool secondLine = false, bool plain = false);
 // Refreshes the rows, starts the input loop and the back key, pushes the layer.
 void startListShop(ListShopScene& scene);
 

@@ -5,6 +5,7 @@
 #include "code/elements/registry.hpp"
 #include "engine/log.hpp"
 #include "rigs/menu/menu_kit.hpp"
+#include "rigs/shop/shop_flow.hpp"
 #include "shell/game_state_store.hpp"
 
 namespace game {
@@ -23,22 +24,6 @@ constexpr ShopButton kCoins{"coinStore from mainStore", "scene-menu-store-coins"
 std::shared_ptr<MenuStoreScene> lockScene(const Weak& weak) {
   auto s = weak.lock();
   return s && !s->cleaned() ? s : nullptr;
-}
-
-// Pushes a shop over the hub and waits for its event; a shop that cannot be loaded is logged and
-// the hub goes on.
-eng::Task<> openShop(std::string name, Args args) {
-  Navigator& nav = *ctx().nav;
-  std::shared_ptr<Scene> shop;
-  try {
-    shop = nav.loadScene(name, args);
-  } catch (const std::exception& e) {
-    eng::logLine(std::string("error: ") + e.what());
-    co_return;
-  }
-  nav.pushScene(shop);
-  co_await shop->waitEvent();
-  nav.popScene();
 }
 
 eng::Task<> inputLoop(Weak weak) {
@@ -73,7 +58,8 @@ eng::Task<> inputLoop(Weak weak) {
     s->click->play();
     menu::logEvent(chosen->event);
     s.reset();
-    co_await openShop(chosen->scene, std::move(args));
+    std::string name = chosen->scene;
+    co_await shop::runScreen(std::move(name), std::move(args));
   }
 }
 
@@ -104,17 +90,12 @@ void build(MenuStoreScene& scene, const Args& args) {
   Weak weak = std::static_pointer_cast<MenuStoreScene>(scene.selfScene());
   scene.input = makeThread(env);
   scene.input->run(inputLoop(weak));
-  scene.onFocus = [weak] {
+  std::weak_ptr<Scene> self = scene.selfScene();
+  std::weak_ptr<Sound> click = scene.click;
+  std::weak_ptr<Thread> input = scene.input;
+  scene.onFocus = [self, click, input] {
     eng::logLine(MenuStoreScene::kOnFocusLog);
-    if (!menu::androidOrKindle()) return;
-    menu::setBackHandler([weak] {
-      if (auto s = lockScene(weak)) {
-        s->click->play();
-        s->input->stop();
-        s->navEvent(MenuStoreScene::EVENT_DONE);
-      }
-      return true;
-    });
+    shop::installLeavingBackKey(self, click, input, MenuStoreScene::EVENT_DONE);
   };
   scene.pushLayer(L);
 }

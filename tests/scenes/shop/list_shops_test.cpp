@@ -8,10 +8,13 @@
 
 #include "code/elements/navigator.hpp"
 #include "lua/function_ref.hpp"
+#include "code/util/util.hpp"
 #include "rigs/shop/shop_analytics.hpp"
+#include "rigs/shop/shop_openers.hpp"
 #include "scenes/shop/scene_menu_poor.hpp"
 #include "scenes/shop/scene_menu_store_hats.hpp"
 #include "scenes/shop/scene_menu_store_items.hpp"
+#include "rigs/shop/shop_flow.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "../../support/game_run.hpp"
 #include "../../support/menu_fixture.hpp"
@@ -271,7 +274,14 @@ TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought)
 
 namespace {
 
-struct ListShopRun : testsupport::GameRun {};
+struct ListShopRun : testsupport::GameRun {
+  eng::Task<bool> titleReady() {
+    co_return co_await until([&] {
+      auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
+      return t && !t->locked;
+    });
+  }
+};
 
 // The hub opens both shops with its pattern offset; each is drawn and left with its close button.
 TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
@@ -279,11 +289,7 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   std::vector<std::string> opened;
   bool backAtHub = false;
   run([&]() -> eng::Task<> {
-    if (!co_await until([&] {
-          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
-          return t && !t->locked;
-        }))
-      co_return;
+    if (!co_await titleReady()) co_return;
     auto& nav = *game->context().nav;
     auto hub = nav.loadScene("scene-menu-store", {});
     nav.pushScene(hub);
@@ -309,6 +315,101 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   });
   EXPECT_EQ(opened, (std::vector<std::string>{"Wear", "Items"}));
   EXPECT_TRUE(backAtHub);
+}
+
+}  // namespace
+
+namespace {
+
+// As the pause menu opens the hub: the callbacks handed to it reach the shops, which call them
+// with the new costume or trail; closing everything leaves the screen below current again.
+TEST_F(ListShopRun, TheHubHandsItsCallbacksToTheShopsItOpens) {
+  ASSERT_TRUE(start());
+  std::vector<std::string> costumes, trails;
+  std::shared_ptr<game::Scene> below;
+  bool backBelow = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    below = current();
+    game->store().gamestate->coins = 1000;
+    auto costume = game::shop::callbackValue([&](const std::string& id) { costumes.push_back(id); });
+    auto trail = game::shop::callbackValue([&](const std::string& id) { trails.push_back(id); });
+    game::util::runInThread(game::shop::openShopHub(costume, trail));
+    co_await frames(5);
+    for (const double x : {0.0, -290.0}) {  // the wear shop, then the item shop
+      co_await tap(x, 0);
+      co_await frames(5);
+      const double row = x == 0 ? 1 : 4;  // cateye, bubbles
+      co_await tap(-300, game::shop::rowY(static_cast<int>(row)));
+      co_await frames(15);
+      co_await tap(-100, -35);  // OK
+      co_await frames(3);
+      co_await tap(-360, 250);  // the shop's close button
+      co_await frames(3);
+    }
+    co_await tap(-360, 250);  // the hub's
+    co_await frames(3);
+    backBelow = current() == below;
+  });
+  EXPECT_EQ(costumes, std::vector<std::string>{"cateye"});
+  EXPECT_EQ(trails, std::vector<std::string>{"bubbleTrail"});
+  EXPECT_TRUE(backBelow);
+  EXPECT_EQ(game->store().gamestate->coins, 1000 - 50 - 100);
+}
+
+}  // namespace
+
+namespace {
+
+// A purchase on a simulated Android host, where the back key is the only way out: one bought,
+// one refused, one short of coins whose not-enough-coins popup the back key closes.
+TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKeyLeaves) {
+  ASSERT_TRUE(start("android"));
+  struct Seen {
+    double coins;
+    std::string costume;
+  };
+  std::vector<Seen> seen;
+  bool poorShown = false, leftShop = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    auto& gs = *game->store().gamestate;
+    gs.coins = 120;
+    const std::string hats = "scene-menu-store-hats";
+    game::Args args{0, 0};
+    game::util::runInThread([](std::string name, game::Args a) -> eng::Task<> {
+      co_await game::shop::runScreen(std::move(name), std::move(a));
+    }(hats, args));
+    co_await frames(5);
+    auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+    if (!shop) co_return;
+    for (const auto& [row, ok] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, true}}) {
+      co_await tap(-300, game::shop::rowY(row));
+      co_await frames(15);
+      if (ok)
+        co_await tap(-100, -35);
+      else
+        co_await tap(100, -39);
+      co_await frames(3);
+      if (std::dynamic_pointer_cast<game::MenuPoorScene>(current())) {
+        poorShown = true;
+        host->touch().pressBack();
+        co_await frames(3);
+      }
+      seen.push_back({gs.coins, gs.costume});
+    }
+    host->touch().pressBack();
+    co_await frames(3);
+    leftShop = current() != shop;
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].coins, 70);  // cateye bought
+  EXPECT_EQ(seen[0].costume, "cateye");
+  EXPECT_EQ(seen[1].coins, 70);  // granny refused
+  EXPECT_EQ(seen[2].coins, 70);  // tallsocks: 200 is more than 70
+  EXPECT_EQ(seen[2].costume, "cateye");
+  EXPECT_TRUE(poorShown);
+  EXPECT_TRUE(leftShop);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "code/kinds/state_machine.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/shop/scene_menu_free_coins.hpp"
 #include "scenes/shop/scene_menu_poor.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
@@ -74,6 +75,11 @@ TEST_F(PoorPopup, EachButtonRaisesItsEventAndTheCallerRemovesThePopup) {
         coinStore = true;
         co_await frames(5);
         co_await tap(-360, 250);
+      }
+      // Free coins leads on to the free-coins popup, which its close mark leaves.
+      if (auto f = std::dynamic_pointer_cast<game::MenuFreeCoinsScene>(current())) {
+        co_await frames(5);
+        f->navEvent(game::MenuFreeCoinsScene::EVENT_DONE);
       }
       idleAgain = co_await until([&] {
         auto w = worldSelect();

@@ -8,6 +8,7 @@
 #include "code/elements/registry.hpp"
 #include "engine/log.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/shop/scene_menu_free_coins.hpp"
 #include "scenes/shop/scene_menu_store.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
@@ -115,12 +116,14 @@ TEST_F(CoinStore, OnlyAReleaseWithoutADragTapsAndTheListSpringsBackFromBeyondIts
     opened = co_await open();
     if (!opened) co_return;
     for (const auto& c : cases) {
-      const auto before = log.lines().size();
-      co_await drag(0, game::shop::rowY(0), c.dy);
+      co_await drag(-300, game::shop::rowY(0), c.dy);
       co_await frames(15);
       bool tapped = false;
-      for (auto i = before; i < log.lines().size(); ++i)
-        tapped |= log.lines()[i].find("scene-menu-free-coins") != std::string::npos;
+      if (auto f = std::dynamic_pointer_cast<game::MenuFreeCoinsScene>(current())) {
+        tapped = true;
+        f->navEvent(game::MenuFreeCoinsScene::EVENT_DONE);
+        co_await frames(3);
+      }
       seen.push_back({tapped, store->list->group->getLoc().y / game->context().screen.logical.uiScaleY});
       store->list->group->setLoc(0, 0);
     }

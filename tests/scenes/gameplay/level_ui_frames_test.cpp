@@ -1,0 +1,76 @@
+// The forest's tutorial level in the whole game, headless: its first map tutorial card over the
+// level, tapped away, and the pause menu opened from the pause button over the HUD; each captured
+// under out/.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "code/kinds/camera_fitter.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
+#include "rigs/gameplay/tutorial.hpp"
+#include "scenes/gameplay/play_machine.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
+#include "shell/constants/game_constants.hpp"
+#include "support/game_run.hpp"
+#include "support/gameplay_stand_ins.hpp"
+
+namespace {
+
+using Play = game::PlayMachine::Play;
+
+struct LevelFrames : testsupport::GameRun {
+  // The gameplay test loop on the one level.
+  void playOnly(const std::string& level) {
+    std::ifstream in(source / "default.config.lua");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string cfg = std::regex_replace(text.str(), std::regex("TEST_GAMEPLAY = false"), "TEST_GAMEPLAY = true");
+    cfg = std::regex_replace(cfg, std::regex("TEST_GAMEPLAY_LIST_FILE = \"[^\"]*\""), "TEST_GAMEPLAY_LIST_FILE = \"list.lua\"");
+    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
+    std::ofstream(tmp.fsPath() / "list.lua") << "return { \"" << level << "\" }\n";
+    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
+  }
+  std::shared_ptr<game::GameplayScene> level() { return std::dynamic_pointer_cast<game::GameplayScene>(current()); }
+};
+
+TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
+  testsupport::registerLevelStandIns();  // the rigs still to come
+  playOnly("game-levels/new-forest-new-tutorial.lua");
+  ASSERT_TRUE(start());
+  bool sawCard = false, sawMenu = false;
+  run([&]() -> eng::Task<> {
+    auto inState = [this](Play p) { return [this, p] { auto s = level(); return s && s->playMachine && s->playMachine->state() == p; }; };
+    if (!co_await until(inState(Play::Tutorial), 2400)) co_return;
+    co_await frames(40);
+    auto card = game::tutorialCardOf(level()->tutorialCard);
+    sawCard = card && card->loaded() == game::TUTORIAL_SHOOTING && card->color().a == 1;
+    capture("level-tutorial-card");
+    co_await frames(1);
+    // The three map tutorials of cannon 1, one tap each once its card is up.
+    auto cardUp = [this] {
+      auto c = game::tutorialCardOf(level()->tutorialCard);
+      return c && c->color().a == 1 && level()->playMachine->state() == Play::Tutorial;
+    };
+    for (int i = 0; i < 3; ++i) {
+      co_await until(cardUp, 240);
+      co_await tap(0, 0);
+      co_await until([this] { return !game::tutorialCardOf(level()->tutorialCard)->isVisible().value_or(false); }, 120);
+    }
+    co_await until(inState(Play::InCannon), 240);
+    co_await until([this] { return level()->playCamera->fitter->getFitDistance() < 15; }, 600);
+    co_await frames(5);
+    co_await tap(428, 270);
+    co_await frames(20);
+    auto menu = game::pauseMenuOf(level()->pauseMenu);
+    sawMenu = menu && menu->isActive();
+    capture("level-pause-menu");
+    co_await frames(1);
+  });
+  EXPECT_TRUE(sawCard);
+  EXPECT_TRUE(sawMenu);
+}
+
+}  // namespace
