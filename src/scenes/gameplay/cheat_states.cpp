@@ -148,6 +148,16 @@ CheatWheel& wheelOf(GameplayScene& s) {
   return *s.cheatWheel;
 }
 
+// A cheat menu or spin cut off by a restart takes the wheel off the screen and stops its music.
+struct WheelGuard {
+  WeakScene ws;
+  bool handedOn = false;
+  ~WheelGuard() {
+    if (handedOn) return;
+    if (auto s = ws.lock(); s && s->cheatWheel) s->cheatWheel->clear();
+  }
+};
+
 int firstPrice(const GameplayScene& s) { return s.wheelPrices.empty() ? 0 : s.wheelPrices.front(); }
 
 // CHEAT_MENU up to the offer; whether the coupon flag is set.
@@ -191,6 +201,7 @@ bool payForSpin(GameplayScene& s, bool coupon, const char* couponEvent, const ch
 }  // namespace
 
 eng::Task<> cheatMenuState(WeakScene ws) {
+  WheelGuard guard{ws};
   bool coupon = false;
   if (auto s = ws.lock()) coupon = openOffer(*s);
   for (;;) {
@@ -203,6 +214,7 @@ eng::Task<> cheatMenuState(WeakScene ws) {
     if (wheel.yesInside(p->x, p->y)) {
       log(*s, cheat::texts::kTryBuySpin);
       if (payForSpin(*s, coupon, cheat::texts::kUseCouponSuccess, cheat::texts::kBuySpinSuccess)) {
+        guard.handedOn = true;
         s->playMachine->go(Play::Spin, std::any(1));
         co_return;
       }
@@ -260,6 +272,7 @@ eng::Task<bool> readyWheel(WeakScene ws, int wheelNumber, bool logTouches, const
 }  // namespace
 
 eng::Task<> spinState(WeakScene ws, int wheelNumber) {
+  WheelGuard guard{ws};
   {
     auto s = ws.lock();
     if (!s || !s->cheatWheel) co_return;

@@ -433,6 +433,22 @@ TEST_F(CheatScene, ARestartInTheMiddleOfACheatPutsPlayBack) {
   EXPECT_NE(s->playMachine->state(), Play::CheatRun);
 }
 
+TEST_F(CheatScene, ARestartDuringTheSpinTakesTheWheelAway) {
+  load();
+  openMenu();
+  tap(210, 130);
+  ASSERT_TRUE(untilState(Play::Spin, 10));
+  frames(30);
+  EXPECT_TRUE(*s->cheatWheel->wheel->isVisible());
+  s->restartLevel();
+  frames(2);
+  EXPECT_FALSE(*s->cheatWheel->wheel->isVisible());
+  EXPECT_FALSE(*s->cheatWheel->balloon->isVisible());
+  ASSERT_TRUE(untilState(Play::InCannon));
+  frames(2);
+  EXPECT_FALSE(s->busy);
+}
+
 TEST_F(CheatScene, ARestartInTheMiddleOfTheStormClearsTheSky) {
   force("lightning");
   load();
