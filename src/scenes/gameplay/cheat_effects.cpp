@@ -459,8 +459,8 @@ eng::Task<> extraShot(WeakScene ws) {
     s->emitEffect("smokepuff", at.x, at.y);
     fadeMusicBack(*s, 1);
   }
-  for (double pause : {0.1, 0.1, 0.1}) {
-    co_await eng::waitSeconds(pause);
+  for (int burst = 0; burst < 3; ++burst) {
+    co_await eng::waitSeconds(0.1);
     if (auto s = ws.lock()) s->emitEffect("sparkles", at.x, at.y);
   }
   co_await eng::waitSeconds(0.2);
