@@ -398,6 +398,7 @@ eng::Task<> anvilRain(WeakScene ws) {
         glowY = s->worldLayer->wndToWorld(top.x, top.y).y;
       }
       anvil = spawnAnvil(*s, x, s->bounds.top + 10);
+      if (s->cheatKit) ++s->cheatKit->anvilsDropped;
       if (mansion && !anvilGone(anvil)) frame(*s, x, s->bounds.top + 10, 2);
       glow->setLoc(x, glowY);
       glow->setVisible(true);

@@ -38,6 +38,8 @@ struct CheatKit {
     int draw = 0;
   };
   std::vector<SlotTurn> slotTurns;
+  // Anvils the anvil rain has dropped so far.
+  int anvilsDropped = 0;
 };
 
 // The scene's cheat set-up (set-up step 28): the kit always, the effects table unless the

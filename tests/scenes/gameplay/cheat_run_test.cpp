@@ -393,6 +393,18 @@ TEST_F(CheatScene, AnvilRainRunsToItsEndWithoutItsRigAndAfterTheLastPig) {
   frames(320);
   picture("anvil");
   ASSERT_TRUE(untilState(Play::InCannon, 1800));
+  EXPECT_EQ(s->cheatKit->anvilsDropped, 5);
+  EXPECT_EQ(s->background.skyColor->value().r, 1.0f);
+  EXPECT_EQ(s->playCamera->fitter->getFitMode(), eng::FitMode::Anchors);
+}
+
+TEST_F(CheatScene, AnvilRainInMansionModeDropsThree) {
+  force("anvil");
+  load("tests/fixtures/levels/three-pig-mansion.lua");
+  openMenu();
+  buyAndRun();
+  ASSERT_TRUE(untilState(Play::InCannon, 1800));
+  EXPECT_EQ(s->cheatKit->anvilsDropped, 3);
 }
 
 TEST_F(CheatScene, RocketLaunchTakesThreeTapsAndBlastsThem) {
