@@ -219,6 +219,7 @@ TEST_F(CheatScene, LightningClearsAThreePigLevelAndItIsWon) {
   openMenu();
   EXPECT_EQ(s->cheatWheel->text(), game::cheat::texts::spinFor(200));
   EXPECT_EQ(s->busy, true);
+  picture("wheel-in-level");
   buyAndRun();
   EXPECT_EQ(store.gamestate->coins, 800);
   EXPECT_TRUE(store.gamestate->usedCheats.count("lightning"));
