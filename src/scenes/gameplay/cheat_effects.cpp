@@ -13,6 +13,7 @@
 #include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/particle_effect.hpp"
+#include "code/kinds/particles.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
@@ -131,6 +132,7 @@ EffectRun::~EffectRun() {
     if (auto e = w.lock()) {
       if (auto* v = dynamic_cast<VisibleObject*>(e.get())) v->setVisible(false);
       if (auto* snd = dynamic_cast<Sound*>(e.get())) snd->stop();
+      if (auto* emitter = dynamic_cast<eng::ParticleEmitterBase*>(e.get())) emitter->stop();
     }
   auto s = ws_.lock();
   if (!s) return;

@@ -10,6 +10,7 @@
 #include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/particle_effect.hpp"
+#include "code/kinds/particles.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
@@ -429,20 +430,8 @@ std::shared_ptr<Anim> blinking(GameplayScene& s, const std::shared_ptr<Sprite>& 
   return a;
 }
 
-eng::Task<> smokeTrail(std::weak_ptr<GameplayScene> ws, std::weak_ptr<Sprite> rocket, double seconds) {
-  const double until = ctx().engine->clock().elapsed() + seconds;
-  while (ctx().engine->clock().elapsed() < until) {
-    auto s = ws.lock();
-    auto r = rocket.lock();
-    if (!s || !r) co_return;
-    const auto at = r->getLoc();
-    s->emitEffect("missile", at.x, at.y);
-    co_await eng::nextFrame();
-  }
-}
-
-eng::Task<> launchRocket(std::shared_ptr<Sprite> rocket, std::shared_ptr<Sound> whoosh, double delay, double dx,
-                         double dy, double t, bool fromLeft, std::weak_ptr<GameplayScene> ws) {
+eng::Task<> launchRocket(std::shared_ptr<Sprite> rocket, std::shared_ptr<ParticleEmitter> smoke,
+                         std::shared_ptr<Sound> whoosh, double delay, double dx, double dy, double t, bool fromLeft) {
   co_await eng::waitSeconds(delay);
   whoosh->play();
   rocket->setVisible(true);
@@ -451,7 +440,7 @@ eng::Task<> launchRocket(std::shared_ptr<Sprite> rocket, std::shared_ptr<Sound> 
   eng::moveLoc(a, rocket, dx, 0, t, Ease::Linear);
   eng::moveLoc(a, rocket, 0, dy, t, Ease::SoftEaseIn);
   eng::seekScl(a, rocket, fromLeft ? 0.5 : -0.5, 0.5, t, Ease::Smooth);
-  co_await smokeTrail(ws, rocket, t);
+  if (smoke) smoke->start();
 }
 
 }  // namespace
@@ -461,6 +450,7 @@ eng::Task<> rocketLaunch(WeakScene ws) {
   std::shared_ptr<Group> bottom, top;
   std::shared_ptr<Sprite> topLight, topText, textArm, glow, fx;
   std::vector<std::shared_ptr<Sprite>> icons, reticles, rockets;
+  std::vector<std::shared_ptr<ParticleEmitter>> smokes;
   std::vector<std::shared_ptr<Anim>> breaths;
   std::shared_ptr<Anim> topFlash, armFlash;
   std::shared_ptr<Sound> servo, tapBeep, lockBeep, whoosh;
@@ -529,6 +519,15 @@ eng::Task<> rocketLaunch(WeakScene ws) {
       auto rocket = picture(*s, "cheat2", SD_CHEAT2_ROCKET_SHOT, s->worldLayer, 108);
       rocket->setVisible(false);
       rockets.push_back(run.keep(rocket));
+      // Its smoke: one puff every 5 ms, drifting up, drawn by the missile effect's system.
+      auto smoke = makeParticleEmitter(s->env());
+      smoke->setSystem(s->particleTable.get("missile")->getSystem());
+      smoke->setAngle(85, 95);
+      smoke->setMagnitude(5, 10);
+      smoke->setFrequency(0.005);
+      smoke->setRadius(0);
+      smoke->setParent(rocket);
+      smokes.push_back(run.keep(smoke));
     }
     for (const auto& p : {glow, fx, topText, textArm, icons[0], icons[1], icons[2]}) {
       breaths.push_back(breathing(*s, p));
@@ -610,7 +609,7 @@ eng::Task<> rocketLaunch(WeakScene ws) {
     rockets[k]->setColor(0, 0, 0, 0);
     rockets[k]->setScl(fromLeft ? 1.5 : -1.5, 1.5);
     const double t = static_cast<double>(Random::instance().randomInt(10, 40)) / 100.0;
-    makeThread(s->env())->run(launchRocket(rockets[k], whoosh, 0.5 - t, dx, dy, t, fromLeft, ws));
+    makeThread(s->env())->run(launchRocket(rockets[k], smokes[k], whoosh, 0.5 - t, dx, dy, t, fromLeft));
   }
   co_await eng::waitSeconds(0.5);
   {
@@ -625,6 +624,7 @@ eng::Task<> rocketLaunch(WeakScene ws) {
       loadExplosion(s->env(), d);
       reticles[k]->setVisible(false);
       rockets[k]->setVisible(false);
+      smokes[k]->stop();
     }
     if (s->pauseButton) s->pauseButton->setVisible(true);
     if (s->cheatButton) s->cheatButton->setVisible(true);
