@@ -18,12 +18,14 @@
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
 #include "code/mixins/flash_anim.hpp"
+#include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "code/util/random.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/anim/anim_curve.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/gfx/color.hpp"
+#include "engine/gfx/grid.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/camera_zoom.hpp"
@@ -209,20 +211,47 @@ Storm buildStorm(GameplayScene& s, bool lightning) {
     const double w = ctx().screen.logical.unitsX > 0 ? ctx().screen.logical.unitsX : 960;
     makeThread(s.env())->run(drift(quad, st.running, widths, w / (size ? size->first : 512), 0.984375));
   }
-  // Two rows of fog behind the play layer; lightning's repeat across the level.
+  // Two rows of fog behind the play layer, grids at x 0 (lightning's repeat sideways): row 1 two
+  // 256-unit cells of a one-picture deck (so only its first shows), row 2 four 128-unit cells of
+  // quarters of the second fog texture.
   const double uy = ctx().screen.logical.uiScaleY > 0 ? ctx().screen.logical.uiScaleY : 1;
   const double y1 = lightning ? -234 * uy : -224, y2 = lightning ? -186 * uy : -156;
   const std::string fog1 = lightning ? "resources/lightning_fog.png" : "resources/anvil_fog.png";
   const std::string fog2 = lightning ? "resources/lightning_fog_2.png" : "resources/anvil_fog2.png";
-  const double across = lightning ? std::max(1024.0, s.bounds.width + 2048) : 0;
-  auto row1 = lightning ? texturePicture(s, fog1, across, 256, s.effectsBackLayer, 1, across / 256, 0.99609375, true)
-                        : texturePicture(s, fog1, 256, 256, s.effectsBackLayer, 1, 1, 0.99609375);
-  row1->setLoc(lightning ? across / 2 - 1024 : 128, y1 + 128);
-  auto row2 = lightning ? texturePicture(s, fog2, across, 128, s.effectsBackLayer, 1, across / 256, 0.5, true)
-                        : texturePicture(s, fog2, 512, 128, s.effectsBackLayer, 1, 2, 0.5, true);
-  row2->setLoc(lightning ? across / 2 - 1024 : 256, y2 + 64);
-  for (auto& r : {row1, row2}) r->setColor(0, 0, 0, 0);
-  st.fogs = {row1, row2};
+  auto row = [&](std::shared_ptr<eng::Deck> deck, int cells, double size, double y) {
+    auto grid = std::make_shared<eng::Grid>();
+    grid->setSize(cells, 1, size, size);
+    std::vector<std::uint32_t> tiles;
+    for (int c = 1; c <= cells; ++c) tiles.push_back(static_cast<std::uint32_t>(c));
+    grid->setRow(1, tiles);
+    grid->setRepeat(lightning, false);
+    auto p = makeSprite(s.env());
+    p->setDeck(std::move(deck));
+    p->setGrid(grid);
+    p->setPriority(1);
+    p->setLayer(s.effectsBackLayer);
+    p->setLoc(0, y);
+    p->setColor(0, 0, 0, 0);
+    return p;
+  };
+  auto whole = makeGfxQuad(s.env(), fog1);
+  whole->setRect(-128, -128, 128, 128);
+  whole->setUVRect(0, 0.99609375, 1, 0);
+  auto quarters = makeGfxQuadListDeck(s.env());
+  quarters->setTexture(resTexture(fog2));
+  constexpr double kQuarters[4][4] = {
+      {0.5, 0.5, 1, 0.00390625}, {0.5, 0.5, 1, 0.00390625}, {0, 1, 0.5, 0.50390625}, {0.5, 1, 1, 0.50390625}};
+  quarters->reserveUVQuads(4);
+  quarters->reserveQuads(1);
+  quarters->reservePairs(4);
+  quarters->reserveLists(4);
+  quarters->setRect(0, -64, -64, 64, 64);
+  for (std::size_t k = 0; k < 4; ++k) {
+    quarters->setUVRect(k, kQuarters[k][0], kQuarters[k][1], kQuarters[k][2], kQuarters[k][3]);
+    quarters->setPair(k, k, 0);
+    quarters->setList(k, k, 1);
+  }
+  st.fogs = {row(whole, 2, 256, y1), row(quarters, 4, 128, y2)};
   // The fog breathes: row 1's height swells and shrinks, row 2's the other way about.
   for (std::size_t i = 0; i < 2; ++i) {
     const double k = i == 0 ? 0.1 : -0.1;
