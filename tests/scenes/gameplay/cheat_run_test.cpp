@@ -34,6 +34,7 @@
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
+#include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/save_file.hpp"
 #include "shell/shell_context.hpp"
@@ -301,10 +302,21 @@ TEST_F(CheatScene, ACouponPaysBeforeCoinsAndNoDeclines) {
 
 TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) {
   force("shot");
+  std::vector<std::pair<std::string, double>> reports;
+  game::AchievementServices services;
+  services.state = [this] { return &*store.gamestate; };
+  services.reportToCloud = [&reports](const std::string& id, double percent, auto) { reports.push_back({id, percent}); };
+  game::Achievements achievements(services);
+  shell.achievements = &achievements;
+  store.gamestate->currentPlayerUniqueID = "player-1";
+  store.gamestate->usedCheats = {"anvil"};
   load();
   openMenu();
   buyAndRun();
   EXPECT_TRUE(saved());
+  ASSERT_EQ(reports.size(), 1u);  // the first use reports the all-cheats achievement
+  EXPECT_EQ(reports[0].first, "usedAllCheats");
+  EXPECT_NEAR(reports[0].second, 100.0 * 2 / 6, 1e-9);
   frames(95);
   picture("shot");
   ASSERT_TRUE(untilState(Play::InCannon, 600));
@@ -315,8 +327,10 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
   buyAndRun();
   ASSERT_TRUE(untilState(Play::InCannon, 600));
   EXPECT_EQ(cannon->getRemaining(), 4);
-  EXPECT_FALSE(saved());  // a later use of the same cheat does not save
+  EXPECT_FALSE(saved());  // a later use of the same cheat does not save, nor report
+  EXPECT_EQ(reports.size(), 1u);
   EXPECT_EQ(store.gamestate->coins, 600);
+  shell.achievements = nullptr;
 }
 
 TEST_F(CheatScene, TreasureWithoutAQueueGivesCoins) {
