@@ -583,6 +583,8 @@ tmxw::Map smallMap(const SmallSpec& s) {
     double gx = std::floor(houseLeft.back() / 16) * 16, gy = (base - 30) * 16.0;
     b.object(gem, gx, gy, 64, 64);
   }
+  // The forest's one secret exit (node 10 plays level 9): on easy, a star high over the last house.
+  if (s.world == "forest" && n == 9 && d == 0) b.place("secret", std::floor(houseLeft.back() / 16) * 16, highest - 256);
   if (n % 5 == 0) {  // near the map's far end, on the base ground
     double tx = (W - 14) * 16.0;
     auto [x, y] = b.place("treasure", tx, base * 16.0);

@@ -18,7 +18,9 @@ lua_State* stateOf(const detail::RegistryRef& r) {
 
 }  // namespace
 
-std::vector<Value> FunctionRef::call(const std::vector<Value>& args) const {
+std::vector<Value> FunctionRef::call(const std::vector<Value>& args) const { return call(args, ReadOptions{}); }
+
+std::vector<Value> FunctionRef::call(const std::vector<Value>& args, const ReadOptions& read) const {
   lua_State* L = stateOf(ref_);
   const int base = lua_gettop(L);
   if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) throw Error("too many arguments");
@@ -34,7 +36,7 @@ std::vector<Value> FunctionRef::call(const std::vector<Value>& args) const {
   const int top = lua_gettop(L);
   results.reserve(static_cast<std::size_t>(top - base));
   try {
-    for (int i = base + 1; i <= top; ++i) results.push_back(detail::readValue(L, i));
+    for (int i = base + 1; i <= top; ++i) results.push_back(detail::readValue(L, i, read));
   } catch (...) {
     lua_settop(L, base);
     throw;

@@ -3,6 +3,7 @@
 // protected, and a Lua error comes back as lua::Error.
 #include <vector>
 
+#include "lua/read_options.hpp"
 #include "lua/registry_ref.hpp"
 
 namespace lua {
@@ -20,6 +21,8 @@ class FunctionRef {
   std::vector<Value> call(const std::vector<Value>& args) const;
   // Without arguments (an overload, not a default argument: Value is incomplete here).
   std::vector<Value> call() const;
+  // With the results read as the options say.
+  std::vector<Value> call(const std::vector<Value>& args, const ReadOptions& read) const;
   // Gives the function an environment for good (what its global names read and write).
   void setEnvironment(const TableRef& env) const;
 

@@ -132,17 +132,18 @@ std::vector<Value> Runtime::runFile(const std::string& path, const TableRef& env
 }
 
 TableChunk Runtime::readTable(const FunctionRef& chunk, const TableRef& env, const std::string& chunkName,
-                              std::string_view assignedName) {
+                              std::string_view assignedName, const ReadOptions& read) {
   chunk.setEnvironment(env);
-  std::vector<Value> results = chunk.call();
+  std::vector<Value> results = chunk.call({}, read);
   if (!results.empty() && results.front().isTable()) return {std::move(results.front()), true};
-  Value assigned = env.get(assignedName);
+  Value assigned = env.get(assignedName, read);
   if (assigned.isTable()) return {std::move(assigned), false};
   throw Error(chunkName + ": returns no table and sets no '" + std::string(assignedName) + "'");
 }
 
-TableChunk Runtime::readTableFile(const std::string& path, const TableRef& env, std::string_view assignedName) {
-  return readTable(compileFile(path), env, path, assignedName);
+TableChunk Runtime::readTableFile(const std::string& path, const TableRef& env, std::string_view assignedName,
+                                  const ReadOptions& read) {
+  return readTable(compileFile(path), env, path, assignedName, read);
 }
 
 void Runtime::setRandomSource(std::function<double()> uniform) {

@@ -69,8 +69,9 @@ class Runtime {
   // Runs the chunk in env and takes its table: the first result when it is a table, else what
   // the chunk assigned to assignedName. Neither: lua::Error naming the chunk.
   TableChunk readTable(const FunctionRef& chunk, const TableRef& env, const std::string& chunkName,
-                       std::string_view assignedName = "map");
-  TableChunk readTableFile(const std::string& path, const TableRef& env, std::string_view assignedName = "map");
+                       std::string_view assignedName = "map", const ReadOptions& read = {});
+  TableChunk readTableFile(const std::string& path, const TableRef& env, std::string_view assignedName = "map",
+                           const ReadOptions& read = {});
 
   // math.random draws from this source of uniform numbers in [0, 1) (the game's one seeded
   // generator), with the language's three call forms; math.randomseed goes away, since the game

@@ -19,6 +19,7 @@ constexpr std::size_t kMaxEntries = 4'000'000;
 
 struct Reader {
   lua_State* L;
+  ReadOptions options;
   std::unordered_set<const void*> open;  // tables being read: meeting one again is a cycle
   // Tables already read, met again elsewhere in the tree: shared, not copied, with the entries
   // their whole subtree holds.
@@ -63,6 +64,11 @@ struct Reader {
     auto t = Table::make();
     const std::size_t n = lua_objlen(L, idx);
     count(n);
+    if (options.packNumberListsFrom && n >= options.packNumberListsFrom && readPacked(idx, n, t->numbers)) {
+      open.erase(id);
+      done.emplace(id, std::make_pair(t, entries - before));
+      return t;
+    }
     t->array.reserve(n);
     for (std::size_t i = 1; i <= n; ++i) {
       lua_rawgeti(L, idx, static_cast<int>(i));
@@ -94,6 +100,32 @@ struct Reader {
     done.emplace(id, std::make_pair(t, entries - before));
     return t;
   }
+
+  // One walk over the table: true, with the n numbers in `out`, when every entry is a number
+  // under a key 1..n; false (out empty, the stack as it was) at the first entry that is not.
+  bool readPacked(int idx, std::size_t n, std::vector<double>& out) {
+    out.assign(n, 0.0);
+    std::size_t seen = 0;
+    lua_pushnil(L);
+    while (lua_next(L, idx)) {
+      bool fits = lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER;
+      if (fits) {
+        const double k = lua_tonumber(L, -2);
+        fits = k >= 1 && k <= static_cast<double>(n) && static_cast<double>(static_cast<std::size_t>(k)) == k;
+        if (fits) out[static_cast<std::size_t>(k) - 1] = lua_tonumber(L, -1);
+      }
+      if (!fits) {
+        lua_pop(L, 2);
+        out.clear();
+        return false;
+      }
+      ++seen;
+      lua_pop(L, 1);
+    }
+    if (seen == n) return true;
+    out.clear();
+    return false;
+  }
 };
 
 struct Pusher {
@@ -122,11 +154,15 @@ struct Pusher {
   void pushTable(const Table& t, int depth) {
     if (depth > kMaxDepth) throw Error("table nested too deeply");
     if (!open.insert(&t).second) throw Error("cyclic table");
-    lua_createtable(L, static_cast<int>(t.array.size()), static_cast<int>(t.hash.size()));
+    lua_createtable(L, static_cast<int>(t.array.size() + t.numbers.size()), static_cast<int>(t.hash.size()));
     const int top = lua_gettop(L);
     try {
       for (std::size_t i = 0; i < t.array.size(); ++i) {
         push(t.array[i], depth + 1);
+        lua_rawseti(L, top, static_cast<int>(i + 1));
+      }
+      for (std::size_t i = 0; i < t.numbers.size(); ++i) {
+        lua_pushnumber(L, t.numbers[i]);
         lua_rawseti(L, top, static_cast<int>(i + 1));
       }
       for (const auto& [k, val] : t.hash) {
@@ -153,11 +189,11 @@ struct Pusher {
 
 void pushValue(lua_State* L, const Value& v) { Pusher{L, {}}.push(v, 0); }
 
-Value readValue(lua_State* L, int idx) {
+Value readValue(lua_State* L, int idx, const ReadOptions& options) {
   const int top = lua_gettop(L);
   if (idx < 0) idx = top + idx + 1;
   try {
-    Reader reader{L, {}, {}, 0};
+    Reader reader{L, options, {}, {}, 0};
     return reader.read(idx, 0);
   } catch (...) {
     lua_settop(L, top);

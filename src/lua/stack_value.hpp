@@ -2,6 +2,7 @@
 // Moving Values onto and off a Lua stack. Both throw lua::Error (never a Lua error) on what the
 // boundary refuses: cyclic tables, keys other than strings and numbers, coroutines, foreign
 // userdata, and functions or tables of another interpreter.
+#include "lua/read_options.hpp"
 #include "lua/value.hpp"
 
 struct lua_State;
@@ -9,7 +10,7 @@ struct lua_State;
 namespace lua::detail {
 
 void pushValue(lua_State* L, const Value& v);
-Value readValue(lua_State* L, int idx);
+Value readValue(lua_State* L, int idx, const ReadOptions& options = {});
 
 // Engine handles as full userdata.
 void pushHandle(lua_State* L, const Handle& h);

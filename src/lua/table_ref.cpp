@@ -16,10 +16,10 @@ lua_State* pushTable(const detail::RegistryRef& r) {
 }
 
 // Reads the value on top and pops it (and the table below it).
-Value takeTop(lua_State* L, int below = 1) {
+Value takeTop(lua_State* L, int below = 1, const ReadOptions& read = {}) {
   Value v;
   try {
-    v = detail::readValue(L, -1);
+    v = detail::readValue(L, -1, read);
   } catch (...) {
     lua_pop(L, below + 1);
     throw;
@@ -30,11 +30,13 @@ Value takeTop(lua_State* L, int below = 1) {
 
 }  // namespace
 
-Value TableRef::get(std::string_view name) const {
+Value TableRef::get(std::string_view name) const { return get(name, ReadOptions{}); }
+
+Value TableRef::get(std::string_view name, const ReadOptions& read) const {
   lua_State* L = pushTable(ref_);
   lua_pushlstring(L, name.data(), name.size());
   lua_rawget(L, -2);
-  return takeTop(L);
+  return takeTop(L, 1, read);
 }
 
 void TableRef::setTable(std::string_view name, const TableRef& t) const {

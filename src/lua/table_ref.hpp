@@ -3,6 +3,7 @@
 // Value table it is not a copy: names set here are seen by the functions that run in it.
 #include <string_view>
 
+#include "lua/read_options.hpp"
 #include "lua/registry_ref.hpp"
 #include "lua/value.hpp"
 
@@ -16,6 +17,7 @@ class TableRef {
   bool valid() const { return ref_.valid(); }
   // What the table itself holds under the name (no fall-back to the globals).
   Value get(std::string_view name) const;
+  Value get(std::string_view name, const ReadOptions& read) const;
   // The name as code running in this table sees it: its own entry, else what its view falls back to.
   Value lookup(std::string_view name) const;
   // Stores into the table itself (nil removes).

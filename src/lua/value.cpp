@@ -98,7 +98,7 @@ void Table::set(const Key& key, Value v) {
 }
 
 std::size_t Table::size() const {
-  std::size_t n = hash.size();
+  std::size_t n = hash.size() + numbers.size();
   for (const auto& v : array) n += !v.isNil();
   return n;
 }

@@ -72,12 +72,15 @@ struct Table {
   using Key = std::variant<double, std::string>;
   std::vector<Value> array;   // keys 1..array.size()
   std::map<Key, Value> hash;  // every other key
+  // A long list of numbers under the keys 1..n, read packed when the read asked for it (see
+  // ReadOptions); `array` and `hash` are then empty, and get() finds none of its entries.
+  std::vector<double> numbers;
 
   static TablePtr make() { return std::make_shared<Table>(); }
   const Value& get(std::string_view key) const;
   const Value& get(double key) const;
   void set(const Key& key, Value v);
-  // Entries with a non-nil value in both parts.
+  // Entries with a non-nil value in both parts, and the packed numbers.
   std::size_t size() const;
 };
 

@@ -276,6 +276,8 @@ lua::Value toTree(const GameState& s) {
   put(r, "usedPowerups", numberSet(s.usedPowerups));
   put(r, "usedCheats", stringSet(s.usedCheats));
   put(r, "tutorials", numberSet(s.tutorials));
+  put(r, "acquiredKeys", numberSet(s.acquiredKeys));
+  put(r, "keys", Value(s.keys));
   put(r, "neverReview", Value(s.neverReview));
   put(r, "apsalarFlags", stringSet(s.apsalarFlags));
   if (!s.creditedGifts.empty()) {
@@ -348,6 +350,8 @@ GameState fromTree(const lua::Value& tree) {
   if (auto v = f.table("usedPowerups")) s.usedPowerups = readNumberSet(*v);
   if (auto v = f.table("usedCheats")) s.usedCheats = readStringSet(*v);
   if (auto v = f.table("tutorials")) s.tutorials = readNumberSet(*v);
+  if (auto v = f.table("acquiredKeys")) s.acquiredKeys = readNumberSet(*v);
+  s.keys = f.count("keys").value_or(0);
   s.neverReview = f.boolean("neverReview").value_or(false);
   if (auto v = f.table("apsalarFlags")) s.apsalarFlags = readStringSet(*v);
   if (auto v = f.table("creditedGifts")) {

@@ -87,6 +87,9 @@ struct GameState {
   std::set<int> usedPowerups;           // POWER_ kinds
   std::set<std::string> usedCheats;
   std::set<int> tutorials;              // TUTORIAL_ ids
+  // The keys found in key chests: their ids (saved as id = true) and how many were taken.
+  std::set<int> acquiredKeys;
+  double keys = 0;
   bool neverReview = false;
   std::set<std::string> apsalarFlags;
   bool remindedThisSession = false;

@@ -90,6 +90,47 @@ TEST_F(LuaValues, BigGridsReadWhole) {
   EXPECT_EQ(cells.back().asNumber(), static_cast<double>((225 * 64) % 5));
 }
 
+// Asked to, the reader packs long lists of numbers (a map's tile data) into Table::numbers, and
+// reads every other table, a list with one entry that is no number or a key past the list among
+// them, entry by entry as before. Packed lists go back into Lua whole.
+TEST_F(LuaValues, LongNumberListsReadPackedWhenAsked) {
+  lua::ReadOptions packed;
+  packed.packNumberListsFrom = 64;
+  auto read = [&](const std::string& body) {
+    return rt.readTable(rt.compileString(body, "packed.lua"), rt.newContentEnvironment(), "packed.lua", "map", packed)
+        .table;
+  };
+  auto t = read(
+      "local d = {} for i = 1, 225 * 64 do d[i] = (i % 7 == 0) and 2147483648 + i or i % 5 end\n"
+      "local s = {} for i = 1, 100 do s[i] = i end s[50] = 'x'\n"
+      "local h = {} for i = 1, 100 do h[i] = i end h.name = 'h'\n"
+      "local short = {} for i = 1, 63 do short[i] = i end\n"
+      "return { data = d, mixed = s, named = h, short = short, again = d }");
+  const auto& d = t.field("data").asTable();
+  ASSERT_EQ(d.numbers.size(), 225u * 64u);
+  EXPECT_TRUE(d.array.empty());
+  EXPECT_EQ(d.numbers[6], 2147483648.0 + 7);
+  EXPECT_EQ(d.size(), 225u * 64u);
+  EXPECT_EQ(t.field("again").tablePtr(), t.field("data").tablePtr());  // shared, not read twice
+  EXPECT_EQ(t.field("mixed").asTable().array.size(), 100u);
+  EXPECT_EQ(t.field("mixed").at(50).asString(), "x");
+  EXPECT_TRUE(t.field("mixed").asTable().numbers.empty());
+  EXPECT_EQ(t.field("named").asTable().array.size(), 100u);
+  EXPECT_EQ(t.field("named").field("name").asString(), "h");
+  EXPECT_EQ(t.field("short").asTable().array.size(), 63u);
+  // Without the option nothing is packed.
+  auto plain = rt.readTable(rt.compileString("local d = {} for i = 1, 100 do d[i] = i end return { data = d }", "p.lua"),
+                            rt.newContentEnvironment(), "p.lua");
+  EXPECT_EQ(plain.table.field("data").asTable().array.size(), 100u);
+  // Back into Lua: the list is whole.
+  auto env = rt.newContentEnvironment();
+  env.set("t", t);
+  auto r = rt.runString("return #t.data, t.data[7], t.data[225 * 64]", "back.lua", env);
+  EXPECT_EQ(r.at(0).asNumber(), 225.0 * 64);
+  EXPECT_EQ(r.at(1).asNumber(), 2147483648.0 + 7);
+  EXPECT_EQ(r.at(2).asNumber(), static_cast<double>((225 * 64) % 5));
+}
+
 TEST_F(LuaValues, CyclesAreRefusedAndSharingIsNot) {
   auto env = rt.newContentEnvironment();
   try {

@@ -242,6 +242,20 @@ TEST(GameState, UnknownFieldsSurviveTheTree) {
   EXPECT_EQ(again.field("worlds").field("forest").field("nodes").at(3).field("stars").asNumber(), 3);
 }
 
+// The key chests' record: the ids found and the count, through the tree; a negative count reads 0.
+TEST(GameState, FoundKeysSurviveTheTree) {
+  GameState s = freshState();
+  s.acquiredKeys = {3, 7};
+  s.keys = 2;
+  const GameState back = fromTree(toTree(s));
+  EXPECT_EQ(back.acquiredKeys, (std::set<int>{3, 7}));
+  EXPECT_EQ(back.keys, 2);
+  auto tree = toTree(s);
+  tree.asTable().set(std::string("keys"), lua::Value(-4));
+  eng::LogCapture log;
+  EXPECT_EQ(fromTree(tree).keys, 0);
+}
+
 // An older save, built with the serializer: what the upgrade fills in, keeps and lowers.
 class UpgradeTest : public ::testing::Test {
  protected:

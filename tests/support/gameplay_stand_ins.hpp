@@ -71,8 +71,7 @@ inline void registerGameplayStandIns() {
   static const bool once = [] {
   // One name a line, so that helpers taking names off do not collide.
   for (const char* name : {"gameplay-hud-queue",
-                           "sound-ambient",
-                           "gameplay-gem-small"})
+                           "sound-ambient"})
     standIn(name, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
   standIn("physics-brick", [](game::Environment& env, const game::Args& a) -> game::Results {
     return {game::levelObjectHandle(block(env, game::LevelRigArgs::from(a), false))};
@@ -87,7 +86,7 @@ inline void registerGameplayStandIns() {
 
 
 // Beside those, a plain stand-in for the rig of every tile kind that has no real rig yet: cannons for
-// the cannon kinds, enemies for the pigs and the boar, blocks for the rest; and the gem pickups.
+// the cannon kinds, enemies for the pigs and the boar, blocks for the rest.
 inline void registerLevelStandIns() {
   registerGameplayStandIns();
   static const bool once = [] {
@@ -107,8 +106,6 @@ inline void registerLevelStandIns() {
         });
       }
     }
-    for (const char* n : {"gameplay-gem-med", "gameplay-gem-large", "gameplay-gem-jumbo"})
-      standIn(n, [](game::Environment&, const game::Args&) -> game::Results { return {}; });
     return true;
   }();
   (void)once;

@@ -9,6 +9,7 @@
 #include "lib/autoplay_search.hpp"
 #include "support/game_run.hpp"
 #include "support/gameplay_stand_ins.hpp"
+#include "code/elements/registry.hpp"
 #include "support/temp_dir.hpp"
 #include "engine/log.hpp"
 
@@ -60,6 +61,13 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   EXPECT_GT(r.gridKills, 0);
   EXPECT_LT(r.gridKills, r.gridSize);
   const std::string solution = read(o.out);
+  // Given shots instead of a search: three straight up lose the level.
+  autoplay::Options l = o;
+  l.out = out.fsPath() / "loss.txt";
+  const auto lost = autoplay::playShots(l, {{90, 1}, {90, 1}, {90, 1}});
+  EXPECT_FALSE(lost.won);
+  EXPECT_EQ(lost.shots, 3);
+  EXPECT_NE(read(l.out).find("lost after 3 shots"), std::string::npos) << read(l.out);
   EXPECT_NE(solution.find("won in " + std::to_string(r.shots) + " shots"), std::string::npos) << solution;
 
   // The replay: the game as `pelloquin --headless --seed 1 --input FILE` runs it, in the same
@@ -86,6 +94,57 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   });
   EXPECT_TRUE(log.contains(std::string("test level won: ") + kLevel)) << solution;
   EXPECT_FALSE(log.contains("test level lost"));
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture through the game binary itself, `pelloquin --headless --seed 1 --input FILE` with the
+// level-list test on: the search's win replays as a win, three shots straight up as a loss. Skipped
+// while a rig the fixture's level needs exists only as a test stand-in.
+TEST(AutoplayBinary, TheGameReplaysTheFixturesWinAndLoss) {
+  std::string missing;
+  for (const char* name : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
+                           "gameplay-success-popup", "gameplay-failure-popup", "gameplay-cannon-stand-forest",
+                           "physics-pig", "physics-plank-vertical-short", "physics-plank-horizontal-long"})
+    if (!game::Registry::instance().findRig(name) || testsupport::standInNames().count(name)) missing += " " + std::string(name);
+  if (!missing.empty()) GTEST_SKIP() << "rigs still to come:" << missing;
+  const fs::path source = fs::current_path();
+  testsupport::TempDir tmp{"autoplay-binary"};
+  autoplay::Options o;
+  o.level = kLevel;
+  o.source = source;
+  o.workers = 4;
+  o.out = tmp.fsPath() / "win.txt";
+  const auto won = autoplay::search(o);
+  ASSERT_TRUE(won.won) << won.error;
+  o.out = tmp.fsPath() / "loss.txt";
+  const auto lost = autoplay::playShots(o, {{90, 1}, {90, 1}, {90, 1}});
+  ASSERT_FALSE(lost.won) << read(o.out);
+  EXPECT_EQ(lost.shots, 3);
+  struct Row {
+    const char* script;
+    std::string want;
+  };
+  for (const Row& r : {Row{"win.txt", std::string("test level won: ") + kLevel + " score "},
+                       Row{"loss.txt", std::string("test level lost: ") + kLevel + " score "}}) {
+    SCOPED_TRACE(r.script);
+    const fs::path dir = tmp.fsPath() / (std::string("run-") + r.script);
+    autoplay::prepareWorkFolder(dir, source, {kLevel});
+    const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY +
+                            "' --headless --seed 1 --frames 4000 --input '" + (tmp.fsPath() / r.script).string() +
+                            "' > out.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream log(dir / "out.log");
+    std::string line, first;
+    while (std::getline(log, line))
+      if (line.rfind("test level ", 0) == 0) {
+        first = line;
+        break;
+      }
+    EXPECT_EQ(first.rfind(r.want, 0), 0u) << first;
+  }
 }
 
 }  // namespace

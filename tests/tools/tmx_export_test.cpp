@@ -124,6 +124,31 @@ TEST_F(TmxExport, TheGamesLoaderReadsTheExportWithItsCellsKindsAndObjects) {
   EXPECT_EQ(m.objects[2].field("properties").field("direction").asString(), "180");
 }
 
+// A map saved by the Tiled of the 0.7 line (no tiledversion) exports in that line's form: the map
+// assigned to `map`, visibility 1 or 0, no tileset properties, a mirrored cell as a negative
+// number; the loader reads it as version 0.71 with the same cells and flips as the newer form.
+TEST_F(TmxExport, AMapOfTheOlderTiledExportsInTheOlderForm) {
+  std::string older = map(kLayers);
+  older.replace(older.find(R"(version="1.10" tiledversion="1.10.2")"), 36, R"(version="1.0")");
+  const std::string lua = exportText(older);
+  EXPECT_EQ(lua.rfind("map = {\n", 0), 0u);
+  EXPECT_NE(lua.find("visible = 1,"), std::string::npos);
+  EXPECT_NE(lua.find("visible = 0,"), std::string::npos);
+  EXPECT_NE(lua.find("-2147482623"), std::string::npos);  // 1025 mirrored left to right
+  EXPECT_NE(lua.find("1073742849"), std::string::npos);   // a vertical flip alone stays positive
+  const auto m = game::tiled::loadFile(rt, write("old.lua", lua));
+  EXPECT_FALSE(m.returned);
+  EXPECT_TRUE(m.tilesets[0]->source.field("properties").isNil());
+  const auto n = game::tiled::loadFile(rt, write("new.lua", exportText(map(kLayers))));
+  ASSERT_EQ(m.layers.size(), n.layers.size());
+  const auto& a = m.layers[0].data.at(1);
+  const auto& b = n.layers[0].data.at(1);
+  EXPECT_EQ(a.data, b.data);
+  EXPECT_EQ(a.xFlipData, b.xFlipData);
+  EXPECT_EQ(a.yFlipData, b.yFlipData);
+  EXPECT_EQ(m.propertyTiles.size(), n.propertyTiles.size());
+}
+
 TEST_F(TmxExport, ATilesetKeptInItsOwnFileIsWrittenAsAReferenceWhileNoLayerUsesIt) {
   std::string ref = R"( <tileset firstgid="2049" source="../tilesets/cave_terrain_tileset.tsx"/>
 )";

@@ -1199,31 +1199,37 @@ inline void drawTrampolinePicture(Pic& pic) {
   pic.unit();
   cairo_set_line_width(cr, 6);
   src(cr, pal::ink);
-  cairo_move_to(cr, 15, 40);
-  cairo_line_to(cr, 10, 95);
-  cairo_move_to(cr, 85, 40);
-  cairo_line_to(cr, 90, 95);
+  // The pad along the top of the picture, where the body bounces what falls on it.
+  cairo_move_to(cr, 15, 20);
+  cairo_line_to(cr, 10, 96);
+  cairo_move_to(cr, 85, 20);
+  cairo_line_to(cr, 90, 96);
   cairo_stroke(cr);
-  roundRect(cr, 5, 30, 90, 16, 8);
+  roundRect(cr, 5, 3, 90, 20, 8);
   fillStroke(cr, pal::blue, shade(pal::blue, 0.5), 3);
 }
 
 inline void drawPropellerPicture(Pic& pic) {
+  // A bar of two blades spinning about a hub in its middle, as long as the propeller's body.
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
   Rng& rng = pic.rng;
-  pic.unit();
+  const double w = pic.w, h = pic.h;
   Rgba c = material(p.str("mat", "metal"));
-  for (int i = 0; i < 3; ++i) {
+  for (double side : {-1.0, 1.0}) {
     cairo_save(cr);
-    cairo_translate(cr, 50, 50);
-    cairo_rotate(cr, i * 2 * M_PI / 3);
-    ellipse(cr, 0, -25, 10, 24);
-    fillStroke(cr, c, shade(c, 0.5), 2);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, side, 1);
+    cairo_move_to(cr, h * 0.3, -h * 0.16);
+    cairo_curve_to(cr, w * 0.18, -h * 0.46, w * 0.38, -h * 0.44, w / 2 - 4, -h * 0.22);
+    cairo_line_to(cr, w / 2 - 4, h * 0.22);
+    cairo_curve_to(cr, w * 0.38, h * 0.44, w * 0.18, h * 0.46, h * 0.3, h * 0.16);
+    cairo_close_path(cr);
+    fillStroke(cr, c, shade(c, 0.5), 3);
     cairo_restore(cr);
   }
-  if (p.num("cracked", 0) > 0) cracks(cr, 100, 100, rng, 3);
-  ellipse(cr, 50, 50, 9, 9);
+  if (p.num("cracked", 0) > 0) cracks(cr, w, h, rng, 4);
+  ellipse(cr, w / 2, h / 2, h * 0.3, h * 0.3);
   fillStroke(cr, Rgba{0.3, 0.3, 0.3}, pal::ink, 2);
 }
 

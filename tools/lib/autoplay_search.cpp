@@ -1,16 +1,21 @@
 #include "lib/autoplay_search.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "code/context.hpp"
@@ -21,6 +26,7 @@
 #include "code/util/util.hpp"
 #include "engine/host.hpp"
 #include "engine/input/touch_sensor.hpp"
+#include "engine/log.hpp"
 #include "engine/task.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
@@ -49,6 +55,32 @@ std::string luaQuoted(const std::string& s) {
   }
   return q + "\"";
 }
+
+// Shots left to play over the whole search, shared by every process of it.
+std::atomic<int>* budget = nullptr;
+
+// A forked process of the search: it ends with the one that forked it, and owns none of its
+// buffered output. Returns fork()'s result.
+pid_t forkSearch() {
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);
+    // The log is the first process's: the copies play the same start and differ only in shots.
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::close(null);
+    }
+  }
+  return pid;
+}
+
+// Set by the log sink when the level-list loop reports a level that did not load.
+std::string loadFailure;
 
 // How a stretch of play ended.
 enum class Stop : int { Ready, Won, Lost, Stuck };
@@ -108,6 +140,7 @@ struct Searcher {
   int shots = 0;                            // shots given so far
   Result result;
   bool firstDecision = true;
+  std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
 
   std::shared_ptr<game::GameplayScene> scene() const {
     auto cur = game->context().nav ? game->context().nav->currentScene() : nullptr;
@@ -231,9 +264,10 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
   };
   for (std::size_t i = 0; i < cands.size(); ++i) {
     while (static_cast<int>(running.size()) >= std::max(1, S.o.workers)) reap();
+    if (budget && budget->fetch_sub(1) <= 0) break;  // the search has spent its shots
     int fds[2];
     if (::pipe(fds) != 0) continue;
-    const pid_t pid = ::fork();
+    const pid_t pid = forkSearch();
     if (pid == 0) {
       ::close(fds[0]);
       for (auto& [p, r] : running) ::close(r.second);
@@ -256,12 +290,32 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
 
 eng::Task<> drive(Searcher& S) {
   // The level-list test loads the level and makes it current.
-  for (int i = 0; i < kLoadFrames && !S.scene(); ++i) co_await eng::nextFrame();
+  for (int i = 0; i < kLoadFrames && !S.scene() && loadFailure.empty(); ++i) co_await eng::nextFrame();
   Stop stop = Stop::Stuck;
   if (S.scene()) stop = co_await advance(S, false, kLoadFrames);
   if (stop != Stop::Ready) {
     S.result.error = stop == Stop::Won ? "the level is won before any shot" : "the level never reached its first shot";
+    if (!loadFailure.empty()) S.result.error = loadFailure;
     S.host->quit(1);
+    co_return;
+  }
+  if (S.scripted) {
+    // Given shots, one at each moment the cannon is ready, until the level ends.
+    std::vector<eng::ScriptedInput> given;
+    for (std::size_t k = 0; stop == Stop::Ready && k < S.scripted->size(); ++k) {
+      const auto t = touchesFor(*S.scene(), (*S.scripted)[k], S.frame() + 1);
+      S.give(t);
+      ++S.shots;
+      stop = co_await advance(S, true, S.o.maxShotFrames);
+    }
+    S.result.won = stop == Stop::Won;
+    S.result.shots = S.shots;
+    const std::string end = stop == Stop::Won ? "won" : stop == Stop::Lost ? "lost" : "not ended";
+    std::ofstream f(S.o.out, std::ios::binary | std::ios::trunc);
+    f << scriptText(S.touches, {"autoplay: " + S.o.level + " seed " + std::to_string(S.o.seed) + ": " + end +
+                                    " after " + std::to_string(S.shots) + " shots",
+                                "ended at frame " + std::to_string(S.frame())});
+    S.host->quit(0);
     co_return;
   }
   for (;;) {
@@ -289,6 +343,13 @@ eng::Task<> drive(Searcher& S) {
           ++S.result.gridKills;
     }
     S.firstDecision = false;
+    {
+      int count[4] = {0, 0, 0, 0};
+      for (const auto& c : cands) ++count[std::clamp(c.report.stop, 0, 3)];
+      eng::logLine("autoplay: shot " + std::to_string(S.shots + 1) + " with " + std::to_string(livingBefore) +
+                   " enemies: " + std::to_string(count[1]) + " won, " + std::to_string(count[0]) + " go on, " +
+                   std::to_string(count[2]) + " lost, " + std::to_string(count[3]) + " did not end");
+    }
     std::stable_sort(cands.begin(), cands.end(), better);
     BranchReport outcome;
     if (!cands.empty() && cands.front().report.stop == static_cast<int>(Stop::Won)) {
@@ -306,13 +367,15 @@ eng::Task<> drive(Searcher& S) {
         });
         if (seen) continue;
         follow.push_back(&c);
-        if (static_cast<int>(follow.size()) >= S.o.branches) break;
+        // Wider at the first shots, where a different start changes most.
+        const int width = S.shots == 0 ? S.o.branches : S.shots == 1 ? std::min(2, S.o.branches) : 1;
+        if (static_cast<int>(follow.size()) >= width) break;
       }
       bool isBranch = false;
       for (const Candidate* c : follow) {
         int fds[2];
         if (::pipe(fds) != 0) break;
-        const pid_t pid = ::fork();
+        const pid_t pid = forkSearch();
         if (pid == 0) {
           ::close(fds[0]);
           S.role = Searcher::Role::Branch;
@@ -348,6 +411,8 @@ eng::Task<> drive(Searcher& S) {
 }
 
 }  // namespace
+
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots);
 
 std::vector<GridShot> shotGrid() {
   // Flat to steep, short to full pull: 15 elevations by 5 pulls.
@@ -420,9 +485,16 @@ void prepareWorkFolder(const fs::path& folder, const fs::path& source, const std
   list << "}\n";
 }
 
-Result search(const Options& opts) {
+Result search(const Options& opts) { return runGame(opts, std::nullopt); }
+
+Result playShots(const Options& opts, const std::vector<GridShot>& shots) { return runGame(opts, shots); }
+
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots) {
   Searcher S;
   S.o = opts;
+  S.scripted = std::move(shots);
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  budget = shared == MAP_FAILED ? nullptr : new (shared) std::atomic<int>(opts.shotBudget);
   S.o.out = fs::absolute(opts.out);
   const fs::path back = fs::current_path();
   char tmpl[] = "/tmp/pelloquin-autoplay-XXXXXX";
@@ -444,6 +516,13 @@ Result search(const Options& opts) {
     ::dup2(logFd, 2);
     ::close(logFd);
   }
+  // The game's log goes on to the file; a level that cannot load ends the search at once.
+  loadFailure.clear();
+  auto previousSink = eng::setLogSink([](std::string_view line) {
+    if (loadFailure.empty() && line.rfind("error: the level could not be loaded", 0) == 0) loadFailure = line;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  });
   {
     eng::HostOptions ho;
     ho.headless = true;
@@ -461,6 +540,7 @@ Result search(const Options& opts) {
     }
     host.closeAudioForExit();
   }
+  eng::setLogSink(std::move(previousSink));
   std::fflush(nullptr);
   ::dup2(savedOut, 1);
   ::dup2(savedErr, 2);
@@ -479,6 +559,8 @@ Result search(const Options& opts) {
   }
   std::error_code ec;
   fs::remove_all(work, ec);
+  if (budget) ::munmap(budget, sizeof(std::atomic<int>));
+  budget = nullptr;
   return S.result;
 }
 

@@ -23,7 +23,8 @@ struct Options {
   std::uint64_t seed = 1;
   std::filesystem::path source = ".";  // the repository root (content, resources)
   int workers = 4;                   // shots played at once
-  int branches = 3;                  // shots followed at each step, best first
+  int branches = 3;                  // shots followed after the first shot (2 after the second, then 1)
+  int shotBudget = 1500;             // shots played over the whole search
   int maxShotFrames = 3600;          // a shot that has not come to rest after this many frames is lost
 };
 
@@ -46,6 +47,10 @@ struct Result {
 // list, the content linked from `source`); writes `out` on a win. The game's log goes to
 // `<out>.log` beside the output.
 Result search(const Options& o);
+
+// Plays the given shots instead of searching, one each time the cannon is ready, and writes every
+// touch given to `out` (also when the level is lost); `won` and `shots` say how it ended.
+Result playShots(const Options& o, const std::vector<GridShot>& shots);
 
 // A working folder set up like the replay's: `source`'s content linked in, config.lua with the
 // level-list test on, and its level list naming `levels` (one level for a search or a replay).

@@ -177,14 +177,17 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
       std::string where = "layer \"" + lname + "\"";
       const Value& data = l.field("data");
       if (!data.isTable()) continue;
-      const auto& cells = data.asTable().array;
-      if (cells.size() != static_cast<std::size_t>(W) * H)
-        mc.fault(where, "holds " + std::to_string(cells.size()) + " cells, the map " + std::to_string(W * H));
+      // The map reader packs the numbers of a tile layer; a layer with other values comes as Values.
+      const auto& table = data.asTable();
+      const bool packed = !table.numbers.empty();
+      const std::size_t count = packed ? table.numbers.size() : table.array.size();
+      if (count != static_cast<std::size_t>(W) * H)
+        mc.fault(where, "holds " + std::to_string(count) + " cells, the map " + std::to_string(W * H));
       bool drawn = false;
       std::set<double> reported;
-      for (std::size_t k = 0; k < cells.size(); ++k) {
-        if (!cells[k].isNumber()) continue;
-        double v = cells[k].asNumber();
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!packed && !table.array[k].isNumber()) continue;
+        double v = packed ? table.numbers[k] : table.array[k].asNumber();
         if (v < 0) v += 4294967296.0;
         auto u = static_cast<std::uint32_t>(v);
         if (u & 0x20000000u) {

@@ -14,19 +14,10 @@ namespace levelart {
 
 // The bodies that the rigs of the kinds give their objects (world units, centred where the tile
 // pass builds the rig): what the generator stacks houses from and what the checker and the map
-// preview test for overlaps. A kind's body is its box in the tile-kind catalogue; only the kinds
-// whose rigs are still to come, and whose boxes are not yet their bodies, say their body here.
+// preview test for overlaps. A kind's body is its box in the tile-kind catalogue.
 struct BodySize {
   double w, h;
 };
-
-inline const std::map<std::string, BodySize>& bodyOverrides() {
-  static const std::map<std::string, BodySize> table = {
-      {"anvil", {195, 91}}, {"ball-iron", {128, 128}}, {"trampoline", {320, 80}},
-      {"propeller", {576, 64}}, {"propeller-steel", {576, 64}},
-  };
-  return table;
-}
 
 // Whether a kind's rig builds a body that stands among the others: not the cannons, the moving
 // platforms, the bodiless solid pictures, the collision tiles (terrain) or the secret star.
@@ -38,7 +29,6 @@ inline bool hasBody(const std::string& kind) {
 
 inline std::optional<BodySize> bodyOf(const std::string& kind) {
   if (!hasBody(kind)) return std::nullopt;
-  if (auto it = bodyOverrides().find(kind); it != bodyOverrides().end()) return it->second;
   const auto* row = game::levels::findTileRig(kind);
   if (!row) return std::nullopt;
   return BodySize{row->width, row->height};

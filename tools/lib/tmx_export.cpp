@@ -155,10 +155,14 @@ class Exporter {
     height_ = whole(map, "height", {}, "the map ");
     tileW_ = whole(map, "tilewidth", {}, "the map ");
     tileH_ = whole(map, "tileheight", {}, "the map ");
+    // A map saved by the Tiled of the 0.7 line (its root has no tiledversion) keeps that line's
+    // Lua form: the table assigned to `map`, visibility as 1 or 0, no tileset properties, and
+    // flipped cells as signed numbers. Saved again by a newer Tiled, it exports in the newer form.
+    older_ = !attr(map, "tiledversion");
 
     std::string out;
     out.reserve(static_cast<std::size_t>(width_) * height_ * 8 + 4096);
-    out += "return {\n";
+    out += older_ ? "map = {\n" : "return {\n";
     out += "  version = \"1.1\",\n  luaversion = \"5.1\",\n  orientation = \"orthogonal\",\n";
     out += "  width = " + num(width_) + ",\n  height = " + num(height_) + ",\n";
     out += "  tilewidth = " + num(tileW_) + ",\n  tileheight = " + num(tileH_) + ",\n";
@@ -199,7 +203,8 @@ class Exporter {
     out += "      spacing = " + num(spacing) + ",\n      margin = " + num(margin) + ",\n";
     out += "      image = " + quote(imagePath) + ",\n";
     out += "      imagewidth = " + num(iw) + ",\n      imageheight = " + num(ih) + ",\n";
-    out += "      properties = " + properties(ts, "      ") + ",\n      tiles = {\n";
+    if (!older_) out += "      properties = " + properties(ts, "      ") + ",\n";
+    out += "      tiles = {\n";
     for (xmlNode* tile : children(ts, "tile")) {
       int id = whole(tile, "id", {}, where + "a tile ");
       // A tile's class (its type before Tiled 1.9) counts as its type property when it has none.
@@ -235,7 +240,7 @@ class Exporter {
     std::string csv = text(data);
     std::string out = "    {\n      type = \"tilelayer\",\n      name = " + quote(name) + ",\n";
     out += "      x = 0,\n      y = 0,\n      width = " + num(width_) + ",\n      height = " + num(height_) + ",\n";
-    out += std::string("      visible = ") + (visible ? "true" : "false") + ",\n";
+    out += std::string("      visible = ") + (older_ ? (visible ? "1" : "0") : (visible ? "true" : "false")) + ",\n";
     out += "      opacity = " + num(number(layer, "opacity", 1.0, where)) + ",\n";
     out += "      properties = " + properties(layer, "      ") + ",\n";
     out += "      encoding = \"lua\",\n      data = {\n        ";
@@ -258,7 +263,7 @@ class Exporter {
       if (id != 0) checkUsable(id, where, count);
       if (count >= total) fail(where + "it holds more than the map's " + std::to_string(total) + " cells");
       if (count > 0) out += (count % width_ == 0) ? ",\n        " : ", ";
-      out += num(v);
+      out += older_ && (v & kFlipX) ? num(static_cast<double>(v) - 4294967296.0) : num(v);
       ++count;
     }
     if (count != total)
@@ -344,6 +349,7 @@ class Exporter {
   std::string path_, root_;
   int width_ = 0, height_ = 0, tileW_ = 0, tileH_ = 0;
   std::vector<Range> ranges_;
+  bool older_ = false;  // the 0.7 line's form
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr long long kMaxSide = 65536;
 constexpr long long kMaxCells = 4'000'000;
 constexpr long long kMaxTileSize = 65536;
 constexpr long long kMaxGid = 0x1FFFFFFF;  // ids below the three flag bits
+// Number lists this long are read packed: every tile layer but the tiniest.
+constexpr std::size_t kPackedCells = 64;
 
 bool isVisible(const lua::Value& layer) {
   const lua::Value& v = layer.field("visible");
@@ -144,7 +146,10 @@ std::optional<double> lastVersion() { return g_version; }
 
 LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   LoadedMap out;
-  lua::TableChunk chunk = rt.readTableFile(path, rt.newEmptyEnvironment(), "map");
+  // Tile data comes packed: one number per cell, not one Value (the bulk of a map file).
+  lua::ReadOptions read;
+  read.packNumberListsFrom = kPackedCells;
+  lua::TableChunk chunk = rt.readTableFile(path, rt.newEmptyEnvironment(), "map", read);
   out.map = std::move(chunk.table);
   out.returned = chunk.returned;
   g_version = chunk.returned ? 0.8 : 0.71;
@@ -185,29 +190,32 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
     const std::string kind = textField(layer, "type");
     if (kind == "tilelayer") {
       checkLayerForm(path, layer);
-      const auto& data = arrayField(layer, "data", "a tile layer", path);
-      const std::size_t cells = std::min(data.size(), w * h);
+      arrayField(layer, "data", "a tile layer", path);
+      const lua::Table& data = layer.field("data").asTable();
+      const bool packed = !data.numbers.empty();
+      const std::size_t cells = std::min(packed ? data.numbers.size() : data.array.size(), w * h);
       // Every cell is checked once; then the two passes decode what was checked.
       std::vector<DecodedCell> decoded(cells);
       std::optional<std::size_t> firstRotated;
       for (std::size_t i = 0; i < cells; ++i) {
-        const lua::Value& v = data[i];
-        if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber() || v.asNumber() < -2147483648.0 ||
-            v.asNumber() > 4294967295.0)
+        const double n = packed ? data.numbers[i] : data.array[i].isNumber() ? data.array[i].asNumber() : NAN;
+        if (!(std::floor(n) == n && n >= -2147483648.0 && n <= 4294967295.0))
           raise(content::badNumber(layerWhere(path, layer), "cell " + std::to_string(i + 1),
-                                   "a whole number from -2147483648 to 4294967295", v));
-        decoded[i] = decodeCell(v.asNumber());
+                                   "a whole number from -2147483648 to 4294967295",
+                                   packed ? lua::Value(n) : data.array[i]));
+        decoded[i] = decodeCell(n);
         if (decoded[i].rotated && !firstRotated) firstRotated = i;
       }
       // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
       if (firstRotated)
         eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
                                            static_cast<int>(*firstRotated / w) + 1));
-      // First pass: which tilesets the layer uses.
+      // First pass: which tilesets the layer uses, and each cell's.
       std::vector<int> gridOf(ranges.size(), -1);
       std::vector<bool> used(ranges.size(), false);
-      for (const DecodedCell& c : decoded)
-        if (c.id != 0) used[rangeOf(c.id)] = true;
+      std::vector<std::uint32_t> rangeOfCell(cells, 0);
+      for (std::size_t i = 0; i < cells; ++i)
+        if (decoded[i].id != 0) used[rangeOfCell[i] = static_cast<std::uint32_t>(rangeOf(decoded[i].id))] = true;
       MapLayer ml;
       ml.name = textField(layer, "name");
       const lua::Value& opacity = layer.field("opacity");
@@ -229,12 +237,14 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
         if (c.id == 0) continue;
         const std::size_t row = h - i / w;  // 1 = bottom
         const std::size_t col = i % w + 1;
-        const std::size_t r = rangeOf(c.id);
+        const std::size_t r = rangeOfCell[i];
         TilesetGrid& g = ml.data[static_cast<std::size_t>(gridOf[r])];
         g.data[row - 1][col - 1] = c.id;
-        g.xFlipData[row - 1][col - 1] = c.flipX;
-        g.yFlipData[row - 1][col - 1] = c.flipY;
-        if (auto p = ranges[r]->tileProperties.find(c.id); p != ranges[r]->tileProperties.end())
+        if (c.flipX) g.xFlipData[row - 1][col - 1] = true;
+        if (c.flipY) g.yFlipData[row - 1][col - 1] = true;
+        const auto& props = ranges[r]->tileProperties;
+        if (props.empty()) continue;
+        if (auto p = props.find(c.id); p != props.end())
           out.propertyTiles.push_back(
               {out.map, tw * static_cast<double>(col - 1), th * static_cast<double>(row - 1), p->second});
       }

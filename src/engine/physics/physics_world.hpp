@@ -54,6 +54,9 @@ class PhysicsWorld {
   // True during a step and while the physics engine reports the end of contacts of a body or
   // fixture being destroyed: changes made then are deferred.
   bool isLocked() const { return locked_ > 0; }
+  // Runs fn now, or right after the step when called during one (a handler that lets a contact
+  // act in its step and removes the body only after it).
+  void afterStep(std::function<void()> fn) { runOrDefer(std::move(fn)); }
 
   std::shared_ptr<Body> createBody(BodyType type, double x = 0, double y = 0, double degrees = 0);
   // Bodies in the physics engine's world now.

@@ -1,6 +1,11 @@
 #include "rigs/gameplay/end_popup_parts.hpp"
 
+#include "code/context.hpp"
 #include "code/elements/environment.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/elements/scene.hpp"
+#include "code/error.hpp"
+#include "engine/log.hpp"
 #include "code/mixins/flash_anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -51,6 +56,24 @@ void playPressed(Sprite& sign) {
   sign.flash->setMode(eng::PlayMode::Loop);
   sign.flash->setAnimSpan(12, 16);
   sign.flash->start();
+}
+
+eng::Task<> visitShopHub(Args args) {
+  Navigator* nav = ctx().nav.get();
+  if (!nav) co_return;
+  std::shared_ptr<Scene> shop;
+  try {
+    shop = nav->loadScene("scene-menu-store", args);
+  } catch (const ScriptError&) {
+    // logged where it was raised
+  } catch (const std::exception& e) {
+    eng::logLine(std::string("error: ") + e.what());
+  }
+  if (!shop) co_return;
+  nav->pushScene(shop);
+  co_await shop->waitEvent();
+  nav->popScene();
+  if (nav->runGarbageCollector) nav->runGarbageCollector();
 }
 
 bool clickable(const Sprite& s) { return s.button && s.button->isClickEnabled(); }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 
+#include "code/elements/registry.hpp"
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/ease.hpp"
+#include "engine/task.hpp"
 
 namespace game {
 
@@ -33,6 +35,10 @@ void playPressed(Sprite& sign);
 // Whether the sprite's touch handling is on.
 bool clickable(const Sprite& s);
 void setClickable(Sprite& s, bool on);
+
+// The shop hub pushed over the level with the arguments, until it raises its done event; then it
+// is popped and the garbage collector runs. A shop that cannot be loaded is logged and skipped.
+eng::Task<> visitShopHub(Args args);
 
 }  // namespace endpopup
 }  // namespace game

@@ -61,26 +61,11 @@ eng::Task<> readyState(std::shared_ptr<FailurePopup> p) {
 
 // The shop hub over the level; the buttons stay off while it is up.
 eng::Task<> visitShop(Weak weak) {
-  Navigator* nav = ctx().nav.get();
-  auto p = weak.lock();
-  if (!p || !nav) co_return;
-  for (auto& b : {p->next, p->replay, p->storeSign}) endpopup::setClickable(*b, false);
-  ++p->shopVisits;
-  p.reset();
-  std::shared_ptr<Scene> shop;
-  try {
-    shop = nav->loadScene("scene-menu-store");
-  } catch (const ScriptError&) {
-    // logged where it was raised
-  } catch (const std::exception& e) {
-    eng::logLine(std::string("error: ") + e.what());
-  }
-  if (shop) {
-    nav->pushScene(shop);
-    co_await shop->waitEvent();
-    nav->popScene();
-    if (nav->runGarbageCollector) nav->runGarbageCollector();
-  }
+  if (auto p = weak.lock())
+    for (auto& b : {p->next, p->replay, p->storeSign}) endpopup::setClickable(*b, false);
+  else
+    co_return;
+  co_await endpopup::visitShopHub(Args{});
   if (auto q = weak.lock()) {
     for (auto& b : {q->next, q->replay, q->storeSign}) endpopup::setClickable(*b, true);
     q->updateCoins();

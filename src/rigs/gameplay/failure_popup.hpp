@@ -47,8 +47,6 @@ class FailurePopup : public Group {
   std::shared_ptr<State> show, ready;
   // The store sign's one-shot mark: set by the first frame the finger is outside it.
   bool signLeft = false;
-  // Shop visits the sign has made (a diagnostic for tests).
-  int shopVisits = 0;
 };
 
 std::shared_ptr<FailurePopup> loadFailurePopup(Environment& env, const FailurePopupDef& def);

@@ -162,8 +162,9 @@ void GameplayCannon::animateNumber() {
 }
 
 eng::Vec2 GameplayCannon::getNumberLoc() const {
-  const auto d = digit->getLoc(), g = getLoc();
-  return {d.x + g.x, d.y + g.y};
+  // The digit's place in the world: its location plus the group's, wherever a carrier has taken
+  // the group.
+  return digit->getWorldLoc();
 }
 
 eng::Vec2 GameplayCannon::getWolfStartLoc(eng::Vec2 offset) const { return barrel->modelToWorld(offset.x, offset.y); }

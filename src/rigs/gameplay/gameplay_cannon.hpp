@@ -30,6 +30,16 @@ struct CannonPicture {
   double x = 0, y = 0;  // the offset the theme gives it
 };
 
+// What carries a cannon about (the moving cannon's platform): the motion settings the map gives
+// the cannon go to it, and its place is the cannon's place.
+class CannonCarrier {
+ public:
+  virtual ~CannonCarrier() = default;
+  virtual eng::Vec2 carrierLoc() const = 0;
+  virtual bool setDistance(double d) = 0;
+  virtual bool setVector(double x, double y) = 0;
+};
+
 struct CannonDef {
   std::shared_ptr<Layer> layer;
   double x = 0, y = 0;
@@ -48,6 +58,12 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   Element& element() override { return *this; }
   LevelCannon* asCannon() override { return this; }
   bool hasProperties() const override { return true; }
+  // Taken by the carrier, when one carries the cannon; refused otherwise.
+  bool setDistance(double d) override { return carrier && carrier->setDistance(d); }
+  bool setVector(double x, double y) override { return carrier && carrier->setVector(x, y); }
+  std::shared_ptr<CannonCarrier> carrier;
+  // The cannon's place: the carrier's while one carries it, else the group's.
+  eng::Vec2 place() const { return carrier ? carrier->carrierLoc() : getLoc(); }
 
   // LevelCannon
   void setUses(int n) override;
@@ -77,7 +93,7 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   bool isOpen() const { return open_; }
   void setIsOpen(bool on) { open_ = on; }
   void animateNumber();
-  eng::Vec2 getIconLoc() const { return {getLoc().x, getLoc().y + iconRaise}; }
+  eng::Vec2 getIconLoc() const { return {place().x, place().y + iconRaise}; }
   eng::Vec2 getNumberLoc() const;
   // The launch point: the wolf's own offset carried through the barrel into the world.
   eng::Vec2 getWolfStartLoc(eng::Vec2 wolfOffset = {}) const;

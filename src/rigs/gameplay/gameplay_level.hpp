@@ -15,6 +15,7 @@ namespace game {
 
 class Environment;
 class Layer;
+class ParticleSystem;
 
 class GameplayLevel {
  public:
@@ -31,6 +32,10 @@ class GameplayLevel {
   // Keeps the effect under a key emitting from the parent (the wolf's trail follows its body), or
   // stops it with none.
   virtual void followEffect(std::string_view /*key*/, const std::shared_ptr<eng::Transform>& /*parent*/) {}
+
+  // The particle system that the effect under a key bursts into, for rigs that feed it from
+  // emitters of their own (the special anvil's trail); none without one.
+  virtual std::shared_ptr<ParticleSystem> effectSystem(std::string_view /*key*/) { return nullptr; }
 
   // Coins collected in play go straight to the player's balance (booty, gems).
   virtual void addCoins(int /*amount*/) {}

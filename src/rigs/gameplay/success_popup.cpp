@@ -1,5 +1,7 @@
 #include "rigs/gameplay/success_popup.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -239,12 +241,7 @@ eng::Task<> breakdown(Popup p) {
   resetForBreakdown(*p);
   p->skipWatcher->run(watchForSkip(p));
 
-  {
-    eng::Json data{{"overworldName", record->overworldName}, {"levelId", record->nodeId}, {"score", record->score},
-                   {"shotsLeft", record->shotsLeft}, {"totalShots", record->shotsTotal}};
-    if (record->highscore) data["highScore"] = *record->highscore;
-    menu::logEvent(texts::levelComplete(record->levelName), data);
-  }
+  menu::logEvent(texts::levelComplete(record->levelName), levelResultData(*record));
 
   p->setVisible(true);
   for (auto& b : p->bacons) {
@@ -323,7 +320,7 @@ eng::Task<> breakdown(Popup p) {
   co_await skippable(p, 0.2);
 
   // A new best.
-  record->score = static_cast<int>(w.finalScore);
+  record->score = static_cast<int>(std::min(w.finalScore, static_cast<double>(INT_MAX)));
   if (w.newBest) {
     p->showMessage(texts::kBeatHighScore);
     p->bestText->setColor(1, 1, 0, 1);
@@ -433,6 +430,13 @@ std::shared_ptr<Sprite> sidePicture(Environment& env, const std::shared_ptr<Laye
 
 }  // namespace
 
+eng::Json levelResultData(const results::LevelResult& r) {
+  eng::Json data{{"overworldName", r.overworldName}, {"levelId", r.nodeId}, {"score", r.score},
+                 {"shotsLeft", r.shotsLeft}, {"totalShots", r.shotsTotal}};
+  if (r.highscore) data["highScore"] = *r.highscore;
+  return data;
+}
+
 void SuccessPopup::scoreBreakdown(std::shared_ptr<LevelResultRecord> r) {
   if (!r) return;
   result = std::move(r);
@@ -499,7 +503,9 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   p->bestLabel = piece("menuDialog", SD_MENU_DIALOG_HIGHSCORE, -252, -155, 10);
   p->bestText = text("screebie26", 240, 120, -55, -172, 10, eng::HAlign::Center);
   p->overallLabel = piece("menuDialog", SD_MENU_DIALOG_OVERALLSCORE, -153, -236, 10);
-  p->xpText = text("screebie16", 280, 120, 145, -272, 10, eng::HAlign::Right);
+  // Right-aligned at x 285 like a 280-wide box at 145, but wide enough that "000000 / 000000" in
+  // this font stays on one line.
+  p->xpText = text("screebie16", 360, 120, 105, -272, 10, eng::HAlign::Right);
   p->xpQuad = makeGfxQuad(env, std::string("resources/white.png"));
   p->xpQuad->setRect(0, -kBarHeight / 2, kBarWidth, kBarHeight / 2);
   p->xpQuad->setUVRect(0, 1, 1, 0);
@@ -579,6 +585,8 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   p->prompt->setLoc(0, 0);
   p->promptBox = deckSprite(env, "popUp", SD_POPUP_DIALOG_BOX, L, 990);
   p->promptBox->setScl(1.6, 1.6);
+  // The box of the popUp deck is light; tinted to the window's brown, the white text reads on it.
+  p->promptBox->setColor(0.42f, 0.24f, 0.11f, 1);
   p->prompt->insertChild(p->promptBox);
   p->promptText = textBox(env, "screebie16", 600, 240, L, 1000, true);
   p->promptText->setLoc(0, -14);

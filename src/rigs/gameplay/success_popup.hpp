@@ -22,6 +22,7 @@
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/textbox.hpp"
 #include "code/kinds/thread.hpp"
+#include "engine/io/json.hpp"
 #include "lua/value.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "shell/results/win_ledger.hpp"
@@ -98,6 +99,9 @@ class SuccessPopup : public Group {
 
   void showMessage(const std::string& text);
 };
+
+// The analytics fields of a won level's record (the breakdown's and the tweet reward's).
+eng::Json levelResultData(const results::LevelResult& r);
 
 std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPopupDef& def);
 

@@ -33,6 +33,12 @@ void BlockActor::emit(const EffectKeys& keys, eng::Vec2 at) {
     if (!key.empty()) level->emitEffect(key, at.x, at.y);
 }
 
+std::shared_ptr<Sound> BlockActor::soundOf(std::string_view file) const {
+  for (const auto& [name, sound] : sounds_)
+    if (name == file) return sound;
+  return nullptr;
+}
+
 void BlockActor::play(std::string_view file) {
   if (file.empty()) return;
   for (auto& [name, sound] : sounds_)

@@ -32,6 +32,8 @@ class BlockActor : public PhysicsActor {
   // Made once at build, before the first reset. Blocks that never score make no score popup.
   void makeParts(Environment& env, const std::shared_ptr<Layer>& layer, std::vector<std::string_view> effects,
                  std::vector<std::string_view> sounds, bool scores = true);
+  // The sound made from that file by makeParts; nullptr when there is none.
+  std::shared_ptr<Sound> soundOf(std::string_view file) const;
  protected:
   void emit(const EffectKeys& keys, eng::Vec2 at);
   void play(std::string_view file);

@@ -1,5 +1,6 @@
 #include "rigs/physics/debris.hpp"
 
+#include "code/content/content_factories.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
 #include "code/kinds/sound.hpp"
@@ -37,17 +38,26 @@ BootyKind bootyKind(int kind) {
 
 std::int64_t draw(std::int64_t lo, std::int64_t hi) { return Random::instance().randomInt(lo, hi); }
 
+// How a piece differs from the pork piece: fur is drawn below the blocks, stays out of the tracked
+// set and is thrown more gently.
+struct PieceStyle {
+  int priority = 200;
+  bool tracked = true;
+  double throwFactor = kDebrisThrow;
+};
+
 // The common piece: a bullet box that meets boundaries and ceilings only, thrown up at once. Its
 // third begin contact calls `last` with where it was, after it has been destroyed.
 std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture, double w, double h, bool awake,
-                              std::shared_ptr<Sound> sound, std::function<void(eng::Vec2)> last) {
+                              std::shared_ptr<Sound> sound, std::function<void(eng::Vec2)> last,
+                              PieceStyle style = {}) {
   auto s = makeSpriteWithPhysics(env);
   s->setDeck(spriteDeck("gameplay"));
   s->setIndex(static_cast<unsigned>(picture));
   s->physics->setWorld(d.world);
   s->physics->setBodyType(eng::BodyType::Dynamic);
   s->setLayer(d.layer);
-  s->setPriority(200);
+  s->setPriority(style.priority);
   auto& body = *s->physics->body;
   body.setAngularDamping(0);
   body.setActive(true);
@@ -61,7 +71,7 @@ std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture,
   f->fixture->setRestitution(0.3);
   f->fixture->setRestitutionThreshold(kDebrisBounceSpeed);
   body.setAwake(awake);
-  if (d.world) d.world->addTrackedObject(s);
+  if (d.world && style.tracked) d.world->addTrackedObject(s);
   auto count = std::make_shared<int>(0);
   std::weak_ptr<Element> weak = s;
   std::weak_ptr<GameplayWorld> world = d.world;
@@ -80,7 +90,7 @@ std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture,
       },
       eng::ContactPhase::Begin);
   const double a = static_cast<double>(draw(1, 20)), b = static_cast<double>(draw(1, 30));
-  body.applyLinearImpulse((10 - a) * kDebrisThrow, (50 + b) * kDebrisThrow);
+  body.applyLinearImpulse((10 - a) * style.throwFactor, (50 + b) * style.throwFactor);
   return s;
 }
 
@@ -123,6 +133,48 @@ std::shared_ptr<Sprite> loadBooty(Environment& env, const DebrisDef& d, int kind
   return s;
 }
 
+eng::Vec2 furSize(int picture) {
+  switch (picture) {
+    case SD_GAMEPLAY_FUR_BONE: return {48, 24};
+    case SD_GAMEPLAY_FUR_HAT: return {48, 36};
+    case SD_GAMEPLAY_FUR_EYE: return {24, 24};
+    case SD_GAMEPLAY_FUR_TONGUE: return {32, 53};
+    default: return {48, 48};
+  }
+}
+
+std::shared_ptr<Sprite> loadFur(Environment& env, const DebrisDef& d, int picture) {
+  const auto size = furSize(picture);
+  return piece(env, d, picture, size.x, size.y, true, nullptr, nullptr, {21, false, kFurThrow});
+}
+
+std::shared_ptr<PhysicsActor> loadSmallExplosion(Environment& env, const DebrisDef& d) {
+  auto o = makePhysicsActor<PhysicsActor>(env, {d.world, false});
+  o->physics->setBodyType(eng::BodyType::Dynamic);
+  o->setLayer(d.layer);
+  auto& body = *o->physics->body;
+  body.setAngularDamping(0);
+  body.setActive(true);
+  body.setAwake(false);
+  body.setBullet(false);
+  o->physics->setLoc(d.x, d.y);
+  auto f = o->physics->addCircle(0, 0, kSmallExplosionRadius);
+  f->setFilter(PHYSICS_CATEGORY_OBSTACLE_HARD, PHYSICS_MASK_OBSTACLE);
+  f->fixture->setDensity(1);
+  f->fixture->setFriction(0.5);
+  f->fixture->setRestitution(0.1);
+  body.setMassData(1, 1);
+  o->state = PHYSICS_OBSTACLE_STATE_NORMAL;
+  // The wolf and the enemies pass through; everything else meets a hard obstacle.
+  o->onContact(
+      f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
+      [](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture*, eng::Contact& c) {
+        if (phase == eng::ContactPhase::PreSolve) c.setEnabled(false);
+      },
+      static_cast<std::uint16_t>(PHYSICS_CATEGORY_WOLF | PHYSICS_CATEGORY_ENEMY));
+  return o;
+}
+
 namespace {
 const bool registered = [] {
   Registry::instance().addRig("physics-pork", [](Environment& env, const Args& a) -> Results {
@@ -135,6 +187,15 @@ const bool registered = [] {
     const int kind = a.size() > 4 && a[4].isNumber() ? static_cast<int>(a[4].asNumber()) : BOOTY_ANYTHING_RANDOM;
     loadBooty(env, {l.layer, l.world, l.x, l.y}, kind);
     return {};
+  });
+  Registry::instance().addRig("physics-fur", [](Environment& env, const Args& a) -> Results {
+    const auto l = LevelRigArgs::from(a);
+    const int picture = a.size() > 4 && a[4].isNumber() ? static_cast<int>(a[4].asNumber()) : 0;
+    return {lua::Value(contentHandle(loadFur(env, {l.layer, l.world, l.x, l.y}, picture)))};
+  });
+  Registry::instance().addRig("physics-explosion-small", [](Environment& env, const Args& a) -> Results {
+    const auto l = LevelRigArgs::from(a);
+    return {levelObjectHandle(loadSmallExplosion(env, {l.layer, l.world, l.x, l.y}))};
   });
   return true;
 }();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "code/kinds/sprite.hpp"
+#include "rigs/physics/physics_object.hpp"
 
 namespace game {
 
@@ -16,6 +17,8 @@ class GameplayWorld;
 
 inline constexpr double kDebrisMass = 0.05;
 inline constexpr double kDebrisThrow = 0.35;
+inline constexpr double kFurThrow = 0.2;
+inline constexpr double kSmallExplosionRadius = 64;
 // Pieces bounce down to this approach speed (world units a second), so the third bounce comes.
 inline constexpr double kDebrisBounceSpeed = 10;
 
@@ -31,5 +34,12 @@ std::shared_ptr<Sprite> loadPork(Environment& env, const DebrisDef& def);
 // one of the six coins and gems, with the game's random numbers.
 int resolveBooty(int kind);
 std::shared_ptr<Sprite> loadBooty(Environment& env, const DebrisDef& def, int kind);
+
+// Two rigs of the family that no level loads (`physics-fur`, `physics-explosion-small`): a flying
+// scrap of fur thrown like a pork piece (awake, drawn at priority 21, not tracked, silent, thrown
+// with 0.2), gone at its third bounce; and a heavy ball of radius 64 that blocks like a hard
+// obstacle but lets the wolf and the enemies pass through.
+std::shared_ptr<Sprite> loadFur(Environment& env, const DebrisDef& def, int picture);
+std::shared_ptr<PhysicsActor> loadSmallExplosion(Environment& env, const DebrisDef& def);
 
 }  // namespace game

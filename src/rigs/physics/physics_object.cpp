@@ -73,6 +73,15 @@ void PhysicsActor::breakWith(const BreakRule& rule) {
   if (rule.addScore) rule.addScore(rule.score);
 }
 
+void PhysicsActor::settleBody(double angularDamping, bool awake) {
+  auto& body = *physics->body;
+  body.setMassData(1, 1);
+  body.setAngularDamping(angularDamping);
+  body.setActive(true);
+  body.setAwake(awake);
+  body.setBullet(false);
+}
+
 void PhysicsActor::makeVariant(double degrees) {
   std::weak_ptr<Element> weak = self();
   auto base = resetRig;

@@ -73,6 +73,21 @@ class PhysicsActor : public Sprite, public LevelObject {
   // A rotation variant: the object turned to `degrees` now and after every reset.
   void makeVariant(double degrees);
 
+  // The body settings of the common reset, on the body just made: mass data (1, 1), the angular
+  // damping, active, awake or asleep, not a bullet. (A fixture with a density sets the mass again.)
+  void settleBody(double angularDamping, bool awake);
+
+  // The last step of building an object rig: resetRig runs the rig's rebuild (a member of T, the
+  // object held weakly), and runs it once now.
+  template <class T>
+  void resetBy(void (T::*rebuild)()) {
+    std::weak_ptr<Element> weak = self();
+    resetRig = [weak, rebuild] {
+      if (auto s = std::static_pointer_cast<T>(weak.lock())) ((*s).*rebuild)();
+    };
+    resetRig();
+  }
+
  private:
   template <class T>
   friend std::shared_ptr<T> makePhysicsActor(Environment& env, const PhysicsObjectDef& def);

@@ -154,6 +154,7 @@ eng::Task<> StoreOval::opening(std::weak_ptr<StoreOval> weak) {
   {
     auto o = weak.lock();
     if (!o) co_return;
+    o->promptBox->setVisible(false);  // a toggle may cut a question short
     o->panel->setVisible(true);
     if (android()) o->back->setVisible(false);
     if (o->watermark) o->backdrop->setVisible(true);
@@ -203,6 +204,7 @@ eng::Task<> StoreOval::closing(std::weak_ptr<StoreOval> weak) {
   {
     auto o = weak.lock();
     if (!o) co_return;
+    o->promptBox->setVisible(false);
     o->animating = true;
     eng::seekColor(menu::actions(), o->backdrop, 0, 0, 0, 0, kSlideSeconds, eng::Ease::EaseOut);
     panel = o->panel;

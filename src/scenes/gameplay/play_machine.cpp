@@ -19,12 +19,15 @@
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/tutorial.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "rigs/gameplay/cheat_texts.hpp"
 #include "rigs/menu/menu_kit.hpp"
+#include "rigs/sound/sound_ambient.hpp"
 #include "scenes/gameplay/cheat_states.hpp"
+#include "scenes/gameplay/level_end.hpp"
 #include "scenes/gameplay/play_rules.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -82,8 +85,10 @@ int shotsRemaining(const GameplayScene& s) {
 
 void recordWin(GameplayScene& s) {
   s.highScore = s.score;
-  if (!s.coins) s.coins = 0;
-  if (!s.gems) s.gems = GemCounts{};
+  // The coins and gems picked up in this play, as the coin counter counted them.
+  auto counter = coinCounterOf(s.coinCounter);
+  s.coins = counter ? counter->getGameplayCoins() : 0;
+  s.gems = counter ? counter->getGameplayGems() : GemCounts{};
   s.shotsLeft = shotsRemaining(s);
 }
 
@@ -485,23 +490,34 @@ eng::Task<> tutorialState(WeakScene ws) {
 }
 
 eng::Task<> endState(WeakScene ws, bool win) {
-  auto c = lock(ws);
-  if (!c) co_return;
-  auto& s = *c.s;
-  stopPlay(s);
-  s.busy = true;
-  if (s.music) s.music->stop();
-  if (s.steeringSong) s.steeringSong->stop();
-  if (s.pauseButton) s.pauseButton->setVisible(false);
-  s.cheatSetClickEnabled(false);
-  if (s.cheatButton) s.cheatButton->setVisible(false);
-  const auto* shell = ShellContext::current();
-  if (shell && shell->config && shell->config->TEST_GAMEPLAY) {
-    eng::logLine(testLevelLine(s, win));
-    s.navEvent(win ? GameplayScene::EVENT_WIN : GameplayScene::EVENT_LOSE);
-    co_return;
+  {
+    auto c = lock(ws);
+    if (!c) co_return;
+    auto& s = *c.s;
+    if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false))
+      s.installIgnoringBackHandler();
+    stopPlay(s);
+    if (s.pauseMenuRig && s.pauseMenuRig->isActive()) s.pauseMenuRig->forceClose();
+    s.busy = true;
+    c.m->stopCueVoice();
+    if (s.music) s.music->stop();
+    if (s.steeringSong) s.steeringSong->stop();
+    if (s.ambientPlayer) s.ambientPlayer->stop();
+    if (s.pauseButton) {
+      s.pauseButton->setVisible(false);
+      s.pauseButton->button->setClickEnabled(false);
+    }
+    s.cheatSetClickEnabled(false);
+    if (s.cheatButton) s.cheatButton->setVisible(false);
+    const auto* shell = ShellContext::current();
+    if (shell && shell->config && shell->config->TEST_GAMEPLAY) {
+      eng::logLine(testLevelLine(s, win));
+      s.navEvent(win ? GameplayScene::EVENT_WIN : GameplayScene::EVENT_LOSE);
+      co_return;
+    }
   }
-  // The success and failure popups take over here (they come with the results' rigs).
+  // The popups take over: the breakdown or the failure, then the player's choice.
+  co_await runLevelEnd(ws, win);
 }
 
 }  // namespace
@@ -533,6 +549,10 @@ void PlayMachine::restart() {
   if (s->wolfRig) s->wolfRig->gotoHaltState(cannonOf(s->currentCannon));
   go(Play::Start);
   cue(Cue::Music);
+}
+
+void PlayMachine::stopCueVoice() {
+  if (voice_) voice_->stop();
 }
 
 void PlayMachine::cue(Cue c) {

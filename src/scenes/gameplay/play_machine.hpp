@@ -34,6 +34,8 @@ class PlayMachine : public Element {
   // A move with the state's argument: SPIN's wheel number (an int), CHEAT_RUN's cheat key (a string).
   void go(Play state, std::any argument);
   void cue(Cue c);
+  // Silences the cue voice (the level's end).
+  void stopCueVoice();
   Play state() const { return state_; }
   // The restart's last step: the wolf halted at the current cannon, START, CUE_MUSIC.
   void restart();

@@ -41,6 +41,7 @@
 #include "shell/constants/game_constants.hpp"
 #include "shell/levels/level_texts.hpp"
 #include "shell/levels/tile_kinds.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "code/kinds/camera_fitter.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
@@ -403,6 +404,9 @@ void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<L
   particleTable.get(key)->setLayer(layer);
 }
 void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
+std::shared_ptr<ParticleSystem> GameplayScene::effectSystem(std::string_view key) {
+  return particleTable.get(key)->getSystem();
+}
 
 void GameplayScene::addScore(int points) {
   score += points;
@@ -415,8 +419,19 @@ void GameplayScene::resetScore() {
     c->setScoreText(0);
   }
 }
+namespace {
+GameState* runningState() {
+  auto* shell = ShellContext::current();
+  return shell && shell->state && shell->state->gamestate ? &*shell->state->gamestate : nullptr;
+}
+}  // namespace
+
+// Without a service of its own the level pays into the running game's balance.
 void GameplayScene::addCoins(int amount) {
-  if (gameplayServices().addCoins) gameplayServices().addCoins(amount);
+  if (gameplayServices().addCoins)
+    gameplayServices().addCoins(amount);
+  else if (GameState* g = runningState())
+    g->coins += amount;
 }
 
 void GameplayScene::resetEnemies() {
@@ -439,7 +454,8 @@ void GameplayScene::resetCannons() {
 }
 
 void GameplayScene::changeCannonCostume() {
-  const std::string costume = gameplayServices().costume ? gameplayServices().costume() : "normal";
+  const GameState* g = runningState();
+  const std::string costume = gameplayServices().costume ? gameplayServices().costume() : g ? g->costume : "normal";
   for (auto& c : cannons) c->asCannon()->resetCostume(costume);
 }
 

@@ -35,6 +35,7 @@ namespace game {
 class AmbientSoundPlayer;
 class CheatWheel;
 struct CheatKit;
+struct LevelResultRecord;
 class CameraAnchor;
 class Camera;
 class GameplayCamera;
@@ -129,6 +130,7 @@ class GameplayScene : public Scene, public GameplayLevel {
   void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;
   void emitEffect(std::string_view key, double x, double y) override;
   void addScore(int points) override;
+  std::shared_ptr<ParticleSystem> effectSystem(std::string_view key) override;
 
   // Methods of the scene.
   void resetScore();
@@ -167,6 +169,11 @@ class GameplayScene : public Scene, public GameplayLevel {
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
 
+  // The level's end: the record of a won level (built on entering END with a win), and the
+  // power-up items still waiting in the queue, which the queue answers once it is built.
+  std::shared_ptr<LevelResultRecord> levelResult;
+  std::function<int()> queueItemCount;
+
   // The pause menu (its rig) and what it asks of the scene: the restart in its own order, and the
   // level and difficulty its analytics carry.
   std::shared_ptr<PauseMenu> pauseMenuRig;
@@ -181,9 +188,8 @@ class GameplayScene : public Scene, public GameplayLevel {
   using CheatEffect = std::function<eng::Task<>()>;
   std::optional<std::map<std::string, CheatEffect>> cheatEffects;
   std::shared_ptr<CheatKit> cheatKit;
-  // The power-up queue's unfired icons and its addItem (the treasure cheat's prize); unset while
-  // the level has no queue to ask.
-  std::function<int()> queueItemCount;
+  // The power-up queue's addItem (the treasure cheat's prize; its count is queueItemCount above);
+  // unset while the level has no queue to ask.
   std::function<std::shared_ptr<Sprite>(const std::string& kind)> queueAddItem;
 };
 

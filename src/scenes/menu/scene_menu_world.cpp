@@ -558,6 +558,13 @@ void build(MenuWorldScene& scene, const Args&) {
     }
   }(overlay, H / 128, W / 128));
 
+  {
+    MenuStoreOvalDef oval;
+    oval.layer = L;
+    oval.basePriority = 10;
+    scene.coinStore = loadMenuStoreOval(env, oval);
+  }
+
   Weak weak = std::static_pointer_cast<MenuWorldScene>(scene.selfScene());
   scene.select = makeStateMachine(env);
   scene.idle = scene.select->newState();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "code/elements/scene.hpp"
+#include "rigs/shop/menu_store_oval.hpp"
 
 namespace game {
 
@@ -44,6 +45,8 @@ class MenuWorldScene : public Scene {
   std::shared_ptr<Textbox> balance, balanceShadow, price, priceShadow, percent, percentShadow, dialogText;
   std::shared_ptr<TouchField> nextZone, previousZone;
   std::shared_ptr<GfxQuad> overlay;
+  // The in-game coin store, built hidden; nothing on this screen opens it.
+  std::shared_ptr<StoreOval> coinStore;
   std::shared_ptr<Sound> music, cannonSound, crash, clickSound, poof, hop;
   std::shared_ptr<StateMachine> select, cannonMachine;
   std::shared_ptr<State> idle, next, previous, confirm, notEnough, cannonReady, cannonFire;

@@ -433,7 +433,7 @@ TEST_F(SpriteIndexContract, DeckSizesAndEmptySprites) {
 TEST_F(SpriteIndexContract, FilesAreWellFormed) {
   const std::map<std::string, std::pair<int, int>> atlas = {
       {"PQCheatDeck", {1024, 1024}}, {"PQCheatDeck2", {512, 512}}, {"PQDialogDeck", {1024, 1024}},
-      {"PQGameplayDeck", {1024, 1024}}, {"PQGameplayDeck2", {1024, 1024}}, {"PQGameplayDeck3", {512, 512}},
+      {"PQGameplayDeck", {1024, 1024}}, {"PQGameplayDeck2", {2048, 2048}}, {"PQGameplayDeck3", {512, 512}},
       {"PQGameplayDeckCave", {512, 512}}, {"PQGameplayDeckCity", {512, 512}}, {"PQGameplayDeckForest", {512, 512}},
       {"PQKeyboardDeck", {1024, 1024}}, {"PQLeaderboardDeck", {1024, 1024}}, {"PQLoadingDeck", {1024, 512}},
       {"PQMenuMainDeck", {1024, 1024}}, {"PQMoonTestDeck", {128, 128}}, {"PQNewShop", {1024, 1024}},

@@ -139,6 +139,21 @@ TEST_F(EditorMaps, FormsTheLoaderCannotReadSayWhatToDo) {
     write("m.lua", c.map);
     EXPECT_EQ(errorOf([&] { loadFile(lua, path); }), c.expected) << c.name;
   }
+  // A layer of 64 cells and more is read packed: its cells are checked the same way.
+  auto bigLayer = [](int at, const char* bad) {
+    std::string cells;
+    for (int i = 1; i <= 64; ++i) cells += (i == at ? std::string(bad) : std::string("1")) + (i < 64 ? ", " : "");
+    return cells;
+  };
+  write("m.lua", mapOf(8, 8, tileset("a", 1), layer("l", bigLayer(10, "2.5"))));
+  EXPECT_EQ(errorOf([&] { loadFile(lua, path); }),
+            path + ": layer \"l\": cell 10 must be a whole number from -2147483648 to 4294967295 (got 2.5)");
+  write("m.lua", mapOf(8, 8, tileset("a", 1), layer("l", bigLayer(64, "0/0"))));
+  EXPECT_EQ(errorOf([&] { loadFile(lua, path); }),
+            path + ": layer \"l\": cell 64 must be a whole number from -2147483648 to 4294967295 (got nan)");
+  write("m.lua", mapOf(8, 8, tileset("a", 1), layer("l", bigLayer(3, "\"x\""))));
+  EXPECT_EQ(errorOf([&] { loadFile(lua, path); }),
+            path + ": layer \"l\": cell 3 must be a whole number from -2147483648 to 4294967295 (got a string)");
 
   // An image collection loads (its tiles may be objects) but is refused where it would be drawn.
   write("m.lua", mapOf(1, 1, "{ name = \"pics\", firstgid = 1, tiles = { { id = 0, image = \"p.png\" } } },", layer("l", "1")));

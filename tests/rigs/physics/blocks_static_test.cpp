@@ -119,11 +119,21 @@ TEST_P(StaticRow, BuildsItsBodyOrPictureAndRestartsAtItsAngle) {
 INSTANTIATE_TEST_SUITE_P(Rows, StaticRow, ::testing::ValuesIn(game::kStaticBlocks),
                          [](const auto& info) { return testName(info.param.name); });
 
-// Every row but the two up rigs that only turned rows build on has a kind in the tile catalogue.
+// Every static kind of the tile catalogue builds a row, and every row but the two up rigs that
+// only turned rows build on has a kind.
 TEST(StaticBlocks, TheCatalogueNamesEveryRow) {
   std::set<std::string_view> named;
-  for (const auto& t : game::levels::tileRigTable())
+  for (const auto& t : game::levels::tileRigTable()) {
     if (const auto* row = game::findStaticBlock(t.rig)) named.insert(row->name);
+    // And every static kind of the catalogue builds one of these rows.
+    const bool staticKind = t.kind.find("beam") != std::string_view::npos || t.kind.find("girder") != std::string_view::npos ||
+                            t.kind.find("solid") != std::string_view::npos ||
+                            t.kind.find("triangle-metal") != std::string_view::npos ||
+                            t.kind.find("triangle-rubber") != std::string_view::npos;
+    if (staticKind) {
+      EXPECT_NE(game::findStaticBlock(t.rig), nullptr) << t.kind << " -> " << t.rig;
+    }
+  }
   for (const auto& row : game::kStaticBlocks) {
     if (row.name == "physics-rgirder-hlongup-rside" || row.name == "physics-rgirder-hshortup-mside") continue;
     EXPECT_TRUE(named.count(row.name)) << row.name << " has no kind";

@@ -6,6 +6,7 @@
 
 #include "block_rig_support.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
+#include "generated/sprite_indices.hpp"
 #include "rigs/physics/debris.hpp"
 
 namespace {
@@ -49,6 +50,54 @@ TEST_F(Debris, AGemScoresWithAPopupWhenItGoesACoinScoresNothing) {
   EXPECT_NEAR(coin->getScl().x, 0.75, 1e-12);
   EXPECT_GT(framesUntilGone(coin), 0);
   EXPECT_EQ(scene->score, game::GEM_MED_SCORE);
+}
+
+TEST_F(Debris, FurFliesLikeAGentlerUntrackedPorkPieceAndGoesAtItsThirdBounce) {
+  auto g = ground();
+  auto fur = game::loadFur(env(), {layer, world, 0, 200}, SD_GAMEPLAY_FUR_TONGUE);
+  EXPECT_FALSE(world->isTracked(fur.get()));
+  EXPECT_EQ(fur->priority(), 21);
+  EXPECT_TRUE(fur->physics->body->isAwake());
+  // Thrown with 0.2 of the impulse: up at 10.2 to 16 over its light mass, never sideways past 2.
+  const auto v = fur->physics->body->getLinearVelocity();
+  const auto pork = game::loadPork(env(), {layer, world, 300, 200});
+  EXPECT_GT(v.y, 0);
+  EXPECT_LT(v.y, pork->physics->body->getLinearVelocity().y);
+  EXPECT_GT(framesUntilGone(fur), 0);
+}
+
+TEST_F(Debris, TheSmallExplosionBallStopsBlocksAndLetsTheWolfAndEnemiesThrough) {
+  auto g = ground();
+  auto ball = game::loadSmallExplosion(env(), {layer, world, 0, 64});
+  EXPECT_FALSE(ball->physics->body->isAwake());
+  EXPECT_EQ(ball->state, game::PHYSICS_OBSTACLE_STATE_NORMAL);
+  auto box = [&](double x, int category) {
+    auto b = game::makeSpriteWithPhysics(env());
+    b->physics->setWorld(world);
+    b->physics->setBodyType(eng::BodyType::Dynamic);
+    b->physics->setLoc(x, 300);
+    auto f = b->physics->addRect({40, 40});
+    f->setFilter(static_cast<std::uint16_t>(category), 0xFFFF);
+    f->fixture->setDensity(1);
+    return b;
+  };
+  struct Row {
+    int category;
+    bool passes;
+  };
+  for (const Row r : {Row{game::PHYSICS_CATEGORY_WOLF, true}, Row{game::PHYSICS_CATEGORY_ENEMY, true},
+                      Row{game::PHYSICS_CATEGORY_OBSTACLE, false}}) {
+    SCOPED_TRACE(r.category);
+    auto b = box(0, r.category);
+    steps(240);
+    const double y = b->physics->body->getLoc().y;
+    if (r.passes)
+      EXPECT_LT(y, 30);  // on the ground, inside the ball
+    else
+      EXPECT_GT(y, 100);  // on top of the ball
+    b->physics->destroy();
+    steps(1);
+  }
 }
 
 TEST(BootyKinds, ARandomKindIsAlwaysOneOfTheSixCoinsAndGems) {

@@ -163,3 +163,29 @@ TEST_F(Boars, TheLightningDeathShakesItLessThanAPigAndKillsIt) {
 }
 
 }  // namespace
+
+#include "engine/log.hpp"
+#include "rigs/physics/physics_bird.hpp"
+
+namespace {
+
+// The dormant bird: its kind's box on a body that meets the wolf only, gone in a dust cloud at the
+// wolf's first touch, which flies on.
+TEST_F(Boars, TheBirdVanishesAtTheWolfsTouch) {
+  world->setGravity(0, 0);
+  auto bird = game::loadBird(env(), {game::BIRD_EAGLE, layer, world});
+  EXPECT_EQ(bird->kind, game::BIRD_EAGLE);
+  ASSERT_TRUE(bird->sprite->physics->body);
+  EXPECT_EQ(bird->sprite->physics->fixtures.at(0)->category, game::PHYSICS_CATEGORY_BIRD);
+  EXPECT_GE(game::loadBird(env(), {99, layer, world})->kind, game::BIRD_TUCAN);  // no such kind: one at random
+  bird->sprite->physics->body->setLoc(300, 0);
+  auto w = wolf(0, 0);
+  w.body().setLinearVelocity(300, 0);
+  eng::LogCapture log;
+  frames(60);
+  EXPECT_TRUE(log.contains("collide!"));
+  EXPECT_TRUE(bird->sprite->physics->destroyed);
+  EXPECT_NEAR(w.body().getLinearVelocity().x, 300, 1e-3);
+}
+
+}  // namespace

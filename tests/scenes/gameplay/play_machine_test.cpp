@@ -25,6 +25,7 @@
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "support/gameplay_fixture.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
@@ -63,22 +64,7 @@ struct PlayScene : ::testing::Test {
     s = std::static_pointer_cast<game::GameplayScene>(
         nav->loadScene("scene-gameplay", {lua::Value("tests/fixtures/levels/small-level.lua")}));
     // The fixture's cannon tiles build stand-ins; the shot needs a real cannon, at the same place.
-    game::CannonDef d;
-    d.layer = s->worldLayer;
-    d.x = 160;
-    d.y = 0;
-    d.fitter = s->playCamera->fitter;
-    d.barrel = {"gameplay", 1};
-    d.plunger = {"gameplay", 2};
-    d.spring = {"gameplay", 3};
-    cannon = game::loadGameplayCannon(s->env(), d);
-    cannon->id = 1;
-    cannon->initialUses = 1;
-    s->cannons = {cannon};
-    s->currentCannon = cannon;
-    s->singleCannon = true;
-    s->playCamera->setCurCannon(cannon);
-    s->totalShots = 1;
+    cannon = testsupport::installOneShotCannon(*s);
     nav->gotoScene(s);  // the scene acts on touches only while it is current
     s->restartLevel();
   }

@@ -1,15 +1,18 @@
 // Shots on the real gameplay scene with the real cannon, wolf, planks and pigs of the autoplay
 // fixture level, read from the play machine's trace, the scene's events and the test-mode lines:
 // a win in SETTLE and in NEXT_SHOT, a loss while a second cannon still holds shots, re-entry into
-// the open cannon, a kill wall, and a swipe that skips SETTLE's wait.
+// the open cannon, a kill wall, a swipe that skips SETTLE's wait, a touch held across a pushed
+// screen and the back key in every state of a shot.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
+#include "code/elements/registry.hpp"
 #include "code/kinds/camera_fitter.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -236,6 +239,55 @@ TEST_F(Scenario, ATapInSettleIsNoSwipe) {
   int n = 2;
   for (; n < 600 && s->playMachine->state() == Play::Settle; ++n) frames(1);
   EXPECT_GE(n, 60);  // at least the grace second
+}
+
+}  // namespace
+
+namespace {
+
+// A touch held on the plunger while another screen is pushed over the level and released there,
+// and the back key in every state of a shot: the machine stays in states the flow knows, and the
+// level still plays to its end.
+TEST_F(Scenario, ATouchHeldAcrossAScreenPushedOverTheLevelLeavesAKnownState) {
+  if (!game::Registry::instance().findScene("scene-test-empty"))
+    game::Registry::instance().addScene<game::Scene>("scene-test-empty", [](game::Scene&, const game::Args&) {});
+  ASSERT_TRUE(until(Play::InCannon));
+  for (int i = 0; i < 900 && s->playCamera->fitter->getFitDistance() >= 15; ++i) frames(1);
+  frames(2);
+  const auto p = cannon->plunger->getWorldLoc();
+  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, p.x, p.y, 1});
+  frames(3);
+  auto over = nav->loadScene("scene-test-empty", {});
+  nav->pushScene(over);
+  touch.queueTouch({eng::TouchEvent::Kind::Move, 1, p.x - 60, p.y - 60, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, p.x - 60, p.y - 60, 1});
+  frames(3);
+  nav->popScene();
+  frames(3);
+  const auto st = s->playMachine->state();
+  EXPECT_TRUE(st == Play::InCannon || st == Play::Fire || st == Play::Flight) << s->playMachine->trace.back();
+  // Play on: the shots left go straight up until the level is lost.
+  for (int k = 0; k < 5 && s->playMachine->state() != Play::End; ++k)
+    if (until(Play::InCannon, 1200)) shoot(90, 0.5);
+  EXPECT_TRUE(until(Play::End, 4000)) << ::testing::PrintToString(s->playMachine->trace);
+}
+
+TEST_F(Scenario, TheBackKeyInEveryStateOfAShotLeavesTheFlowGoing) {
+  touch.setHasBackKey(true);
+  ASSERT_TRUE(until(Play::InCannon));
+  cannon->setUses(1);
+  const std::size_t from = s->playMachine->trace.size();
+  shoot(90, 0.5);
+  // The back key once in each state the shot passes through, on its first frame there.
+  std::set<std::string> pressedIn;
+  for (int i = 0; i < 4000 && s->playMachine->state() != Play::End; ++i) {
+    const std::string now = s->playMachine->trace.back();
+    if (pressedIn.insert(now).second) touch.queueKeyPress(eng::Key::Back);
+    frames(1);
+  }
+  EXPECT_EQ(s->playMachine->state(), Play::End) << ::testing::PrintToString(since(from));
+  EXPECT_TRUE(pressedIn.count("FLIGHT") && pressedIn.count("SETTLE")) << ::testing::PrintToString(since(from));
 }
 
 }  // namespace

@@ -122,9 +122,10 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_NEAR(s->background.clearColor->value().r, 78.0 / 255 * 0.5, 1e-5);
   EXPECT_NEAR(s->background.clearColor->value().g, 0, 1e-6);
 
-  // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the floor
-  // and the two kill walls, and the wolf's. The hidden layer's markers build nothing.
-  EXPECT_EQ(s->world->bodyCount(), 10);
+  // Bodies: the box, the polygon, the collision tile, two bricks (one mirrored), the pig, the gem's
+  // sensor, the floor and the two kill walls, and the wolf's. The hidden layer's markers build
+  // nothing.
+  EXPECT_EQ(s->world->bodyCount(), 11);
   EXPECT_TRUE(log.contains("WARNING: can't find rig named mystery-kind"));
 
   ASSERT_EQ(s->cannons.size(), 1u);
@@ -647,6 +648,112 @@ TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
   std::filesystem::create_directories("out");
   EXPECT_TRUE(r.capturePng("out/gameplay-city-boar.png"));
   ctx.viewport.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The four older background files, which no level names, over the maps their `tiledMapFile`
+// names: each map is in the older export form (it sets `map`), and every entry finds its map layer.
+TEST_F(GameplayLoad, EveryOlderBackgroundFileMatchesItsMap) {
+  const struct {
+    const char* name;
+    int props;
+  } cases[] = {{"alpine", 12}, {"beach", 15}, {"orchard", 15}, {"sewer", 31}};
+  for (const auto& c : cases) {
+    const std::string file = std::string("game-backgrounds/") + c.name + ".lua";
+    const std::string map = std::string("resources/build/tilemap-lua-files/backgrounds/") + c.name + ".lua";
+    const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
+    EXPECT_EQ(raw.table.field("tiledMapFile").asString(), map);
+    const auto loaded = game::tiled::loadFile(lua, map);
+    EXPECT_FALSE(loaded.returned) << map;  // the 0.7 line's form
+    auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+    auto world = game::makeLayer(scene->env());
+    // The older key set has no tiledFile: its layers read as those of an inline definition.
+    auto def = game::levels::readBackgroundTable(raw.table, file, true);
+    const auto bg = game::buildLevelBackground(scene->env(), def, file, map, world);
+    EXPECT_EQ(static_cast<int>(bg.props.size()), c.props) << file;
+    EXPECT_EQ(bg.layers[static_cast<std::size_t>(bg.mainNumber) - 1], world) << file;
+    scene->cleanUp();
+  }
+}
+
+}  // namespace
+
+#include "code/kinds/camera.hpp"
+
+namespace {
+
+// The older alpine background drawn whole, written to out/background-alpine.png.
+TEST_F(GameplayLoad, TheOlderAlpineBackgroundDraws) {
+  eng::Window* win = gfxtest::window(512, 160);
+  if (!win) GTEST_SKIP() << "no GL";
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(512, 160);
+  vp->setScale(2048, 640);
+  ctx.viewport = vp;
+  const std::string file = "game-backgrounds/alpine.lua";
+  const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
+  auto scene = game::Scene::create<game::GameplayScene>(nav.get());
+  auto world = game::makeLayer(scene->env());
+  auto def = game::levels::readBackgroundTable(raw.table, file, true);
+  const auto bg = game::buildLevelBackground(scene->env(), def, file, raw.table.field("tiledMapFile").asString(), world);
+  auto camera = game::makeCamera(scene->env());
+  camera->setLoc(1024, -30);  // the map's middle: 2048 x 640 from (0, -350)
+  for (const auto& l : bg.layers) l->setCamera(camera);
+  eng::Renderer r(win, &engine);
+  r.setRenderPasses({bg.layers.begin(), bg.layers.end()});
+  r.drawFrame();
+  std::filesystem::create_directories("out");
+  EXPECT_TRUE(r.capturePng("out/background-alpine.png"));
+  ctx.viewport.reset();
+  scene->cleanUp();
+}
+
+}  // namespace
+
+#include "rigs/physics/hazards.hpp"
+#include "rigs/physics/moving_platforms.hpp"
+#include "rigs/physics/propellers.hpp"
+
+namespace {
+
+// The map objects on the cells of a propeller, a moving platform and a moving cannon set them
+// going; the moving cannon counts among the level's cannons with its id and shots.
+TEST_F(GameplayLoad, MapObjectsSetTheMechanismsGoing) {
+  testsupport::registerLevelStandIns();
+  eng::LogCapture log;
+  auto s = load("tests/fixtures/levels/mechanism-level.lua");
+  ASSERT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+  std::shared_ptr<game::Propeller> propeller;
+  std::shared_ptr<game::MovingPlatform> platform;
+  std::shared_ptr<game::Hazard> barrel;
+  for (const auto& o : s->objects) {
+    if (auto p = std::dynamic_pointer_cast<game::Propeller>(o)) propeller = p;
+    if (auto p = std::dynamic_pointer_cast<game::MovingPlatform>(o)) platform = p;
+    if (auto h = std::dynamic_pointer_cast<game::Hazard>(o)) barrel = h;
+  }
+  ASSERT_TRUE(propeller && platform && barrel);
+  EXPECT_EQ(propeller->speed(), 90.0);
+  EXPECT_NEAR(propeller->angularVelocity(), 90, 1e-3);
+  EXPECT_DOUBLE_EQ(platform->distance(), 50);
+  EXPECT_DOUBLE_EQ(platform->vector().y, 40);
+  EXPECT_FALSE(barrel->physics->body->isAwake());
+  std::shared_ptr<game::GameplayCannon> moving;
+  for (const auto& c : s->cannons)
+    if (c->asCannon()->id == 2) moving = std::dynamic_pointer_cast<game::GameplayCannon>(c);
+  ASSERT_TRUE(moving);
+  EXPECT_EQ(moving->getRemaining(), 2);
+  ASSERT_TRUE(moving->carrier);
+  const double x0 = moving->place().x;
+  frames(60);
+  EXPECT_NEAR(moving->place().x - x0, 30, 2);
+  const double y0 = platform->location().y;
+  frames(30);
+  EXPECT_GT(platform->location().y, y0);
+  nav->clearStack();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/platform/fake/tweet_composer.hpp"
 #include "engine/platform/fake/url_opener.hpp"
 #include "engine/platform/fake/video_ad_network.hpp"
+#include "rigs/shop/menu_store_oval.hpp"
 #include "rigs/shop/menu_store_popup.hpp"
 #include "rigs/shop/shop_analytics.hpp"
 #include "rigs/shop/shop_texts.hpp"
@@ -240,6 +241,29 @@ TEST_F(DeviceRun, TheVideoRowGreysWithoutAVideoAndStartsOnePausingTheResumeOffer
   EXPECT_EQ(videos().calls.count("playVideo"), 1u);
   ASSERT_TRUE(counter);
   EXPECT_NEAR(*counter, 18000, 5);
+}
+
+// The in-game coin store drawn open over the title, as a level's HUD layer would hold it.
+TEST_F(DeviceRun, TheCoinStorePanelSlidesDownOverTheScreen) {
+  ASSERT_TRUE(start("iphone"));
+  bool open = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    auto hud = game::Scene::create(&nav());
+    auto layer = game::makeLayer(hud->env());
+    hud->pushLayer(layer);
+    nav().pushPopup(hud);
+    game::MenuStoreOvalDef def;
+    def.layer = layer;
+    def.basePriority = 100;
+    auto oval = game::loadMenuStoreOval(hud->env(), def);
+    oval->toggleShow(std::string("test"));
+    co_await frames(30);
+    open = !oval->isHidden() && !oval->isAnimating();
+    capture("shop-store-oval");
+  });
+  EXPECT_TRUE(open);
+  EXPECT_EQ(events, std::vector<std::string>{"openCoinStore"});
 }
 
 struct OfferPanel : menutest::MenuFixture {

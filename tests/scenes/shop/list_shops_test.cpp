@@ -16,6 +16,7 @@
 #include "scenes/shop/scene_menu_store_items.hpp"
 #include "rigs/shop/shop_flow.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/menu/scene_message_ok.hpp"
 #include "../../support/game_run.hpp"
 #include "../../support/menu_fixture.hpp"
 #include "../../support/temp_dir.hpp"
@@ -233,6 +234,29 @@ TEST_F(ListShops, ANewGameShowsTheFirstRowsWornAndTheRestForSaleWithTheirPrices)
   EXPECT_TRUE(events.empty());
 }
 
+// The balance and what is owned are read when the player answers, not when the question opened.
+TEST_F(ListShops, APurchaseReadsTheStateAtTheAnswer) {
+  store.gamestate->coins = 10;
+  open("scene-menu-store-hats");
+  tapRow(1, Answer::NoDialog);     // cateye, 50: the question opens with 10 coins
+  store.gamestate->coins += 100;   // a coin gift lands meanwhile
+  tap(-100, -35);
+  step(3);
+  EXPECT_EQ(store.gamestate->coins, 60);
+  EXPECT_EQ(store.gamestate->costume, "cateye");
+  EXPECT_EQ(events, std::vector<std::string>{"cateye bought"});
+
+  events.clear();
+  tapRow(2, Answer::NoDialog);     // granny, 100
+  store.gamestate->boughtCostumes.insert("granny");  // owned meanwhile: wearing it costs nothing
+  tap(-100, -35);
+  step(3);
+  EXPECT_EQ(store.gamestate->coins, 60);
+  EXPECT_EQ(store.gamestate->costume, "granny");
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(saved());
+}
+
 TEST(ListShopLimits, TheScrollLimitFollowsTheRowCount) {
   struct Case {
     int rows;
@@ -275,6 +299,16 @@ TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought)
 namespace {
 
 struct ListShopRun : testsupport::GameRun {
+  // Pushes the shop as a screen from a thread of its own (as an opener does) and returns it once
+  // it is on top.
+  eng::Task<std::shared_ptr<ListShopScene>> openShop(std::string scene) {
+    game::util::runInThread([](std::string name) -> eng::Task<> {
+      game::Args offset{lua::Value(0), lua::Value(0)};
+      co_await game::shop::runScreen(std::move(name), std::move(offset));
+    }(std::move(scene)));
+    co_await frames(5);
+    co_return std::dynamic_pointer_cast<ListShopScene>(current());
+  }
   eng::Task<bool> titleReady() {
     co_return co_await until([&] {
       auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
@@ -375,13 +409,8 @@ TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKey
     if (!co_await titleReady()) co_return;
     auto& gs = *game->store().gamestate;
     gs.coins = 120;
-    const std::string hats = "scene-menu-store-hats";
-    game::Args args{0, 0};
-    game::util::runInThread([](std::string name, game::Args a) -> eng::Task<> {
-      co_await game::shop::runScreen(std::move(name), std::move(a));
-    }(hats, args));
-    co_await frames(5);
-    auto shop = std::dynamic_pointer_cast<ListShopScene>(current());
+    std::string hats = "scene-menu-store-hats";
+    auto shop = co_await openShop(hats);
     if (!shop) co_return;
     for (const auto& [row, ok] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, true}}) {
       co_await tap(-300, game::shop::rowY(row));
@@ -410,6 +439,34 @@ TEST_F(ListShopRun, OnAndroidAPurchaseSucceedsIsRefusedOrFallsShortAndTheBackKey
   EXPECT_EQ(seen[2].costume, "cateye");
   EXPECT_TRUE(poorShown);
   EXPECT_TRUE(leftShop);
+}
+
+}  // namespace
+
+namespace {
+
+// On Kindle a purchase short of coins shows the message with the way to the coin store instead of
+// the not-enough-coins popup; the shop does not wait for it.
+TEST_F(ListShopRun, OnKindleTooFewCoinsShowTheMessageThatLeadsToTheCoinStore) {
+  ASSERT_TRUE(start("amazon"));
+  bool message = false, shopRunning = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    std::string items = "scene-menu-store-items";
+    auto shop = co_await openShop(items);
+    if (!shop) co_return;
+    co_await tap(-300, game::shop::rowY(0));  // the boost, 500 coins
+    co_await frames(15);
+    co_await tap(-100, -35);
+    co_await frames(3);
+    message = std::dynamic_pointer_cast<game::MessageOkScene>(current()) != nullptr;
+    // Its balance still follows the coins under the message.
+    game->store().gamestate->coins = 7;
+    co_await frames(2);
+    shopRunning = shop->frame->balance->text() == "7";
+  });
+  EXPECT_TRUE(message);
+  EXPECT_TRUE(shopRunning);
 }
 
 }  // namespace

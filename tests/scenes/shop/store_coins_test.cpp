@@ -6,7 +6,6 @@
 
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
-#include "engine/log.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/shop/scene_menu_free_coins.hpp"
 #include "scenes/shop/scene_menu_store.hpp"
@@ -109,7 +108,6 @@ TEST_F(CoinStore, OnlyAReleaseWithoutADragTapsAndTheListSpringsBackFromBeyondIts
       {"far up", 500, false, 331},
   };
   ASSERT_TRUE(start());
-  eng::LogCapture log;
   bool opened = false;
   std::vector<std::pair<bool, double>> seen;
   run([&]() -> eng::Task<> {

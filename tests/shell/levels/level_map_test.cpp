@@ -147,7 +147,7 @@ TEST(TileKinds, EveryMarkerHasARowOrIsOneOfTheTwoWoodenTurnsWithoutARig) {
                {"movingcannon", "physics-movingcannon", 256, 192},
                {"cinderblock", "physics-cinderblock", 64, 112},
                {"horizontal-short-plank", "physics-plank-horizontal-short", 192, 33},
-               {"propeller-steel", "physics-propeller2", 192, 32}};
+               {"propeller-steel", "physics-propeller2", 576, 64}};
   for (const auto& g : given) {
     const TileRigRow* r = findTileRig(g.kind);
     ASSERT_NE(r, nullptr) << g.kind;

@@ -32,19 +32,28 @@ std::vector<std::string> shippedDefinitions(const fs::path& source) {
   return out;
 }
 
-TEST(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
+// The run is split into shards of every eighth level, so the shards run side by side.
+constexpr std::size_t kShards = 8;
+struct GameplayTestAllLevels : testing::TestWithParam<std::size_t> {};
+
+TEST_P(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
   std::set<std::string> missing;
   for (const auto& row : game::levels::tileRigTable())
     if (!game::Registry::instance().findRig(row.rig)) missing.insert(std::string(row.rig));
+  for (const char* rig : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
+                          "gameplay-success-popup", "gameplay-failure-popup"})
+    if (!game::Registry::instance().findRig(rig)) missing.insert(rig);
   if (!missing.empty()) {
     std::string names;
     for (const auto& m : missing) names += " " + m;
     GTEST_SKIP() << "rigs still to come:" << names;
   }
   const fs::path source = fs::current_path();
-  const auto levels = shippedDefinitions(source);
-  ASSERT_EQ(levels.size(), 202u);
-  testsupport::TempDir tmp{"all-levels"};
+  const auto all = shippedDefinitions(source);
+  ASSERT_EQ(all.size(), 202u);
+  std::vector<std::string> levels;
+  for (std::size_t i = GetParam(); i < all.size(); i += kShards) levels.push_back(all[i]);
+  testsupport::TempDir tmp{"all-levels-" + std::to_string(GetParam())};
   autoplay::prepareWorkFolder(tmp.fsPath(), source, levels);
   fs::current_path(tmp.fsPath());
   std::vector<std::string> built;
@@ -54,7 +63,7 @@ TEST(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
     o.headless = true;
     o.draw = false;
     o.seed = 1;
-    o.frames = 300 * 202;
+    o.frames = 300 * static_cast<int>(levels.size());
     eng::Host host(o);
     game::Game g(host);
     ASSERT_TRUE(g.start());
@@ -78,5 +87,7 @@ TEST(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
   fs::current_path(source);
   EXPECT_EQ(built, levels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, GameplayTestAllLevels, testing::Range<std::size_t>(0, kShards));
 
 }  // namespace
