@@ -32,6 +32,7 @@
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/menu/menu_kit.hpp"
+#include "rigs/physics/anvil_special.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "rigs/sound/sound_ambient.hpp"
@@ -338,18 +339,15 @@ void resetSimulationClock() {
   if (auto* c = GameContext::current(); c && c->engine) c->engine->clock().requestReset();
 }
 
-// A spawned anvil (the hazards' rig, loaded by name); none when the rig is missing.
+// A spawned anvil; the landing shakes the play camera.
 std::shared_ptr<PhysicsActor> spawnAnvil(GameplayScene& s, double x, double y) {
-  try {
-    const auto r = loadRig(s.env(), "physics-anvil-special",
-                           {layerHandle(s.worldLayer), gameplayWorldHandle(s.world), x, y,
-                            lua::Value(lua::Handle::of("CameraTransform", std::static_pointer_cast<eng::Transform>(s.camera)))});
-    if (r.empty()) return nullptr;
-    return std::dynamic_pointer_cast<PhysicsActor>(levelObjectOf(r.front()));
-  } catch (const std::exception& e) {
-    eng::logLine(std::string("error: ") + e.what());
-    return nullptr;
-  }
+  SpecialAnvilDef d;
+  d.layer = s.worldLayer;
+  d.world = s.world;
+  d.x = x;
+  d.y = y;
+  d.camera = s.camera;
+  return loadSpecialAnvil(s.env(), d);
 }
 
 bool anvilGone(const std::weak_ptr<PhysicsActor>& anvil) {

@@ -398,7 +398,7 @@ TEST_F(CheatScene, ALevelWithoutCheatsNeverOpensTheWheel) {
   EXPECT_LT(s->cheatButton->color().r, 0.5f);
 }
 
-TEST_F(CheatScene, AnvilRainRunsToItsEndWithoutItsRigAndAfterTheLastPig) {
+TEST_F(CheatScene, AnvilRainRunsToItsEndAfterTheLastPig) {
   force("anvil");
   load();
   openMenu();
