@@ -1586,11 +1586,55 @@ inline void drawBulbPicture(Pic& pic) {
   fillStroke(cr, c, shade(c, 0.5), std::max(1.0, w * 0.1));
 }
 
+// A prize wheel's segments, segment 1 from 12 o'clock clockwise to 1 o'clock and so on, each in
+// its cheat's colour with its word read from the rim (layout: the cheats, comma-separated).
+inline void drawWheelLayout(Pic& pic, const std::string& layout) {
+  cairo_t* cr = pic.cr;
+  std::vector<std::string> keys;
+  for (std::size_t at = 0; at <= layout.size();) {
+    const std::size_t comma = std::min(layout.find(',', at), layout.size());
+    keys.push_back(layout.substr(at, comma - at));
+    at = comma + 1;
+  }
+  const std::map<std::string, std::pair<Rgba, const char*>> look = {
+      {"treasure", {{0.95, 0.78, 0.25}, "BOX"}}, {"anvil", {{0.85, 0.35, 0.15}, "ANVIL"}},
+      {"bomb", {{0.35, 0.55, 0.9}, "ROCKET"}},   {"shot", {{0.35, 0.72, 0.35}, "SHOT"}},
+      {"lightning", {{0.62, 0.4, 0.85}, "ZAP"}}, {"death", {{0.2, 0.2, 0.22}, "SLOT"}},
+  };
+  const double n = static_cast<double>(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto it = look.find(keys[i]);
+    const Rgba c = it == look.end() ? Rgba{0.7, 0.7, 0.7} : it->second.first;
+    const double a0 = -M_PI / 2 + static_cast<double>(i) * 2 * M_PI / n, a1 = a0 + 2 * M_PI / n;
+    cairo_move_to(cr, 50, 50);
+    cairo_arc(cr, 50, 50, 48, a0, a1);
+    cairo_close_path(cr);
+    fillStroke(cr, c, pal::ink, 0.8);
+    cairo_save(cr);
+    cairo_translate(cr, 50, 50);
+    cairo_rotate(cr, (a0 + a1) / 2);
+    text(cr, it == look.end() ? keys[i] : it->second.second, 31, 0, 26, 7, pal::white, pal::ink);
+    cairo_restore(cr);
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {  // a peg on every boundary
+    const double a = -M_PI / 2 + static_cast<double>(i) * 2 * M_PI / n;
+    ellipse(cr, 50 + 46 * std::cos(a), 50 + 46 * std::sin(a), 1.4, 1.4);
+    fillStroke(cr, pal::gold, pal::goldDark, 0.5);
+  }
+  ellipse(cr, 50, 50, 8, 8);
+  fillStroke(cr, pal::gold, pal::goldDark, 2);
+  if (!pic.label.empty()) text(cr, pic.label, 50, 50, 12, 8, pal::white, pal::ink);
+}
+
 inline void drawWheelPicture(Pic& pic) {
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
   const std::string& label = pic.label;
   pic.unit();
+  if (p.has("layout")) {
+    drawWheelLayout(pic, p.str("layout"));
+    return;
+  }
   int n = static_cast<int>(p.num("n", 6));
   const Rgba cs[] = {{0.9, 0.3, 0.3}, {0.95, 0.8, 0.25}, {0.3, 0.7, 0.35}, {0.3, 0.55, 0.9}, {0.7, 0.4, 0.85}, {0.95, 0.55, 0.2}};
   for (int i = 0; i < n; ++i) {

@@ -49,9 +49,9 @@ void Sound::setVolume(double v) {
 void Sound::setLooping(bool on) {
   if (engine_) engine_->setLooping(on);
 }
-std::shared_ptr<eng::VolumeFade> Sound::seekVolume(double v, double seconds) {
+std::shared_ptr<eng::VolumeFade> Sound::seekVolume(double v, double seconds, eng::Ease ease) {
   if (!engine_) return nullptr;
-  return engine_->seekVolume(v, seconds, [](double t) { return eng::ease(eng::kDefaultEase, t); });
+  return engine_->seekVolume(v, seconds, [ease](double t) { return eng::ease(ease, t); });
 }
 std::optional<bool> Sound::isPlaying() const {
   if (!engine_) return std::nullopt;

@@ -2,6 +2,7 @@
 // Sound and SoundVoice elements. With ENABLE_SOUND on a Sound is an engine sound; with it off it is
 // a silent record whose operations do nothing (isPlaying gives no value). A SoundVoice is a channel
 // that plays at most one of its sounds at a time.
+#include "engine/anim/ease.hpp"
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ class Sound : public Element {
   void pause();
   void setVolume(double v);
   void setLooping(bool on);
-  std::shared_ptr<eng::VolumeFade> seekVolume(double v, double seconds);
+  std::shared_ptr<eng::VolumeFade> seekVolume(double v, double seconds, eng::Ease ease = eng::kDefaultEase);
   std::optional<bool> isPlaying() const;
   bool soundOn() const { return engine_ != nullptr; }
 

@@ -24,7 +24,10 @@
 #include "rigs/gameplay/tutorial.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
+#include "rigs/gameplay/cheat_texts.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/sound/sound_ambient.hpp"
+#include "scenes/gameplay/cheat_states.hpp"
 #include "scenes/gameplay/level_end.hpp"
 #include "scenes/gameplay/play_rules.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
@@ -51,6 +54,9 @@ const char* nameOf(Play p) {
     case Play::NextShot: return "NEXT_SHOT";
     case Play::End: return "END";
     case Play::Tutorial: return "TUTORIAL";
+    case Play::CheatMenu: return "CHEAT_MENU";
+    case Play::Spin: return "SPIN";
+    case Play::CheatRun: return "CHEAT_RUN";
   }
   return "?";
 }
@@ -229,8 +235,16 @@ bool inCannonFrame(const WeakScene& ws) {
     else if (s.playCamera)
       s.playCamera->update(s.worldLayer);
   } else if (touch && touch->up() && isCurrent(s)) {
-    // The cheat wheel comes with the cheat states; until then the button acts as in mode "off".
+    const auto hud = pointOn(s.hudLayer, touch->position());
+    const bool open = c.m->cheatPressed && s.definition.cheatMode != levels::CheatMode::Off && s.cheatButton &&
+                      s.cheatButton->inside(hud.x, hud.y);
     c.m->cheatPressed = false;
+    if (open) {
+      menu::logEvent(cheat::texts::kOpenCheat, cheat::eventData(s));
+      if (s.clickSound) s.clickSound->play();
+      c.m->go(Play::CheatMenu);
+      return false;
+    }
   }
   if (s.livingEnemies == 0) {
     recordWin(s);
@@ -545,13 +559,15 @@ std::string testLevelLine(const GameplayScene& s, bool won) {
          std::to_string(s.totalShots - left) + "/" + std::to_string(s.totalShots);
 }
 
-void PlayMachine::go(Play st, bool win) {
+void PlayMachine::go(Play st, bool win) { go(st, std::any(win)); }
+
+void PlayMachine::go(Play st, std::any argument) {
   auto s = scene_.lock();
   if (!s) return;
   state_ = st;
   trace.emplace_back(nameOf(st));
   ++s->playGeneration;  // a pending kill-wall move is dropped by any state change
-  machine_->goTo(states_[static_cast<std::size_t>(st)], {std::any(win)});
+  machine_->goTo(states_[static_cast<std::size_t>(st)], {std::move(argument)});
 }
 
 void PlayMachine::restart() {
@@ -674,8 +690,27 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   };
   for (const auto& b : bodies) {
     auto st = m->machine_->newState();
-    st->script(StateBody([b](const StateArgs& a) { return b(!a.empty() && std::any_cast<bool>(a[0])); }));
+    st->script(StateBody([b](const StateArgs& a) {
+      const bool* win = a.empty() ? nullptr : std::any_cast<bool>(&a[0]);
+      return b(win && *win);
+    }));
     m->states_.push_back(st);
+  }
+  // The cheat states (cheat_states.cpp), with their own arguments.
+  {
+    auto menuState = m->machine_->newState();
+    menuState->script(StateBody([ws](const StateArgs&) { return cheatMenuState(ws); }));
+    auto spin = m->machine_->newState();
+    spin->script(StateBody([ws](const StateArgs& a) {
+      const int* wheel = a.empty() ? nullptr : std::any_cast<int>(&a[0]);
+      return spinState(ws, wheel ? *wheel : 1);
+    }));
+    auto run = m->machine_->newState();
+    run->script(StateBody([ws](const StateArgs& a) {
+      const std::string* key = a.empty() ? nullptr : std::any_cast<std::string>(&a[0]);
+      return cheatRunState(ws, key ? *key : std::string());
+    }));
+    for (auto& st : {menuState, spin, run}) m->states_.push_back(st);
   }
   std::weak_ptr<PlayMachine> wm = m;
   if (s.wolfRig)

@@ -7,6 +7,7 @@
 // from physics callbacks and timers take effect for the bookkeeping at once. Delayed moves to END
 // are dropped by a restart made while they wait; a kill wall's move to NEXT_SHOT is dropped by any
 // state change (the scene's playGeneration).
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +25,14 @@ class Thread;
 
 class PlayMachine : public Element {
  public:
-  enum class Play { None, Start, InCannon, Aim, Fire, Flight, Settle, NextShot, End, Tutorial };
+  enum class Play { None, Start, InCannon, Aim, Fire, Flight, Settle, NextShot, End, Tutorial, CheatMenu, Spin, CheatRun };
   enum class Cue { Music, Pull, Shot, Crash, Return, Next, Quiet };
 
   PlayMachine();
 
   void go(Play state, bool win = false);
+  // A move with the state's argument: SPIN's wheel number (an int), CHEAT_RUN's cheat key (a string).
+  void go(Play state, std::any argument);
   void cue(Cue c);
   // Silences the cue voice (the level's end).
   void stopCueVoice();

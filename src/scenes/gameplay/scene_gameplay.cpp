@@ -8,6 +8,7 @@
 #include "code/error.hpp"
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
@@ -35,6 +36,7 @@
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/sound/sound_ambient.hpp"
+#include "scenes/gameplay/cheat_effects.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -167,8 +169,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.cheatButton->button->setClickEnabled(false);
   } else {
     s.cheatButton = makeSpriteButtonWithAnim(env);
-    s.cheatButton->flash->loadFlashFlipbookAnim(
+    const auto decks = s.cheatButton->flash->loadFlashFlipbookAnim(
         {{gameplay::texts::kGameplayFlipbook, 444, 448}, {gameplay::texts::kGameplayFlipbook, 497, 499}});
+    if (!decks.empty()) s.cheatButton->setDeck(decks.front());
     s.cheatButton->flash->setMode(eng::PlayMode::Loop);
     s.cheatButton->setColor(1, 1, 1, 1);
     s.cheatButton->flash->setAnimSpan(1, 5);
@@ -357,6 +360,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.messageText->setGroup(s.messageBox);
   }
   s.messageBox->setVisible(false);
+
+  // 28. The cheats' own set-up: what the effects share, and the effects unless cheats are off.
+  buildCheatEffects(s);
 
   // 29. The kill walls of a small level.
   std::weak_ptr<Scene> weak = s.selfScene();

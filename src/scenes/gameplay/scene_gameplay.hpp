@@ -16,6 +16,7 @@
 
 #include "code/elements/registry.hpp"
 #include "code/elements/scene.hpp"
+#include "engine/task.hpp"
 #include "lua/value.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/physics/boundaries.hpp"
@@ -32,6 +33,8 @@ class Prop;
 namespace game {
 
 class AmbientSoundPlayer;
+class CheatWheel;
+struct CheatKit;
 struct LevelResultRecord;
 class CameraAnchor;
 class Camera;
@@ -180,6 +183,18 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::shared_ptr<PauseMenu> pauseMenuRig;
   void restartFromPauseMenu() override;
   std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const override { return {levelName, difficulty}; }
+
+  // The cheats: the wheel, made at the first CHEAT_MENU and kept for the rest of the level
+  // (restarts included); the prices read from it (0, 0, 0 until it exists); the effects by cheat
+  // key, absent in a level whose cheat mode is "off"; what the effects share.
+  std::shared_ptr<CheatWheel> cheatWheel;
+  std::vector<int> wheelPrices{0, 0, 0};
+  using CheatEffect = std::function<eng::Task<>()>;
+  std::optional<std::map<std::string, CheatEffect>> cheatEffects;
+  std::shared_ptr<CheatKit> cheatKit;
+  // The power-up queue's addItem (the treasure cheat's prize; its count is queueItemCount above);
+  // unset while the level has no queue to ask.
+  std::function<std::shared_ptr<Sprite>(const std::string& kind)> queueAddItem;
 };
 
 // The scene's loader (the registry's "scene-gameplay").

@@ -1,6 +1,8 @@
 #include "shell/start/dev_switches.hpp"
 
 #include "code/error.hpp"
+#include "engine/log.hpp"
+#include "engine/number_text.hpp"
 #include "engine/io/files.hpp"
 #include "lua/runtime.hpp"
 #include "lua/value.hpp"
@@ -66,7 +68,29 @@ DevSwitches DevSwitches::fromTable(const lua::Value& t) {
 #undef B
 #undef N
 #undef S
-  if (const auto& v = t.field("FORCE_CHEAT"); v.isNumber()) s.FORCE_CHEAT = v.asNumber();
+  // FORCE_CHEAT names a cheat key, or gives its number in the order anvil, bomb, shot, lightning,
+  // death, treasure; any other value is reported and leaves the spins random.
+  if (const auto& v = t.field("FORCE_CHEAT"); !v.isNil()) {
+    static constexpr const char* kKeys[] = {"anvil", "bomb", "shot", "lightning", "death", "treasure"};
+    std::optional<std::string> key;
+    std::string shown;
+    if (v.isString()) {
+      shown = v.asString();
+      for (const char* k : kKeys)
+        if (shown == k) key = k;
+    } else if (v.isNumber()) {
+      const double n = v.asNumber();
+      shown = eng::numberText(n);
+      if (n >= 1 && n <= 6 && n == static_cast<int>(n)) key = kKeys[static_cast<int>(n) - 1];
+    } else {
+      shown = "a value of another kind";
+    }
+    if (key)
+      s.FORCE_CHEAT = key;
+    else
+      eng::logLine("WARNING: config.lua: FORCE_CHEAT is \"" + shown +
+                   "\", which names no cheat (anvil, bomb, shot, lightning, death or treasure); spins stay random");
+  }
   if (const auto& v = t.field("MANSION_CRUMBLE"); v.isString()) s.MANSION_CRUMBLE = v.asString();
   return s;
 }
