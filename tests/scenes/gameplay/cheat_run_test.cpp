@@ -24,6 +24,7 @@
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/cheat_texts.hpp"
 #include "rigs/gameplay/cheat_wheel.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
@@ -167,11 +168,13 @@ struct CheatScene : ::testing::Test {
     touch.queueTouch({eng::TouchEvent::Kind::Up, 1, x, y, 1});
     frames(2);
   }
-  // From the cannon to the offer: the cheat button pressed and released.
+  // From the cannon to the offer: the cheat button pressed and released, once the view is on the
+  // cannon and the queue's pulse is over (the machine takes no touch before).
   void openMenu() {
     ASSERT_TRUE(untilState(Play::InCannon));
     ASSERT_TRUE(until([&] { return s->playCamera->fitter->getFitDistance() < 15; }));
     frames(3);
+    ASSERT_TRUE(until([&] { return !s->queueRig || !s->queueRig->isPulsing(); }));
     tap(284, 270);
     ASSERT_TRUE(untilState(Play::CheatMenu, 10));
     frames(2);
