@@ -11,6 +11,7 @@
 #include "engine/log.hpp"
 #include "rigs/gameplay/cheat_texts.hpp"
 #include "rigs/gameplay/cheat_wheel.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
@@ -74,14 +75,16 @@ void playSound(const std::shared_ptr<Sound>& snd) {
   if (snd) snd->play();
 }
 
-// Busy on, the cheat button and the queue off (the queue comes with the power-up queue's rig).
+// Busy on, the cheat button and the queue off; and back.
 void lockPlay(GameplayScene& s) {
   s.busy = true;
   s.cheatSetClickEnabled(false);
+  if (s.queueRig) s.queueRig->setDisable(true);
 }
 void unlockPlay(GameplayScene& s) {
   s.busy = false;
   s.cheatSetClickEnabled(true);
+  if (s.queueRig) s.queueRig->setDisable(false);
 }
 
 GameState* gameState() { return menu::state(); }

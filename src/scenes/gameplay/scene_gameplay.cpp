@@ -253,6 +253,18 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   // 23. The power-up queue.
   s.queueRig = loadPowerUpQueue(env, {s.hudLayer, s.definition.queue, s.wolfRig});
   s.queue = powerUpQueueHandle(s.queueRig);
+  {
+    // The win's record and the treasure cheat ask the queue through these.
+    const std::weak_ptr<PowerUpQueue> q = s.queueRig;
+    s.queueItemCount = [q] {
+      auto queue = q.lock();
+      return queue ? queue->getItemCount() : 0;
+    };
+    s.queueAddItem = [q](const std::string& kind) -> std::shared_ptr<Sprite> {
+      auto queue = q.lock();
+      return queue ? queue->addItem(kind) : nullptr;
+    };
+  }
   env.setContentName("queue", s.queue);
 
   // 24. The pause button, then the pause menu; the button's clicks start disabled.

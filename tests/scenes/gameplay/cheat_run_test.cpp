@@ -336,17 +336,19 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
   shell.achievements = nullptr;
 }
 
-TEST_F(CheatScene, TreasureWithoutAQueueGivesCoins) {
+TEST_F(CheatScene, TreasureGivesAPowerUpWhileTheQueueHasRoom) {
   force("treasure");
   load();
+  const int before = s->queueRig->getItemCount();
   openMenu();
   buyAndRun();
+  const auto coins = store.gamestate->coins;
   ASSERT_TRUE(until([&] { return engine.clock().elapsed() > 0 && s->playMachine->state() == Play::CheatRun; }, 10));
   frames(90);
   picture("treasure");
   ASSERT_TRUE(untilState(Play::InCannon, 900));
-  EXPECT_GE(store.gamestate->coins, 800 + 100);
-  EXPECT_LE(store.gamestate->coins, 800 + 300);
+  EXPECT_EQ(s->queueRig->getItemCount(), before + 1);
+  EXPECT_EQ(store.gamestate->coins, coins);
 }
 
 TEST_F(CheatScene, TheSlotsOutcomeFollowsItsDraw) {

@@ -143,26 +143,27 @@ TEST_F(LevelEnd, AWonLevelRunsTheBreakdownAndSavesWhatTheLedgerCounts) {
   step(90);
   capture("success-popup-ready");
 
-  // Raw 1000 on easy, one shot left: 1250, a new best over 800. Coin score 1250: 13 steps, a coin
-  // every second one, 6 coins; the experience passes 5000 on the way from 4500 to 5750: level 2
+  // Raw 1000 on easy, one shot left: 1250; the fire power left in the queue adds 200 (the
+  // fixture's "portal" is no power): 1450, a new best over 800. Coin score 1450: 15 steps, a coin
+  // every second one, 7 coins; the experience passes 5000 on the way from 4500 to 5950: level 2
   // and 5 coins.
   const auto& w = *success().ledger;
-  EXPECT_EQ(w.finalScore, 1250);
-  EXPECT_EQ(w.conversionSteps, 13);
-  EXPECT_EQ(s->levelResult->score, 1250);
+  EXPECT_EQ(w.finalScore, 1450);
+  EXPECT_EQ(w.conversionSteps, 15);
+  EXPECT_EQ(s->levelResult->score, 1450);
   EXPECT_EQ(s->levelResult->shotsLeft, 1);
   const game::GameState g = saved();
-  EXPECT_EQ(g.coins, 111);
+  EXPECT_EQ(g.coins, 112);
   EXPECT_EQ(g.wolfLevel, 2);
-  EXPECT_EQ(g.totalScore.overall, 5750);
+  EXPECT_EQ(g.totalScore.overall, 5950);
   ASSERT_TRUE(g.worlds.count("forest"));
-  EXPECT_EQ(g.worlds.at("forest").nodes[1].highScore, 1250);
+  EXPECT_EQ(g.worlds.at("forest").nodes[1].highScore, 1450);
   EXPECT_EQ(g.worlds.at("forest").nodes[2].state, game::LEVEL_STATE_UNLOCKED);
   EXPECT_EQ(g.event, "rankup");
   EXPECT_EQ(g.levelsToAskForName, -1);
   EXPECT_EQ(wins, 1);
   EXPECT_EQ(success().messages.back(), "Your level is: 2 - <c:FF0>" + std::string(game::XPLEVEL_NAME[1]) + "<c>");
-  EXPECT_EQ(success().coinText->text(), "0111");
+  EXPECT_EQ(success().coinText->text(), "0112");
   const std::vector<std::string> rows = {"levelCompletetests/fixtures/levels/small-level.lua", "beat small-level",
                                          "levelUp" + std::string(game::XPLEVEL_NAME[0])};
   for (const auto& row : rows)
