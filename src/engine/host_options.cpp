@@ -43,6 +43,10 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--no-draw") {
+      // Headless and nothing drawn: the same game, for replays and searches.
+      o.headless = true;
+      o.draw = false;
     } else if (a == "--host") {
       if (!value(v)) return std::nullopt;
       if (!isKnownHost(v)) {

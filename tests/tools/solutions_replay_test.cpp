@@ -48,16 +48,21 @@ std::string firstResultLine(const fs::path& log) {
   return "(no result line)";
 }
 
-TEST(SolutionReplay, EveryCommittedSolutionStillWins) {
+// The solutions are split into shards of every eighth file, which CTest runs side by side.
+constexpr std::size_t kShards = 8;
+struct SolutionReplay : testing::TestWithParam<std::size_t> {};
+
+TEST_P(SolutionReplay, EveryCommittedSolutionStillWins) {
   const fs::path source = PELLOQUIN_SOURCE_DIR;
-  std::vector<fs::path> files;
+  std::vector<fs::path> all, files;
   if (fs::is_directory(source / "levels/solutions"))
     for (const auto& e : fs::directory_iterator(source / "levels/solutions"))
-      if (e.path().extension() == ".txt") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
+      if (e.path().extension() == ".txt") all.push_back(e.path());
+  std::sort(all.begin(), all.end());
+  for (std::size_t i = GetParam(); i < all.size(); i += kShards) files.push_back(all[i]);
   if (files.empty()) GTEST_SKIP() << "no solutions committed yet";
 
-  testsupport::TempDir tmp{"replay"};
+  testsupport::TempDir tmp{"replay-" + std::to_string(GetParam())};
   std::vector<std::string> failures;
   std::mutex m;
   std::atomic<std::size_t> next{0};
@@ -74,7 +79,7 @@ TEST(SolutionReplay, EveryCommittedSolutionStillWins) {
       const std::string want = "game-levels/" + files[i].stem().string() + ".lua";
       const fs::path dir = tmp.fsPath() / files[i].stem();
       autoplay::prepareWorkFolder(dir, source, {sol->level});
-      const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY + "' --headless --seed " +
+      const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY + "' --no-draw --seed " +
                               std::to_string(sol->seed) + " --input '" + files[i].string() + "' --frames " +
                               std::to_string(sol->wonAt + 240) + " > out.log 2>&1";
       const int rc = std::system(cmd.c_str());
@@ -85,7 +90,7 @@ TEST(SolutionReplay, EveryCommittedSolutionStillWins) {
         failures.push_back(files[i].filename().string() + ": " + line);
     }
   };
-  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u);
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < n; ++k) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
@@ -93,5 +98,7 @@ TEST(SolutionReplay, EveryCommittedSolutionStillWins) {
   std::printf("replayed %zu solutions in %.1f s on %u processes\n", files.size(), secs, n);
   for (const auto& f : failures) ADD_FAILURE() << "no longer wins: " << f;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SolutionReplay, testing::Range<std::size_t>(0, kShards));
 
 }  // namespace

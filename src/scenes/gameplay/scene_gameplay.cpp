@@ -423,6 +423,16 @@ void GameplayScene::setEffectLayer(std::string_view key, const std::shared_ptr<L
   particleTable.get(key)->setLayer(layer);
 }
 void GameplayScene::emitEffect(std::string_view key, double x, double y) { particleTable.get(key)->emit(x, y); }
+// The effect's emitters ride on the parent (the wolf's body) while it runs; none stops it.
+void GameplayScene::followEffect(std::string_view key, const std::shared_ptr<eng::Transform>& parent) {
+  const auto effect = particleTable.get(key);
+  if (parent) {
+    effect->setParent(parent);
+    effect->start();
+  } else {
+    effect->stop();
+  }
+}
 std::shared_ptr<ParticleSystem> GameplayScene::effectSystem(std::string_view key) {
   return particleTable.get(key)->getSystem();
 }

@@ -130,6 +130,7 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // GameplayLevel
   void setEffectLayer(std::string_view key, const std::shared_ptr<Layer>& layer) override;
+  void followEffect(std::string_view key, const std::shared_ptr<eng::Transform>& parent) override;
   void emitEffect(std::string_view key, double x, double y) override;
   void addScore(int points) override;
   std::shared_ptr<ParticleSystem> effectSystem(std::string_view key) override;
