@@ -480,7 +480,10 @@ std::string cannonFloat(const std::string& world) {
   return "cannon-float-forest";
 }
 
+tmxw::Map moonMap(const SmallSpec& s);
+
 tmxw::Map smallMap(const SmallSpec& s) {
+  if (s.name.find("moon-") != std::string::npos) return moonMap(s);
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
   std::string levelSeed = s.name;
@@ -648,6 +651,146 @@ tmxw::Map smallMap(const SmallSpec& s) {
                snap(plan.front().width + 128), snap(plan.front().height() + 128), {{"id", std::to_string(id)}});
   }
   (void)totalPigs;
+  return b.map;
+}
+
+// ---- the moon ----------------------------------------------------------------------------------
+
+// The moon's two sets (moon-1 to 17, new-moon-1 to 15) are one ladder each on the tall maps: the
+// ground runs low along the bottom, the cannon stands on its hill at the left, and the houses stand
+// on the ground or on mesas that rise high over it. Each rung makes one thing harder: an open hut
+// near the cannon first, then houses with walls, a second and a third house further away, mesas that
+// hide a house from flat shots, stronger blocks, armoured pigs, and fewer spare shots. From the
+// sixth rung a barrel of TNT stands at the foot of a walled house: the shot that finds it opens the
+// house.
+Materials moonMaterials(int n) {
+  Materials m;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.pig = "pig";
+  m.strongPig = n >= 10 ? "pig-armor" : "pig";
+  m.block = n <= 4 ? "crate-small" : n <= 10 ? "brick" : "crate-grate";
+  m.big = n <= 10 ? "crate-big" : "bigbrick";
+  m.roofTop = "triangle-wood-iso";
+  if (n >= 6) m.hazard = "barrel-tnt";
+  return m;
+}
+
+tmxw::Map moonMap(const SmallSpec& s) {
+  Rng rng(s.name);
+  const bool second = s.name.rfind("new-", 0) == 0;  // the new-moon set: its own silhouettes
+  const int n = s.level;
+  const int W = s.width ? s.width : 200, H = s.height;  // the new-moon maps: 200 by 64
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  const Materials mat = moonMaterials(n);
+  const int houses = n <= 3 ? 1 : n <= 8 ? 2 : 3;
+  // Templates by rung: open huts and stacks, then bridges and chapels, then walled forts and halls;
+  // the last house holds a second pig from the fifth rung on.
+  struct Pick {
+    Template t;
+    bool walled;
+  };
+  const std::vector<Pick> early = {{hut, false}, {stack, false}},
+                          middle = {{bridge, false}, {chapel, false}, {hut, false}, {fort, true}},
+                          late = {{fort, true}, {hall, true}, {bridge, false}};
+  const auto& pool = n <= 3 ? early : n <= 9 ? middle : late;
+  std::vector<House> plan;
+  std::vector<bool> walled;
+  int pigs = 0;
+  for (int k = 0; k < houses; ++k) {
+    const Pick& p = pool[static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size()) - 1))];
+    const int inside = n >= 5 && k == houses - 1 ? 2 : 1;
+    plan.push_back(p.t(mat, inside));
+    walled.push_back(p.walled);
+    for (const auto& piece : plan.back().pieces) pigs += piece.kind.rfind("pig", 0) == 0;
+  }
+
+  // The ground: the top row of every column. The base runs along the bottom; the hill carries the
+  // cannon; each house has a site of its own, on the base or on a mesa.
+  const int base = H - 6, hillEnd = 22, hill = base - 4;
+  std::vector<int> top(static_cast<std::size_t>(W), base);
+  for (int c = 0; c <= hillEnd; ++c) top[static_cast<std::size_t>(c)] = hill;
+  const int margin = 6;  // room at a site's left for the barrel
+  std::vector<int> widths;
+  int total = 0;
+  for (const auto& h : plan) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + margin + 2), total += widths.back();
+  const int gap = houses > 1 ? std::min(16, (W - 8 - 34 - total) / (houses - 1)) : 0;
+  int col = std::min(30 + 3 * n, W - 8 - total - gap * (houses - 1));
+  std::vector<double> houseLeft, houseGround;
+  for (int k = 0; k < houses; ++k) {
+    const bool mesa = n >= 4 && (second ? k % 2 == 0 : k % 2 == 1 || (n >= 12 && k == houses - 1));
+    const int rise = mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4)) : 0;
+    for (int c = col; c < col + widths[static_cast<std::size_t>(k)]; ++c) top[static_cast<std::size_t>(c)] = base - rise;
+    houseLeft.push_back((col + margin) * 16.0);
+    houseGround.push_back((base - rise) * 16.0);
+    col += widths[static_cast<std::size_t>(k)] + gap;
+  }
+
+  // Paint the terrain column by column; the rows of a column's cliff face take the end tiles.
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "city_terrain"));
+  auto setT = [&](int c, int r, int tile) {
+    if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
+  };
+  namespace tt = tl::terrain;
+  for (int c = 0; c < W; ++c) {
+    const int t = top[static_cast<std::size_t>(c)];
+    const int leftTop = c > 0 ? top[static_cast<std::size_t>(c - 1)] : t, rightTop = c + 1 < W ? top[static_cast<std::size_t>(c + 1)] : t;
+    for (int r = t; r < H; ++r) {
+      const bool leftEnd = leftTop > r, rightEnd = rightTop > r;  // open air beside this cell
+      const int depth = r - t;
+      int tile = depth == 0 ? tt::kSurface + (c * 7 + r) % tt::kVariants
+                 : depth == 1 ? tt::kFill + (c * 5) % tt::kVariants
+                              : tt::kDeep + (c * 3 + r) % tt::kVariants;
+      if (leftEnd) tile = depth == 0 ? tt::kSurfaceLeft : depth == 1 ? tt::kFillLeft : tt::kDeepLeft;
+      else if (rightEnd) tile = depth == 0 ? tt::kSurfaceRight : depth == 1 ? tt::kFillRight : tt::kDeepRight;
+      setT(c, r, tile);
+    }
+    if (t == base && c > hillEnd + 2 && rng.chance(0.06)) setT(c, t - 1, tt::kDecor + rng.range(0, tt::kVariants - 1));
+  }
+  // Collision: one box for every run of columns with the same top.
+  for (int c = 0; c < W;) {
+    int e = c;
+    while (e + 1 < W && top[static_cast<std::size_t>(e + 1)] == top[static_cast<std::size_t>(c)]) ++e;
+    const int t = top[static_cast<std::size_t>(c)];
+    b.object("collision", c * 16.0, t * 16.0, (e - c + 1) * 16.0, (H - t) * 16.0);
+    c = e + 1;
+  }
+
+  // The houses, and the barrel at the foot of the first walled one.
+  double highest = base * 16.0;
+  bool barrel = mat.hazard.empty();
+  for (int k = 0; k < houses; ++k) {
+    b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)], houseGround[static_cast<std::size_t>(k)]);
+    highest = std::min(highest, houseGround[static_cast<std::size_t>(k)] - plan[static_cast<std::size_t>(k)].height());
+    if (!barrel && walled[static_cast<std::size_t>(k)]) {
+      b.place(mat.hazard, houseLeft[static_cast<std::size_t>(k)] - 80, houseGround[static_cast<std::size_t>(k)]);
+      barrel = true;
+    }
+  }
+  // Spare shots shrink along the ladder: two over the pigs early, one later (a cannon holds five).
+  const int spare = n <= 5 ? 2 : 1;
+  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + spare, 3, 5));
+  // A gem high over the last house, a treasure chest every fifth rung near the far end.
+  b.object("gem-small", std::floor(houseLeft.back() / 16) * 16, std::max(0.0, std::floor((highest - 320) / 16) * 16), 64, 64);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 every house.
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  const double right = houseLeft.back() + plan.back().width + 96;
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(houseLeft.front() - 160), snap(highest - 160), snap(right - houseLeft.front() + 224),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
   return b.map;
 }
 
@@ -842,7 +985,7 @@ int main(int argc, char** argv) {
     for (int d = 0; d < 3; ++d)
       add({.name = "new-city-" + std::to_string(n) + "-" + diffs[d], .world = "city", .level = n, .difficulty = d});
   for (int n = 1; n <= 17; ++n) {
-    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = std::min(n, 15), .difficulty = 1};
+    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1};
     s.width = 200, s.height = 160, s.layout = Layout::Moon, s.terrainName = "terrain tiles";
     if (n == 1) s.layout = Layout::Moon1, s.terrainName = "Terrain Layer", s.apart = {"cave_terrain_tileset", "forest_terrain_tileset"};
     if (n == 2) s.layout = Layout::Moon2;
