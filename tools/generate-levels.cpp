@@ -274,6 +274,49 @@ const std::vector<std::pair<const char*, Template>> kTemplates = {
 // the pig below it); it waits for the physics to be tuned before levels use it.
 [[maybe_unused]] const Template kTower = tower;
 
+// ---- the cave's later levels ------------------------------------------------------------------
+
+// From level 8 on a cave level is two or three houses with one pig each, sheltered by the cave's
+// materials: crates on easy, ice on medium, ice with armoured pigs on hard. Easy, medium and hard
+// share the houses and the pigs' places; hard leaves one spare shot, easy two.
+struct LevelPlan {
+  Materials mat;
+  std::vector<House> houses;
+  bool walker = false;  // a pig patrolling between the first two houses
+  int shots = 3;        // of the start cannon, where the level's table leaves them open
+};
+
+std::optional<LevelPlan> cavePlan(int n, int d) {
+  if (n < 8) return std::nullopt;
+  LevelPlan p;
+  Materials& m = p.mat;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.roofTop = "triangle-wood-iso";
+  m.hazard = "barrel-tnt";
+  m.pig = "pig";
+  m.strongPig = d == 2 ? "pig-armor" : "pig";
+  m.block = d == 0 ? "crate-small" : "ice-small";
+  m.big = d == 0 ? "crate-big" : "ice-big";
+  // The houses of each level, left to right; level 13 puts a second pig on its ice hut on medium
+  // and hard, which give five shots to easy's three.
+  const std::vector<std::vector<Template>> levels = {
+      {hut, fort, iceHut},     // 8: a hut, a fort of blocks, the ice hut
+      {bridge, iceHut},        // 9: a pig on a bridge, the ice hut; a pig walks between them
+      {fort, stack, hut},      // 10
+      {chapel, iceHut, fort},  // 11
+      {iceHut, fort},          // 12: three shots for two houses
+      {hut, iceHut},           // 13
+      {stack, iceHut, hall},   // 14
+      {fort, hall, iceHut},    // 15
+  };
+  for (const Template& t : levels[static_cast<std::size_t>(n - 8)]) p.houses.push_back(t(m, 1));
+  if (n == 13 && d >= 1) p.houses[1] = iceHut(m, 2);
+  p.walker = n == 9;
+  p.shots = d == 2 ? 4 : 5;
+  return p;
+}
+
 // ---- tilesets ---------------------------------------------------------------------------------
 
 std::vector<std::pair<int, std::string>> kindsOf(const std::string& tileset, int tileSize, const std::set<int>& leaveOut = {}) {
@@ -448,7 +491,8 @@ tmxw::Map smallMap(const SmallSpec& s) {
   Rng rng(levelSeed);
   const int n = s.level;
   const int d = std::max(0, s.difficulty);
-  const int houses = n <= 3 ? 1 : n <= 9 ? 2 : 3;
+  const std::optional<LevelPlan> own = s.world == "cave" ? cavePlan(n, d) : std::nullopt;
+  const int houses = own ? static_cast<int>(own->houses.size()) : n <= 3 ? 1 : n <= 9 ? 2 : 3;
   const int W = s.width ? s.width : std::clamp(150 + 10 * n + 30 * houses, 175, 300);
   const int H = s.height;
   Builder b;
@@ -478,10 +522,11 @@ tmxw::Map smallMap(const SmallSpec& s) {
   };
   std::vector<Stretch> ground = {{0, hillEnd, hill}};
   // Houses go right of the cannon, each on a stretch of its own.
-  const Materials mat = materials(s.world, d, n);
+  const Materials mat = own ? own->mat : materials(s.world, d, n);
   std::vector<House> plan;
   std::vector<int> templ;
-  for (int k = 0; k < houses; ++k) {
+  for (int k = 0; k < houses && own; ++k) plan.push_back(own->houses[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < houses && !own; ++k) {
     int maxT = std::min<int>(kTemplates.size() - 1, 1 + n / 2);
     int t = rng.range(std::max(0, maxT - 3), maxT);
     templ.push_back(t);
@@ -553,7 +598,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   // Hazards beside the later houses: a barrel at the foot of the first one.
   if (!mat.hazard.empty() && houses >= 2) b.place(mat.hazard, houseLeft[0] - 64, base * 16.0);
   // Walking pigs on open ground between the houses from the middle of a world on.
-  if (n >= 6 && houses >= 2) {
+  if (own ? own->walker : n >= 6 && houses >= 2) {
     double from = houseLeft[0] + plan[0].width + 96, to = houseLeft[1] - 64;
     if (to - from >= 256) {
       auto [x, y] = b.place("pig", from, base * 16.0);
@@ -569,7 +614,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
     b.place("boar", houseLeft.back() + plan.back().width + 48, base * 16.0);
     ++totalPigs;
   }
-  int shots = s.startShots ? *s.startShots : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  int shots = s.startShots ? *s.startShots : own ? own->shots : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
   std::vector<std::pair<std::string, std::string>> cards;
   for (std::size_t k = 0; k < s.tutorials.size(); ++k) cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
   b.cannon(stand, 3 * 16.0, hill * 16.0, 1, shots, cards);
