@@ -872,7 +872,8 @@ struct ForestPlace {
 
 struct ForestLevel {
   std::vector<ForestPlace> places;
-  int spare[3];  // shots beyond the pigs, by difficulty
+  int spare[3];    // shots beyond the pigs, by difficulty
+  int shift = 3;   // cells the houses stand farther off at each step of difficulty
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -889,42 +890,44 @@ ForestLevel forestLevel(int n, int d) {
   switch (n) {
     case 2:  // one shed
       l.places = {{forestShed(k), 75}};
+      l.shift = 5;
       break;
     case 3:  // one bunker
       l.places = {{forestBunker(k, 2, 1), 80}};
       break;
-    case 4:  // a bunker, and a shed on a mound behind it
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 115, 4}};
+    case 4:  // a bunker, and a second on a mound behind a low wall
+      l.places = {{forestBunker(k, 2, 1), 88}, {forestWall(k, 1), 118}, {forestBunker(k, 2, 1), 130, 4}};
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
       break;
-    case 6:  // a wall before a shed, and a far bunker on a mound
-      l.places = {{forestWall(k, 3), 80}, {forestShed(k), 90}, {forestBunker(k, 2, 1), 130, 3}};
+    case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
+      l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
       break;
-    case 7:  // a bunker, and a shed high on a mound behind it
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 120, 5}};
+    case 7:  // a tall bunker, a wall, a bunker on a mound
+      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 1), 125, 3}};
       break;
-    case 8:  // a bunker of two behind a wall
-      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 105}};
+    case 8:  // a tall bunker, a wall, a bunker of two
+      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       break;
-    case 9:  // a bunker, a wall, a tall bunker on a mound
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 3, 1), 125, 3}};
+    case 9:  // two tall bunkers, each behind its wall, the far one on a mound
+      l.places = {{forestWall(k, 1), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+                  {forestBunker(k, 3, 1), 130, 3}};
       break;
-    case 10:  // two bunkers, a wall between
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+    case 10:  // two bunkers, each behind its wall
+      l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
       break;
-    case 11:  // a wall before a bunker of two: the bombs blast through, an arc drops over
-      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 110}};
+    case 11:  // a low wall before a bunker of two, a tall bunker far off
+      l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
-    case 12:  // a wall before a bunker of two on a mound
-      l.places = {{forestWall(k, 2), 85}, {forestBunker(k, 2, 2), 100, 4}};
+    case 12:  // a bunker, then a wall before a bunker of two on a mound
+      l.places = {{forestBunker(k, 2, 1), 70}, {forestWall(k, 2), 105}, {forestBunker(k, 2, 2), 120, 4}};
       break;
-    case 13:  // a bunker, a wall, a tall bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
+    case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
       break;
     case 14:  // two walled bunkers: two pigs in the near one, one in the far
-      l.places = {{forestWall(k, 3), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
       break;
     default:  // the castle: a wall, a bunker of two on a mound, a far shed
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
@@ -935,7 +938,8 @@ ForestLevel forestLevel(int n, int d) {
 
 tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
-  const ForestLevel lv = forestLevel(n, d);
+  ForestLevel lv = forestLevel(n, d);
+  for (auto& p : lv.places) p.col += lv.shift * d;  // harder: the same houses a little farther off
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
