@@ -506,9 +506,11 @@ std::string cannonFloat(const std::string& world) {
 }
 
 tmxw::Map moonMap(const SmallSpec& s);
+tmxw::Map cityMap(const SmallSpec& s);
 
 tmxw::Map smallMap(const SmallSpec& s) {
   if (s.name.find("moon-") != std::string::npos) return moonMap(s);
+  if (s.world == "city" && s.level >= 4) return cityMap(s);  // the city's plans, below
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
   std::string levelSeed = s.name;
@@ -1008,6 +1010,214 @@ tmxw::Map forestMap(const SmallSpec& s) {
 bool forestDesigned(const SmallSpec& s) {
   return s.world == "forest" && s.name.rfind("new-forest-", 0) == 0 && s.level >= 2 && s.difficulty >= 0 &&
          s.tutorials.empty();
+}
+
+// ---- the city's own levels ----------------------------------------------------------------------
+//
+// From its fourth level on the city is laid out from a plan per level, not drawn at random: the
+// city's steel never gives, so each house shows its way in. A barrel of TNT at a steel bunker's
+// door, a steel well open to a lob, a girder shelf walled with blocks on the cannon's side, a pig
+// high on steel stilts. Easy, medium and hard of a level share the plan; harder puts stronger
+// blocks where the shot must land, a guard before the barrel, armoured pigs that need two blasts
+// (so the bunker and the well then hold a second barrel) and fewer spare shots.
+
+namespace city {
+
+const char* const kGirderShort = "girder-vertical-short";  // 32 x 192
+const char* const kGirderTall = "girder-vertical-long";    // 32 x 384
+const char* const kBeamLong = "girder-horizontal-long";    // 384 x 32
+const char* const kBeamShort = "girder-horizontal-short";  // 192 x 32
+const char* const kBarrel = "barrel-tnt";
+
+// What one difficulty puts in the key places of a level's plan.
+struct Tier {
+  std::string wall;   // the blocks a shot breaks to reach a pig
+  std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
+  std::string pig;    // the pig that the plan shelters
+  bool armoured() const { return pig == "pig-armor"; }
+};
+
+Tier tier(int level, int d) {
+  const char* walls[] = {"crate-small", "brick", "crate-grate"};
+  const char* guards[] = {"", "crate-small", "crate-grate"};
+  const bool armour = (d == 2 && level >= 6) || (d == 1 && level >= 10);
+  return {walls[d], guards[d], armour ? "pig-armor" : "pig"};
+}
+
+// A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
+House bunker(const Tier& t) {
+  House h;
+  const double x0 = t.guard.empty() ? 0 : 64, fx = x0 + 64;
+  if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
+  h.pieces.push_back({kBarrel, x0, 0});
+  h.pieces.push_back({kGirderShort, fx, 0});
+  h.pieces.push_back({kGirderShort, fx + 352, 0});
+  h.pieces.push_back({kBeamLong, fx, 192});
+  h.pieces.push_back({t.pig, fx + 160, 0});
+  if (t.armoured()) h.pieces.push_back({kBarrel, fx + 32, 0});  // the second blast, set off by the first
+  h.pieces.push_back({"brick", fx + 64, 224});
+  h.pieces.push_back({"brick", fx + 256, 224});
+  h.width = fx + 384;
+  return h;
+}
+
+// Two tall steel walls with no roof: a lob drops in on the pig or on the barrel beside it.
+House well(const Tier& t) {
+  House h;
+  h.width = 384;
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
+  if (t.armoured()) h.pieces.push_back({kBarrel, 272, 64});
+  return h;
+}
+
+// A girder shelf: steel on the far side and on top, blocks on the cannon's side with a pig just
+// behind them, and one on the roof between two blocks. Its pigs are plain: the wall is the idea.
+House shelf(const Tier& t) {
+  House h;
+  h.width = 384;
+  h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
+              {"pig", 96, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
+  return h;
+}
+
+// A pig high on steel stilts between two blocks.
+House stilts(const Tier& t) {
+  House h;
+  h.width = 192;
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
+              {t.wall, 128, 416}};
+  return h;
+}
+
+// A row of barrels before a bunker whose own barrel is guarded: the first one, out in the open,
+// sets off the rest.
+House chain(const Tier& t) {
+  House h = bunker(t);
+  for (auto& p : h.pieces) p.x += 448;
+  h.pieces.insert(h.pieces.begin(), {{kBarrel, 0, 0}, {kBarrel, 192, 0}, {kBarrel, 384, 0}});  // each in the last's blast
+  h.width += 448;
+  return h;
+}
+
+enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain };
+
+struct LevelPlan {
+  std::vector<Plan> houses;
+  std::vector<int> plinths;  // rows of raised ground under each house (0: the street)
+};
+
+// Levels 4 to 15: the bunker's barrel, the well, the shelf and the stilts arrive one at a time,
+// then come together.
+const LevelPlan kPlans[16] = {
+    {}, {}, {}, {},
+    {{Hut, Bunker}, {0, 0}},            // 4: TNT at the door
+    {{Stack, Well}, {0, 0}},            // 5: the well wants a lob
+    {{Shelf, Hut}, {0, 2}},             // 6: the shelf's weak side
+    {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
+    {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
+    {{Well, Shelf}, {0, 3}},            // 9
+    {{Bunker, Stilts, Hut}, {0, 0, 2}}, // 10
+    {{Shelf, Chain}, {2, 0}},           // 11
+    {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
+    {{Shelf, Stilts, Well}, {0, 3, 0}}, // 13
+    {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
+    {{Chain, Shelf, Well}, {0, 0, 3}},  // 15
+};
+
+House build(Plan p, const Tier& t, const Materials& m) {
+  switch (p) {
+    case Hut: return hut(m, 1);
+    case Stack: return stack(m, 1);
+    case Fort: return fort(m, 1);
+    case Bunker: return bunker(t);
+    case Well: return well(t);
+    case Shelf: return shelf(t);
+    case Stilts: return stilts(t);
+    case Chain: return chain(t);
+  }
+  return {};
+}
+
+}  // namespace city
+
+tmxw::Map cityMap(const SmallSpec& s) {
+  const int n = s.level, d = std::max(0, s.difficulty);
+  const city::LevelPlan& plan = city::kPlans[n];
+  const city::Tier t = city::tier(n, d);
+  const Materials m = materials("city", d, n);
+  std::vector<House> houses;
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m));
+  const int count = static_cast<int>(houses.size());
+  const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  // The street: one level of ground, the cannon's block at the left and a raised block under some
+  // houses, each a stretch of ground with its collision box.
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "city_terrain"));
+  namespace tt = tl::terrain;
+  auto stretch = [&](int c0, int c1, int top, bool raised) {
+    for (int c = c0; c <= c1; ++c)
+      for (int r = top; r < H; ++r) {
+        const int row = std::min(r - top, 2);  // surface, fill, deep
+        int tile = (row == 0 ? tt::kSurface : row == 1 ? tt::kFill : tt::kDeep) + (c * 7 + r * 3) % tt::kVariants;
+        if (raised && (c == c0 || c == c1)) tile = (row == 0 ? tt::kSurfaceLeft : row == 1 ? tt::kFillLeft : tt::kDeepLeft) + (c == c1);
+        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
+      }
+    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
+  };
+  const int base = H - 6, hill = base - 4, hillEnd = 26;
+  std::vector<int> widths;
+  int sum = 0;
+  for (const auto& h : houses) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 4), sum += widths.back();
+  // Houses stand close together within easy reach; the street beyond leaves room to fall.
+  const int gap = std::clamp((W - hillEnd - 10 - sum) / (count + 1), 8, 14);
+  std::vector<int> lefts;  // columns where each house's raised block (or place) begins
+  int c = hillEnd + 1 + gap;
+  for (int k = 0; k < count; ++k) lefts.push_back(c), c += widths[static_cast<std::size_t>(k)] + gap;
+  // Ground from left to right: the hill, then street and plinths in turn.
+  stretch(0, hillEnd, hill, true);
+  int from = hillEnd + 1;
+  for (int k = 0; k < count; ++k) {
+    const int rows = plan.plinths[static_cast<std::size_t>(k)];
+    if (!rows) continue;
+    const int c0 = lefts[static_cast<std::size_t>(k)], c1 = c0 + widths[static_cast<std::size_t>(k)] - 1;
+    if (c0 > from) stretch(from, c0 - 1, base, false);
+    stretch(c0, c1, base - rows, true);
+    from = c1 + 1;
+  }
+  if (from < W) stretch(from, W - 1, base, false);
+
+  double highest = base * 16.0;
+  for (int k = 0; k < count; ++k) {
+    const double ground = (base - plan.plinths[static_cast<std::size_t>(k)]) * 16.0;
+    const double left = (lefts[static_cast<std::size_t>(k)] + 2) * 16.0;
+    b.house(houses[static_cast<std::size_t>(k)], left, ground);
+    highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
+  }
+  // The boar guards the last house of the last level, out on the street.
+  if (n == 15) b.place("boar", (lefts.back() + widths.back()) * 16.0 + 48, base * 16.0);
+  const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
+  const double firstLeft = (lefts.front() + 2) * 16.0;
+  const double lastRight = (lefts.back() + widths.back()) * 16.0 + 96;
+  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", (lefts.back() + 2) * 16.0, (base - 30) * 16.0, 64, 64);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(firstLeft - 64), snap(highest - 160), snap(lastRight - firstLeft + 128),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
+  return b.map;
 }
 
 // ---- the mansion maps -------------------------------------------------------------------------
