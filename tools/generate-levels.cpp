@@ -274,46 +274,70 @@ const std::vector<std::pair<const char*, Template>> kTemplates = {
 // the pig below it); it waits for the physics to be tuned before levels use it.
 [[maybe_unused]] const Template kTower = tower;
 
-// ---- the cave's later levels ------------------------------------------------------------------
+// ---- the cave's levels -------------------------------------------------------------------------
 
-// From level 8 on a cave level is two or three houses with one pig each, sheltered by the cave's
-// materials: crates on easy, ice on medium, ice with armoured pigs on hard. Easy, medium and hard
-// share the houses and the pigs' places; hard leaves one spare shot, easy two.
+// The cave's bunker: a pig between two big blocks under a roof, a block on the roof that falls on
+// it when the roof goes; with more pigs, one on top.
+House iceBunker(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.big, 0, 0}, {m.big, 256, 0}, {m.roof, 0, 128}, {m.pig, 160, 0}, {m.block, 160, 161}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 225});
+  return h;
+}
+
+// Each cave level from the second is a few houses with one or two pigs each. The world brings its
+// things one at a time: ice sheets that shatter at a touch (levels 2 to 4), a barrel of TNT (5), a
+// walking pig (6), then houses of blocks, the barrel again from level 10, and bunkers of big blocks
+// from level 12 on. Easy builds in
+// crates, medium and hard in ice, whose blocks a hit cracks before it breaks them; hard also arms
+// the pigs in forts and halls (from level 8) and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs' places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
   bool walker = false;  // a pig patrolling between the first two houses
-  int shots = 3;        // of the start cannon, where the level's table leaves them open
+  int shots[3] = {5, 5, 4};  // of the start cannon by difficulty, where the level's table leaves them open
+  int maxGap = 1000;         // cells between houses at most, to keep a far house in the wolf's reach
 };
 
 std::optional<LevelPlan> cavePlan(int n, int d) {
-  if (n < 8) return std::nullopt;
+  if (n < 2) return std::nullopt;
   LevelPlan p;
   Materials& m = p.mat;
   m.post = "vertical-short-plank";
-  m.roof = "horizontal-long-plank";
+  m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
   m.roofTop = "triangle-wood-iso";
-  m.hazard = "barrel-tnt";
+  m.hazard = n == 5 || n >= 10 ? "barrel-tnt" : "";
   m.pig = "pig";
-  m.strongPig = d == 2 ? "pig-armor" : "pig";
-  m.block = d == 0 ? "crate-small" : "ice-small";
-  m.big = d == 0 ? "crate-big" : "ice-big";
-  // The houses of each level, left to right; level 13 puts a second pig on its ice hut on medium
-  // and hard, which give five shots to easy's three.
-  const std::vector<std::vector<Template>> levels = {
-      {hut, fort, iceHut},     // 8: a hut, a fort of blocks, the ice hut
-      {bridge, iceHut},        // 9: a pig on a bridge, the ice hut; a pig walks between them
-      {fort, stack, hut},      // 10
-      {chapel, iceHut, fort},  // 11
-      {iceHut, fort},          // 12: three shots for two houses
-      {hut, iceHut},           // 13
-      {stack, iceHut, hall},   // 14
-      {fort, hall, iceHut},    // 15
+  m.strongPig = d == 2 && n >= 8 ? "pig-armor" : "pig";
+  const bool crates = d == 0 && n >= 5;
+  m.block = crates ? "crate-small" : "ice-small";
+  m.big = crates ? "crate-big" : "ice-big";
+  struct Row {
+    std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
+    int shots[3];
   };
-  for (const Template& t : levels[static_cast<std::size_t>(n - 8)]) p.houses.push_back(t(m, 1));
-  if (n == 13 && d >= 1) p.houses[1] = iceHut(m, 2);
-  p.walker = n == 9;
-  p.shots = d == 2 ? 4 : 5;
+  const Row rows[] = {
+      {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
+      {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
+      {{{iceHut, 2}, {stack, 1}}, {4, 4, 3}},         // 4
+      {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
+      {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
+      {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
+      {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
+      {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
+      {{{fort, 1}, {stack, 1}, {hut, 1}}, {5, 5, 4}},   // 10
+      {{{chapel, 1}, {iceHut, 1}, {fort, 1}}, {5, 5, 4}},  // 11
+      {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: easy's one pig fewer for its three shots
+      {{{stack, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},  // 14
+      {{{fort, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},   // 15
+  };
+  const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, n == 13 && d == 0 ? 1 : pigs));
+  p.walker = n == 6 || n == 9;
+  if (n == 13) p.maxGap = 40;
+  std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
   return p;
 }
 
@@ -539,6 +563,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   int c = hillEnd + 1;
   const int room = W - c - 12;
   int gap = std::max(8, (room - 26 * houses) / (houses + 1));
+  if (own) gap = std::min(gap, own->maxGap);
   int totalPigs = 0;
   for (int k = 0; k < houses; ++k) {
     int flatStart = c;
@@ -614,7 +639,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
     b.place("boar", houseLeft.back() + plan.back().width + 48, base * 16.0);
     ++totalPigs;
   }
-  int shots = s.startShots ? *s.startShots : own ? own->shots : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  int shots = s.startShots ? *s.startShots : own ? own->shots[d] : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
   std::vector<std::pair<std::string, std::string>> cards;
   for (std::size_t k = 0; k < s.tutorials.size(); ++k) cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
   b.cannon(stand, 3 * 16.0, hill * 16.0, 1, shots, cards);
