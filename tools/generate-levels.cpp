@@ -897,8 +897,8 @@ ForestLevel forestLevel(int n, int d) {
     case 3:  // one bunker
       l.places = {{forestBunker(k, 2, 1), 80}};
       break;
-    case 4:  // a bunker, and a second on a mound behind a low wall
-      l.places = {{forestBunker(k, 2, 1), 88}, {forestWall(k, 1), 118}, {forestBunker(k, 2, 1), 130, 4}};
+    case 4:  // a bunker farther off
+      l.places = {{forestBunker(k, 2, 1), 100}};
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
@@ -906,14 +906,14 @@ ForestLevel forestLevel(int n, int d) {
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
       break;
-    case 7:  // a tall bunker, a wall, a bunker on a mound
-      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 1), 125, 3}};
+    case 7:  // a tall bunker behind a tall wall, a wall, a bunker
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
       break;
-    case 8:  // a tall bunker, a wall, a bunker of two
-      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+    case 8:  // a tall bunker behind a wall, a wall, a bunker of two
+      l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
-      l.places = {{forestWall(k, 1), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+      l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
       break;
     case 10:  // two bunkers, each behind its wall
@@ -923,7 +923,7 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 70}, {forestWall(k, 2), 105}, {forestBunker(k, 2, 2), 120, 4}};
+      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
@@ -931,8 +931,8 @@ ForestLevel forestLevel(int n, int d) {
     case 14:  // two walled bunkers: two pigs in the near one, one in the far
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
       break;
-    default:  // the castle: a wall, a bunker of two on a mound, a far shed
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
+    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
       break;
   }
   return l;
@@ -941,7 +941,8 @@ ForestLevel forestLevel(int n, int d) {
 tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
-  for (auto& p : lv.places) p.col += lv.shift * d;  // harder: the same houses a little farther off
+  // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
+  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
@@ -1002,7 +1003,7 @@ tmxw::Map forestMap(const SmallSpec& s) {
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   const double left = lv.places.front().col * 16.0 - 64;
   b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
-  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left), snap(base * 16.0 - highest + 160),
            {{"id", "2"}});
   return b.map;
 }
