@@ -329,12 +329,12 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
       {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},   // 10: a row of forts
       {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
-      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: easy's one pig fewer for its three shots
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
       {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
       {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
-  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, n == 13 && d == 0 ? 1 : pigs));
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 40;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
