@@ -288,10 +288,12 @@ House iceBunker(const Materials& m, int pigs) {
 
 // Each cave level from the second is a few houses with one or two pigs each. The world brings its
 // things one at a time: ice sheets that shatter at a touch (levels 2 to 4), a barrel of TNT (5), a
-// walking pig (6), then houses of blocks, the barrel again from level 10, and bunkers of big blocks
-// from level 12 on. Easy builds in
-// crates, medium and hard in ice, whose blocks a hit cracks before it breaks them; hard also arms
-// the pigs in forts and halls (from level 8) and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs' places and silhouette.
+// walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
+// again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
+// and crates on medium and hard, which the wolf breaks through without moving the house (measured:
+// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
+// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
+// places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
@@ -307,12 +309,11 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   m.post = "vertical-short-plank";
   m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
   m.roofTop = "triangle-wood-iso";
-  m.hazard = n == 5 || n >= 10 ? "barrel-tnt" : "";
+  m.hazard = n == 5 || n == 12 ? "barrel-tnt" : "";
   m.pig = "pig";
   m.strongPig = d == 2 && n >= 8 ? "pig-armor" : "pig";
-  const bool crates = d == 0 && n >= 5;
-  m.block = crates ? "crate-small" : "ice-small";
-  m.big = crates ? "crate-big" : "ice-big";
+  m.block = d >= 1 && n >= 5 ? "crate-small" : "ice-small";
+  m.big = "ice-big";
   struct Row {
     std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
     int shots[3];
@@ -320,21 +321,21 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   const Row rows[] = {
       {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
       {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
-      {{{iceHut, 2}, {stack, 1}}, {4, 4, 3}},         // 4
+      {{{hut, 1}, {iceHut, 2}}, {4, 4, 3}},           // 4
       {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
       {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
       {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
       {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
       {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
-      {{{fort, 1}, {stack, 1}, {hut, 1}}, {5, 5, 4}},   // 10
-      {{{chapel, 1}, {iceHut, 1}, {fort, 1}}, {5, 5, 4}},  // 11
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},   // 10: a row of forts
+      {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
-      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: easy's one pig fewer for its three shots
-      {{{stack, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},  // 14
-      {{{fort, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},   // 15
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
+      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
-  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, n == 13 && d == 0 ? 1 : pigs));
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 40;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
