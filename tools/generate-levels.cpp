@@ -890,8 +890,9 @@ Materials moonMaterials(int n) {
   return m;
 }
 
-// Levels whose first draw the search could not win with plain shots: the draws to skip.
-const std::map<std::string, int> kMoonRedraws = {{"moon-17", 2}, {"new-moon-10", 1}};
+// Levels whose first draws the search could not win with plain shots, or that too many first shots
+// of its grid opened, breaking the ladder: the draws to skip.
+const std::map<std::string, int> kMoonRedraws = {{"moon-6", 2}, {"moon-9", 1}, {"moon-14", 1}, {"moon-17", 2}, {"new-moon-10", 1}};
 
 tmxw::Map moonMap(const SmallSpec& s) {
   Rng rng(s.name);
