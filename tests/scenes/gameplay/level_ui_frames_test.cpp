@@ -91,16 +91,18 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
     settings << "analytics_base_url = \"" << server.url("/api/v1/") << "\"\n"
              << "analytics_api_key = \"abcd\"\nanalytics_api_secret = \"00000000\"\n";
   }
-  const std::string path = "game-levels/new-forest-7-hard.lua";
+  const std::string path = "game-levels/forest-mansion-straw.lua";  // a house full of pigs
   playOnly(path);
   ASSERT_TRUE(start("android"));
   dynamic_cast<eng::FakeAppSession&>(*game->platform().session).startSession(false);  // analytics on
   bool threePigs = false;
+  std::size_t enemies = 0;
   run([&]() -> eng::Task<> {
     auto inCannon = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
     if (!co_await until(inCannon, 2400)) co_return;
     auto& state = *game->store().gamestate;
     state.currentPlayerUniqueID = "p7";  // a player the cloud knows gets the achievement sent
+    enemies = level()->enemies.size();
     int killed = 0;
     for (const auto& e : level()->enemies)
       if (auto pig = std::dynamic_pointer_cast<game::Pig>(e); pig && killed < 3) {
@@ -111,6 +113,7 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
     threePigs = state.threePigs;
     co_await until([&] { return !server.requests().empty(); }, 600);
   });
+  ASSERT_GE(enemies, 3u) << path << " has too few enemies for this test";
   EXPECT_TRUE(threePigs);
 
   const auto rows = testsupport::analyticsRows(tmp.path());
@@ -122,7 +125,7 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
   const auto begin = row("levelBegin");
   ASSERT_EQ(begin.name, "levelBegin");
   EXPECT_EQ(begin.data.value("whichLevel", ""), path);
-  EXPECT_EQ(row("begin new-forest-7-hard").name, "begin new-forest-7-hard");
+  EXPECT_EQ(row("begin forest-mansion-straw").name, "begin forest-mansion-straw");
 
   bool reported = false;
   for (const auto& r : server.requests())
