@@ -91,19 +91,20 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
     settings << "analytics_base_url = \"" << server.url("/api/v1/") << "\"\n"
              << "analytics_api_key = \"abcd\"\nanalytics_api_secret = \"00000000\"\n";
   }
-  const std::string path = "game-levels/forest-mansion-straw.lua";  // a house full of pigs
+  // A mansion: many pigs, whatever its houses become.
+  const std::string name = "forest-mansion-straw", path = "game-levels/" + name + ".lua";
   playOnly(path);
   ASSERT_TRUE(start("android"));
   dynamic_cast<eng::FakeAppSession&>(*game->platform().session).startSession(false);  // analytics on
   bool threePigs = false;
-  std::size_t enemies = 0;
+  int pigs = 0;
   run([&]() -> eng::Task<> {
     auto inCannon = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
     if (!co_await until(inCannon, 2400)) co_return;
     auto& state = *game->store().gamestate;
     state.currentPlayerUniqueID = "p7";  // a player the cloud knows gets the achievement sent
-    enemies = level()->enemies.size();
     int killed = 0;
+    for (const auto& e : level()->enemies) pigs += std::dynamic_pointer_cast<game::Pig>(e) != nullptr;
     for (const auto& e : level()->enemies)
       if (auto pig = std::dynamic_pointer_cast<game::Pig>(e); pig && killed < 3) {
         pig->death();
@@ -113,7 +114,7 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
     threePigs = state.threePigs;
     co_await until([&] { return !server.requests().empty(); }, 600);
   });
-  ASSERT_GE(enemies, 3u) << path << " has too few enemies for this test";
+  ASSERT_GE(pigs, 3) << path << " holds " << pigs << " pigs, not three: pick a level that does";
   EXPECT_TRUE(threePigs);
 
   const auto rows = testsupport::analyticsRows(tmp.path());
@@ -125,7 +126,7 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
   const auto begin = row("levelBegin");
   ASSERT_EQ(begin.name, "levelBegin");
   EXPECT_EQ(begin.data.value("whichLevel", ""), path);
-  EXPECT_EQ(row("begin forest-mansion-straw").name, "begin forest-mansion-straw");
+  EXPECT_EQ(row("begin " + name).name, "begin " + name);
 
   bool reported = false;
   for (const auto& r : server.requests())
