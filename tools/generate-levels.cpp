@@ -938,8 +938,9 @@ ForestLevel forestLevel(int n, int d) {
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
       break;
-    case 14:  // two walled bunkers: two pigs in the near one, one in the far
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+    case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
+                  {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
       break;
     default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
