@@ -337,7 +337,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
-  if (n == 13) p.maxGap = 40;
+  if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
   return p;
 }
