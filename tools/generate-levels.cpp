@@ -291,9 +291,9 @@ House iceBunker(const Materials& m, int pigs) {
 // walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
 // again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
 // and crates on medium and hard, which the wolf breaks through without moving the house (measured:
-// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
-// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
-// places and silhouette.
+// fewer first shots kill in crate houses); from level 8 hard also arms the pig in each fort and the
+// one on a bunker, and from level 12 roofs the bunkers with beams that do not break. The three
+// difficulties share houses, pigs' places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
