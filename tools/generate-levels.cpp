@@ -898,8 +898,8 @@ ForestLevel forestLevel(int n, int d) {
     case 3:  // one bunker
       l.places = {{forestBunker(k, 2, 1), 80}};
       break;
-    case 4:  // a bunker, and a second on a mound behind a low wall
-      l.places = {{forestBunker(k, 2, 1), 88}, {forestWall(k, 1), 118}, {forestBunker(k, 2, 1), 130, 4}};
+    case 4:  // a bunker farther off
+      l.places = {{forestBunker(k, 2, 1), 100}};
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
@@ -907,14 +907,14 @@ ForestLevel forestLevel(int n, int d) {
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
       break;
-    case 7:  // a tall bunker, a wall, a bunker on a mound
-      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 1), 125, 3}};
+    case 7:  // a tall bunker behind a tall wall, a wall, a bunker
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
       break;
-    case 8:  // a tall bunker, a wall, a bunker of two
-      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+    case 8:  // a tall bunker behind a wall, a wall, a bunker of two
+      l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
-      l.places = {{forestWall(k, 1), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+      l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
       break;
     case 10:  // two bunkers, each behind its wall
@@ -924,7 +924,7 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 70}, {forestWall(k, 2), 105}, {forestBunker(k, 2, 2), 120, 4}};
+      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
@@ -932,8 +932,8 @@ ForestLevel forestLevel(int n, int d) {
     case 14:  // two walled bunkers: two pigs in the near one, one in the far
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
       break;
-    default:  // the castle: a wall, a bunker of two on a mound, a far shed
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
+    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
       break;
   }
   return l;
@@ -942,7 +942,8 @@ ForestLevel forestLevel(int n, int d) {
 tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
-  for (auto& p : lv.places) p.col += lv.shift * d;  // harder: the same houses a little farther off
+  // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
+  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
@@ -1003,7 +1004,7 @@ tmxw::Map forestMap(const SmallSpec& s) {
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   const double left = lv.places.front().col * 16.0 - 64;
   b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
-  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left), snap(base * 16.0 - highest + 160),
            {{"id", "2"}});
   return b.map;
 }
@@ -1050,6 +1051,7 @@ House bunker(const Tier& t) {
   House h;
   const double x0 = t.guard.empty() ? 0 : 64, fx = x0 + 64;
   if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
+  if (t.guard == "crate-grate") h.pieces.push_back({t.guard, 0, 64});  // on hard the guard hides the barrel from a flat shot
   h.pieces.push_back({kBarrel, x0, 0});
   h.pieces.push_back({kGirderShort, fx, 0});
   h.pieces.push_back({kGirderShort, fx + 352, 0});
@@ -1090,17 +1092,27 @@ House stilts(const Tier& t) {
   return h;
 }
 
-// A row of barrels before a bunker whose own barrel is guarded: the first one, out in the open,
-// sets off the rest.
-House chain(const Tier& t) {
+// A row of barrels out in the open before a bunker whose own barrel is guarded: any of them sets
+// off the rest, each standing in the last one's blast. Two on easy, one on harder levels.
+House chain(const Tier& t, int d) {
   House h = bunker(t);
-  for (auto& p : h.pieces) p.x += 448;
-  h.pieces.insert(h.pieces.begin(), {{kBarrel, 0, 0}, {kBarrel, 192, 0}, {kBarrel, 384, 0}});  // each in the last's blast
-  h.width += 448;
+  const int barrels = d == 0 ? 2 : 1;
+  for (auto& p : h.pieces) p.x += 192.0 * barrels + 64;
+  for (int k = barrels - 1; k >= 0; --k) h.pieces.insert(h.pieces.begin(), {kBarrel, 192.0 * k, 0});
+  h.width += 192.0 * barrels + 64;
   return h;
 }
 
-enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain };
+// The boar's pen: a barrel before it and steel behind, so a blast or a shot drives it into the
+// girder (the boar dies of a hard knock, never of the wolf's touch).
+House pen() {
+  House h;
+  h.width = 208;
+  h.pieces = {{kBarrel, 0, 0}, {"boar", 64, 0}, {kGirderShort, 176, 0}};
+  return h;
+}
+
+enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain, Pen };
 
 struct LevelPlan {
   std::vector<Plan> houses;
@@ -1117,15 +1129,15 @@ const LevelPlan kPlans[16] = {
     {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
     {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
     {{Well, Shelf}, {0, 3}},            // 9
-    {{Bunker, Stilts, Hut}, {0, 0, 2}}, // 10
+    {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
     {{Shelf, Chain}, {2, 0}},           // 11
     {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
     {{Shelf, Stilts, Well}, {0, 3, 0}}, // 13
     {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
-    {{Chain, Shelf, Well}, {0, 0, 3}},  // 15
+    {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
 };
 
-House build(Plan p, const Tier& t, const Materials& m) {
+House build(Plan p, const Tier& t, const Materials& m, int d) {
   switch (p) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
@@ -1134,7 +1146,8 @@ House build(Plan p, const Tier& t, const Materials& m) {
     case Well: return well(t);
     case Shelf: return shelf(t);
     case Stilts: return stilts(t);
-    case Chain: return chain(t);
+    case Chain: return chain(t, d);
+    case Pen: return pen();
   }
   return {};
 }
@@ -1145,9 +1158,10 @@ tmxw::Map cityMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   const city::LevelPlan& plan = city::kPlans[n];
   const city::Tier t = city::tier(n, d);
-  const Materials m = materials("city", d, n);
+  Materials m = materials("city", d, n);
+  if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
-  for (auto p : plan.houses) houses.push_back(city::build(p, t, m));
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, d));
   const int count = static_cast<int>(houses.size());
   const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
   Builder b;
@@ -1203,8 +1217,6 @@ tmxw::Map cityMap(const SmallSpec& s) {
     b.house(houses[static_cast<std::size_t>(k)], left, ground);
     highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
   }
-  // The boar guards the last house of the last level, out on the street.
-  if (n == 15) b.place("boar", (lefts.back() + widths.back()) * 16.0 + 48, base * 16.0);
   const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
   b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
   const double firstLeft = (lefts.front() + 2) * 16.0;
