@@ -291,9 +291,9 @@ House iceBunker(const Materials& m, int pigs) {
 // walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
 // again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
 // and crates on medium and hard, which the wolf breaks through without moving the house (measured:
-// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
-// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
-// places and silhouette.
+// fewer first shots kill in crate houses); from level 8 hard also arms the pig in each fort and the
+// one on a bunker, and from level 12 roofs the bunkers with beams that do not break. The three
+// difficulties share houses, pigs' places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
@@ -337,7 +337,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
-  if (n == 13) p.maxGap = 40;
+  if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
   return p;
 }
