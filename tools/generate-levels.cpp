@@ -10,6 +10,7 @@
 // material in the same places, fewer spare shots): easy, medium and hard of one level share their
 // terrain, their houses and their pigs' places.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -273,46 +274,71 @@ const std::vector<std::pair<const char*, Template>> kTemplates = {
 // the pig below it); it waits for the physics to be tuned before levels use it.
 [[maybe_unused]] const Template kTower = tower;
 
-// ---- the cave's later levels ------------------------------------------------------------------
+// ---- the cave's levels -------------------------------------------------------------------------
 
-// From level 8 on a cave level is two or three houses with one pig each, sheltered by the cave's
-// materials: crates on easy, ice on medium, ice with armoured pigs on hard. Easy, medium and hard
-// share the houses and the pigs' places; hard leaves one spare shot, easy two.
+// The cave's bunker: a pig between two big blocks under a roof, a block on the roof that falls on
+// it when the roof goes; with more pigs, one on top.
+House iceBunker(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.big, 0, 0}, {m.big, 256, 0}, {m.roof, 0, 128}, {m.pig, 160, 0}, {m.block, 160, 161}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 225});
+  return h;
+}
+
+// Each cave level from the second is a few houses with one or two pigs each. The world brings its
+// things one at a time: ice sheets that shatter at a touch (levels 2 to 4), a barrel of TNT (5), a
+// walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
+// again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
+// and crates on medium and hard, which the wolf breaks through without moving the house (measured:
+// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
+// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
+// places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
   bool walker = false;  // a pig patrolling between the first two houses
-  int shots = 3;        // of the start cannon, where the level's table leaves them open
+  int shots[3] = {5, 5, 4};  // of the start cannon by difficulty, where the level's table leaves them open
+  int maxGap = 1000;         // cells between houses at most, to keep a far house in the wolf's reach
 };
 
 std::optional<LevelPlan> cavePlan(int n, int d) {
-  if (n < 8) return std::nullopt;
+  if (n < 2) return std::nullopt;
   LevelPlan p;
   Materials& m = p.mat;
   m.post = "vertical-short-plank";
-  m.roof = "horizontal-long-plank";
+  m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
   m.roofTop = "triangle-wood-iso";
-  m.hazard = "barrel-tnt";
+  m.hazard = n == 5 || n == 12 ? "barrel-tnt" : "";
   m.pig = "pig";
-  m.strongPig = d == 2 ? "pig-armor" : "pig";
-  m.block = d == 0 ? "crate-small" : "ice-small";
-  m.big = d == 0 ? "crate-big" : "ice-big";
-  // The houses of each level, left to right; level 13 puts a second pig on its ice hut on medium
-  // and hard, which give five shots to easy's three.
-  const std::vector<std::vector<Template>> levels = {
-      {hut, fort, iceHut},     // 8: a hut, a fort of blocks, the ice hut
-      {bridge, iceHut},        // 9: a pig on a bridge, the ice hut; a pig walks between them
-      {fort, stack, hut},      // 10
-      {chapel, iceHut, fort},  // 11
-      {iceHut, fort},          // 12: three shots for two houses
-      {hut, iceHut},           // 13
-      {stack, iceHut, hall},   // 14
-      {fort, hall, iceHut},    // 15
+  m.strongPig = d == 2 && n >= 8 ? "pig-armor" : "pig";
+  m.block = d >= 1 && n >= 5 ? "crate-small" : "ice-small";
+  m.big = "ice-big";
+  struct Row {
+    std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
+    int shots[3];
   };
-  for (const Template& t : levels[static_cast<std::size_t>(n - 8)]) p.houses.push_back(t(m, 1));
-  if (n == 13 && d >= 1) p.houses[1] = iceHut(m, 2);
-  p.walker = n == 9;
-  p.shots = d == 2 ? 4 : 5;
+  const Row rows[] = {
+      {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
+      {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
+      {{{hut, 1}, {iceHut, 2}}, {4, 4, 3}},           // 4
+      {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
+      {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
+      {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
+      {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
+      {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},   // 10: a row of forts
+      {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
+      {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
+      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
+  };
+  const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
+  p.walker = n == 6 || n == 9;
+  if (n == 13) p.maxGap = 40;
+  std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
   return p;
 }
 
@@ -480,9 +506,11 @@ std::string cannonFloat(const std::string& world) {
   return "cannon-float-forest";
 }
 
+tmxw::Map moonMap(const SmallSpec& s);
 tmxw::Map cityMap(const SmallSpec& s);
 
 tmxw::Map smallMap(const SmallSpec& s) {
+  if (s.name.find("moon-") != std::string::npos) return moonMap(s);
   if (s.world == "city" && s.level >= 4) return cityMap(s);  // the city's plans, below
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
@@ -541,6 +569,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   int c = hillEnd + 1;
   const int room = W - c - 12;
   int gap = std::max(8, (room - 26 * houses) / (houses + 1));
+  if (own) gap = std::min(gap, own->maxGap);
   int totalPigs = 0;
   for (int k = 0; k < houses; ++k) {
     int flatStart = c;
@@ -616,7 +645,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
     b.place("boar", houseLeft.back() + plan.back().width + 48, base * 16.0);
     ++totalPigs;
   }
-  int shots = s.startShots ? *s.startShots : own ? own->shots : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  int shots = s.startShots ? *s.startShots : own ? own->shots[d] : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
   std::vector<std::pair<std::string, std::string>> cards;
   for (std::size_t k = 0; k < s.tutorials.size(); ++k) cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
   b.cannon(stand, 3 * 16.0, hill * 16.0, 1, shots, cards);
@@ -652,6 +681,337 @@ tmxw::Map smallMap(const SmallSpec& s) {
   }
   (void)totalPigs;
   return b.map;
+}
+
+// ---- the moon ----------------------------------------------------------------------------------
+
+// The moon's two sets (moon-1 to 17, new-moon-1 to 15) are one ladder each on the tall maps: the
+// ground runs low along the bottom, the cannon stands on its hill at the left, and the houses stand
+// on the ground or on mesas that rise high over it. Each rung makes one thing harder: an open hut
+// near the cannon first, then houses with walls, a second and a third house further away, mesas that
+// hide a house from flat shots, stronger blocks, armoured pigs, and fewer spare shots. From the
+// sixth rung a barrel of TNT stands at the foot of a walled house: the shot that finds it opens the
+// house.
+Materials moonMaterials(int n) {
+  Materials m;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.pig = "pig";
+  m.strongPig = n >= 10 ? "pig-armor" : "pig";
+  m.block = n <= 4 ? "crate-small" : n <= 10 ? "brick" : "crate-grate";
+  m.big = n <= 10 ? "crate-big" : "bigbrick";
+  m.roofTop = "triangle-wood-iso";
+  if (n >= 6) m.hazard = "barrel-tnt";
+  return m;
+}
+
+tmxw::Map moonMap(const SmallSpec& s) {
+  Rng rng(s.name);
+  const bool second = s.name.rfind("new-", 0) == 0;  // the new-moon set: its own silhouettes
+  const int n = s.level;
+  const int W = s.width ? s.width : 200, H = s.height;  // the new-moon maps: 200 by 64
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  const Materials mat = moonMaterials(n);
+  const int houses = n <= 3 ? 1 : n <= 8 ? 2 : 3;
+  // Templates by rung: open huts and stacks, then bridges and chapels, then walled forts and halls;
+  // the last house holds a second pig from the fifth rung on.
+  struct Pick {
+    Template t;
+    bool walled;
+  };
+  const std::vector<Pick> early = {{hut, false}, {stack, false}},
+                          middle = {{bridge, false}, {chapel, false}, {hut, false}, {fort, true}},
+                          late = {{fort, true}, {hall, true}, {bridge, false}};
+  const auto& pool = n <= 3 ? early : n <= 9 ? middle : late;
+  std::vector<House> plan;
+  std::vector<bool> walled;
+  int pigs = 0;
+  for (int k = 0; k < houses; ++k) {
+    const Pick& p = pool[static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size()) - 1))];
+    const int inside = n >= 5 && k == houses - 1 ? 2 : 1;
+    plan.push_back(p.t(mat, inside));
+    walled.push_back(p.walled);
+    for (const auto& piece : plan.back().pieces) pigs += piece.kind.rfind("pig", 0) == 0;
+  }
+
+  // The ground: the top row of every column. The base runs along the bottom; the hill carries the
+  // cannon; each house has a site of its own, on the base or on a mesa.
+  const int base = H - 6, hillEnd = 22, hill = base - 4;
+  std::vector<int> top(static_cast<std::size_t>(W), base);
+  for (int c = 0; c <= hillEnd; ++c) top[static_cast<std::size_t>(c)] = hill;
+  const int margin = 6;  // room at a site's left for the barrel
+  std::vector<int> widths;
+  int total = 0;
+  for (const auto& h : plan) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + margin + 2), total += widths.back();
+  const int gap = houses > 1 ? std::min(16, (W - 8 - 34 - total) / (houses - 1)) : 0;
+  int col = std::min(30 + 3 * n, W - 8 - total - gap * (houses - 1));
+  std::vector<double> houseLeft, houseGround;
+  for (int k = 0; k < houses; ++k) {
+    const bool mesa = n >= 4 && (second ? k % 2 == 0 : k % 2 == 1 || (n >= 12 && k == houses - 1));
+    const int rise = mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4)) : 0;
+    for (int c = col; c < col + widths[static_cast<std::size_t>(k)]; ++c) top[static_cast<std::size_t>(c)] = base - rise;
+    houseLeft.push_back((col + margin) * 16.0);
+    houseGround.push_back((base - rise) * 16.0);
+    col += widths[static_cast<std::size_t>(k)] + gap;
+  }
+
+  // Paint the terrain column by column; the rows of a column's cliff face take the end tiles.
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "city_terrain"));
+  auto setT = [&](int c, int r, int tile) {
+    if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
+  };
+  namespace tt = tl::terrain;
+  for (int c = 0; c < W; ++c) {
+    const int t = top[static_cast<std::size_t>(c)];
+    const int leftTop = c > 0 ? top[static_cast<std::size_t>(c - 1)] : t, rightTop = c + 1 < W ? top[static_cast<std::size_t>(c + 1)] : t;
+    for (int r = t; r < H; ++r) {
+      const bool leftEnd = leftTop > r, rightEnd = rightTop > r;  // open air beside this cell
+      const int depth = r - t;
+      int tile = depth == 0 ? tt::kSurface + (c * 7 + r) % tt::kVariants
+                 : depth == 1 ? tt::kFill + (c * 5) % tt::kVariants
+                              : tt::kDeep + (c * 3 + r) % tt::kVariants;
+      if (leftEnd) tile = depth == 0 ? tt::kSurfaceLeft : depth == 1 ? tt::kFillLeft : tt::kDeepLeft;
+      else if (rightEnd) tile = depth == 0 ? tt::kSurfaceRight : depth == 1 ? tt::kFillRight : tt::kDeepRight;
+      setT(c, r, tile);
+    }
+    if (t == base && c > hillEnd + 2 && rng.chance(0.06)) setT(c, t - 1, tt::kDecor + rng.range(0, tt::kVariants - 1));
+  }
+  // Collision: one box for every run of columns with the same top.
+  for (int c = 0; c < W;) {
+    int e = c;
+    while (e + 1 < W && top[static_cast<std::size_t>(e + 1)] == top[static_cast<std::size_t>(c)]) ++e;
+    const int t = top[static_cast<std::size_t>(c)];
+    b.object("collision", c * 16.0, t * 16.0, (e - c + 1) * 16.0, (H - t) * 16.0);
+    c = e + 1;
+  }
+
+  // The houses, and the barrel at the foot of the first walled one.
+  double highest = base * 16.0;
+  bool barrel = mat.hazard.empty();
+  for (int k = 0; k < houses; ++k) {
+    b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)], houseGround[static_cast<std::size_t>(k)]);
+    highest = std::min(highest, houseGround[static_cast<std::size_t>(k)] - plan[static_cast<std::size_t>(k)].height());
+    if (!barrel && walled[static_cast<std::size_t>(k)]) {
+      b.place(mat.hazard, houseLeft[static_cast<std::size_t>(k)] - 80, houseGround[static_cast<std::size_t>(k)]);
+      barrel = true;
+    }
+  }
+  // Spare shots shrink along the ladder: two over the pigs early, one later (a cannon holds five).
+  const int spare = n <= 5 ? 2 : 1;
+  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + spare, 3, 5));
+  // A gem high over the last house, a treasure chest every fifth rung near the far end.
+  b.object("gem-small", std::floor(houseLeft.back() / 16) * 16, std::max(0.0, std::floor((highest - 320) / 16) * 16), 64, 64);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 every house.
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  const double right = houseLeft.back() + plan.back().width + 96;
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(houseLeft.front() - 160), snap(highest - 160), snap(right - houseLeft.front() + 224),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
+  return b.map;
+}
+
+// ---- the forest's levels ----------------------------------------------------------------------
+// The forest's numbered levels are laid out one by one from a table: one idea a level, a flat
+// field with the cannon on its hill, houses of straw and wood (brick closes the world) with their
+// pigs inside, so a good arc opens them and a flat shot mostly does not. Easy, medium and hard
+// share the field and the houses; harder puts stronger material in the walls and leaves fewer
+// spare shots.
+
+struct ForestKit {
+  std::string wall, guard, post, roof, shortRoof, pig, innerPig;
+};
+
+// The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
+// Medium puts the next material in the guard walls before the houses, hard in every wall; the
+// last levels of hard put armour on the pigs inside.
+ForestKit forestKit(int level, int d) {
+  const char* blocks[] = {"straw-small", "crate-small", "brick"};
+  const int tier = (level - 1) / 5;
+  ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
+              "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
+  if (d == 2 && level >= 13) k.innerPig = "pig-armor";
+  return k;
+}
+
+// A short roof on two posts, a pig under it and a block on the roof.
+House forestShed(const ForestKit& k) {
+  House h;
+  h.width = 192;
+  h.pieces = {{k.post, 0, 0}, {k.post, 159, 0}, {k.shortRoof, 0, 192}, {k.innerPig, 64, 0}, {k.wall, 64, 225}};
+  return h;
+}
+
+// Walls of blocks `rows` high either side of one or two pigs, a long roof across, a wooden
+// triangle on the roof.
+House forestBunker(const ForestKit& k, int rows, int pigs) {
+  House h;
+  h.width = 384;
+  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.wall, 0, 64.0 * r}), h.pieces.push_back({k.wall, 320, 64.0 * r});
+  h.pieces.push_back({k.roof, 0, 64.0 * rows});
+  h.pieces.push_back({k.innerPig, pigs >= 2 ? 96.0 : 160.0, 0});
+  if (pigs >= 2) h.pieces.push_back({k.innerPig, 224, 0});
+  h.pieces.push_back({"triangle-wood-iso", 96, 64.0 * rows + 33});
+  return h;
+}
+
+struct ForestPlace {
+  House house;
+  int col;        // the house's left edge, in cells
+  int mound = 0;  // cells of raised ground under it
+};
+
+struct ForestLevel {
+  std::vector<ForestPlace> places;
+  int spare[3];    // shots beyond the pigs, by difficulty
+  int shift = 3;   // cells the houses stand farther off at each step of difficulty
+};
+
+// A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
+House forestWall(const ForestKit& k, int rows) {
+  House h;
+  h.width = 64;
+  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.guard, 0, 64.0 * r});
+  return h;
+}
+
+ForestLevel forestLevel(int n, int d) {
+  const ForestKit k = forestKit(n, d);
+  ForestLevel l{{}, {2, 1, 0}};
+  switch (n) {
+    case 2:  // one shed
+      l.places = {{forestShed(k), 75}};
+      l.shift = 5;
+      break;
+    case 3:  // one bunker
+      l.places = {{forestBunker(k, 2, 1), 80}};
+      break;
+    case 4:  // a bunker farther off
+      l.places = {{forestBunker(k, 2, 1), 100}};
+      break;
+    case 5:  // a bunker of two
+      l.places = {{forestBunker(k, 2, 2), 95}};
+      break;
+    case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
+      l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
+      break;
+    case 7:  // a tall bunker behind a tall wall, a wall, a bunker
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
+      break;
+    case 8:  // a tall bunker behind a wall, a wall, a bunker of two
+      l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+      break;
+    case 9:  // two tall bunkers, each behind its wall, the far one on a mound
+      l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+                  {forestBunker(k, 3, 1), 130, 3}};
+      break;
+    case 10:  // two bunkers, each behind its wall
+      l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      break;
+    case 11:  // a low wall before a bunker of two, a tall bunker far off
+      l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
+      break;
+    case 12:  // a bunker, then a wall before a bunker of two on a mound
+      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
+      break;
+    case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
+      break;
+    case 14:  // two walled bunkers: two pigs in the near one, one in the far
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+      break;
+    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
+      break;
+  }
+  return l;
+}
+
+tmxw::Map forestMap(const SmallSpec& s) {
+  const int n = s.level, d = std::max(0, s.difficulty);
+  ForestLevel lv = forestLevel(n, d);
+  // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
+  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
+  int right = 0;
+  for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
+  const int W = std::max(175, right + 40), H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "forest_terrain_tileset"));
+
+  // Ground: the base, the cannon's hill and a mound under each raised house; each a column range
+  // with its top row, drawn and given one collision box.
+  const int base = H - 6, hill = base - 4, hillEnd = 25;
+  std::vector<std::array<int, 3>> ground = {{0, hillEnd, hill}};
+  int c = hillEnd + 1;
+  for (const auto& p : lv.places) {
+    if (!p.mound) continue;
+    const int w = static_cast<int>(std::ceil(p.house.width / 16)) + 4;
+    ground.push_back({c, p.col - 3, base});
+    ground.push_back({p.col - 2, p.col - 3 + w, base - p.mound});
+    c = p.col - 2 + w;
+  }
+  ground.push_back({c, W - 1, base});
+  for (const auto& [c0, c1, top] : ground) {
+    for (int col = c0; col <= c1; ++col)
+      for (int r = top; r < H; ++r) {
+        const int depth = r - top;
+        const bool raised = top < base, l = raised && col == c0, rt = raised && col == c1;
+        int tile = depth == 0 ? (l ? tl::terrain::kSurfaceLeft : rt ? tl::terrain::kSurfaceRight : tl::terrain::kSurface + col % 8)
+                   : depth == 1 ? (l ? tl::terrain::kFillLeft : rt ? tl::terrain::kFillRight : tl::terrain::kFill + col * 5 % 8)
+                                : (l ? tl::terrain::kDeepLeft : rt ? tl::terrain::kDeepRight : tl::terrain::kDeep + (col * 3 + r) % 8);
+        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + col] = tg + tile;
+      }
+    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
+  }
+
+  int pigs = 0;
+  double highest = base * 16.0;
+  for (const auto& p : lv.places) {
+    const double groundY = (base - p.mound) * 16.0;
+    b.house(p.house, p.col * 16.0, groundY);
+    highest = std::min(highest, groundY - p.house.height());
+    for (const auto& piece : p.house.pieces) pigs += piece.kind.rfind("pig", 0) == 0;
+  }
+  b.cannon("cannon-stand-forest", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + lv.spare[d], 1, 5));
+  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 192, 64, 64);
+  // The forest's one secret exit (node 10 plays level 9): on easy, a star high over the last house.
+  if (n == 9 && d == 0) b.place("secret", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 256);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 14) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 the houses.
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  const double left = lv.places.front().col * 16.0 - 64;
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left), snap(base * 16.0 - highest + 160),
+           {{"id", "2"}});
+  return b.map;
+}
+
+bool forestDesigned(const SmallSpec& s) {
+  return s.world == "forest" && s.name.rfind("new-forest-", 0) == 0 && s.level >= 2 && s.difficulty >= 0 &&
+         s.tutorials.empty();
 }
 
 // ---- the city's own levels ----------------------------------------------------------------------
@@ -1064,7 +1424,7 @@ int main(int argc, char** argv) {
     for (int d = 0; d < 3; ++d)
       add({.name = "new-city-" + std::to_string(n) + "-" + diffs[d], .world = "city", .level = n, .difficulty = d});
   for (int n = 1; n <= 17; ++n) {
-    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = std::min(n, 15), .difficulty = 1};
+    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1};
     s.width = 200, s.height = 160, s.layout = Layout::Moon, s.terrainName = "terrain tiles";
     if (n == 1) s.layout = Layout::Moon1, s.terrainName = "Terrain Layer", s.apart = {"cave_terrain_tileset", "forest_terrain_tileset"};
     if (n == 2) s.layout = Layout::Moon2;
@@ -1102,7 +1462,7 @@ int main(int argc, char** argv) {
   int written = 0;
   for (const auto& s : small) {
     if (!only.empty() && !only.count(s.name)) continue;
-    write(root + "/levels/small/" + s.name + ".tmx", smallMap(s).text());
+    write(root + "/levels/small/" + s.name + ".tmx", (forestDesigned(s) ? forestMap(s) : smallMap(s)).text());
     ++written;
   }
   for (const auto& m : mansions) {

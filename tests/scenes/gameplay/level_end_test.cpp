@@ -2,8 +2,8 @@
 // save read back holds the ledger's numbers; NEXT, REPLAY and the store of the success popup; the
 // failure popup's NEXT and REPLAY. The analytics rows are read from the event database.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
+#include "code/elements/element.hpp"
 #include "code/elements/layer_element.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
@@ -21,6 +21,7 @@
 #include "shell/scene_events.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
 #include "shell/worlds/world_definition.hpp"
+#include "support/analytics_rows.hpp"
 #include "support/gameplay_fixture.hpp"
 #include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
@@ -109,17 +110,7 @@ struct LevelEnd : testsupport::GameplayFixture {
     std::filesystem::create_directories("out");
     eng::savePng(win->readPixels(), "out/" + name + ".png");
   }
-  std::vector<std::string> analytics() {
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    sqlite3_open((dir.path() + "/apsalar.sqlite3").c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM events ORDER BY rowid", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-  }
+  std::vector<std::string> analytics() { return testsupport::analyticsNames(dir.path()); }
   bool logged(const std::string& name) {
     const auto rows = analytics();
     return std::find(rows.begin(), rows.end(), name) != rows.end();
@@ -217,6 +208,29 @@ TEST_F(LevelEnd, NextLeavesReplayRestartsAndTheStoreComesBackWithTheBalance) {
   tapOn(*success().next);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN);
   EXPECT_TRUE(logged("winToOW"));
+}
+
+// A restart rebuilds the pigs, the pickups, the queue's icons and the titles; what they replace
+// leaves the level, so restarts from the pause menu and retries after a lost shot, however many,
+// keep the level's elements to one number.
+TEST_F(LevelEnd, RestartsKeepTheLevelsElementsToOneCount) {
+  load("tests/fixtures/levels/three-pig-level.lua");
+  std::vector<std::size_t> counts;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(until(Play::InCannon));
+    step(5);
+    counts.push_back(game::Element::liveTotal());
+    s->restartFromPauseMenu();
+  }
+  for (int round = 0; round < 3; ++round) {
+    loseWithTheShot();
+    step(30);
+    tapOn(*failure().replay);
+    ASSERT_TRUE(until(Play::InCannon));
+    step(5);
+    counts.push_back(game::Element::liveTotal());
+  }
+  EXPECT_EQ(counts, std::vector<std::size_t>(counts.size(), counts.front()));
 }
 
 TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {
