@@ -1053,7 +1053,7 @@ Tier tier(int level, int d) {
   const char* walls[] = {"crate-small", "brick", "crate-grate"};
   const char* guards[] = {"", "crate-small", "crate-grate"};
   const bool armour = (d == 2 && level >= 6) || (d == 1 && level >= 10);
-  return {walls[d], guards[d], armour ? "pig-armor" : "pig"};
+  return {walls[d], d == 0 && level >= 7 ? guards[1] : guards[d], armour ? "pig-armor" : "pig"};
 }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
@@ -1103,10 +1103,10 @@ House stilts(const Tier& t) {
 }
 
 // A row of barrels out in the open before a bunker whose own barrel is guarded: any of them sets
-// off the rest, each standing in the last one's blast. Two on easy, one on harder levels.
-House chain(const Tier& t, int d) {
+// off the rest, each standing in the last one's blast. Two where the chain first comes, one later.
+House chain(const Tier& t, int level) {
   House h = bunker(t);
-  const int barrels = d == 0 ? 2 : 1;
+  const int barrels = level <= 7 ? 2 : 1;
   for (auto& p : h.pieces) p.x += 192.0 * barrels + 64;
   for (int k = barrels - 1; k >= 0; --k) h.pieces.insert(h.pieces.begin(), {kBarrel, 192.0 * k, 0});
   h.width += 192.0 * barrels + 64;
@@ -1133,11 +1133,11 @@ struct LevelPlan {
 // then come together.
 const LevelPlan kPlans[16] = {
     {}, {}, {}, {},
-    {{Hut, Bunker}, {0, 0}},            // 4: TNT at the door
-    {{Stack, Well}, {0, 0}},            // 5: the well wants a lob
-    {{Shelf, Hut}, {0, 2}},             // 6: the shelf's weak side
+    {{Fort, Bunker}, {0, 0}},           // 4: TNT at the door
+    {{Well, Stack}, {0, 2}},            // 5: the well wants a lob
+    {{Shelf, Fort}, {0, 2}},            // 6: the shelf's weak side
     {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
-    {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
+    {{Bunker, Stilts}, {0, 0}},         // 8: high on stilts
     {{Well, Shelf}, {0, 3}},            // 9
     {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
     {{Shelf, Chain}, {2, 0}},           // 11
@@ -1147,7 +1147,7 @@ const LevelPlan kPlans[16] = {
     {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
 };
 
-House build(Plan p, const Tier& t, const Materials& m, int d) {
+House build(Plan p, const Tier& t, const Materials& m, int level) {
   switch (p) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
@@ -1156,7 +1156,7 @@ House build(Plan p, const Tier& t, const Materials& m, int d) {
     case Well: return well(t);
     case Shelf: return shelf(t);
     case Stilts: return stilts(t);
-    case Chain: return chain(t, d);
+    case Chain: return chain(t, level);
     case Pen: return pen();
   }
   return {};
@@ -1171,7 +1171,7 @@ tmxw::Map cityMap(const SmallSpec& s) {
   Materials m = materials("city", d, n);
   if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
-  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, d));
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, n));
   const int count = static_cast<int>(houses.size());
   const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
   Builder b;
