@@ -92,6 +92,7 @@ struct ProbeReport {
   int living = 0;
   int score = 0;
   std::uint64_t frame = 0;  // the frame it stopped at
+  int cannon = -1;          // the cannon the wolf waits in then (its place in the scene's list)
 };
 
 struct BranchReport {
@@ -142,6 +143,7 @@ struct Searcher {
   Result result;
   bool firstDecision = true;
   std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
+  std::vector<int> visited;                       // cannons the wolf has waited in on this branch
 
   std::shared_ptr<game::GameplayScene> scene() const {
     auto cur = game->context().nav ? game->context().nav->currentScene() : nullptr;
@@ -175,6 +177,12 @@ struct Searcher {
     f << scriptText(all, comments);
   }
 };
+
+// The current cannon's place in the scene's list of cannons (-1: none).
+int cannonIndex(const game::GameplayScene& s) {
+  const auto it = std::find(s.cannons.begin(), s.cannons.end(), s.currentCannon);
+  return it == s.cannons.end() ? -1 : static_cast<int>(it - s.cannons.begin());
+}
 
 // The view has come to the cannon and the queue's pulse is over: the play machine takes touches.
 bool framed(const game::GameplayScene& s) {
@@ -221,8 +229,10 @@ std::vector<eng::ScriptedInput> touchesFor(const game::GameplayScene& s, const G
   const auto plunger = cannon->plunger->getWorldLoc();
   double sum = 0;
   int n = 0;
-  for (const auto& e : s.enemies) {
-    if (auto* sp = dynamic_cast<game::Sprite*>(&e->element())) {
+  for (std::size_t i = 0; i < s.enemies.size(); ++i) {
+    // Only the living: a dead pig's picture stays wherever it was parked.
+    if (i < s.deathMarks.size() && s.deathMarks[i] && *s.deathMarks[i]) continue;
+    if (auto* sp = dynamic_cast<game::Sprite*>(&s.enemies[i]->element())) {
       sum += sp->getLoc().x;
       ++n;
     }
@@ -237,14 +247,18 @@ std::vector<eng::ScriptedInput> touchesFor(const game::GameplayScene& s, const G
   return shotTouches(first, pw.x, pw.y, aw.x, aw.y);
 }
 
-// Better first: a win (sooner), then fewer enemies left, then more points.
-bool better(const Candidate& a, const Candidate& b) {
+// Better first: a win (sooner), then fewer enemies left, then more points. A cannon's last shot
+// is best spent on a move into a cannon the wolf has not waited in on this branch (in a mansion
+// the pigs of the next storey are in reach only from its cannon): then that comes before points.
+bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visited, bool lastShot) {
   const auto& x = a.report;
   const auto& y = b.report;
   const bool xw = x.stop == static_cast<int>(Stop::Won), yw = y.stop == static_cast<int>(Stop::Won);
   if (xw != yw) return xw;
   if (xw) return x.frame < y.frame;
   if (x.living != y.living) return x.living < y.living;
+  const auto fresh = [&](int c) { return std::find(visited.begin(), visited.end(), c) == visited.end(); };
+  if (fresh(x.cannon) != fresh(y.cannon) && (lastShot || x.score == y.score)) return fresh(x.cannon);
   return x.score > y.score;
 }
 
@@ -335,7 +349,19 @@ eng::Task<> drive(Searcher& S) {
       r.living = now ? now->livingEnemies : livingBefore;
       r.score = now ? now->score : 0;
       r.frame = S.frame();
+      r.cannon = now ? cannonIndex(*now) : -1;
       S.leave(r);
+    }
+    if (std::find(S.visited.begin(), S.visited.end(), cannonIndex(*s)) == S.visited.end())
+      S.visited.push_back(cannonIndex(*s));
+    const bool lastShot = s->currentCannon->asCannon()->getRemaining() <= 1;
+    if (S.firstDecision && S.role == Searcher::Role::Root) {
+      // A level of many cannons (a mansion) plays far more shots than a level of one: the budget
+      // then covers the grid at each of its shots twice over.
+      int shotsGiven = 0;
+      for (const auto& c : s->cannons) shotsGiven += c->asCannon()->getRemaining();
+      const int need = 2 * static_cast<int>(cands.size()) * shotsGiven;
+      if (budget && need > S.o.shotBudget) budget->fetch_add(need - S.o.shotBudget);
     }
     s.reset();
     if (S.firstDecision && S.role == Searcher::Role::Root) {
@@ -353,7 +379,8 @@ eng::Task<> drive(Searcher& S) {
                    " enemies: " + std::to_string(count[1]) + " won, " + std::to_string(count[0]) + " go on, " +
                    std::to_string(count[2]) + " lost, " + std::to_string(count[3]) + " did not end");
     }
-    std::stable_sort(cands.begin(), cands.end(), better);
+    std::stable_sort(cands.begin(), cands.end(),
+                     [&](const Candidate& a, const Candidate& b) { return better(a, b, S.visited, lastShot); });
     BranchReport outcome;
     if (!cands.empty() && cands.front().report.stop == static_cast<int>(Stop::Won)) {
       auto all = S.touches;
@@ -366,7 +393,8 @@ eng::Task<> drive(Searcher& S) {
       for (const auto& c : cands) {
         if (c.report.stop != static_cast<int>(Stop::Ready)) continue;
         const bool seen = std::any_of(follow.begin(), follow.end(), [&](const Candidate* f) {
-          return f->report.living == c.report.living && f->report.score == c.report.score;
+          return f->report.living == c.report.living && f->report.score == c.report.score &&
+                 f->report.cannon == c.report.cannon;
         });
         if (seen) continue;
         follow.push_back(&c);
