@@ -11,96 +11,33 @@
 #include <filesystem>
 #include <numbers>
 
-#include "code/content/content_factories.hpp"
-#include "code/context.hpp"
-#include "code/elements/navigator.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "code/res/resource_registry.hpp"
-#include "code/res/sprite_decks.hpp"
-#include "engine/anim/action_manager.hpp"
-#include "engine/engine.hpp"
-#include "engine/input/touch_sensor.hpp"
 #include "engine/physics/raw_world_copy.hpp"
-#include "lua/runtime.hpp"
-#include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/physics/gameplay_world.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
-#include "shell/constants/game_constants_lua.hpp"
-#include "shell/shell_context.hpp"
-#include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
+#include "support/play_level.hpp"
 
 namespace {
 
 using Play = game::PlayMachine::Play;
 using Clock = std::chrono::steady_clock;
 
-// The gameplay scene of a fixture level with the engine pieces it needs, no window.
-struct Level {
-  eng::Engine engine;
-  eng::ActionManager actions{engine};
-  eng::TouchSensor touch{engine};
-  lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
-  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
-  std::shared_ptr<game::GameplayScene> s;
+// Content paths are relative to the source tree, from before the level's set-up on.
+struct InSourceTree {
+  InSourceTree() { std::filesystem::current_path(PELLOQUIN_SOURCE_DIR); }
+};
 
-  explicit Level(const char* path) {
-    std::filesystem::current_path(PELLOQUIN_SOURCE_DIR);
-    testsupport::registerRealCannonStandIn();
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.touch = &touch;
-    ctx.lua = &lua;
-    ctx.nav = nav;
-    ctx.screen.logical.unitsY = 640;
-    game::GameContext::setCurrent(&ctx);
-    shell.config = std::make_shared<game::DevSwitches>();
-    shell.config->TEST_GAMEPLAY = true;
-    game::ShellContext::setCurrent(&shell);
-    game::installGameConstants(lua);
-    game::installContentGlobals(lua);
-    game::registerFontsAndSpriteDecks();
-    game::installSpriteIndices(lua);
-    s = std::static_pointer_cast<game::GameplayScene>(nav->loadScene("scene-gameplay", {lua::Value(path)}));
-    nav->gotoScene(s);
-    s->restartLevel();
-  }
-  ~Level() {
-    nav->clearStack();
-    if (s) s->cleanUp();
-    game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
-    game::GameContext::setCurrent(nullptr);
-    eng::Engine::setInstance(nullptr);
-  }
+// The gameplay scene of a fixture level with its own cannon, no window.
+struct Level : InSourceTree, testsupport::PlayLevel {
+  explicit Level(const char* path) { load(path, Cannon::FromMap); }
   // Steps until the cannon takes touches, then drags and releases a shot at `degrees`.
   void shoot(double degrees, double power) {
-    for (int i = 0; i < 3600 && !(s->playMachine->state() == Play::InCannon &&
-                                  s->playCamera->fitter->getFitDistance() < 15);
-         ++i)
-      engine.step();
-    for (int i = 0; i < 3; ++i) engine.step();
-    auto cannon = std::dynamic_pointer_cast<game::GameplayCannon>(s->currentCannon);
-    const auto b = cannon->barrel->getWorldLoc();
-    const auto p = cannon->plunger->getWorldLoc();
-    const double a = degrees * std::numbers::pi / 180;
-    const double d = game::cannon::kRestDistance + power * game::cannon::kMaxPull;
-    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, p.x, p.y, 1});
-    engine.step();
-    engine.step();
-    touch.queueTouch({eng::TouchEvent::Kind::Move, 1, b.x - d * std::cos(a), b.y - d * std::sin(a), 1});
-    engine.step();
-    engine.step();
-    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, b.x - d * std::cos(a), b.y - d * std::sin(a), 1});
-    engine.step();
-    engine.step();
+    until([this] { return s->playMachine->state() == Play::InCannon && s->playCamera->fitter->getFitDistance() < 15; },
+          3600);
+    frames(3);
+    shootAt(degrees, power);
   }
 };
 

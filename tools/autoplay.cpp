@@ -1,8 +1,12 @@
 // Plays a level headless and searches cannon shots until it is won:
-//   autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N]
-// Prints "won in K shots" and exits 0, writing the winning touches to FILE in the input-script
-// format (replayed by `pelloquin --headless --seed N --input FILE` with the level-list test on and
-// a one-level list), or prints "no win found" and exits 1. Run from the repository root.
+//   autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N] [--budget N]
+//            [--power-budget N] [--no-powers]
+// Plain shots first (at most --budget shots, 1500 by default); when they find no win and the
+// level's queue holds power-ups, shots with powers too (at most --power-budget, 3000 by default;
+// --budget sets both, --no-powers none). Prints "won in K shots" and exits 0, writing the winning
+// touches to FILE in the input-script format (replayed by `pelloquin --headless --seed N --input
+// FILE` with the level-list test on and a one-level list), or prints "no win found" and exits 1.
+// Run from the repository root.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +16,9 @@
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N]\n");
+  std::fprintf(stderr,
+               "usage: autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N] [--budget N]\n"
+               "                [--power-budget N] [--no-powers]\n");
   return 2;
 }
 }  // namespace
@@ -20,6 +26,8 @@ int usage() {
 int main(int argc, char** argv) {
   autoplay::Options o;
   o.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  bool noPowers = false;
+  int powerBudget = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--out" && i + 1 < argc) {
@@ -28,6 +36,12 @@ int main(int argc, char** argv) {
       o.seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--workers" && i + 1 < argc) {
       o.workers = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--budget" && i + 1 < argc) {
+      o.shotBudget = o.powerBudget = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--power-budget" && i + 1 < argc) {
+      powerBudget = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--no-powers") {
+      noPowers = true;
     } else if (!a.empty() && a[0] != '-' && o.level.empty()) {
       o.level = a;
     } else {
@@ -35,6 +49,8 @@ int main(int argc, char** argv) {
     }
   }
   if (o.level.empty() || o.out.empty()) return usage();
+  if (powerBudget >= 0) o.powerBudget = powerBudget;
+  if (noPowers) o.powerBudget = 0;
   const auto r = autoplay::search(o);
   if (!r.error.empty()) {
     std::fprintf(stderr, "autoplay: %s: %s\n", o.level.c_str(), r.error.c_str());
@@ -42,10 +58,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr, "first shots that kill: %d of %d\n", r.gridKills, r.gridSize);
+  std::fprintf(stderr, "shots played: %d plain, %d with powers\n", r.plainSpent, r.powerSpent);
   if (!r.won) {
     std::printf("no win found\n");
     return 1;
   }
   std::printf("won in %d shots\n", r.shots);
+  if (r.powerShots > 0) std::fprintf(stderr, "shots with powers: %d of %d\n", r.powerShots, r.shots);
   return 0;
 }

@@ -10,6 +10,7 @@
 // material in the same places, fewer spare shots): easy, medium and hard of one level share their
 // terrain, their houses and their pigs' places.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -273,6 +274,73 @@ const std::vector<std::pair<const char*, Template>> kTemplates = {
 // the pig below it); it waits for the physics to be tuned before levels use it.
 [[maybe_unused]] const Template kTower = tower;
 
+// ---- the cave's levels -------------------------------------------------------------------------
+
+// The cave's bunker: a pig between two big blocks under a roof, a block on the roof that falls on
+// it when the roof goes; with more pigs, one on top.
+House iceBunker(const Materials& m, int pigs) {
+  House h;
+  h.width = 384;
+  h.pieces = {{m.big, 0, 0}, {m.big, 256, 0}, {m.roof, 0, 128}, {m.pig, 160, 0}, {m.block, 160, 161}};
+  if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 225});
+  return h;
+}
+
+// Each cave level from the second is a few houses with one or two pigs each. The world brings its
+// things one at a time: ice sheets that shatter at a touch (levels 2 to 4), a barrel of TNT (5), a
+// walking pig (6), then houses of blocks, the barrel again from level 10, and bunkers of big blocks
+// from level 12 on. Easy builds in
+// crates, medium and hard in ice, whose blocks a hit cracks before it breaks them; hard also arms
+// the pigs in forts and halls (from level 8) and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs' places and silhouette.
+struct LevelPlan {
+  Materials mat;
+  std::vector<House> houses;
+  bool walker = false;  // a pig patrolling between the first two houses
+  int shots[3] = {5, 5, 4};  // of the start cannon by difficulty, where the level's table leaves them open
+  int maxGap = 1000;         // cells between houses at most, to keep a far house in the wolf's reach
+};
+
+std::optional<LevelPlan> cavePlan(int n, int d) {
+  if (n < 2) return std::nullopt;
+  LevelPlan p;
+  Materials& m = p.mat;
+  m.post = "vertical-short-plank";
+  m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
+  m.roofTop = "triangle-wood-iso";
+  m.hazard = n == 5 || n >= 10 ? "barrel-tnt" : "";
+  m.pig = "pig";
+  m.strongPig = d == 2 && n >= 8 ? "pig-armor" : "pig";
+  const bool crates = d == 0 && n >= 5;
+  m.block = crates ? "crate-small" : "ice-small";
+  m.big = crates ? "crate-big" : "ice-big";
+  struct Row {
+    std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
+    int shots[3];
+  };
+  const Row rows[] = {
+      {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
+      {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
+      {{{iceHut, 2}, {stack, 1}}, {4, 4, 3}},         // 4
+      {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
+      {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
+      {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
+      {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
+      {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
+      {{{fort, 1}, {stack, 1}, {hut, 1}}, {5, 5, 4}},   // 10
+      {{{chapel, 1}, {iceHut, 1}, {fort, 1}}, {5, 5, 4}},  // 11
+      {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: easy's one pig fewer for its three shots
+      {{{stack, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},  // 14
+      {{{fort, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},   // 15
+  };
+  const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, n == 13 && d == 0 ? 1 : pigs));
+  p.walker = n == 6 || n == 9;
+  if (n == 13) p.maxGap = 40;
+  std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
+  return p;
+}
+
 // ---- tilesets ---------------------------------------------------------------------------------
 
 std::vector<std::pair<int, std::string>> kindsOf(const std::string& tileset, int tileSize, const std::set<int>& leaveOut = {}) {
@@ -447,7 +515,8 @@ tmxw::Map smallMap(const SmallSpec& s) {
   Rng rng(levelSeed);
   const int n = s.level;
   const int d = std::max(0, s.difficulty);
-  const int houses = n <= 3 ? 1 : n <= 9 ? 2 : 3;
+  const std::optional<LevelPlan> own = s.world == "cave" ? cavePlan(n, d) : std::nullopt;
+  const int houses = own ? static_cast<int>(own->houses.size()) : n <= 3 ? 1 : n <= 9 ? 2 : 3;
   const int W = s.width ? s.width : std::clamp(150 + 10 * n + 30 * houses, 175, 300);
   const int H = s.height;
   Builder b;
@@ -477,10 +546,11 @@ tmxw::Map smallMap(const SmallSpec& s) {
   };
   std::vector<Stretch> ground = {{0, hillEnd, hill}};
   // Houses go right of the cannon, each on a stretch of its own.
-  const Materials mat = materials(s.world, d, n);
+  const Materials mat = own ? own->mat : materials(s.world, d, n);
   std::vector<House> plan;
   std::vector<int> templ;
-  for (int k = 0; k < houses; ++k) {
+  for (int k = 0; k < houses && own; ++k) plan.push_back(own->houses[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < houses && !own; ++k) {
     int maxT = std::min<int>(kTemplates.size() - 1, 1 + n / 2);
     int t = rng.range(std::max(0, maxT - 3), maxT);
     templ.push_back(t);
@@ -493,6 +563,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   int c = hillEnd + 1;
   const int room = W - c - 12;
   int gap = std::max(8, (room - 26 * houses) / (houses + 1));
+  if (own) gap = std::min(gap, own->maxGap);
   int totalPigs = 0;
   for (int k = 0; k < houses; ++k) {
     int flatStart = c;
@@ -552,7 +623,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   // Hazards beside the later houses: a barrel at the foot of the first one.
   if (!mat.hazard.empty() && houses >= 2) b.place(mat.hazard, houseLeft[0] - 64, base * 16.0);
   // Walking pigs on open ground between the houses from the middle of a world on.
-  if (n >= 6 && houses >= 2) {
+  if (own ? own->walker : n >= 6 && houses >= 2) {
     double from = houseLeft[0] + plan[0].width + 96, to = houseLeft[1] - 64;
     if (to - from >= 256) {
       auto [x, y] = b.place("pig", from, base * 16.0);
@@ -568,7 +639,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
     b.place("boar", houseLeft.back() + plan.back().width + 48, base * 16.0);
     ++totalPigs;
   }
-  int shots = s.startShots ? *s.startShots : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  int shots = s.startShots ? *s.startShots : own ? own->shots[d] : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
   std::vector<std::pair<std::string, std::string>> cards;
   for (std::size_t k = 0; k < s.tutorials.size(); ++k) cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
   b.cannon(stand, 3 * 16.0, hill * 16.0, 1, shots, cards);
@@ -604,6 +675,192 @@ tmxw::Map smallMap(const SmallSpec& s) {
   }
   (void)totalPigs;
   return b.map;
+}
+
+// ---- the forest's levels ----------------------------------------------------------------------
+// The forest's numbered levels are laid out one by one from a table: one idea a level, a flat
+// field with the cannon on its hill, houses of straw and wood (brick closes the world) with their
+// pigs inside, so a good arc opens them and a flat shot mostly does not. Easy, medium and hard
+// share the field and the houses; harder puts stronger material in the walls and leaves fewer
+// spare shots.
+
+struct ForestKit {
+  std::string wall, guard, post, roof, shortRoof, pig, innerPig;
+};
+
+// The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
+// Medium puts the next material in the guard walls before the houses, hard in every wall; the
+// last levels of hard put armour on the pigs inside.
+ForestKit forestKit(int level, int d) {
+  const char* blocks[] = {"straw-small", "crate-small", "brick"};
+  const int tier = (level - 1) / 5;
+  ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
+              "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
+  if (d == 2 && level >= 13) k.innerPig = "pig-armor";
+  return k;
+}
+
+// A short roof on two posts, a pig under it and a block on the roof.
+House forestShed(const ForestKit& k) {
+  House h;
+  h.width = 192;
+  h.pieces = {{k.post, 0, 0}, {k.post, 159, 0}, {k.shortRoof, 0, 192}, {k.innerPig, 64, 0}, {k.wall, 64, 225}};
+  return h;
+}
+
+// Walls of blocks `rows` high either side of one or two pigs, a long roof across, a wooden
+// triangle on the roof.
+House forestBunker(const ForestKit& k, int rows, int pigs) {
+  House h;
+  h.width = 384;
+  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.wall, 0, 64.0 * r}), h.pieces.push_back({k.wall, 320, 64.0 * r});
+  h.pieces.push_back({k.roof, 0, 64.0 * rows});
+  h.pieces.push_back({k.innerPig, pigs >= 2 ? 96.0 : 160.0, 0});
+  if (pigs >= 2) h.pieces.push_back({k.innerPig, 224, 0});
+  h.pieces.push_back({"triangle-wood-iso", 96, 64.0 * rows + 33});
+  return h;
+}
+
+struct ForestPlace {
+  House house;
+  int col;        // the house's left edge, in cells
+  int mound = 0;  // cells of raised ground under it
+};
+
+struct ForestLevel {
+  std::vector<ForestPlace> places;
+  int spare[3];  // shots beyond the pigs, by difficulty
+};
+
+// A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
+House forestWall(const ForestKit& k, int rows) {
+  House h;
+  h.width = 64;
+  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.guard, 0, 64.0 * r});
+  return h;
+}
+
+ForestLevel forestLevel(int n, int d) {
+  const ForestKit k = forestKit(n, d);
+  ForestLevel l{{}, {2, 1, 0}};
+  switch (n) {
+    case 2:  // one shed
+      l.places = {{forestShed(k), 75}};
+      break;
+    case 3:  // one bunker
+      l.places = {{forestBunker(k, 2, 1), 80}};
+      break;
+    case 4:  // a bunker, and a shed on a mound behind it
+      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 115, 4}};
+      break;
+    case 5:  // a bunker of two
+      l.places = {{forestBunker(k, 2, 2), 95}};
+      break;
+    case 6:  // a wall before a shed, and a far bunker on a mound
+      l.places = {{forestWall(k, 3), 80}, {forestShed(k), 90}, {forestBunker(k, 2, 1), 130, 3}};
+      break;
+    case 7:  // a bunker, and a shed high on a mound behind it
+      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 120, 5}};
+      break;
+    case 8:  // a bunker of two behind a wall
+      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 105}};
+      break;
+    case 9:  // a bunker, a wall, a tall bunker on a mound
+      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 3, 1), 125, 3}};
+      break;
+    case 10:  // two bunkers, a wall between
+      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      break;
+    case 11:  // a wall before a bunker of two: the bombs blast through, an arc drops over
+      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 110}};
+      break;
+    case 12:  // a wall before a bunker of two on a mound
+      l.places = {{forestWall(k, 2), 85}, {forestBunker(k, 2, 2), 100, 4}};
+      break;
+    case 13:  // a bunker, a wall, a tall bunker of two on a mound
+      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
+      break;
+    case 14:  // two walled bunkers: two pigs in the near one, one in the far
+      l.places = {{forestWall(k, 3), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+      break;
+    default:  // the castle: a wall, a bunker of two on a mound, a far shed
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
+      break;
+  }
+  return l;
+}
+
+tmxw::Map forestMap(const SmallSpec& s) {
+  const int n = s.level, d = std::max(0, s.difficulty);
+  const ForestLevel lv = forestLevel(n, d);
+  int right = 0;
+  for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
+  const int W = std::max(175, right + 40), H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "forest_terrain_tileset"));
+
+  // Ground: the base, the cannon's hill and a mound under each raised house; each a column range
+  // with its top row, drawn and given one collision box.
+  const int base = H - 6, hill = base - 4, hillEnd = 25;
+  std::vector<std::array<int, 3>> ground = {{0, hillEnd, hill}};
+  int c = hillEnd + 1;
+  for (const auto& p : lv.places) {
+    if (!p.mound) continue;
+    const int w = static_cast<int>(std::ceil(p.house.width / 16)) + 4;
+    ground.push_back({c, p.col - 3, base});
+    ground.push_back({p.col - 2, p.col - 3 + w, base - p.mound});
+    c = p.col - 2 + w;
+  }
+  ground.push_back({c, W - 1, base});
+  for (const auto& [c0, c1, top] : ground) {
+    for (int col = c0; col <= c1; ++col)
+      for (int r = top; r < H; ++r) {
+        const int depth = r - top;
+        const bool raised = top < base, l = raised && col == c0, rt = raised && col == c1;
+        int tile = depth == 0 ? (l ? tl::terrain::kSurfaceLeft : rt ? tl::terrain::kSurfaceRight : tl::terrain::kSurface + col % 8)
+                   : depth == 1 ? (l ? tl::terrain::kFillLeft : rt ? tl::terrain::kFillRight : tl::terrain::kFill + col * 5 % 8)
+                                : (l ? tl::terrain::kDeepLeft : rt ? tl::terrain::kDeepRight : tl::terrain::kDeep + (col * 3 + r) % 8);
+        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + col] = tg + tile;
+      }
+    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
+  }
+
+  int pigs = 0;
+  double highest = base * 16.0;
+  for (const auto& p : lv.places) {
+    const double groundY = (base - p.mound) * 16.0;
+    b.house(p.house, p.col * 16.0, groundY);
+    highest = std::min(highest, groundY - p.house.height());
+    for (const auto& piece : p.house.pieces) pigs += piece.kind.rfind("pig", 0) == 0;
+  }
+  b.cannon("cannon-stand-forest", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + lv.spare[d], 1, 5));
+  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 192, 64, 64);
+  // The forest's one secret exit (node 10 plays level 9): on easy, a star high over the last house.
+  if (n == 9 && d == 0) b.place("secret", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 256);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 14) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 the houses.
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  const double left = lv.places.front().col * 16.0 - 64;
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
+           {{"id", "2"}});
+  return b.map;
+}
+
+bool forestDesigned(const SmallSpec& s) {
+  return s.world == "forest" && s.name.rfind("new-forest-", 0) == 0 && s.level >= 2 && s.difficulty >= 0 &&
+         s.tutorials.empty();
 }
 
 // ---- the mansion maps -------------------------------------------------------------------------
@@ -850,7 +1107,7 @@ int main(int argc, char** argv) {
   int written = 0;
   for (const auto& s : small) {
     if (!only.empty() && !only.count(s.name)) continue;
-    write(root + "/levels/small/" + s.name + ".tmx", smallMap(s).text());
+    write(root + "/levels/small/" + s.name + ".tmx", (forestDesigned(s) ? forestMap(s) : smallMap(s)).text());
     ++written;
   }
   for (const auto& m : mansions) {

@@ -66,10 +66,12 @@ class Engine {
     Hook hook;
   };
   Clock clock_;
-  Scheduler scheduler_{clock_};
   std::array<std::vector<Entry>, static_cast<std::size_t>(Phase::Count)> hooks_;
   HookId nextId_ = 1;
   std::unordered_map<std::type_index, void*> services_;
+  // Declared last so it is destroyed first: the frames of threads still running at shutdown own
+  // scenes whose objects remove their hooks and look up services as they go.
+  Scheduler scheduler_{clock_};
 };
 
 }  // namespace eng

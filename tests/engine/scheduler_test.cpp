@@ -1,6 +1,7 @@
 // The resume rules that state machines and buttons rely on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,37 @@ TEST_F(Fixture, EventWakesEveryWaiterOnTheNextPass) {
   ev.raise();
   steps(1);
   EXPECT_EQ(woke, 2);
+}
+
+// A thread still running when the engine goes holds objects that unhook themselves and use services
+// from their destructors: those must still find the engine whole.
+TEST(EngineShutdown, ThreadFramesDieWhileHooksAndServicesStillExist) {
+  struct Unhooks {
+    Unhooks(eng::Engine& e, bool* saw) : engine(e), hook(e.addHook(eng::Phase::Actions, [](double) {})), sawService(saw) {}
+    Unhooks(const Unhooks&) = delete;
+    eng::Engine& engine;
+    eng::Engine::HookId hook;
+    bool* sawService;
+    ~Unhooks() {
+      *sawService = engine.service<int>() != nullptr;
+      engine.removeHook(hook);
+    }
+  };
+  bool sawService = false;
+  int service = 7;
+  {
+    eng::Engine engine;
+    engine.setService(&service);
+    auto holder = std::make_shared<Unhooks>(engine, &sawService);
+    engine.scheduler().start([](std::shared_ptr<Unhooks> h) -> Task<> {
+      for (;;) {
+        (void)h;
+        co_await eng::nextFrame();
+      }
+    }(std::move(holder)));
+    engine.step();
+  }
+  EXPECT_TRUE(sawService);
 }
 
 TEST(Clock, ModesAndReset) {

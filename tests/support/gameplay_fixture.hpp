@@ -13,31 +13,10 @@
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "support/gameplay_stand_ins.hpp"
+#include "support/play_level.hpp"
 #include "support/menu_fixture.hpp"
 
 namespace testsupport {
-
-// A real cannon of one shot at x = 160 in place of the map's stand-in cannons, current, framed by
-// the camera; the level restarts with it.
-inline std::shared_ptr<game::GameplayCannon> installOneShotCannon(game::GameplayScene& s) {
-  game::CannonDef d;
-  d.layer = s.worldLayer;
-  d.x = 160;
-  d.y = 0;
-  d.fitter = s.playCamera->fitter;
-  d.barrel = {"gameplay", 1};
-  d.plunger = {"gameplay", 2};
-  d.spring = {"gameplay", 3};
-  auto cannon = game::loadGameplayCannon(s.env(), d);
-  cannon->id = 1;
-  cannon->initialUses = 1;
-  s.cannons = {cannon};
-  s.currentCannon = cannon;
-  s.singleCannon = true;
-  s.playCamera->setCurCannon(cannon);
-  s.totalShots = 1;
-  return cannon;
-}
 
 struct GameplayFixture : menutest::MenuFixture {
   using Play = game::PlayMachine::Play;

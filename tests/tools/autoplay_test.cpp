@@ -25,6 +25,21 @@ std::string read(const fs::path& p) {
   return ss.str();
 }
 
+// Replays an input script through the game binary (`pelloquin --headless --seed 1 --input FILE`)
+// in a working folder set up for the one level; the run's first "test level " line, empty when the
+// run failed or logged none.
+std::string replayThroughBinary(const fs::path& dir, const fs::path& source, const std::string& level,
+                                const fs::path& script, int frames, const std::string& options = "") {
+  autoplay::prepareWorkFolder(dir, source, {level});
+  const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY + "' --headless --seed 1 --frames " +
+                          std::to_string(frames) + options + " --input '" + script.string() + "' > out.log 2>&1";
+  if (std::system(cmd.c_str()) != 0) return {};
+  std::ifstream log(dir / "out.log");
+  for (std::string line; std::getline(log, line);)
+    if (line.rfind("test level ", 0) == 0) return line;
+  return {};
+}
+
 TEST(AutoplayTouches, ScriptTextReadsBackAsTheSameTouches) {
   auto t = autoplay::shotTouches(120, 101.25, 333.125, 1.0 / 3, -7.5);
   const auto text = autoplay::scriptText(t, {"a comment"});
@@ -130,21 +145,74 @@ TEST(AutoplayBinary, TheGameReplaysTheFixturesWinAndLoss) {
   for (const Row& r : {Row{"win.txt", std::string("test level won: ") + kLevel + " score "},
                        Row{"loss.txt", std::string("test level lost: ") + kLevel + " score "}}) {
     SCOPED_TRACE(r.script);
-    const fs::path dir = tmp.fsPath() / (std::string("run-") + r.script);
-    autoplay::prepareWorkFolder(dir, source, {kLevel});
-    const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY +
-                            "' --headless --seed 1 --frames 4000 --input '" + (tmp.fsPath() / r.script).string() +
-                            "' > out.log 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream log(dir / "out.log");
-    std::string line, first;
-    while (std::getline(log, line))
-      if (line.rfind("test level ", 0) == 0) {
-        first = line;
-        break;
-      }
+    const std::string first = replayThroughBinary(tmp.fsPath() / (std::string("run-") + r.script), source, kLevel,
+                                                  tmp.fsPath() / r.script, 4000);
     EXPECT_EQ(first.rfind(r.want, 0), 0u) << first;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kPowerLevel = "tests/fixtures/levels/autoplay-power-level.lua";
+
+// Two pigs shut in boxes of ground and a queue of two teleports: plain shots never win, and the
+// search with powers taps each teleport into the cannon and touches the pig in flight. The win
+// replays through the game binary.
+TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
+  testsupport::registerRealCannonStandIn();
+  testsupport::TempDir out{"autoplay-power"};
+  autoplay::Options o;
+  o.level = kPowerLevel;
+  o.source = source;
+  o.workers = 4;
+  o.shotBudget = 150;
+  o.powerBudget = 0;
+  o.out = out.fsPath() / "plain.txt";
+  const auto plain = autoplay::search(o);
+  ASSERT_TRUE(plain.error.empty()) << plain.error;
+  EXPECT_FALSE(plain.won);
+  EXPECT_EQ(plain.gridKills, 0);
+  EXPECT_EQ(plain.powerSpent, 0);
+  EXPECT_FALSE(fs::exists(o.out));
+
+  o.shotBudget = 75;
+  o.powerBudget = 600;
+  o.out = out.fsPath() / "win.txt";
+  const auto r = autoplay::search(o);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_TRUE(r.won) << read(o.out.string() + ".log");
+  EXPECT_EQ(r.shots, 2);
+  EXPECT_EQ(r.powerShots, 2);
+  EXPECT_EQ(r.plainSpent, 75);
+  EXPECT_GT(r.powerSpent, 0);
+  EXPECT_LE(r.powerSpent, 600);
+  const std::string solution = read(o.out);
+  EXPECT_NE(solution.find("# shot 1: teleport loaded"), std::string::npos) << solution;
+  EXPECT_NE(solution.find("# shot 2: teleport loaded"), std::string::npos) << solution;
+
+  // Frames to look at: the first teleport's tap (the first touch down after the shot's drag) and
+  // the wolf among the pigs a few frames later.
+  std::string error;
+  const auto script = eng::parseInputScript(solution, error);
+  ASSERT_TRUE(script) << error;
+  std::uint64_t tap = 0;
+  bool dragged = false;
+  for (const auto& e : *script) {
+    dragged = dragged || e.kind == eng::ScriptedInput::Kind::Move;
+    if (dragged && e.kind == eng::ScriptedInput::Kind::Down) {
+      tap = e.frame;
+      break;
+    }
+  }
+  ASSERT_GT(tap, 0u) << solution;
+  fs::create_directories(source / "out");
+  const std::string captures = " --capture " + std::to_string(tap) + ":'" +
+                               (source / "out/autoplay-power-tap.png").string() + "' --capture " +
+                               std::to_string(tap + 4) + ":'" + (source / "out/autoplay-power-after.png").string() + "'";
+  const std::string first = replayThroughBinary(out.fsPath() / "replay", source, kPowerLevel, o.out, 1200, captures);
+  EXPECT_EQ(first.rfind(std::string("test level won: ") + kPowerLevel + " score ", 0), 0u) << first << "\n" << solution;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
+#include "rigs/physics/physics_wolf.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/start/game.hpp"
@@ -86,18 +87,98 @@ std::string loadFailure;
 // How a stretch of play ended.
 enum class Stop : int { Ready, Won, Lost, Stuck };
 
-// What a probe child reports about its shot.
+// How a searched shot uses a power: the queue's power-up loaded before the shot, and the touch that
+// sets it off in flight, given the way a player gives it.
+enum class Aim : int {
+  None,       // the power acts on its own (fire, powerball): no touch
+  Wolf,       // a touch anywhere sets it off: on the wolf
+  Enemy,      // at the nearest living enemy (teleport goes there, steering turns towards it)
+  OverEnemy,  // on the wolf, the moment it passes above a living enemy (the big bomb drops straight)
+};
+constexpr int kUntilContact = -1;  // a hold that lasts until the wolf's first contact
+constexpr int kFingerStep = 3;     // frames between the moves of a finger that follows an enemy
+constexpr int kDefaultFlight = 90; // flight frames assumed when the plain shot gave none
+
+struct Trigger {
+  double fraction = 0;  // of the plain shot's flight frames to its first contact
+  int hold = 0;         // frames the touch is held (1: a tap), or kUntilContact
+  Aim aim = Aim::None;
+};
+
+struct PowerPlan {
+  const char* name;
+  std::vector<Trigger> triggers;  // none: the power needs no touch
+};
+
+// A few moments of the flight for each power of the queue, early to late.
+const std::vector<PowerPlan>& powerPlans() {
+  static const std::vector<PowerPlan> plans = {
+      {"fire", {}},
+      {"powerball", {}},
+      {"bomb", {{0, 1, Aim::OverEnemy}, {0.45, 1, Aim::Wolf}, {0.75, 1, Aim::Wolf}}},
+      {"multibomb", {{0.3, 1, Aim::Wolf}, {0.55, 1, Aim::Wolf}, {0.8, 1, Aim::Wolf}}},
+      {"teleport", {{0.2, 1, Aim::Enemy}, {0.5, 1, Aim::Enemy}, {0.8, 1, Aim::Enemy}}},
+      {"rocket", {{0.15, 2, Aim::Wolf}, {0.4, 2, Aim::Wolf}, {0.7, 2, Aim::Wolf}}},
+      {"steering",
+       {{0.1, kUntilContact, Aim::Enemy}, {0.4, kUntilContact, Aim::Enemy}, {0.7, kUntilContact, Aim::Enemy}}},
+      {"balloon", {{0.2, 150, Aim::Wolf}, {0.3, 30, Aim::Wolf}, {0.5, 60, Aim::Wolf}}},
+  };
+  return plans;
+}
+
+const PowerPlan* findPlan(const std::string& name) {
+  for (const auto& p : powerPlans())
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+// One move of the search from a moment the wolf waits in a cannon to the next: a shot, with the
+// power-up loaded before it and the flight frame its touch goes down at.
+struct Move {
+  GridShot shot;
+  std::string power;  // empty: a plain shot
+  Trigger trigger;
+  int at = 0;
+};
+
+std::string describe(const Move& m) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "elevation %g, pull %g", m.shot.elevation, m.shot.power);
+  std::string d = buf;
+  if (m.power.empty()) return d;
+  d = m.power + " loaded, " + d;
+  switch (m.trigger.aim) {
+    case Aim::None: return d;
+    case Aim::OverEnemy: d += ", touched above an enemy"; break;
+    case Aim::Wolf: d += ", touched at flight frame " + std::to_string(m.at); break;
+    case Aim::Enemy: d += ", touched at an enemy at flight frame " + std::to_string(m.at); break;
+  }
+  if (m.trigger.hold == kUntilContact) return d + ", held to the first contact";
+  if (m.trigger.hold > 1) return d + ", held " + std::to_string(m.trigger.hold) + " frames";
+  return d;
+}
+
+// What a probe child reports about its move, followed by `touchCount` touches.
 struct ProbeReport {
   int stop = static_cast<int>(Stop::Stuck);
   int living = 0;
   int score = 0;
   std::uint64_t frame = 0;  // the frame it stopped at
   int cannon = -1;          // the cannon the wolf waits in then (its place in the scene's list)
+  int flightFrames = 0;     // frames of flight to the wolf's first contact
+  int touchCount = 0;
+};
+
+struct WireTouch {
+  std::uint64_t frame;
+  int kind;
+  double x, y;
 };
 
 struct BranchReport {
   int won = 0;
   int shots = 0;
+  int powerShots = 0;
 };
 
 template <class T>
@@ -126,9 +207,41 @@ bool readAll(int fd, T& v) {
 }
 
 struct Candidate {
-  GridShot shot;
-  std::vector<eng::ScriptedInput> touches;
+  Move move;
+  std::vector<eng::ScriptedInput> touches;  // every touch of the move, as its probe gave them
   ProbeReport report;
+};
+
+// The living enemies' places.
+std::vector<eng::Vec2> livingEnemies(const game::GameplayScene& s) {
+  std::vector<eng::Vec2> at;
+  for (std::size_t i = 0; i < s.enemies.size(); ++i) {
+    if (i < s.deathMarks.size() && s.deathMarks[i] && *s.deathMarks[i]) continue;
+    if (auto* sp = dynamic_cast<game::Sprite*>(&s.enemies[i]->element())) at.push_back(sp->getLoc());
+  }
+  return at;
+}
+
+std::optional<eng::Vec2> nearest(const std::vector<eng::Vec2>& points, eng::Vec2 from) {
+  std::optional<eng::Vec2> best;
+  double bestD = 0;
+  for (const auto& p : points) {
+    const double d = std::hypot(p.x - from.x, p.y - from.y);
+    if (!best || d < bestD) best = p, bestD = d;
+  }
+  return best;
+}
+
+// A shot's flight as the search watches it: the frames to the first contact and the power's touch.
+struct Watch {
+  bool on = false;
+  Move move;
+  int flightFrames = 0;  // flight frames so far, until the first contact
+  bool contact = false;  // the wolf has left its flight
+  bool fired = false, holding = false;
+  int held = 0;
+  eng::Vec2 finger;
+  std::optional<double> lastX;
 };
 
 // The search's state in one process. Forked children inherit it and go on from there.
@@ -139,9 +252,16 @@ struct Searcher {
   enum class Role { Root, Branch, Probe } role = Role::Root;
   int reportFd = -1;
   std::vector<eng::ScriptedInput> touches;  // every touch given so far, in frame order
+  std::vector<std::string> notes;           // what each move given so far was
   int shots = 0;                            // shots given so far
+  int powerShots = 0;                       // of them, those with a power
   Result result;
   bool firstDecision = true;
+  bool powers = false;                            // the second phase: moves with powers too
+  std::optional<std::vector<Candidate>> rootPlain;  // the first decision's plain probes, kept
+  std::size_t mark = 0;                           // a probe's first touch
+  Move probeMove;
+  Watch watch;
   std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
   std::vector<int> visited;                       // cannons the wolf has waited in on this branch
 
@@ -159,6 +279,63 @@ struct Searcher {
     for (auto& e : steps) e.frame -= 1;
     host->touch().queueScript(steps);
   }
+  void give(eng::ScriptedInput::Kind kind, eng::Vec2 at) {
+    eng::ScriptedInput e;
+    e.frame = frame() + 1;
+    e.kind = kind;
+    e.x = at.x;
+    e.y = at.y;
+    give(std::vector<eng::ScriptedInput>{e});
+  }
+
+  // One frame of a watched shot: counts its flight and gives the power's touch when it is due.
+  void watchFrame(const game::GameplayScene& s) {
+    if (!watch.on || !s.wolfRig) return;
+    const auto& w = *s.wolfRig;
+    const bool flying = w.phase() == game::Wolf::Phase::Flight && !watch.contact;
+    if (flying)
+      ++watch.flightFrames;
+    else if (watch.flightFrames > 0)
+      watch.contact = true;
+    const Move& m = watch.move;
+    if (m.power.empty() || m.trigger.aim == Aim::None) return;
+    const eng::Vec2 at = w.getLoc();
+    if (watch.holding) {
+      ++watch.held;
+      const bool done = !flying || watch.held >= game::Wolf::kSteeringLimit ||
+                        (m.trigger.hold != kUntilContact && watch.held >= m.trigger.hold);
+      if (done) {
+        give(eng::ScriptedInput::Kind::Up, watch.finger);
+        watch.holding = false;
+      } else if (m.trigger.aim == Aim::Enemy && watch.held % kFingerStep == 0) {
+        // The finger stays on the enemy while the view follows the wolf.
+        if (auto e = nearest(livingEnemies(s), at)) {
+          watch.finger = w.windowPointOf(*e);
+          give(eng::ScriptedInput::Kind::Move, watch.finger);
+        }
+      }
+      return;
+    }
+    const std::optional<double> lastX = watch.lastX;
+    watch.lastX = at.x;
+    if (watch.fired || !flying || !w.powerReady()) return;
+    bool due = watch.flightFrames >= m.at;
+    if (m.trigger.aim == Aim::OverEnemy) {
+      due = false;
+      for (const auto& e : livingEnemies(s))
+        if (e.y < at.y && lastX && (*lastX - e.x) * (at.x - e.x) <= 0) due = true;
+    }
+    if (!due) return;
+    watch.finger = w.powerTouchPoint();
+    if (m.trigger.aim == Aim::Enemy) {
+      const auto e = nearest(livingEnemies(s), at);
+      if (!e) return;
+      watch.finger = w.windowPointOf(*e);
+    }
+    give(eng::ScriptedInput::Kind::Down, watch.finger);
+    watch.fired = watch.holding = true;
+    watch.held = 0;
+  }
 
   // A probe or branch child is done: it reports and leaves at once (no clean-up of a copied game).
   template <class T>
@@ -168,11 +345,28 @@ struct Searcher {
     ::_exit(0);
   }
 
-  void writeSolution(const std::vector<eng::ScriptedInput>& all, int shotCount, std::uint64_t wonAt) {
+  [[noreturn]] void leaveProbe(ProbeReport r) {
+    const std::size_t n = touches.size() - std::min(mark, touches.size());
+    r.touchCount = static_cast<int>(n);
+    if (reportFd >= 0) {
+      writeAll(reportFd, r);
+      for (std::size_t i = mark; i < touches.size(); ++i) {
+        const auto& e = touches[i];
+        writeAll(reportFd, WireTouch{e.frame, static_cast<int>(e.kind), e.x, e.y});
+      }
+    }
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+
+  void writeSolution(const std::vector<eng::ScriptedInput>& all, const std::vector<std::string>& moves,
+                     int shotCount, std::uint64_t wonAt) {
     std::vector<std::string> comments = {
         "autoplay: " + o.level + " seed " + std::to_string(o.seed) + ": won in " + std::to_string(shotCount) +
             " shots",
         "won at frame " + std::to_string(wonAt)};
+    for (std::size_t i = 0; i < moves.size(); ++i)
+      comments.push_back("shot " + std::to_string(i + 1) + ": " + moves[i]);
     std::ofstream f(o.out, std::ios::binary | std::ios::trunc);
     f << scriptText(all, comments);
   }
@@ -191,15 +385,17 @@ bool framed(const game::GameplayScene& s) {
 }
 
 // Plays on until the wolf waits in a cannon ready for a touch (after having left it, when
-// `mustLeave`), or the level ends, or `limit` frames pass. Map and power tutorials are tapped away
-// (the taps are part of the touches).
-eng::Task<Stop> advance(Searcher& S, bool mustLeave, int limit) {
+// `mustLeave`; holding the power `power` with the queue at rest, when it is not negative), or the
+// level ends, or `limit` frames pass. Map and power tutorials are tapped away (the taps are part of
+// the touches).
+eng::Task<Stop> advance(Searcher& S, bool mustLeave, int limit, int power = -1) {
   bool left = !mustLeave;
   int readyFrames = 0, tutorialFrames = 0;
   for (int i = 0; i < limit; ++i) {
     co_await eng::nextFrame();
     auto s = S.scene();
     if (!s) continue;
+    S.watchFrame(*s);
     const Play p = s->playMachine->state();
     if (p == Play::End) co_return s->livingEnemies == 0 ? Stop::Won : Stop::Lost;
     if (p != Play::InCannon) left = true;
@@ -214,8 +410,10 @@ eng::Task<Stop> advance(Searcher& S, bool mustLeave, int limit) {
       continue;
     }
     tutorialFrames = 0;
-    const bool ready = left && p == Play::InCannon && framed(*s) && s->livingEnemies > 0 &&
-                       std::dynamic_pointer_cast<game::GameplayCannon>(s->currentCannon) != nullptr;
+    bool ready = left && p == Play::InCannon && framed(*s) && s->livingEnemies > 0 &&
+                 std::dynamic_pointer_cast<game::GameplayCannon>(s->currentCannon) != nullptr;
+    if (power >= 0)
+      ready = ready && s->wolfRig && s->wolfRig->power == power && s->queueRig && !s->queueRig->isLoading();
     readyFrames = ready ? readyFrames + 1 : 0;
     if (readyFrames >= 3) co_return Stop::Ready;
   }
@@ -247,10 +445,39 @@ std::vector<eng::ScriptedInput> touchesFor(const game::GameplayScene& s, const G
   return shotTouches(first, pw.x, pw.y, aw.x, aw.y);
 }
 
+// Plays one move from a moment the wolf waits in a cannon: loads its power-up from the queue (and
+// waits until the wolf holds it and the queue is at rest), fires the shot and gives the power's
+// touch in flight, up to the next such moment or the level's end.
+eng::Task<Stop> playMove(Searcher& S, Move move) {
+  if (!move.power.empty()) {
+    auto s = S.scene();
+    const game::QueuePowerUp* p = game::findQueuePowerUp(move.power);
+    std::optional<int> item;
+    if (s && s->queueRig && p) item = s->queueRig->findWaiting(move.power);
+    if (!item) co_return Stop::Stuck;
+    const auto load = s->queueRig->loadTouches(*item, S.frame() + 1);
+    s.reset();
+    S.give(load);
+    const int kind = p->power;
+    const Stop loaded = co_await advance(S, false, kLoadFrames, kind);
+    if (loaded != Stop::Ready) co_return loaded;
+  }
+  std::vector<eng::ScriptedInput> shot;
+  if (auto s = S.scene()) shot = touchesFor(*s, move.shot, S.frame() + 1);
+  if (shot.empty()) co_return Stop::Stuck;
+  S.give(shot);
+  S.watch = Watch{};
+  S.watch.on = true;
+  S.watch.move = move;
+  const Stop st = co_await advance(S, true, S.o.maxShotFrames);
+  S.watch.on = false;
+  co_return st;
+}
+
 // Better first: a win (sooner), then fewer enemies left, then more points. A cannon's last shot
 // is best spent on a move into a cannon the wolf has not waited in on this branch (in a mansion
 // the pigs of the next storey are in reach only from its cannon): then that comes before points.
-bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visited, bool lastShot) {
+bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visited = {}, bool lastShot = false) {
   const auto& x = a.report;
   const auto& y = b.report;
   const bool xw = x.stop == static_cast<int>(Stop::Won), yw = y.stop == static_cast<int>(Stop::Won);
@@ -262,12 +489,63 @@ bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visi
   return x.score > y.score;
 }
 
-// Plays every grid shot in a child of its own, at most `workers` at once. Returns in the probe
-// children too (with the probe's role and its shot given): the caller plays on in both.
-std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& isProbe) {
+bool won(const Candidate& c) { return c.report.stop == static_cast<int>(Stop::Won); }
+
+std::vector<Move> plainMoves() {
+  std::vector<Move> m;
+  for (const auto& g : shotGrid()) m.push_back(Move{g, {}, {}, 0});
+  return m;
+}
+
+// The power moves from a moment the wolf waits in a cannon, for each power-up kind waiting in the
+// queue: a power that needs no touch with every grid shot; one set off by a touch with the shots
+// the plain probes found best and a coarse spread of the grid, at each of its moments (fractions of
+// that plain shot's time to its first contact).
+std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Candidate>& plain) {
+  std::vector<Move> moves;
+  if (!s.queueRig) return moves;
+  std::vector<std::string> names;
+  for (const auto& item : s.queueRig->items())
+    if (!item.used && item.slot >= 0 && findPlan(item.name) &&
+        std::find(names.begin(), names.end(), item.name) == names.end())
+      names.push_back(item.name);
+  if (names.empty()) return moves;
+  // The shots a touched power starts from, best plain outcomes first.
+  const auto grid = shotGrid();
+  std::vector<std::size_t> order(std::min(plain.size(), grid.size()));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return better(plain[a], plain[b]); });
+  std::vector<std::size_t> picked;
+  auto pick = [&](std::size_t i) {
+    if (std::find(picked.begin(), picked.end(), i) == picked.end()) picked.push_back(i);
+  };
+  constexpr std::size_t kBest = 12;
+  for (std::size_t k = 0; k < order.size() && k < kBest; ++k) pick(order[k]);
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const int step = static_cast<int>(std::lround(grid[i].elevation + 10)) / 6;
+    if (step % 2 == 0 && (grid[i].power == 0.7 || grid[i].power == 1.0)) pick(i);
+  }
+  for (const auto& name : names) {
+    const PowerPlan& plan = *findPlan(name);
+    if (plan.triggers.empty()) {
+      for (const auto& g : grid) moves.push_back(Move{g, name, {}, 0});
+      continue;
+    }
+    for (std::size_t i : picked) {
+      const int flight = i < plain.size() && plain[i].report.flightFrames > 0 ? plain[i].report.flightFrames
+                                                                             : kDefaultFlight;
+      for (const auto& t : plan.triggers)
+        moves.push_back(Move{grid[i], name, t, std::max(1, static_cast<int>(std::lround(t.fraction * flight)))});
+    }
+  }
+  return moves;
+}
+
+// Plays every move in a child of its own, at most `workers` at once. Returns in the probe children
+// too (with the probe's role and move set): the caller plays the move there and reports.
+std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& isProbe) {
   std::vector<Candidate> cands;
-  const std::uint64_t first = S.frame() + 1;
-  for (const auto& g : shotGrid()) cands.push_back({g, touchesFor(s, g, first), {}});
+  for (const auto& m : moves) cands.push_back({m, {}, {}});
   std::map<pid_t, std::pair<std::size_t, int>> running;  // pid -> candidate, read end
   auto reap = [&] {
     int status = 0;
@@ -275,8 +553,22 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
     auto it = running.find(pid);
     if (it == running.end()) return;
     ProbeReport r;
-    if (readAll(it->second.second, r)) cands[it->second.first].report = r;
-    ::close(it->second.second);
+    const int fd = it->second.second;
+    auto& c = cands[it->second.first];
+    if (readAll(fd, r)) {
+      c.report = r;
+      for (int k = 0; k < r.touchCount; ++k) {
+        WireTouch w{};
+        if (!readAll(fd, w)) break;
+        eng::ScriptedInput e;
+        e.frame = w.frame;
+        e.kind = static_cast<eng::ScriptedInput::Kind>(w.kind);
+        e.x = w.x;
+        e.y = w.y;
+        c.touches.push_back(e);
+      }
+    }
+    ::close(fd);
     running.erase(it);
   };
   for (std::size_t i = 0; i < cands.size(); ++i) {
@@ -290,7 +582,8 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
       for (auto& [p, r] : running) ::close(r.second);
       S.role = Searcher::Role::Probe;
       S.reportFd = fds[1];
-      S.give(cands[i].touches);
+      S.mark = S.touches.size();
+      S.probeMove = cands[i].move;
       isProbe = true;
       return {};
     }
@@ -305,6 +598,16 @@ std::vector<Candidate> probe(Searcher& S, const game::GameplayScene& s, bool& is
   return cands;
 }
 
+// Whether a power-up the search knows waits in the queue.
+bool powerWaiting(const game::GameplayScene& s) {
+  if (!s.queueRig) return false;
+  for (const auto& item : s.queueRig->items())
+    if (!item.used && item.slot >= 0 && findPlan(item.name)) return true;
+  return false;
+}
+
+int spent(int start) { return budget ? std::clamp(start - budget->load(), 0, start) : 0; }
+
 eng::Task<> drive(Searcher& S) {
   // The level-list test loads the level and makes it current.
   for (int i = 0; i < kLoadFrames && !S.scene() && loadFailure.empty(); ++i) co_await eng::nextFrame();
@@ -318,7 +621,6 @@ eng::Task<> drive(Searcher& S) {
   }
   if (S.scripted) {
     // Given shots, one at each moment the cannon is ready, until the level ends.
-    std::vector<eng::ScriptedInput> given;
     for (std::size_t k = 0; stop == Stop::Ready && k < S.scripted->size(); ++k) {
       const auto t = touchesFor(*S.scene(), (*S.scripted)[k], S.frame() + 1);
       S.give(t);
@@ -339,10 +641,23 @@ eng::Task<> drive(Searcher& S) {
     auto s = S.scene();
     const int livingBefore = s->livingEnemies;
     bool isProbe = false;
-    auto cands = probe(S, *s, isProbe);
+    std::vector<Candidate> cands;
+    if (S.role == Searcher::Role::Root && S.powers && S.rootPlain) {
+      cands = std::move(*S.rootPlain);
+      S.rootPlain.reset();
+    } else {
+      cands = probe(S, plainMoves(), isProbe);
+    }
+    const std::size_t plainCount = cands.size();
+    if (!isProbe && S.powers && std::none_of(cands.begin(), cands.end(), won)) {
+      auto more = probe(S, powerMoves(*s, cands), isProbe);
+      cands.insert(cands.end(), more.begin(), more.end());
+    }
     if (isProbe) {
-      // This child plays its one shot and reports where it got.
-      const Stop st = co_await advance(S, true, S.o.maxShotFrames);
+      // This child plays its one move and reports where it got.
+      s.reset();
+      const Move move = S.probeMove;
+      const Stop st = co_await playMove(S, move);
       ProbeReport r;
       r.stop = static_cast<int>(st);
       auto now = S.scene();
@@ -350,45 +665,55 @@ eng::Task<> drive(Searcher& S) {
       r.score = now ? now->score : 0;
       r.frame = S.frame();
       r.cannon = now ? cannonIndex(*now) : -1;
-      S.leave(r);
+      r.flightFrames = S.watch.flightFrames;
+      S.leaveProbe(r);
     }
     if (std::find(S.visited.begin(), S.visited.end(), cannonIndex(*s)) == S.visited.end())
       S.visited.push_back(cannonIndex(*s));
     const bool lastShot = s->currentCannon->asCannon()->getRemaining() <= 1;
-    if (S.firstDecision && S.role == Searcher::Role::Root) {
+    if (S.firstDecision && S.role == Searcher::Role::Root && !S.powers && s->cannons.size() > 1) {
       // A level of many cannons (a mansion) plays far more shots than a level of one: the budget
       // then covers the grid at each of its shots twice over.
       int shotsGiven = 0;
       for (const auto& c : s->cannons) shotsGiven += c->asCannon()->getRemaining();
-      const int need = 2 * static_cast<int>(cands.size()) * shotsGiven;
-      if (budget && need > S.o.shotBudget) budget->fetch_add(need - S.o.shotBudget);
+      const int need = 2 * static_cast<int>(plainCount) * shotsGiven;
+      if (budget && need > S.o.shotBudget) {
+        budget->fetch_add(need - S.o.shotBudget);
+        S.o.shotBudget = need;
+      }
     }
-    s.reset();
     if (S.firstDecision && S.role == Searcher::Role::Root) {
       S.result.gridSize = static_cast<int>(cands.size());
       for (const auto& c : cands)
-        if (c.report.stop == static_cast<int>(Stop::Won) ||
-            (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
+        if (won(c) || (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
           ++S.result.gridKills;
+      S.rootPlain = cands;
     }
+    const bool canPower = S.role == Searcher::Role::Root && !S.powers && S.o.powerBudget > 0 && powerWaiting(*s);
+    s.reset();
     S.firstDecision = false;
     {
       int count[4] = {0, 0, 0, 0};
       for (const auto& c : cands) ++count[std::clamp(c.report.stop, 0, 3)];
-      eng::logLine("autoplay: shot " + std::to_string(S.shots + 1) + " with " + std::to_string(livingBefore) +
-                   " enemies: " + std::to_string(count[1]) + " won, " + std::to_string(count[0]) + " go on, " +
-                   std::to_string(count[2]) + " lost, " + std::to_string(count[3]) + " did not end");
+      std::string line = "autoplay: shot " + std::to_string(S.shots + 1) + " with " + std::to_string(livingBefore) +
+                         " enemies: " + std::to_string(count[1]) + " won, " + std::to_string(count[0]) + " go on, " +
+                         std::to_string(count[2]) + " lost, " + std::to_string(count[3]) + " did not end";
+      if (cands.size() > plainCount) line += " (" + std::to_string(cands.size() - plainCount) + " with powers)";
+      eng::logLine(line);
     }
     std::stable_sort(cands.begin(), cands.end(),
                      [&](const Candidate& a, const Candidate& b) { return better(a, b, S.visited, lastShot); });
     BranchReport outcome;
-    if (!cands.empty() && cands.front().report.stop == static_cast<int>(Stop::Won)) {
+    if (!cands.empty() && won(cands.front())) {
+      const auto& w = cands.front();
       auto all = S.touches;
-      all.insert(all.end(), cands.front().touches.begin(), cands.front().touches.end());
-      outcome = {1, S.shots + 1};
-      S.writeSolution(all, outcome.shots, cands.front().report.frame);
+      all.insert(all.end(), w.touches.begin(), w.touches.end());
+      auto notes = S.notes;
+      notes.push_back(describe(w.move));
+      outcome = {1, S.shots + 1, S.powerShots + (w.move.power.empty() ? 0 : 1)};
+      S.writeSolution(all, notes, outcome.shots, w.report.frame);
     } else {
-      // Follow the best shots that leave the level going, one distinct outcome each.
+      // Follow the best moves that leave the level going, one distinct outcome each.
       std::vector<const Candidate*> follow;
       for (const auto& c : cands) {
         if (c.report.stop != static_cast<int>(Stop::Ready)) continue;
@@ -403,6 +728,7 @@ eng::Task<> drive(Searcher& S) {
         if (static_cast<int>(follow.size()) >= width) break;
       }
       bool isBranch = false;
+      Move branchMove;
       for (const Candidate* c : follow) {
         int fds[2];
         if (::pipe(fds) != 0) break;
@@ -411,8 +737,8 @@ eng::Task<> drive(Searcher& S) {
           ::close(fds[0]);
           S.role = Searcher::Role::Branch;
           S.reportFd = fds[1];
-          S.give(c->touches);
-          S.shots += 1;
+          S.rootPlain.reset();
+          branchMove = c->move;
           isBranch = true;
           break;
         }
@@ -427,15 +753,32 @@ eng::Task<> drive(Searcher& S) {
         }
       }
       if (isBranch) {
-        // This child has given its shot: play to the next decision and search on from there.
-        const Stop st = co_await advance(S, true, S.o.maxShotFrames);
+        // This child plays the move its probe played, to the next decision, and searches on.
+        cands.clear();
+        S.shots += 1;
+        if (!branchMove.power.empty()) S.powerShots += 1;
+        S.notes.push_back(describe(branchMove));
+        const Stop st = co_await playMove(S, branchMove);
         if (st != Stop::Ready) S.leave(BranchReport{});
         continue;
       }
     }
     if (S.role != Searcher::Role::Root) S.leave(outcome);
+    if (!outcome.won && canPower) {
+      // Plain shots found no win: search again from the first shot with the queue's powers too.
+      S.result.plainSpent = spent(S.o.shotBudget);
+      eng::logLine("autoplay: no win with plain shots; searching with powers");
+      S.powers = true;
+      if (budget) budget->store(S.o.powerBudget);
+      continue;
+    }
+    if (S.powers)
+      S.result.powerSpent = spent(S.o.powerBudget);
+    else
+      S.result.plainSpent = spent(S.o.shotBudget);
     S.result.won = outcome.won != 0;
     S.result.shots = outcome.shots;
+    S.result.powerShots = outcome.powerShots;
     S.host->quit(S.result.won ? 0 : 1);
     co_return;
   }

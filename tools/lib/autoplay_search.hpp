@@ -8,6 +8,14 @@
 // many enemies are left; the most promising shots are then followed, each in a forked child of its
 // own, depth first. Every process runs the same deterministic game from the same state, so the
 // touches of the winning branch, written in the input-script format, replay the same win.
+//
+// Plain shots are searched first, exactly so. When they find no win and the level's queue holds
+// power-ups, the search starts again from the first shot with power moves too: at each moment the
+// wolf waits in a cannon, every kind of power-up still waiting is tapped into the cannon before a
+// shot and, for a power set off by a touch, touched at a few moments of the flight (fractions of
+// the plain shot's time to its first contact; at the nearest enemy for teleport and steering, the
+// moment the wolf passes above an enemy for the bomb). Its touches are the player's: the queue's
+// icon, the shot, the tap or hold in flight.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,7 +32,8 @@ struct Options {
   std::filesystem::path source = ".";  // the repository root (content, resources)
   int workers = 4;                   // shots played at once
   int branches = 3;                  // shots followed after the first shot (2 after the second, then 1)
-  int shotBudget = 1500;             // shots played over the whole search
+  int shotBudget = 1500;             // shots played over the search with plain shots
+  int powerBudget = 3000;            // shots played over the search with powers (0: no powers)
   int maxShotFrames = 3600;          // a shot that has not come to rest after this many frames is lost
 };
 
@@ -40,6 +49,9 @@ struct Result {
   int shots = 0;             // shots of the winning branch
   int gridSize = 0;          // first shots tried
   int gridKills = 0;         // of them, those that killed at least one enemy
+  int powerShots = 0;        // shots of the winning branch that used a power
+  int plainSpent = 0;        // shots played searching plain shots
+  int powerSpent = 0;        // shots played searching with powers
   std::string error;         // a level that did not load or never reached its first shot
 };
 

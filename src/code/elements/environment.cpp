@@ -163,7 +163,13 @@ void Environment::cleanUpFrom(const Element& c) {
 void Environment::resetFrom(const Element& c) {
   const std::size_t s = startOf(c);
   if (s == std::string::npos) return;
-  for (std::size_t i = s; i < entries_.size(); ++i) {
+  std::size_t i = s;
+  cursors_.push_back(&i);
+  struct Pop {
+    std::vector<std::size_t*>& c;
+    ~Pop() { c.pop_back(); }
+  } pop{cursors_};
+  for (; i < entries_.size(); ++i) {
     if (entries_[i].isContainer) continue;  // the walk goes on into the rig's list itself
     ElementPtr e = entries_[i].element;
     if (e->resetRig) {
@@ -171,6 +177,23 @@ void Environment::resetFrom(const Element& c) {
       fn();
     }
   }
+}
+
+void Environment::release(const Element& element) {
+  if (walking_ || sceneCleaned_) return;
+  // Spent elements are mostly recent: search from the end.
+  std::size_t at = entries_.size();
+  while (at > 0 && entries_[at - 1].element.get() != &element) --at;
+  if (at == 0 || entries_[at - 1].isContainer) return;
+  const std::size_t k = at - 1;
+  // Keep the element alive until its entry is gone (the entry may hold the last reference).
+  const ElementPtr keep = entries_[k].element;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(k));
+  for (auto& [ptr, start] : containers_)
+    if (start > k) --start;
+  // A walk at or past the dropped entry steps back one (unsigned: from 0 it wraps and its ++ gives 0).
+  for (std::size_t* cursor : cursors_)
+    if (*cursor >= k) --*cursor;
 }
 
 }  // namespace game

@@ -73,6 +73,12 @@ class Environment : public std::enable_shared_from_this<Environment> {
   void cleanUpFrom(const Element& container);
   void resetFrom(const Element& container);
 
+  // Drops a spent element (one its owner has cleaned up and replaced, such as a flipbook's old
+  // curve and anim) from its container, so that a level restarted many times does not keep every
+  // replaced element until the scene's clean-up. Containers are never dropped; during the scene's
+  // clean-up nothing is, since the whole list goes anyway.
+  void release(const Element& element);
+
   bool sceneCleaned() const { return sceneCleaned_; }
 
  private:
@@ -94,6 +100,8 @@ class Environment : public std::enable_shared_from_this<Environment> {
   std::vector<const Element*> dropped_;
   bool sceneCleaned_ = false;
   bool walking_ = false;
+  // The positions of the reset walks in progress, moved back when release drops an entry before them.
+  std::vector<std::size_t*> cursors_;
   lua::TableRef content_;
   std::map<std::string, std::pair<NameGetter, NameSetter>, std::less<>> exposed_;
   lua::FunctionRef expose_;  // marks a name of the content environment as exposed

@@ -67,12 +67,20 @@ void Sprite::decorateAsButton(Environment& env) {
   hooks.inside = [this](double x, double y) { return inside(x, y); };
   hooks.data = [this] { return data; };
   button = std::make_unique<ButtonBehaviour>(*this, std::move(hooks));
-  auto thread = makeThread(env);
-  thread->run(button->run());
+  buttonThread = makeThread(env);
+  buttonThread->run(button->run());
   addCleanUpPart([this] {
     log::res("\tcleanUp decorateAsButton");
     if (button) button->disarm();
   });
+}
+
+void Sprite::releaseFrom(Environment& env) {
+  if (buttonThread) {
+    buttonThread->stop();
+    env.release(*buttonThread);
+  }
+  env.release(*this);
 }
 
 void Sprite::decorateAsPhysicsObject() {

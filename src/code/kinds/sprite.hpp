@@ -15,6 +15,7 @@
 namespace game {
 
 class Environment;
+class Thread;
 
 class Sprite : public PropElement<eng::Prop> {
  public:
@@ -24,6 +25,8 @@ class Sprite : public PropElement<eng::Prop> {
   std::unique_ptr<ButtonBehaviour> button;
   std::unique_ptr<PhysicsObject> physics;
   std::unique_ptr<FlashAnim> flash;
+  // The Button mixin's polling thread.
+  std::shared_ptr<Thread> buttonThread;
 
   // With a body, the sprite's location and rotation are the body's: setting them moves the body, and
   // the picture follows the body each step. Without one (or once it is destroyed) they are the
@@ -46,6 +49,9 @@ class Sprite : public PropElement<eng::Prop> {
 
   // Applies the Button mixin: a polling thread made through env, registered before the sprite.
   void decorateAsButton(Environment& env);
+  // For a sprite that its owner has cleaned up and thrown away for good (a replaced queue icon):
+  // its button's thread stops, and the sprite and that thread leave their container.
+  void releaseFrom(Environment& env);
   void decorateAsPhysicsObject();
   // Applies the FlashAnim mixin (flash_anim.cpp); its loads make their elements through env.
   void decorateAsFlashAnim(Environment& env);

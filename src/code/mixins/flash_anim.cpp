@@ -49,11 +49,8 @@ FlashAnim::Decks FlashAnim::loadFlashFlipbookAnim(const std::string& file, std::
 FlashAnim::Decks FlashAnim::loadFlashFlipbookAnim(std::span<FlipbookSegment> segments) {
   auto env = env_.lock();
   if (!env) raise("loadFlashFlipbookAnim: the sprite's environment is gone");
-  // What an earlier load held goes (its curve and anim stay registered in their container).
-  if (anim_) anim_->stop();
-  anim_.reset();
-  curve_.reset();
-  frames_.clear();
+  // What an earlier load held goes, out of its container too.
+  forget();
   decks_.clear();
 
   std::vector<std::shared_ptr<FlipbookCacheEntry>> files;
@@ -142,7 +139,17 @@ void FlashAnim::stop() { needAnim("stop").stop(); }
 
 void FlashAnim::cleanUp() {
   log::res(resource::texts::kCleanUpFlashAnim);
+  forget();
+}
+
+void FlashAnim::forget() {
   if (anim_) anim_->stop();
+  // The next load makes a new curve and anim: these leave their container now, or every rebuild
+  // of the sprite (a pig at each level restart) would keep another pair until the scene ends.
+  if (auto env = env_.lock()) {
+    if (anim_) env->release(*anim_);
+    if (curve_) env->release(*curve_);
+  }
   anim_.reset();
   frames_.clear();
   curve_.reset();

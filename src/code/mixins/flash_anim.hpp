@@ -77,11 +77,14 @@ class FlashAnim {
   const std::shared_ptr<AnimCurve>& curve() const { return curve_; }
   const Decks& decks() const { return decks_; }
 
-  // The mixin's clean-up part: stops and forgets the anim, the frame list and the curve.
+  // The mixin's clean-up part: stops and forgets the anim, the frame list and the curve (which
+  // leave their container).
   void cleanUp();
 
  private:
   Anim& needAnim(const char* op) const;
+  // Stops the anim and lets go of the anim, the curve and the frame list.
+  void forget();
   Sprite* owner_;
   std::weak_ptr<Environment> env_;
   std::shared_ptr<Anim> anim_;

@@ -12,6 +12,9 @@
 #include "engine/gfx/quad_list_deck.hpp"
 
 namespace game::endpopup {
+namespace {
+eng::Task<> nothing() { co_return; }
+}  // namespace
 
 std::shared_ptr<Sprite> dialogButton(Environment& env, const std::shared_ptr<Layer>& layer, int index, double x,
                                      double y, std::function<void()> onRelease) {
@@ -33,7 +36,8 @@ std::shared_ptr<Sprite> dialogButton(Environment& env, const std::shared_ptr<Lay
   return b;
 }
 
-std::shared_ptr<Sprite> storeSign(Environment& env, const std::shared_ptr<Layer>& layer, int priority) {
+std::shared_ptr<Sprite> storeSign(Environment& env, const std::shared_ptr<Layer>& layer, int priority,
+                                  std::function<eng::Task<>()> onRelease) {
   auto s = makeSpriteButtonWithAnim(env);
   auto decks = s->flash->loadFlashFlipbookAnim(kStoreSignFlipbook, 1, 17);
   if (!decks.empty()) s->setDeck(decks.front());
@@ -42,6 +46,22 @@ std::shared_ptr<Sprite> storeSign(Environment& env, const std::shared_ptr<Layer>
   s->setLayer(layer);
   s->setColor(0, 0, 0, 0);
   playIdle(*s);
+  // Set when the finger has left the sign since its press, so the idle loop restarts only once.
+  auto left = std::make_shared<bool>(false);
+  s->button->setClickDownCallback([left](Element& e, double, double) {
+    playPressed(static_cast<Sprite&>(e));
+    *left = false;
+  });
+  s->button->setNoClickCallback([left](Element& e, double, double) {
+    if (*left) return;
+    *left = true;
+    playIdle(static_cast<Sprite&>(e));
+  });
+  s->button->setClickUpCallback([onRelease](Element& e, double, double) -> eng::Task<> {
+    playIdle(static_cast<Sprite&>(e));
+    if (onRelease) return onRelease();
+    return nothing();
+  });
   s->button->setClickEnabled(false);
   return s;
 }

@@ -26,8 +26,11 @@ std::shared_ptr<Sprite> dialogButton(Environment& env, const std::shared_ptr<Lay
                                      double y, std::function<void()> onRelease = nullptr);
 
 // The store sign: frames 1 to 17 of the store-sign flipbook, a UI object at `priority`, playing its
-// idle loop (frames 2 to 11), transparent and with its touch handling off.
-std::shared_ptr<Sprite> storeSign(Environment& env, const std::shared_ptr<Layer>& layer, int priority);
+// idle loop (frames 2 to 11), transparent and with its touch handling off. Its press look: a press
+// plays frames 12 to 16; the finger leaving it plays the idle loop again, once per press; a release
+// plays the idle loop and then runs onRelease (the failure popup's visit to the shops).
+std::shared_ptr<Sprite> storeSign(Environment& env, const std::shared_ptr<Layer>& layer, int priority,
+                                  std::function<eng::Task<>()> onRelease = nullptr);
 // Its idle loop (frames 2 to 11, looping) and its pressed look (frames 12 to 16).
 void playIdle(Sprite& sign);
 void playPressed(Sprite& sign);

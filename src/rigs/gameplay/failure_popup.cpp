@@ -123,24 +123,9 @@ std::shared_ptr<FailurePopup> loadFailurePopup(Environment& env, const FailurePo
   p->replay = endpopup::dialogButton(env, def.layer, SD_MENU_DIALOG_REPLAY, -155, -130, pressed);
   p->replay->setPriority(6);
 
-  p->storeSign = endpopup::storeSign(env, def.layer, 10);
+  p->storeSign = endpopup::storeSign(env, def.layer, 10, [weak] { return visitShop(weak); });
   p->storeSign->setLoc(kSignX, kSignStartY);
   p->insertChild(p->storeSign);
-  auto& sign = *p->storeSign->button;
-  sign.setClickDownCallback([weak](Element& e, double, double) {
-    endpopup::playPressed(static_cast<Sprite&>(e));
-    if (auto q = weak.lock()) q->signLeft = false;
-  });
-  sign.setNoClickCallback([weak](Element& e, double, double) {
-    auto q = weak.lock();
-    if (!q || q->signLeft) return;
-    q->signLeft = true;
-    endpopup::playIdle(static_cast<Sprite&>(e));
-  });
-  sign.setClickUpCallback([weak](Element& e, double, double) -> eng::Task<> {
-    endpopup::playIdle(static_cast<Sprite&>(e));
-    return visitShop(weak);
-  });
 
   p->coinIcon = deckSprite(env, "menuDialog", SD_MENU_DIALOG_COIN, def.layer, 6);
   p->coinIcon->setLoc(-55, 10);

@@ -45,8 +45,6 @@ class FailurePopup : public Group {
   std::shared_ptr<Sound> voice, click;
   std::shared_ptr<StateMachine> machine;
   std::shared_ptr<State> show, ready;
-  // The store sign's one-shot mark: set by the first frame the finger is outside it.
-  bool signLeft = false;
 };
 
 std::shared_ptr<FailurePopup> loadFailurePopup(Environment& env, const FailurePopupDef& def);

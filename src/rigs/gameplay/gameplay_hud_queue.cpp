@@ -95,10 +95,13 @@ std::shared_ptr<Sprite> PowerUpQueue::makeIcon(const QueuePowerUp& p) {
 
 void PowerUpQueue::reset(const std::vector<levels::QueueEntry>& list) {
   nextX_ = 0;
+  auto env = env_.lock();
   for (auto& item : items_) {
     item.icon->setVisible(false);
     removeChild(item.icon.get());
     item.icon->cleanUp();
+    // New icons replace these: they leave the level's container instead of piling up at restarts.
+    if (env) item.icon->releaseFrom(*env);
   }
   items_.clear();
   slots_.clear();

@@ -533,18 +533,6 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   p->storeSign = endpopup::storeSign(env, L, 11);
   p->storeSign->setLoc(kSignStartX, kSignStartY);
   p->insertChild(p->storeSign);
-  auto& sign = *p->storeSign->button;
-  sign.setClickDownCallback([weak](Element& e, double, double) {
-    endpopup::playPressed(static_cast<Sprite&>(e));
-    if (auto q = weak.lock()) q->signLeft = false;
-  });
-  sign.setNoClickCallback([weak](Element& e, double, double) {
-    auto q = weak.lock();
-    if (!q || q->signLeft) return;
-    q->signLeft = true;
-    endpopup::playIdle(static_cast<Sprite&>(e));
-  });
-  sign.setClickUpCallback([](Element& e, double, double) { endpopup::playIdle(static_cast<Sprite&>(e)); });
 
   p->coinIcon = piece("menuDialog", SD_MENU_DIALOG_COIN, 110, -150, 6);
   p->coinText = text("screebie26", 240, 120, 220, -171, 6, eng::HAlign::Center);

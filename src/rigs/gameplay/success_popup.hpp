@@ -93,7 +93,6 @@ class SuccessPopup : public Group {
   std::shared_ptr<State> breakdownState, readyState;
   std::shared_ptr<Thread> skipWatcher;
   Environment* env = nullptr;
-  bool signLeft = false;
   // The shared scene flag: true while the nickname prompt is open.
   bool dialogOn = false;
 

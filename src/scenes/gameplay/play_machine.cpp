@@ -189,7 +189,7 @@ eng::Task<> startState(WeakScene ws) {
     // The titles over the preview: shown for 2 s, then faded.
     if (!s.titles.empty() && c.m) {
       const std::vector<std::weak_ptr<Textbox>> titles(s.titles.begin(), s.titles.end());
-      makeThread(s.env())->run(showTitles(titles));
+      c.m->showTitles(titles);
     }
     if (s.playCamera) s.playCamera->onPreview();
     preview = s.definition.previewDuration;
@@ -655,6 +655,11 @@ void PlayMachine::cue(Cue c) {
   }
 }
 
+// One thread for every play's titles: a restart replaces the show instead of adding a thread.
+void PlayMachine::showTitles(const std::vector<std::weak_ptr<Textbox>>& titles) {
+  if (titleThread_) titleThread_->run(game::showTitles(titles));
+}
+
 std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   auto& env = s.env();
   auto m = env.add(Element::make<PlayMachine>());
@@ -673,6 +678,7 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   m->return_ = sound("cannon_return.ogg");
   m->next_ = sound("cannon_next.ogg");
   m->cueThread_ = makeThread(env);
+  m->titleThread_ = makeThread(env);
   m->machine_ = makeStateMachine(env);
   WeakScene ws = m->scene_;
   using Body = std::function<eng::Task<>(bool)>;

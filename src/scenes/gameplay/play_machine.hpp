@@ -21,6 +21,7 @@ class Sound;
 class SoundVoice;
 class State;
 class StateMachine;
+class Textbox;
 class Thread;
 
 class PlayMachine : public Element {
@@ -45,6 +46,8 @@ class PlayMachine : public Element {
   bool crashCued = false;
   bool cheatPressed = false;
   std::uint64_t restarts = 0;
+  // Shows the level's titles over the preview (START), on the one thread of every play's titles.
+  void showTitles(const std::vector<std::weak_ptr<Textbox>>& titles);
 
  private:
   friend std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& scene);

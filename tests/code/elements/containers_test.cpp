@@ -112,6 +112,35 @@ TEST_F(Containers, LiveElementsGoAwayWithTheirScene) {
   EXPECT_EQ(Element::liveTotal(), before);
 }
 
+// A released element leaves its container and the walks; a reset that releases entries before its
+// own place (a rebuild dropping what it replaced) still reaches every later element once, and the
+// lists of the containers after it keep their elements.
+TEST_F(Containers, AReleasedElementLeavesItsContainerAndTheWalks) {
+  auto scene = game::Scene::create(&nav);
+  auto& env = scene->env();
+  std::weak_ptr<Probe> old = probe(env, "old");
+  auto rebuilt = env.add(Element::make<Element>("probe"));
+  rebuilt->resetRig = [&env, old, this] {
+    trace.push_back("reset rebuilt");
+    if (auto o = old.lock()) env.release(*o);
+  };
+  probe(env, "B");
+  auto rig = env.beginRig();
+  probe(env, "C");
+  scene->reset();
+  EXPECT_EQ(trace, (std::vector<std::string>{"reset old", "reset rebuilt", "reset B", "reset C"}));
+  EXPECT_TRUE(old.expired());  // the container held the last reference
+  EXPECT_EQ(env.elementsOf(*scene).size(), 3u);
+  ASSERT_EQ(env.elementsOf(*rig).size(), 1u);
+  trace.clear();
+  scene->reset();
+  EXPECT_EQ(trace, (std::vector<std::string>{"reset rebuilt", "reset B", "reset C"}));
+  trace.clear();
+  env.release(*rig);  // a container never leaves
+  scene->cleanUp();
+  EXPECT_EQ(trace, (std::vector<std::string>{"clean B", "clean C"}));
+}
+
 TEST_F(Containers, PushLayerOfNothingRaises) {
   auto scene = game::Scene::create(&nav);
   eng::LogCapture log;

@@ -40,7 +40,7 @@
 #include "shell/save_file.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
+#include "support/play_level.hpp"
 #include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
 
@@ -82,85 +82,28 @@ TEST(CheatPayment, ACouponFirstCoinsOnlyWhenEnoughAndNeverBelowZero) {
   }
 }
 
-struct CheatScene : ::testing::Test {
-  eng::Engine engine;
-  eng::ActionManager actions{engine};
-  eng::TouchSensor touch{engine};
-  lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
+// The three-pig fixture level with a real cannon of two shots, a game state of 1000 coins saved in
+// a folder of its own, and a seeded generator.
+struct CheatScene : ::testing::Test, testsupport::PlayLevel {
   game::GameStateStore store;
   testsupport::TempDir saves{"cheats"};
-  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
-  std::shared_ptr<game::GameplayScene> s;
-  std::shared_ptr<game::GameplayCannon> cannon;
 
   CheatScene() {
-    testsupport::registerGameplayStandIns();
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.touch = &touch;
-    ctx.lua = &lua;
-    ctx.nav = nav;
-    ctx.screen.logical = {960, 640, 1, 1};
-    game::GameContext::setCurrent(&ctx);
-    shell.config = std::make_shared<game::DevSwitches>();
-    shell.config->TEST_GAMEPLAY = true;
     shell.state = &store;
     store.gamestate.emplace();
     store.gamestate->coins = 1000;
     store.services.saveFolder = [this] { return std::optional<std::string>(saves.path()); };
-    game::ShellContext::setCurrent(&shell);
-    game::installGameConstants(lua);
-    game::installContentGlobals(lua);
-    game::registerFontsAndSpriteDecks();
-    game::installSpriteIndices(lua);
     game::Random::instance().seed(11);
   }
   ~CheatScene() override {
+    // The level goes before the game state it pays from.
     nav->clearStack();
     if (s) s->cleanUp();
-    game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
-    game::GameContext::setCurrent(nullptr);
-    eng::Engine::setInstance(nullptr);
+    s.reset();
   }
-  void load(const char* level = "tests/fixtures/levels/three-pig-level.lua") {
-    s = std::static_pointer_cast<game::GameplayScene>(nav->loadScene("scene-gameplay", {lua::Value(level)}));
-    // The fixture's cannon tile builds a stand-in; the cheats need a real cannon at its place.
-    game::CannonDef d;
-    d.layer = s->worldLayer;
-    d.x = 160;
-    d.y = 0;
-    d.fitter = s->playCamera->fitter;
-    d.barrel = {"gameplay", 1};
-    d.plunger = {"gameplay", 2};
-    d.spring = {"gameplay", 3};
-    cannon = game::loadGameplayCannon(s->env(), d);
-    cannon->id = 1;
-    cannon->initialUses = 2;
-    s->cannons = {cannon};
-    s->currentCannon = cannon;
-    s->singleCannon = true;
-    s->playCamera->setCurCannon(cannon);
-    nav->gotoScene(s);
-    s->restartLevel();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.step();
-  }
-  bool until(const std::function<bool()>& pred, int maxFrames = 1800) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      engine.step();
-    }
-    return pred();
-  }
-  bool untilState(Play p, int maxFrames = 1800) {
-    return until([&] { return s->playMachine->state() == p; }, maxFrames);
-  }
+  void load(const char* level = "tests/fixtures/levels/three-pig-level.lua") { PlayLevel::load(level, Cannon::Installed, 2); }
+  using PlayLevel::until;
+  bool untilState(Play p, int maxFrames = 1800) { return PlayLevel::until(p, maxFrames); }
   // A tap at a point of the HUD (window and HUD coincide here: no viewport).
   void tap(double x, double y) {
     touch.queueTouch({eng::TouchEvent::Kind::Down, 1, x, y, 1});

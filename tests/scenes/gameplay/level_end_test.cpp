@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "code/elements/element.hpp"
 #include "code/elements/layer_element.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
@@ -217,6 +218,29 @@ TEST_F(LevelEnd, NextLeavesReplayRestartsAndTheStoreComesBackWithTheBalance) {
   tapOn(*success().next);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN);
   EXPECT_TRUE(logged("winToOW"));
+}
+
+// A restart rebuilds the pigs, the pickups, the queue's icons and the titles; what they replace
+// leaves the level, so restarts from the pause menu and retries after a lost shot, however many,
+// keep the level's elements to one number.
+TEST_F(LevelEnd, RestartsKeepTheLevelsElementsToOneCount) {
+  load("tests/fixtures/levels/three-pig-level.lua");
+  std::vector<std::size_t> counts;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(until(Play::InCannon));
+    step(5);
+    counts.push_back(game::Element::liveTotal());
+    s->restartFromPauseMenu();
+  }
+  for (int round = 0; round < 3; ++round) {
+    loseWithTheShot();
+    step(30);
+    tapOn(*failure().replay);
+    ASSERT_TRUE(until(Play::InCannon));
+    step(5);
+    counts.push_back(game::Element::liveTotal());
+  }
+  EXPECT_EQ(counts, std::vector<std::size_t>(counts.size(), counts.front()));
 }
 
 TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
@@ -22,6 +23,7 @@
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/physics_pig.hpp"
+#include "rigs/physics/physics_wolf.hpp"
 #include "rigs/shop/menu_store_oval.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
@@ -115,6 +117,22 @@ struct PauseMenuRun : menutest::MenuFixture {
     touch.queueTouch({eng::TouchEvent::Kind::Up, 1, to.x, to.y, 1});
     frames(2);
   }
+  // How the queue's row looks, in words: each icon's power-up, slot, use, place, size, colour and
+  // visibility, what is loaded into the wolf and whether its power icon shows.
+  std::string row() const {
+    auto shown = [](std::optional<bool> v) -> std::string { return v ? (*v ? "shown" : "hidden") : "unset"; };
+    std::ostringstream out;
+    for (const auto& i : s->queueRig->items()) {
+      const auto at = i.icon->getLoc(), scale = i.icon->getPropScl();
+      const auto& c = i.icon->color();
+      out << i.name << " slot " << i.slot << (i.used ? " used" : "") << " at (" << at.x << ", " << at.y << ") scale ("
+          << scale.x << ", " << scale.y << ") colour (" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ") "
+          << shown(i.icon->isVisible()) << "; ";
+    }
+    out << "loaded " << s->queueRig->loadedItem() << ", power " << s->wolfRig->power << ", power icon "
+        << shown(s->wolfRig->powerIcon->isVisible());
+    return out.str();
+  }
 };
 
 TEST_F(PauseMenuRun, ThePauseButtonOpensItOverARunningLevel) {
@@ -139,9 +157,27 @@ TEST_F(PauseMenuRun, ThePauseButtonOpensItOverARunningLevel) {
 TEST_F(PauseMenuRun, RestartStartsTheLevelOverInPlace) {
   load();
   toCannon();
+  const std::string start = row();
+  ASSERT_EQ(s->queueRig->items().size(), 1u);  // the level's fire (the list's other name is no power-up)
+  // The fire is tapped into the cannon (its card the first time) and used up by the shot.
+  const auto fire = s->queueRig->tapPoint(0);
+  ASSERT_TRUE(fire.has_value());
+  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, fire->x, fire->y, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, fire->x, fire->y, 1});
+  frames(40);
+  ASSERT_EQ(s->wolfRig->power, game::POWER_FLAME);
+  if (s->playMachine->state() == Play::Tutorial) {
+    tap(0, 0);
+    ASSERT_TRUE(until(Play::InCannon));
+    frames(2);
+    while (s->queueRig->isPulsing()) frames(1);
+  }
   shoot(0, -120);
   ASSERT_TRUE(until(Play::Flight, 30));
   EXPECT_EQ(cannon->getRemaining(), 3);
+  EXPECT_TRUE(s->queueRig->items()[0].used);
+  EXPECT_NE(row(), start);
   s->addScore(250);
   for (const auto& e : s->enemies) std::dynamic_pointer_cast<game::Pig>(e)->death();
   EXPECT_EQ(s->livingEnemies, 0);
@@ -167,7 +203,11 @@ TEST_F(PauseMenuRun, RestartStartsTheLevelOverInPlace) {
   EXPECT_DOUBLE_EQ(menu->getLoc().y, Menu::kClosedY);
   EXPECT_EQ(game::coinCounterOf(s->coinCounter)->text->isVisible(), std::optional<bool>(false));
   EXPECT_EQ(dismissed, 1);
-  ASSERT_TRUE(until(Play::Tutorial));  // the level starts over: its map tutorial shows again
+  // The level starts over: its map tutorial shows again, and in the cannon the queue shows the
+  // level's power-ups as it did at the start.
+  toCannon();
+  EXPECT_EQ(row(), start);
+  EXPECT_EQ(s->queueRig->getItemCount(), 1);
 }
 
 TEST_F(PauseMenuRun, TheSoundButtonFlipsItsPictureTheVolumeAndTheSave) {

@@ -9,87 +9,23 @@
 #include <numbers>
 #include <set>
 
-#include "code/content/content_factories.hpp"
-#include "code/context.hpp"
-#include "code/elements/navigator.hpp"
-#include "code/elements/registry.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "code/res/resource_registry.hpp"
-#include "code/res/sprite_decks.hpp"
-#include "engine/anim/action_manager.hpp"
-#include "engine/engine.hpp"
-#include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
-#include "lua/runtime.hpp"
-#include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/physics/physics_pig.hpp"
-#include "rigs/physics/physics_wolf.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
-#include "shell/constants/game_constants_lua.hpp"
-#include "shell/shell_context.hpp"
-#include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
+#include "support/play_level.hpp"
 
 namespace {
 
 using Play = game::PlayMachine::Play;
 constexpr const char* kLevel = "tests/fixtures/levels/autoplay-level.lua";
 
-struct Scenario : ::testing::Test {
-  eng::Engine engine;
-  eng::ActionManager actions{engine};
-  eng::TouchSensor touch{engine};
-  lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
-  std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
-  std::shared_ptr<game::GameplayScene> s;
-  std::shared_ptr<game::GameplayCannon> cannon;
-
-  Scenario() {
-    testsupport::registerRealCannonStandIn();
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.touch = &touch;
-    ctx.lua = &lua;
-    ctx.nav = nav;
-    ctx.screen.logical.unitsY = 640;
-    game::GameContext::setCurrent(&ctx);
-    shell.config = std::make_shared<game::DevSwitches>();
-    shell.config->TEST_GAMEPLAY = true;
-    game::ShellContext::setCurrent(&shell);
-    game::installGameConstants(lua);
-    game::installContentGlobals(lua);
-    game::registerFontsAndSpriteDecks();
-    game::installSpriteIndices(lua);
-    s = std::static_pointer_cast<game::GameplayScene>(nav->loadScene("scene-gameplay", {lua::Value(kLevel)}));
-    cannon = std::dynamic_pointer_cast<game::GameplayCannon>(s->currentCannon);
-    nav->gotoScene(s);
-    s->restartLevel();
-  }
-  ~Scenario() override {
-    nav->clearStack();
-    if (s) s->cleanUp();
-    game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
-    game::GameContext::setCurrent(nullptr);
-    eng::Engine::setInstance(nullptr);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.step();
-  }
-  bool until(Play p, int maxFrames = 1800) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (s->playMachine->state() == p) return true;
-      engine.step();
-    }
-    return s->playMachine->state() == p;
-  }
+// The autoplay fixture level with its own forest cannon.
+struct Scenario : ::testing::Test, testsupport::PlayLevel {
+  Scenario() { load(kLevel, Cannon::FromMap); }
   // Steps until the machine has entered `p` after `from` entries of the trace.
   bool entered(const char* name, std::size_t from, int maxFrames = 3600) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -104,22 +40,9 @@ struct Scenario : ::testing::Test {
     const auto& t = s->playMachine->trace;
     return {t.begin() + static_cast<std::ptrdiff_t>(std::min(from, t.size())), t.end()};
   }
-  // A shot launched at `degrees` (counter-clockwise from the right) with power 0 to 1: a drag on
-  // the plunger released opposite to the launch (window = world in this scene).
   void shoot(double degrees, double power) {
     ASSERT_TRUE(until(Play::InCannon));
-    for (int i = 0; i < 900 && s->playCamera->fitter->getFitDistance() >= 15; ++i) frames(1);
-    frames(2);
-    const auto b = cannon->barrel->getWorldLoc();
-    const auto p = cannon->plunger->getWorldLoc();
-    const double a = degrees * std::numbers::pi / 180;
-    const double d = game::cannon::kRestDistance + power * game::cannon::kMaxPull;
-    touch.queueTouch({eng::TouchEvent::Kind::Down, 1, p.x, p.y, 1});
-    frames(2);
-    touch.queueTouch({eng::TouchEvent::Kind::Move, 1, b.x - d * std::cos(a), b.y - d * std::sin(a), 1});
-    frames(2);
-    touch.queueTouch({eng::TouchEvent::Kind::Up, 1, b.x - d * std::cos(a), b.y - d * std::sin(a), 1});
-    frames(2);
+    shootAt(degrees, power);
   }
   // A second cannon far to the right: the level leaves single-cannon mode, so re-entry is tested.
   std::shared_ptr<game::GameplayCannon> addSecondCannon() {
