@@ -1291,10 +1291,14 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[layer].cells[static_cast<std::size_t>(r) * W + c] = ag + tile;
   };
   namespace mt = tl::mansion;
-  // Storeys: floors every eight rows from the bottom; the top storey is under the roof.
+  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Above the
+  // ground floor each floor leaves a stairwell open on the left, where every storey has its cannon,
+  // each two columns right of the one below: a steep shot climbs the well into the next cannon.
   const int storey = 8;
   std::vector<int> floors;  // map rows of the floors' top, bottom up
   for (int r = H - 1; r > 6; r -= storey) floors.push_back(r);
+  auto cannonColumn = [](std::size_t k) { return 2 + 2 * static_cast<int>(k); };
+  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 4; };  // first floored column
   for (int c = 0; c < W; ++c)
     for (int r = 0; r < H; ++r) {
       set(0, c, r, mt::kWall + (c + r) % mt::kVariants);
@@ -1323,14 +1327,16 @@ tmxw::Map mansionMap(const MansionSpec& s) {
       }
   }
   for (int c = 0; c < W; ++c) {
-    for (int f : floors) set(front, c, f, mt::kFloor + c % mt::kVariants);
+    for (std::size_t k = 0; k < floors.size(); ++k)
+      if (c >= floorStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
     set(front, c, 0, mt::kFrameTop + c % mt::kVariants);
     set(front, c, 1, mt::kRoof + c % mt::kVariants);
   }
   for (int r = 0; r < H; ++r) set(front, 0, r, mt::kFrameSide), set(front, W - 1, r, mt::kFrameSide + 1);
 
   // Collision: each floor across the mansion, 64 high; the level adds the walls and ceiling.
-  for (int f : floors) b.object("collision", 0, f * 64.0, W * 64.0, 64);
+  for (std::size_t k = 0; k < floors.size(); ++k)
+    b.object("collision", floorStart(k) * 64.0, floors[k] * 64.0, (W - floorStart(k)) * 64.0, 64);
   if (s.ceilings)  // the roof's slopes, which the wolf glances off
     for (int side = 0; side < 2; ++side) {
       tmxw::Object o;
@@ -1342,36 +1348,44 @@ tmxw::Map mansionMap(const MansionSpec& s) {
       b.map.objects.objects.push_back(o);
     }
 
-  // Every storey: a house of the material on the right, its pigs; cannons on the left.
+  // Every storey: a house of the material on the right, its pigs; its cannon in the well, with a
+  // shot for each pig, one to climb on and the mansion's spare shots.
   const Materials m = materials(s.world == "moon" ? "city" : s.world, s.mat == "straw" ? 0 : s.mat == "stick" ? 1 : 2, 8);
   Materials mm = m;
   mm.block = s.mat == "straw" ? "straw-small" : s.mat == "stick" ? "crate-small" : "brick";
   mm.big = s.mat == "straw" ? "straw-big" : s.mat == "stick" ? "crate-big" : "bigbrick";
   mm.pig = mm.strongPig = "pig";
+  // Straw mansions close each world's first third, brick its last: the houses stand farther from
+  // their cannons and fewer shots are spare as the material grows stronger.
+  const int matRank = straw ? 0 : s.mat == "stick" ? 1 : 2;
+  const int spare = matRank == 0 ? 2 : 1;
   int cannonId = 1;
   for (std::size_t k = 0; k < floors.size(); ++k) {
     double ground = floors[k] * 64.0;
     const auto& t = kMansionTemplates[static_cast<std::size_t>(rng.range(0, 3))];
-    House h = t.second(mm, k == 0 ? 1 : 2);
-    double left = (W - 8 - static_cast<int>(k % 2) * 10) * 64.0 - h.width;
+    const int pigs = k == 0 ? 1 : 2;
+    int storeyPigs = pigs;
+    House h = t.second(mm, pigs);
+    const int rightEdge = std::min(W - 3, cannonColumn(k) + 21 + 4 * matRank + static_cast<int>(k % 2) * 6);
+    double left = rightEdge * 64.0 - h.width;
     b.house(h, left, ground);
     if (k >= 1 && k + 1 < floors.size()) {  // a second house nearer the cannons on the middle storeys
       House h2 = kMansionTemplates[static_cast<std::size_t>(rng.range(0, 3))].second(mm, 1);
       const double left2 = std::floor((left - h2.width - 192) / 64) * 64;
-      if (left2 >= 8 * 64.0) b.house(h2, left2, ground);
+      if (left2 >= (floorStart(k) + 4) * 64.0) b.house(h2, left2, ground), ++storeyPigs;
     }
     if (s.walkingPigs && k == 0) {
       auto [x, y] = b.place("pig", 12 * 64.0, ground);
       if (x >= 0) b.object("pig-walking", x, y, 12 * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
+      if (x >= 0) ++storeyPigs;
     }
-    if (k < 3) {
-      std::vector<std::pair<std::string, std::string>> extra;
-      if (cannonId == 1 && !s.tutorial1.empty()) extra.emplace_back("tutorial1", s.tutorial1);
-      b.cannon("cannon-float", 2 * 64.0, ground - 64, cannonId++, k == 0 ? 5 : 4, extra);
-    }
+    std::vector<std::pair<std::string, std::string>> extra;
+    if (cannonId == 1 && !s.tutorial1.empty()) extra.emplace_back("tutorial1", s.tutorial1);
+    const int uses = std::min(5, storeyPigs + (k + 1 < floors.size() ? 1 : 0) + spare);
+    b.cannon("cannon-float", cannonColumn(k) * 64.0, ground - 64, cannonId++, uses, extra);
   }
-  if (s.leftCannons && floors.size() > 2)  // a cannon on the far side, facing back
-    b.cannon(straw ? "cannon-float-left" : "cannon-float", (W - 5) * 64.0, floors[2] * 64.0 - 64, cannonId++, 3,
+  if (s.leftCannons)  // a cannon at the far end of the top storey, facing back: the top from both sides
+    b.cannon(straw ? "cannon-float-left" : "cannon-float", (W - 5) * 64.0, floors.back() * 64.0 - 64, cannonId++, 3,
              {{"direction", "180"}});
   if (straw) b.place("gem-med", 20 * 64.0, floors.back() * 64.0 - 192);
   // Anchors: the named ids over the bottom storey (1), the top storeys (2) and the middle (3, 7).
@@ -1380,7 +1394,8 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     double top = (floors[static_cast<std::size_t>(f)] - storey) * 64.0;
     b.object("anchor", id == 1 ? 0 : W * 32.0, std::max(0.0, top), W * 32.0, storey * 64.0, {{"id", std::to_string(id)}});
   }
-  if (s.bareCollision) b.object("collision", 24 * 64.0, (floors[0] - 3) * 64.0, 2 * 64.0, 3 * 64.0);
+  if (s.bareCollision)  // a low wall between the first cannon and the walking pig's round
+    b.object("collision", 9 * 64.0, (floors[0] - 3) * 64.0, 2 * 64.0, 3 * 64.0);
   return b.map;
 }
 
