@@ -506,9 +506,11 @@ std::string cannonFloat(const std::string& world) {
 }
 
 tmxw::Map moonMap(const SmallSpec& s);
+tmxw::Map cityMap(const SmallSpec& s);
 
 tmxw::Map smallMap(const SmallSpec& s) {
   if (s.name.find("moon-") != std::string::npos) return moonMap(s);
+  if (s.world == "city" && s.level >= 4) return cityMap(s);  // the city's plans, below
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
   std::string levelSeed = s.name;
@@ -680,192 +682,6 @@ tmxw::Map smallMap(const SmallSpec& s) {
   return b.map;
 }
 
-// ---- the forest's levels ----------------------------------------------------------------------
-// The forest's numbered levels are laid out one by one from a table: one idea a level, a flat
-// field with the cannon on its hill, houses of straw and wood (brick closes the world) with their
-// pigs inside, so a good arc opens them and a flat shot mostly does not. Easy, medium and hard
-// share the field and the houses; harder puts stronger material in the walls and leaves fewer
-// spare shots.
-
-struct ForestKit {
-  std::string wall, guard, post, roof, shortRoof, pig, innerPig;
-};
-
-// The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
-// Medium puts the next material in the guard walls before the houses, hard in every wall; the
-// last levels of hard put armour on the pigs inside.
-ForestKit forestKit(int level, int d) {
-  const char* blocks[] = {"straw-small", "crate-small", "brick"};
-  const int tier = (level - 1) / 5;
-  ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
-              "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
-  if (d == 2 && level >= 13) k.innerPig = "pig-armor";
-  return k;
-}
-
-// A short roof on two posts, a pig under it and a block on the roof.
-House forestShed(const ForestKit& k) {
-  House h;
-  h.width = 192;
-  h.pieces = {{k.post, 0, 0}, {k.post, 159, 0}, {k.shortRoof, 0, 192}, {k.innerPig, 64, 0}, {k.wall, 64, 225}};
-  return h;
-}
-
-// Walls of blocks `rows` high either side of one or two pigs, a long roof across, a wooden
-// triangle on the roof.
-House forestBunker(const ForestKit& k, int rows, int pigs) {
-  House h;
-  h.width = 384;
-  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.wall, 0, 64.0 * r}), h.pieces.push_back({k.wall, 320, 64.0 * r});
-  h.pieces.push_back({k.roof, 0, 64.0 * rows});
-  h.pieces.push_back({k.innerPig, pigs >= 2 ? 96.0 : 160.0, 0});
-  if (pigs >= 2) h.pieces.push_back({k.innerPig, 224, 0});
-  h.pieces.push_back({"triangle-wood-iso", 96, 64.0 * rows + 33});
-  return h;
-}
-
-struct ForestPlace {
-  House house;
-  int col;        // the house's left edge, in cells
-  int mound = 0;  // cells of raised ground under it
-};
-
-struct ForestLevel {
-  std::vector<ForestPlace> places;
-  int spare[3];  // shots beyond the pigs, by difficulty
-};
-
-// A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
-House forestWall(const ForestKit& k, int rows) {
-  House h;
-  h.width = 64;
-  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.guard, 0, 64.0 * r});
-  return h;
-}
-
-ForestLevel forestLevel(int n, int d) {
-  const ForestKit k = forestKit(n, d);
-  ForestLevel l{{}, {2, 1, 0}};
-  switch (n) {
-    case 2:  // one shed
-      l.places = {{forestShed(k), 75}};
-      break;
-    case 3:  // one bunker
-      l.places = {{forestBunker(k, 2, 1), 80}};
-      break;
-    case 4:  // a bunker, and a shed on a mound behind it
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 115, 4}};
-      break;
-    case 5:  // a bunker of two
-      l.places = {{forestBunker(k, 2, 2), 95}};
-      break;
-    case 6:  // a wall before a shed, and a far bunker on a mound
-      l.places = {{forestWall(k, 3), 80}, {forestShed(k), 90}, {forestBunker(k, 2, 1), 130, 3}};
-      break;
-    case 7:  // a bunker, and a shed high on a mound behind it
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 120, 5}};
-      break;
-    case 8:  // a bunker of two behind a wall
-      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 105}};
-      break;
-    case 9:  // a bunker, a wall, a tall bunker on a mound
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 3, 1), 125, 3}};
-      break;
-    case 10:  // two bunkers, a wall between
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
-      break;
-    case 11:  // a wall before a bunker of two: the bombs blast through, an arc drops over
-      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 110}};
-      break;
-    case 12:  // a wall before a bunker of two on a mound
-      l.places = {{forestWall(k, 2), 85}, {forestBunker(k, 2, 2), 100, 4}};
-      break;
-    case 13:  // a bunker, a wall, a tall bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
-      break;
-    case 14:  // two walled bunkers: two pigs in the near one, one in the far
-      l.places = {{forestWall(k, 3), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
-      break;
-    default:  // the castle: a wall, a bunker of two on a mound, a far shed
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
-      break;
-  }
-  return l;
-}
-
-tmxw::Map forestMap(const SmallSpec& s) {
-  const int n = s.level, d = std::max(0, s.difficulty);
-  const ForestLevel lv = forestLevel(n, d);
-  int right = 0;
-  for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
-  const int W = std::max(175, right + 40), H = s.height;
-  Builder b;
-  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
-  b.map.tilesets = smallTilesets(s.layout, s.apart);
-  b.map.layers.resize(2);
-  b.map.layers[0].name = s.terrainName;
-  b.map.layers[1].name = "Objects";
-  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
-  b.markers = &b.map.layers[1].cells;
-  b.map.objects.name = "Object Layer 1";
-  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "forest_terrain_tileset"));
-
-  // Ground: the base, the cannon's hill and a mound under each raised house; each a column range
-  // with its top row, drawn and given one collision box.
-  const int base = H - 6, hill = base - 4, hillEnd = 25;
-  std::vector<std::array<int, 3>> ground = {{0, hillEnd, hill}};
-  int c = hillEnd + 1;
-  for (const auto& p : lv.places) {
-    if (!p.mound) continue;
-    const int w = static_cast<int>(std::ceil(p.house.width / 16)) + 4;
-    ground.push_back({c, p.col - 3, base});
-    ground.push_back({p.col - 2, p.col - 3 + w, base - p.mound});
-    c = p.col - 2 + w;
-  }
-  ground.push_back({c, W - 1, base});
-  for (const auto& [c0, c1, top] : ground) {
-    for (int col = c0; col <= c1; ++col)
-      for (int r = top; r < H; ++r) {
-        const int depth = r - top;
-        const bool raised = top < base, l = raised && col == c0, rt = raised && col == c1;
-        int tile = depth == 0 ? (l ? tl::terrain::kSurfaceLeft : rt ? tl::terrain::kSurfaceRight : tl::terrain::kSurface + col % 8)
-                   : depth == 1 ? (l ? tl::terrain::kFillLeft : rt ? tl::terrain::kFillRight : tl::terrain::kFill + col * 5 % 8)
-                                : (l ? tl::terrain::kDeepLeft : rt ? tl::terrain::kDeepRight : tl::terrain::kDeep + (col * 3 + r) % 8);
-        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + col] = tg + tile;
-      }
-    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
-  }
-
-  int pigs = 0;
-  double highest = base * 16.0;
-  for (const auto& p : lv.places) {
-    const double groundY = (base - p.mound) * 16.0;
-    b.house(p.house, p.col * 16.0, groundY);
-    highest = std::min(highest, groundY - p.house.height());
-    for (const auto& piece : p.house.pieces) pigs += piece.kind.rfind("pig", 0) == 0;
-  }
-  b.cannon("cannon-stand-forest", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + lv.spare[d], 1, 5));
-  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 192, 64, 64);
-  // The forest's one secret exit (node 10 plays level 9): on easy, a star high over the last house.
-  if (n == 9 && d == 0) b.place("secret", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 256);
-  if (n % 5 == 0) {
-    auto [x, y] = b.place("treasure", (W - 14) * 16.0, base * 16.0);
-    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
-  }
-  // Anchors: 1 frames the cannon, 2 the houses.
-  auto snap = [](double v) { return std::floor(v / 16) * 16; };
-  const double left = lv.places.front().col * 16.0 - 64;
-  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
-  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
-           {{"id", "2"}});
-  return b.map;
-}
-
-bool forestDesigned(const SmallSpec& s) {
-  return s.world == "forest" && s.name.rfind("new-forest-", 0) == 0 && s.level >= 2 && s.difficulty >= 0 &&
-         s.tutorials.empty();
-}
-
 // ---- the moon ----------------------------------------------------------------------------------
 
 // The moon's two sets (moon-1 to 17, new-moon-1 to 15) are one ladder each on the tall maps: the
@@ -1011,6 +827,404 @@ tmxw::Map moonMap(const SmallSpec& s) {
   const double right = houseLeft.back() + plan.back().width + 96;
   b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
   b.object("anchor", snap(houseLeft.front() - 160), snap(highest - 160), snap(right - houseLeft.front() + 224),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
+  return b.map;
+}
+
+// ---- the forest's levels ----------------------------------------------------------------------
+// The forest's numbered levels are laid out one by one from a table: one idea a level, a flat
+// field with the cannon on its hill, houses of straw and wood (brick closes the world) with their
+// pigs inside, so a good arc opens them and a flat shot mostly does not. Easy, medium and hard
+// share the field and the houses; harder puts stronger material in the walls and leaves fewer
+// spare shots.
+
+struct ForestKit {
+  std::string wall, guard, post, roof, shortRoof, pig, innerPig;
+};
+
+// The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
+// Medium puts the next material in the guard walls before the houses, hard in every wall; the
+// last levels of hard put armour on the pigs inside.
+ForestKit forestKit(int level, int d) {
+  const char* blocks[] = {"straw-small", "crate-small", "brick"};
+  const int tier = (level - 1) / 5;
+  ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
+              "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
+  if (d == 2 && level >= 13) k.innerPig = "pig-armor";
+  return k;
+}
+
+// A short roof on two posts, a pig under it and a block on the roof.
+House forestShed(const ForestKit& k) {
+  House h;
+  h.width = 192;
+  h.pieces = {{k.post, 0, 0}, {k.post, 159, 0}, {k.shortRoof, 0, 192}, {k.innerPig, 64, 0}, {k.wall, 64, 225}};
+  return h;
+}
+
+// Walls of blocks `rows` high either side of one or two pigs, a long roof across, a wooden
+// triangle on the roof.
+House forestBunker(const ForestKit& k, int rows, int pigs) {
+  House h;
+  h.width = 384;
+  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.wall, 0, 64.0 * r}), h.pieces.push_back({k.wall, 320, 64.0 * r});
+  h.pieces.push_back({k.roof, 0, 64.0 * rows});
+  h.pieces.push_back({k.innerPig, pigs >= 2 ? 96.0 : 160.0, 0});
+  if (pigs >= 2) h.pieces.push_back({k.innerPig, 224, 0});
+  h.pieces.push_back({"triangle-wood-iso", 96, 64.0 * rows + 33});
+  return h;
+}
+
+struct ForestPlace {
+  House house;
+  int col;        // the house's left edge, in cells
+  int mound = 0;  // cells of raised ground under it
+};
+
+struct ForestLevel {
+  std::vector<ForestPlace> places;
+  int spare[3];    // shots beyond the pigs, by difficulty
+  int shift = 3;   // cells the houses stand farther off at each step of difficulty
+};
+
+// A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
+House forestWall(const ForestKit& k, int rows) {
+  House h;
+  h.width = 64;
+  for (int r = 0; r < rows; ++r) h.pieces.push_back({k.guard, 0, 64.0 * r});
+  return h;
+}
+
+ForestLevel forestLevel(int n, int d) {
+  const ForestKit k = forestKit(n, d);
+  ForestLevel l{{}, {2, 1, 0}};
+  switch (n) {
+    case 2:  // one shed
+      l.places = {{forestShed(k), 75}};
+      l.shift = 5;
+      break;
+    case 3:  // one bunker
+      l.places = {{forestBunker(k, 2, 1), 80}};
+      break;
+    case 4:  // a bunker, and a second on a mound behind a low wall
+      l.places = {{forestBunker(k, 2, 1), 88}, {forestWall(k, 1), 118}, {forestBunker(k, 2, 1), 130, 4}};
+      break;
+    case 5:  // a bunker of two
+      l.places = {{forestBunker(k, 2, 2), 95}};
+      break;
+    case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
+      l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
+      break;
+    case 7:  // a tall bunker, a wall, a bunker on a mound
+      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 1), 125, 3}};
+      break;
+    case 8:  // a tall bunker, a wall, a bunker of two
+      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+      break;
+    case 9:  // two tall bunkers, each behind its wall, the far one on a mound
+      l.places = {{forestWall(k, 1), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+                  {forestBunker(k, 3, 1), 130, 3}};
+      break;
+    case 10:  // two bunkers, each behind its wall
+      l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      break;
+    case 11:  // a low wall before a bunker of two, a tall bunker far off
+      l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
+      break;
+    case 12:  // a bunker, then a wall before a bunker of two on a mound
+      l.places = {{forestBunker(k, 2, 1), 70}, {forestWall(k, 2), 105}, {forestBunker(k, 2, 2), 120, 4}};
+      break;
+    case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
+      break;
+    case 14:  // two walled bunkers: two pigs in the near one, one in the far
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+      break;
+    default:  // the castle: a wall, a bunker of two on a mound, a far shed
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
+      break;
+  }
+  return l;
+}
+
+tmxw::Map forestMap(const SmallSpec& s) {
+  const int n = s.level, d = std::max(0, s.difficulty);
+  ForestLevel lv = forestLevel(n, d);
+  for (auto& p : lv.places) p.col += lv.shift * d;  // harder: the same houses a little farther off
+  int right = 0;
+  for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
+  const int W = std::max(175, right + 40), H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "forest_terrain_tileset"));
+
+  // Ground: the base, the cannon's hill and a mound under each raised house; each a column range
+  // with its top row, drawn and given one collision box.
+  const int base = H - 6, hill = base - 4, hillEnd = 25;
+  std::vector<std::array<int, 3>> ground = {{0, hillEnd, hill}};
+  int c = hillEnd + 1;
+  for (const auto& p : lv.places) {
+    if (!p.mound) continue;
+    const int w = static_cast<int>(std::ceil(p.house.width / 16)) + 4;
+    ground.push_back({c, p.col - 3, base});
+    ground.push_back({p.col - 2, p.col - 3 + w, base - p.mound});
+    c = p.col - 2 + w;
+  }
+  ground.push_back({c, W - 1, base});
+  for (const auto& [c0, c1, top] : ground) {
+    for (int col = c0; col <= c1; ++col)
+      for (int r = top; r < H; ++r) {
+        const int depth = r - top;
+        const bool raised = top < base, l = raised && col == c0, rt = raised && col == c1;
+        int tile = depth == 0 ? (l ? tl::terrain::kSurfaceLeft : rt ? tl::terrain::kSurfaceRight : tl::terrain::kSurface + col % 8)
+                   : depth == 1 ? (l ? tl::terrain::kFillLeft : rt ? tl::terrain::kFillRight : tl::terrain::kFill + col * 5 % 8)
+                                : (l ? tl::terrain::kDeepLeft : rt ? tl::terrain::kDeepRight : tl::terrain::kDeep + (col * 3 + r) % 8);
+        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + col] = tg + tile;
+      }
+    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
+  }
+
+  int pigs = 0;
+  double highest = base * 16.0;
+  for (const auto& p : lv.places) {
+    const double groundY = (base - p.mound) * 16.0;
+    b.house(p.house, p.col * 16.0, groundY);
+    highest = std::min(highest, groundY - p.house.height());
+    for (const auto& piece : p.house.pieces) pigs += piece.kind.rfind("pig", 0) == 0;
+  }
+  b.cannon("cannon-stand-forest", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + lv.spare[d], 1, 5));
+  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 192, 64, 64);
+  // The forest's one secret exit (node 10 plays level 9): on easy, a star high over the last house.
+  if (n == 9 && d == 0) b.place("secret", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 256);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 14) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 the houses.
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  const double left = lv.places.front().col * 16.0 - 64;
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
+           {{"id", "2"}});
+  return b.map;
+}
+
+bool forestDesigned(const SmallSpec& s) {
+  return s.world == "forest" && s.name.rfind("new-forest-", 0) == 0 && s.level >= 2 && s.difficulty >= 0 &&
+         s.tutorials.empty();
+}
+
+// ---- the city's own levels ----------------------------------------------------------------------
+//
+// From its fourth level on the city is laid out from a plan per level, not drawn at random: the
+// city's steel never gives, so each house shows its way in. A barrel of TNT at a steel bunker's
+// door, a steel well open to a lob, a girder shelf walled with blocks on the cannon's side, a pig
+// high on steel stilts. Easy, medium and hard of a level share the plan; harder puts stronger
+// blocks where the shot must land, a guard before the barrel, armoured pigs that need two blasts
+// (so the bunker and the well then hold a second barrel) and fewer spare shots.
+
+namespace city {
+
+const char* const kGirderShort = "girder-vertical-short";  // 32 x 192
+const char* const kGirderTall = "girder-vertical-long";    // 32 x 384
+const char* const kBeamLong = "girder-horizontal-long";    // 384 x 32
+const char* const kBeamShort = "girder-horizontal-short";  // 192 x 32
+const char* const kBarrel = "barrel-tnt";
+
+// What one difficulty puts in the key places of a level's plan.
+struct Tier {
+  std::string wall;   // the blocks a shot breaks to reach a pig
+  std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
+  std::string pig;    // the pig that the plan shelters
+  bool armoured() const { return pig == "pig-armor"; }
+};
+
+Tier tier(int level, int d) {
+  const char* walls[] = {"crate-small", "brick", "crate-grate"};
+  const char* guards[] = {"", "crate-small", "crate-grate"};
+  const bool armour = (d == 2 && level >= 6) || (d == 1 && level >= 10);
+  return {walls[d], guards[d], armour ? "pig-armor" : "pig"};
+}
+
+// A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
+House bunker(const Tier& t) {
+  House h;
+  const double x0 = t.guard.empty() ? 0 : 64, fx = x0 + 64;
+  if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
+  h.pieces.push_back({kBarrel, x0, 0});
+  h.pieces.push_back({kGirderShort, fx, 0});
+  h.pieces.push_back({kGirderShort, fx + 352, 0});
+  h.pieces.push_back({kBeamLong, fx, 192});
+  h.pieces.push_back({t.pig, fx + 160, 0});
+  if (t.armoured()) h.pieces.push_back({kBarrel, fx + 32, 0});  // the second blast, set off by the first
+  h.pieces.push_back({"brick", fx + 64, 224});
+  h.pieces.push_back({"brick", fx + 256, 224});
+  h.width = fx + 384;
+  return h;
+}
+
+// Two tall steel walls with no roof: a lob drops in on the pig or on the barrel beside it.
+House well(const Tier& t) {
+  House h;
+  h.width = 384;
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
+  if (t.armoured()) h.pieces.push_back({kBarrel, 272, 64});
+  return h;
+}
+
+// A girder shelf: steel on the far side and on top, blocks on the cannon's side with a pig just
+// behind them, and one on the roof between two blocks. Its pigs are plain: the wall is the idea.
+House shelf(const Tier& t) {
+  House h;
+  h.width = 384;
+  h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
+              {"pig", 96, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
+  return h;
+}
+
+// A pig high on steel stilts between two blocks.
+House stilts(const Tier& t) {
+  House h;
+  h.width = 192;
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
+              {t.wall, 128, 416}};
+  return h;
+}
+
+// A row of barrels before a bunker whose own barrel is guarded: the first one, out in the open,
+// sets off the rest.
+House chain(const Tier& t) {
+  House h = bunker(t);
+  for (auto& p : h.pieces) p.x += 448;
+  h.pieces.insert(h.pieces.begin(), {{kBarrel, 0, 0}, {kBarrel, 192, 0}, {kBarrel, 384, 0}});  // each in the last's blast
+  h.width += 448;
+  return h;
+}
+
+enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain };
+
+struct LevelPlan {
+  std::vector<Plan> houses;
+  std::vector<int> plinths;  // rows of raised ground under each house (0: the street)
+};
+
+// Levels 4 to 15: the bunker's barrel, the well, the shelf and the stilts arrive one at a time,
+// then come together.
+const LevelPlan kPlans[16] = {
+    {}, {}, {}, {},
+    {{Hut, Bunker}, {0, 0}},            // 4: TNT at the door
+    {{Stack, Well}, {0, 0}},            // 5: the well wants a lob
+    {{Shelf, Hut}, {0, 2}},             // 6: the shelf's weak side
+    {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
+    {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
+    {{Well, Shelf}, {0, 3}},            // 9
+    {{Bunker, Stilts, Hut}, {0, 0, 2}}, // 10
+    {{Shelf, Chain}, {2, 0}},           // 11
+    {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
+    {{Shelf, Stilts, Well}, {0, 3, 0}}, // 13
+    {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
+    {{Chain, Shelf, Well}, {0, 0, 3}},  // 15
+};
+
+House build(Plan p, const Tier& t, const Materials& m) {
+  switch (p) {
+    case Hut: return hut(m, 1);
+    case Stack: return stack(m, 1);
+    case Fort: return fort(m, 1);
+    case Bunker: return bunker(t);
+    case Well: return well(t);
+    case Shelf: return shelf(t);
+    case Stilts: return stilts(t);
+    case Chain: return chain(t);
+  }
+  return {};
+}
+
+}  // namespace city
+
+tmxw::Map cityMap(const SmallSpec& s) {
+  const int n = s.level, d = std::max(0, s.difficulty);
+  const city::LevelPlan& plan = city::kPlans[n];
+  const city::Tier t = city::tier(n, d);
+  const Materials m = materials("city", d, n);
+  std::vector<House> houses;
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m));
+  const int count = static_cast<int>(houses.size());
+  const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  // The street: one level of ground, the cannon's block at the left and a raised block under some
+  // houses, each a stretch of ground with its collision box.
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "city_terrain"));
+  namespace tt = tl::terrain;
+  auto stretch = [&](int c0, int c1, int top, bool raised) {
+    for (int c = c0; c <= c1; ++c)
+      for (int r = top; r < H; ++r) {
+        const int row = std::min(r - top, 2);  // surface, fill, deep
+        int tile = (row == 0 ? tt::kSurface : row == 1 ? tt::kFill : tt::kDeep) + (c * 7 + r * 3) % tt::kVariants;
+        if (raised && (c == c0 || c == c1)) tile = (row == 0 ? tt::kSurfaceLeft : row == 1 ? tt::kFillLeft : tt::kDeepLeft) + (c == c1);
+        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
+      }
+    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
+  };
+  const int base = H - 6, hill = base - 4, hillEnd = 26;
+  std::vector<int> widths;
+  int sum = 0;
+  for (const auto& h : houses) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 4), sum += widths.back();
+  // Houses stand close together within easy reach; the street beyond leaves room to fall.
+  const int gap = std::clamp((W - hillEnd - 10 - sum) / (count + 1), 8, 14);
+  std::vector<int> lefts;  // columns where each house's raised block (or place) begins
+  int c = hillEnd + 1 + gap;
+  for (int k = 0; k < count; ++k) lefts.push_back(c), c += widths[static_cast<std::size_t>(k)] + gap;
+  // Ground from left to right: the hill, then street and plinths in turn.
+  stretch(0, hillEnd, hill, true);
+  int from = hillEnd + 1;
+  for (int k = 0; k < count; ++k) {
+    const int rows = plan.plinths[static_cast<std::size_t>(k)];
+    if (!rows) continue;
+    const int c0 = lefts[static_cast<std::size_t>(k)], c1 = c0 + widths[static_cast<std::size_t>(k)] - 1;
+    if (c0 > from) stretch(from, c0 - 1, base, false);
+    stretch(c0, c1, base - rows, true);
+    from = c1 + 1;
+  }
+  if (from < W) stretch(from, W - 1, base, false);
+
+  double highest = base * 16.0;
+  for (int k = 0; k < count; ++k) {
+    const double ground = (base - plan.plinths[static_cast<std::size_t>(k)]) * 16.0;
+    const double left = (lefts[static_cast<std::size_t>(k)] + 2) * 16.0;
+    b.house(houses[static_cast<std::size_t>(k)], left, ground);
+    highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
+  }
+  // The boar guards the last house of the last level, out on the street.
+  if (n == 15) b.place("boar", (lefts.back() + widths.back()) * 16.0 + 48, base * 16.0);
+  const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
+  const double firstLeft = (lefts.front() + 2) * 16.0;
+  const double lastRight = (lefts.back() + widths.back()) * 16.0 + 96;
+  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", (lefts.back() + 2) * 16.0, (base - 30) * 16.0, 64, 64);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(firstLeft - 64), snap(highest - 160), snap(lastRight - firstLeft + 128),
            snap(base * 16.0 - highest + 160), {{"id", "2"}});
   return b.map;
 }
