@@ -288,10 +288,12 @@ House iceBunker(const Materials& m, int pigs) {
 
 // Each cave level from the second is a few houses with one or two pigs each. The world brings its
 // things one at a time: ice sheets that shatter at a touch (levels 2 to 4), a barrel of TNT (5), a
-// walking pig (6), then houses of blocks, the barrel again from level 10, and bunkers of big blocks
-// from level 12 on. Easy builds in
-// crates, medium and hard in ice, whose blocks a hit cracks before it breaks them; hard also arms
-// the pigs in forts and halls (from level 8) and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs' places and silhouette.
+// walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
+// again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
+// and crates on medium and hard, which the wolf breaks through without moving the house (measured:
+// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
+// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
+// places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
@@ -307,12 +309,11 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   m.post = "vertical-short-plank";
   m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
   m.roofTop = "triangle-wood-iso";
-  m.hazard = n == 5 || n >= 10 ? "barrel-tnt" : "";
+  m.hazard = n == 5 || n == 12 ? "barrel-tnt" : "";
   m.pig = "pig";
   m.strongPig = d == 2 && n >= 8 ? "pig-armor" : "pig";
-  const bool crates = d == 0 && n >= 5;
-  m.block = crates ? "crate-small" : "ice-small";
-  m.big = crates ? "crate-big" : "ice-big";
+  m.block = d >= 1 && n >= 5 ? "crate-small" : "ice-small";
+  m.big = "ice-big";
   struct Row {
     std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
     int shots[3];
@@ -320,21 +321,21 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   const Row rows[] = {
       {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
       {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
-      {{{iceHut, 2}, {stack, 1}}, {4, 4, 3}},         // 4
+      {{{hut, 1}, {iceHut, 2}}, {4, 4, 3}},           // 4
       {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
       {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
       {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
       {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
       {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
-      {{{fort, 1}, {stack, 1}, {hut, 1}}, {5, 5, 4}},   // 10
-      {{{chapel, 1}, {iceHut, 1}, {fort, 1}}, {5, 5, 4}},  // 11
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},   // 10: a row of forts
+      {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
-      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: easy's one pig fewer for its three shots
-      {{{stack, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},  // 14
-      {{{fort, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},   // 15
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
+      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
-  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, n == 13 && d == 0 ? 1 : pigs));
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 40;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
@@ -906,8 +907,8 @@ ForestLevel forestLevel(int n, int d) {
     case 3:  // one bunker
       l.places = {{forestBunker(k, 2, 1), 80}};
       break;
-    case 4:  // a bunker, and a second on a mound behind a low wall
-      l.places = {{forestBunker(k, 2, 1), 88}, {forestWall(k, 1), 118}, {forestBunker(k, 2, 1), 130, 4}};
+    case 4:  // a bunker farther off
+      l.places = {{forestBunker(k, 2, 1), 100}};
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
@@ -915,14 +916,14 @@ ForestLevel forestLevel(int n, int d) {
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
       break;
-    case 7:  // a tall bunker, a wall, a bunker on a mound
-      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 1), 125, 3}};
+    case 7:  // a tall bunker behind a tall wall, a wall, a bunker
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
       break;
-    case 8:  // a tall bunker, a wall, a bunker of two
-      l.places = {{forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+    case 8:  // a tall bunker behind a wall, a wall, a bunker of two
+      l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
-      l.places = {{forestWall(k, 1), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+      l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
       break;
     case 10:  // two bunkers, each behind its wall
@@ -932,7 +933,7 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 70}, {forestWall(k, 2), 105}, {forestBunker(k, 2, 2), 120, 4}};
+      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
@@ -940,8 +941,8 @@ ForestLevel forestLevel(int n, int d) {
     case 14:  // two walled bunkers: two pigs in the near one, one in the far
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
       break;
-    default:  // the castle: a wall, a bunker of two on a mound, a far shed
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
+    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
       break;
   }
   return l;
@@ -950,7 +951,8 @@ ForestLevel forestLevel(int n, int d) {
 tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
-  for (auto& p : lv.places) p.col += lv.shift * d;  // harder: the same houses a little farther off
+  // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
+  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
@@ -1011,7 +1013,7 @@ tmxw::Map forestMap(const SmallSpec& s) {
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   const double left = lv.places.front().col * 16.0 - 64;
   b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
-  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left), snap(base * 16.0 - highest + 160),
            {{"id", "2"}});
   return b.map;
 }
@@ -1058,6 +1060,7 @@ House bunker(const Tier& t) {
   House h;
   const double x0 = t.guard.empty() ? 0 : 64, fx = x0 + 64;
   if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
+  if (t.guard == "crate-grate") h.pieces.push_back({t.guard, 0, 64});  // on hard the guard hides the barrel from a flat shot
   h.pieces.push_back({kBarrel, x0, 0});
   h.pieces.push_back({kGirderShort, fx, 0});
   h.pieces.push_back({kGirderShort, fx + 352, 0});
@@ -1098,17 +1101,27 @@ House stilts(const Tier& t) {
   return h;
 }
 
-// A row of barrels before a bunker whose own barrel is guarded: the first one, out in the open,
-// sets off the rest.
-House chain(const Tier& t) {
+// A row of barrels out in the open before a bunker whose own barrel is guarded: any of them sets
+// off the rest, each standing in the last one's blast. Two on easy, one on harder levels.
+House chain(const Tier& t, int d) {
   House h = bunker(t);
-  for (auto& p : h.pieces) p.x += 448;
-  h.pieces.insert(h.pieces.begin(), {{kBarrel, 0, 0}, {kBarrel, 192, 0}, {kBarrel, 384, 0}});  // each in the last's blast
-  h.width += 448;
+  const int barrels = d == 0 ? 2 : 1;
+  for (auto& p : h.pieces) p.x += 192.0 * barrels + 64;
+  for (int k = barrels - 1; k >= 0; --k) h.pieces.insert(h.pieces.begin(), {kBarrel, 192.0 * k, 0});
+  h.width += 192.0 * barrels + 64;
   return h;
 }
 
-enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain };
+// The boar's pen: a barrel before it and steel behind, so a blast or a shot drives it into the
+// girder (the boar dies of a hard knock, never of the wolf's touch).
+House pen() {
+  House h;
+  h.width = 208;
+  h.pieces = {{kBarrel, 0, 0}, {"boar", 64, 0}, {kGirderShort, 176, 0}};
+  return h;
+}
+
+enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain, Pen };
 
 struct LevelPlan {
   std::vector<Plan> houses;
@@ -1125,15 +1138,15 @@ const LevelPlan kPlans[16] = {
     {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
     {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
     {{Well, Shelf}, {0, 3}},            // 9
-    {{Bunker, Stilts, Hut}, {0, 0, 2}}, // 10
+    {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
     {{Shelf, Chain}, {2, 0}},           // 11
     {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
     {{Shelf, Stilts, Well}, {0, 3, 0}}, // 13
     {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
-    {{Chain, Shelf, Well}, {0, 0, 3}},  // 15
+    {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
 };
 
-House build(Plan p, const Tier& t, const Materials& m) {
+House build(Plan p, const Tier& t, const Materials& m, int d) {
   switch (p) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
@@ -1142,7 +1155,8 @@ House build(Plan p, const Tier& t, const Materials& m) {
     case Well: return well(t);
     case Shelf: return shelf(t);
     case Stilts: return stilts(t);
-    case Chain: return chain(t);
+    case Chain: return chain(t, d);
+    case Pen: return pen();
   }
   return {};
 }
@@ -1153,9 +1167,10 @@ tmxw::Map cityMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   const city::LevelPlan& plan = city::kPlans[n];
   const city::Tier t = city::tier(n, d);
-  const Materials m = materials("city", d, n);
+  Materials m = materials("city", d, n);
+  if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
-  for (auto p : plan.houses) houses.push_back(city::build(p, t, m));
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, d));
   const int count = static_cast<int>(houses.size());
   const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
   Builder b;
@@ -1211,8 +1226,6 @@ tmxw::Map cityMap(const SmallSpec& s) {
     b.house(houses[static_cast<std::size_t>(k)], left, ground);
     highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
   }
-  // The boar guards the last house of the last level, out on the street.
-  if (n == 15) b.place("boar", (lefts.back() + widths.back()) * 16.0 + 48, base * 16.0);
   const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
   b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
   const double firstLeft = (lefts.front() + 2) * 16.0;

@@ -46,6 +46,7 @@ namespace {
 constexpr const char* kListFile = "level-list.lua";
 constexpr double kDeg = std::numbers::pi / 180;
 constexpr int kLoadFrames = 3600;       // the level must reach its first shot within a minute
+constexpr int kPowerLoadFrames = 900;   // a tapped power-up is in the cannon (its card tapped away) by then
 constexpr int kTouchGap = 3;            // frames between a shot's down, drag and release
 constexpr int kTutorialTapAfter = 45;   // the card fades in for half a second first
 
@@ -464,7 +465,7 @@ eng::Task<Stop> playMove(Searcher& S, Move move) {
     s.reset();
     S.give(load);
     const int kind = p->power;
-    const Stop loaded = co_await advance(S, false, kLoadFrames, kind);
+    const Stop loaded = co_await advance(S, false, kPowerLoadFrames, kind);
     if (loaded != Stop::Ready) co_return loaded;
   }
   std::vector<eng::ScriptedInput> shot;

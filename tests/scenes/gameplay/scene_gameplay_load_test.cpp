@@ -37,6 +37,7 @@
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
+#include "support/fixed_step_context.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
@@ -52,14 +53,8 @@ struct GameplayLoad : ::testing::Test {
 
   GameplayLoad() {
     testsupport::registerGameplayStandIns();
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.lua = &lua;
-    ctx.nav = nav;
     ctx.screen.logical.unitsY = 640;
-    game::GameContext::setCurrent(&ctx);
+    testsupport::installFixedStepContext(ctx, engine, {&actions, nullptr, &lua, nav});
     shell.config = std::make_shared<game::DevSwitches>();
     game::ShellContext::setCurrent(&shell);
     game::installGameConstants(lua);
