@@ -345,9 +345,10 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
 
 // The tropics (t = 1 to 12, one difficulty each) rise from straw to crates to brick, with one pig a
 // house sheltered inside walls from the third level on, so that fewer random shots find a pig as
-// the set goes on while the shots a win needs grow. Levels 1, 2 and 4 to 7 keep the general plan.
+// the set goes on while the shots a win needs grow; the last two levels arm the forts' pigs.
+// Levels 1 and 2 keep the general plan.
 std::optional<LevelPlan> tropicsPlan(int t) {
-  if (t != 3 && t < 8) return std::nullopt;
+  if (t < 3) return std::nullopt;
   LevelPlan p;
   Materials& m = p.mat;
   m.post = "vertical-short-plank";
@@ -362,17 +363,21 @@ std::optional<LevelPlan> tropicsPlan(int t) {
     int shots;
   };
   const Row rows[] = {
-      {{{hut, 1}, {fort, 1}}, 3},                        // 3: a straw hut, then walls of straw round a pig
-      {{{hut, 1}, {fort, 1}, {chapel, 1}}, 4},           // 8: three wooden houses for three fires
-      {{{fort, 1}, {bridge, 1}, {fort, 1}}, 4},          // 9: crate forts either side of a bridge
-      {{{fort, 1}, {stack, 1}, {hall, 1}}, 5},           // 10: brick from here on
-      {{{chapel, 1}, {fort, 1}, {hall, 1}}, 5},          // 11: armoured pigs in the fort and the hall
-      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5},            // 12
+      {{{fort, 1}, {hut, 1}}, 3},                // 3: walls of straw round a pig, then a straw hut
+      {{{fort, 1}, {hut, 1}}, 3},                // 4: crates from here on
+      {{{stack, 1}, {fort, 1}}, 4},              // 5
+      {{{bridge, 1}, {fort, 1}}, 4},             // 6
+      {{{fort, 1}, {fort, 1}}, 4},               // 7
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},    // 8: three wooden forts for three fires
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 4},    // 9
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5},    // 10: brick from here on
+      {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
   };
-  const Row& r = rows[t == 3 ? 0 : static_cast<std::size_t>(t - 7)];
+  const Row& r = rows[static_cast<std::size_t>(t - 3)];
   for (const auto& [tp, pigs] : r.houses) p.houses.push_back(tp(m, pigs));
   p.shots[1] = r.shots;
-  p.maxGap = 16;  // the last house stays in the start cannon's reach
+  if (p.houses.size() >= 3) p.maxGap = 22;  // the last house stays in the start cannon's reach
   return p;
 }
 
