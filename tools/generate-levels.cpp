@@ -342,6 +342,46 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   return p;
 }
 
+// ---- the tropics -------------------------------------------------------------------------------
+
+// The tropics (t = 1 to 12, one difficulty each) rise from straw to crates to brick, with one pig a
+// house sheltered inside walls from the third level on, so that fewer random shots find a pig as
+// the set goes on while the shots a win needs grow; the last two levels arm the forts' pigs.
+// Levels 1 and 2 keep the general plan.
+std::optional<LevelPlan> tropicsPlan(int t) {
+  if (t < 3) return std::nullopt;
+  LevelPlan p;
+  Materials& m = p.mat;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.roofTop = "triangle-wood-iso";
+  m.pig = "pig";
+  m.strongPig = t >= 11 ? "pig-armor" : "pig";
+  m.block = t == 3 ? "straw-small" : t <= 9 ? "crate-small" : "brick";
+  m.big = t == 3 ? "straw-big" : t <= 9 ? "crate-big" : "bigbrick";
+  struct Row {
+    std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
+    int shots;
+  };
+  const Row rows[] = {
+      {{{fort, 1}, {hut, 1}}, 3},                // 3: walls of straw round a pig, then a straw hut
+      {{{fort, 1}, {hut, 1}}, 3},                // 4: crates from here on
+      {{{stack, 1}, {fort, 1}}, 4},              // 5
+      {{{bridge, 1}, {fort, 1}}, 4},             // 6
+      {{{fort, 1}, {fort, 1}}, 4},               // 7
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},    // 8: three wooden forts for three fires
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 4},    // 9
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5},    // 10: brick from here on
+      {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
+  };
+  const Row& r = rows[static_cast<std::size_t>(t - 3)];
+  for (const auto& [tp, pigs] : r.houses) p.houses.push_back(tp(m, pigs));
+  p.shots[1] = r.shots;
+  if (p.houses.size() >= 3) p.maxGap = 22;  // the last house stays in the start cannon's reach
+  return p;
+}
+
 // ---- tilesets ---------------------------------------------------------------------------------
 
 std::vector<std::pair<int, std::string>> kindsOf(const std::string& tileset, int tileSize, const std::set<int>& leaveOut = {}) {
@@ -521,7 +561,9 @@ tmxw::Map smallMap(const SmallSpec& s) {
   Rng rng(levelSeed);
   const int n = s.level;
   const int d = std::max(0, s.difficulty);
-  const std::optional<LevelPlan> own = s.world == "cave" ? cavePlan(n, d) : std::nullopt;
+  const std::optional<LevelPlan> own = s.world == "cave"      ? cavePlan(n, d)
+                                       : s.world == "tropics" ? tropicsPlan(n - 2)
+                                                              : std::nullopt;
   const int houses = own ? static_cast<int>(own->houses.size()) : n <= 3 ? 1 : n <= 9 ? 2 : 3;
   const int W = s.width ? s.width : std::clamp(150 + 10 * n + 30 * houses, 175, 300);
   const int H = s.height;
