@@ -689,24 +689,32 @@ tmxw::Map smallMap(const SmallSpec& s) {
 // ground runs low along the bottom, the cannon stands on its hill at the left, and the houses stand
 // on the ground or on mesas that rise high over it. Each rung makes one thing harder: an open hut
 // near the cannon first, then houses with walls, a second and a third house further away, mesas that
-// hide a house from flat shots, stronger blocks, armoured pigs, and fewer spare shots. From the
-// sixth rung a barrel of TNT stands at the foot of a walled house: the shot that finds it opens the
-// house.
+// hide a house from flat shots, halls on big crates, armoured pigs, and fewer spare shots. From the
+// sixth rung a barrel of TNT stands beside a walled house: in front of it at first, behind it from
+// the tenth rung on, where only a lob finds it.
+
+// Crates first, then bricks (they crack at the wolf's touch but shelter a pig from debris).
 Materials moonMaterials(int n) {
   Materials m;
   m.post = "vertical-short-plank";
   m.roof = "horizontal-long-plank";
   m.pig = "pig";
   m.strongPig = n >= 10 ? "pig-armor" : "pig";
-  m.block = n <= 4 ? "crate-small" : n <= 10 ? "brick" : "crate-grate";
-  m.big = n <= 10 ? "crate-big" : "bigbrick";
+  m.block = n <= 4 ? "crate-small" : "brick";
+  m.big = "crate-big";
   m.roofTop = "triangle-wood-iso";
   if (n >= 6) m.hazard = "barrel-tnt";
   return m;
 }
 
+// Levels whose first draws the search could not win with plain shots, or that too many first shots
+// of its grid opened, breaking the ladder: the draws to skip.
+const std::map<std::string, int> kMoonRedraws = {{"moon-6", 2}, {"moon-9", 1}, {"moon-14", 1}, {"moon-17", 2}, {"new-moon-10", 1}};
+
 tmxw::Map moonMap(const SmallSpec& s) {
   Rng rng(s.name);
+  if (auto it = kMoonRedraws.find(s.name); it != kMoonRedraws.end())
+    for (int k = 0; k < it->second; ++k) rng.next();
   const bool second = s.name.rfind("new-", 0) == 0;  // the new-moon set: its own silhouettes
   const int n = s.level;
   const int W = s.width ? s.width : 200, H = s.height;  // the new-moon maps: 200 by 64
@@ -737,7 +745,7 @@ tmxw::Map moonMap(const SmallSpec& s) {
   int pigs = 0;
   for (int k = 0; k < houses; ++k) {
     const Pick& p = pool[static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size()) - 1))];
-    const int inside = n >= 5 && k == houses - 1 ? 2 : 1;
+    const int inside = (n >= 5 || houses == 1) && n >= 2 && k == houses - 1 ? 2 : 1;
     plan.push_back(p.t(mat, inside));
     walled.push_back(p.walled);
     for (const auto& piece : plan.back().pieces) pigs += piece.kind.rfind("pig", 0) == 0;
@@ -748,10 +756,10 @@ tmxw::Map moonMap(const SmallSpec& s) {
   const int base = H - 6, hillEnd = 22, hill = base - 4;
   std::vector<int> top(static_cast<std::size_t>(W), base);
   for (int c = 0; c <= hillEnd; ++c) top[static_cast<std::size_t>(c)] = hill;
-  const int margin = 6;  // room at a site's left for the barrel
+  const int margin = 6;  // room either side of a house for the barrel
   std::vector<int> widths;
   int total = 0;
-  for (const auto& h : plan) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + margin + 2), total += widths.back();
+  for (const auto& h : plan) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 2 * margin), total += widths.back();
   const int gap = houses > 1 ? std::min(16, (W - 8 - 34 - total) / (houses - 1)) : 0;
   int col = std::min(30 + 3 * n, W - 8 - total - gap * (houses - 1));
   std::vector<double> houseLeft, houseGround;
@@ -801,7 +809,8 @@ tmxw::Map moonMap(const SmallSpec& s) {
     b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)], houseGround[static_cast<std::size_t>(k)]);
     highest = std::min(highest, houseGround[static_cast<std::size_t>(k)] - plan[static_cast<std::size_t>(k)].height());
     if (!barrel && walled[static_cast<std::size_t>(k)]) {
-      b.place(mat.hazard, houseLeft[static_cast<std::size_t>(k)] - 80, houseGround[static_cast<std::size_t>(k)]);
+      const double behind = houseLeft[static_cast<std::size_t>(k)] + plan[static_cast<std::size_t>(k)].width + 16;
+      b.place(mat.hazard, n <= 9 ? houseLeft[static_cast<std::size_t>(k)] - 80 : behind, houseGround[static_cast<std::size_t>(k)]);
       barrel = true;
     }
   }
