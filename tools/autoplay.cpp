@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "first shots that kill: %d of %d\n", r.gridKills, r.gridSize);
   std::fprintf(stderr, "shots played: %d plain, %d with powers\n", r.plainSpent, r.powerSpent);
   if (!r.won) {
+    if (r.fewestLeft >= 0) std::fprintf(stderr, "fewest enemies left: %d of %d\n", r.fewestLeft, r.enemies);
     std::printf("no win found\n");
     return 1;
   }

@@ -526,7 +526,9 @@ Image renderTileset(const TextureDef& t, const std::string& artDir) {
   };
   art::Rgba sky = art::hex(t.p.str("sky"), {0.5, 0.75, 0.95}), ground = art::hex(t.p.str("ground"), {0.35, 0.6, 0.25});
   if (style == "landscape") {
-    band(0, H * 0.55, sky, art::shade(sky, 1.5));
+    // The far hills dip below the sky's usual end: a back sheet's sky goes on behind them (skyto),
+    // or the clear colour shows through the dips between the hills and the layer in front.
+    band(0, H * t.p.num("skyto", 0.55), sky, art::shade(sky, 1.5));
     hills(H * 0.62, H * 0.12, art::shade(ground, 1.3), 3);
     hills(H * 0.72, H * 0.08, ground, 5);
     band(H * 0.78, H, art::shade(ground, 0.8), art::shade(ground, 0.5));

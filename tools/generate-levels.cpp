@@ -288,10 +288,12 @@ House iceBunker(const Materials& m, int pigs) {
 
 // Each cave level from the second is a few houses with one or two pigs each. The world brings its
 // things one at a time: ice sheets that shatter at a touch (levels 2 to 4), a barrel of TNT (5), a
-// walking pig (6), then houses of blocks, the barrel again from level 10, and bunkers of big blocks
-// from level 12 on. Easy builds in
-// crates, medium and hard in ice, whose blocks a hit cracks before it breaks them; hard also arms
-// the pigs in forts and halls (from level 8) and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs' places and silhouette.
+// walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
+// again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
+// and crates on medium and hard, which the wolf breaks through without moving the house (measured:
+// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
+// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
+// places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
@@ -307,12 +309,11 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   m.post = "vertical-short-plank";
   m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
   m.roofTop = "triangle-wood-iso";
-  m.hazard = n == 5 || n >= 10 ? "barrel-tnt" : "";
+  m.hazard = n == 5 || n == 12 ? "barrel-tnt" : "";
   m.pig = "pig";
   m.strongPig = d == 2 && n >= 8 ? "pig-armor" : "pig";
-  const bool crates = d == 0 && n >= 5;
-  m.block = crates ? "crate-small" : "ice-small";
-  m.big = crates ? "crate-big" : "ice-big";
+  m.block = d >= 1 && n >= 5 ? "crate-small" : "ice-small";
+  m.big = "ice-big";
   struct Row {
     std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
     int shots[3];
@@ -320,21 +321,21 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   const Row rows[] = {
       {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
       {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
-      {{{iceHut, 2}, {stack, 1}}, {4, 4, 3}},         // 4
+      {{{hut, 1}, {iceHut, 2}}, {4, 4, 3}},           // 4
       {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
       {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
       {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
       {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
       {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
-      {{{fort, 1}, {stack, 1}, {hut, 1}}, {5, 5, 4}},   // 10
-      {{{chapel, 1}, {iceHut, 1}, {fort, 1}}, {5, 5, 4}},  // 11
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},   // 10: a row of forts
+      {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
-      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: easy's one pig fewer for its three shots
-      {{{stack, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},  // 14
-      {{{fort, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},   // 15
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
+      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
-  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, n == 13 && d == 0 ? 1 : pigs));
+  for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 40;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
@@ -505,7 +506,12 @@ std::string cannonFloat(const std::string& world) {
   return "cannon-float-forest";
 }
 
+tmxw::Map moonMap(const SmallSpec& s);
+tmxw::Map cityMap(const SmallSpec& s);
+
 tmxw::Map smallMap(const SmallSpec& s) {
+  if (s.name.find("moon-") != std::string::npos) return moonMap(s);
+  if (s.world == "city" && s.level >= 4) return cityMap(s);  // the city's plans, below
   // Everything that the three difficulties share comes from the level's seed; the difficulty
   // only changes materials, pig kinds and shots.
   std::string levelSeed = s.name;
@@ -677,6 +683,155 @@ tmxw::Map smallMap(const SmallSpec& s) {
   return b.map;
 }
 
+// ---- the moon ----------------------------------------------------------------------------------
+
+// The moon's two sets (moon-1 to 17, new-moon-1 to 15) are one ladder each on the tall maps: the
+// ground runs low along the bottom, the cannon stands on its hill at the left, and the houses stand
+// on the ground or on mesas that rise high over it. Each rung makes one thing harder: an open hut
+// near the cannon first, then houses with walls, a second and a third house further away, mesas that
+// hide a house from flat shots, halls on big crates, armoured pigs, and fewer spare shots. From the
+// sixth rung a barrel of TNT stands beside a walled house: in front of it at first, behind it from
+// the tenth rung on, where only a lob finds it.
+
+// Crates first, then bricks (they crack at the wolf's touch but shelter a pig from debris).
+Materials moonMaterials(int n) {
+  Materials m;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.pig = "pig";
+  m.strongPig = n >= 10 ? "pig-armor" : "pig";
+  m.block = n <= 4 ? "crate-small" : "brick";
+  m.big = "crate-big";
+  m.roofTop = "triangle-wood-iso";
+  if (n >= 6) m.hazard = "barrel-tnt";
+  return m;
+}
+
+// Levels whose first draws the search could not win with plain shots, or that too many first shots
+// of its grid opened, breaking the ladder: the draws to skip.
+const std::map<std::string, int> kMoonRedraws = {{"moon-6", 2}, {"moon-9", 1}, {"moon-14", 1}, {"moon-17", 2}, {"new-moon-10", 1}};
+
+tmxw::Map moonMap(const SmallSpec& s) {
+  Rng rng(s.name);
+  if (auto it = kMoonRedraws.find(s.name); it != kMoonRedraws.end())
+    for (int k = 0; k < it->second; ++k) rng.next();
+  const bool second = s.name.rfind("new-", 0) == 0;  // the new-moon set: its own silhouettes
+  const int n = s.level;
+  const int W = s.width ? s.width : 200, H = s.height;  // the new-moon maps: 200 by 64
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  const Materials mat = moonMaterials(n);
+  const int houses = n <= 3 ? 1 : n <= 8 ? 2 : 3;
+  // Templates by rung: open huts and stacks, then bridges and chapels, then walled forts and halls;
+  // the last house holds a second pig from the fifth rung on.
+  struct Pick {
+    Template t;
+    bool walled;
+  };
+  const std::vector<Pick> early = {{hut, false}, {stack, false}},
+                          middle = {{bridge, false}, {chapel, false}, {hut, false}, {fort, true}},
+                          late = {{fort, true}, {hall, true}, {bridge, false}};
+  const auto& pool = n <= 3 ? early : n <= 9 ? middle : late;
+  std::vector<House> plan;
+  std::vector<bool> walled;
+  int pigs = 0;
+  for (int k = 0; k < houses; ++k) {
+    const Pick& p = pool[static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size()) - 1))];
+    const int inside = (n >= 5 || houses == 1) && n >= 2 && k == houses - 1 ? 2 : 1;
+    plan.push_back(p.t(mat, inside));
+    walled.push_back(p.walled);
+    for (const auto& piece : plan.back().pieces) pigs += piece.kind.rfind("pig", 0) == 0;
+  }
+
+  // The ground: the top row of every column. The base runs along the bottom; the hill carries the
+  // cannon; each house has a site of its own, on the base or on a mesa.
+  const int base = H - 6, hillEnd = 22, hill = base - 4;
+  std::vector<int> top(static_cast<std::size_t>(W), base);
+  for (int c = 0; c <= hillEnd; ++c) top[static_cast<std::size_t>(c)] = hill;
+  const int margin = 6;  // room either side of a house for the barrel
+  std::vector<int> widths;
+  int total = 0;
+  for (const auto& h : plan) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 2 * margin), total += widths.back();
+  const int gap = houses > 1 ? std::min(16, (W - 8 - 34 - total) / (houses - 1)) : 0;
+  int col = std::min(30 + 3 * n, W - 8 - total - gap * (houses - 1));
+  std::vector<double> houseLeft, houseGround;
+  for (int k = 0; k < houses; ++k) {
+    const bool mesa = n >= 4 && (second ? k % 2 == 0 : k % 2 == 1 || (n >= 12 && k == houses - 1));
+    const int rise = mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4)) : 0;
+    for (int c = col; c < col + widths[static_cast<std::size_t>(k)]; ++c) top[static_cast<std::size_t>(c)] = base - rise;
+    houseLeft.push_back((col + margin) * 16.0);
+    houseGround.push_back((base - rise) * 16.0);
+    col += widths[static_cast<std::size_t>(k)] + gap;
+  }
+
+  // Paint the terrain column by column; the rows of a column's cliff face take the end tiles.
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "city_terrain"));
+  auto setT = [&](int c, int r, int tile) {
+    if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
+  };
+  namespace tt = tl::terrain;
+  for (int c = 0; c < W; ++c) {
+    const int t = top[static_cast<std::size_t>(c)];
+    const int leftTop = c > 0 ? top[static_cast<std::size_t>(c - 1)] : t, rightTop = c + 1 < W ? top[static_cast<std::size_t>(c + 1)] : t;
+    for (int r = t; r < H; ++r) {
+      const bool leftEnd = leftTop > r, rightEnd = rightTop > r;  // open air beside this cell
+      const int depth = r - t;
+      int tile = depth == 0 ? tt::kSurface + (c * 7 + r) % tt::kVariants
+                 : depth == 1 ? tt::kFill + (c * 5) % tt::kVariants
+                              : tt::kDeep + (c * 3 + r) % tt::kVariants;
+      if (leftEnd) tile = depth == 0 ? tt::kSurfaceLeft : depth == 1 ? tt::kFillLeft : tt::kDeepLeft;
+      else if (rightEnd) tile = depth == 0 ? tt::kSurfaceRight : depth == 1 ? tt::kFillRight : tt::kDeepRight;
+      setT(c, r, tile);
+    }
+    if (t == base && c > hillEnd + 2 && rng.chance(0.06)) setT(c, t - 1, tt::kDecor + rng.range(0, tt::kVariants - 1));
+  }
+  // Collision: one box for every run of columns with the same top.
+  for (int c = 0; c < W;) {
+    int e = c;
+    while (e + 1 < W && top[static_cast<std::size_t>(e + 1)] == top[static_cast<std::size_t>(c)]) ++e;
+    const int t = top[static_cast<std::size_t>(c)];
+    b.object("collision", c * 16.0, t * 16.0, (e - c + 1) * 16.0, (H - t) * 16.0);
+    c = e + 1;
+  }
+
+  // The houses, and the barrel at the foot of the first walled one.
+  double highest = base * 16.0;
+  bool barrel = mat.hazard.empty();
+  for (int k = 0; k < houses; ++k) {
+    b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)], houseGround[static_cast<std::size_t>(k)]);
+    highest = std::min(highest, houseGround[static_cast<std::size_t>(k)] - plan[static_cast<std::size_t>(k)].height());
+    if (!barrel && walled[static_cast<std::size_t>(k)]) {
+      const double behind = houseLeft[static_cast<std::size_t>(k)] + plan[static_cast<std::size_t>(k)].width + 16;
+      b.place(mat.hazard, n <= 9 ? houseLeft[static_cast<std::size_t>(k)] - 80 : behind, houseGround[static_cast<std::size_t>(k)]);
+      barrel = true;
+    }
+  }
+  // Spare shots shrink along the ladder: two over the pigs early, one later (a cannon holds five).
+  const int spare = n <= 5 ? 2 : 1;
+  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + spare, 3, 5));
+  // A gem high over the last house, a treasure chest every fifth rung near the far end.
+  b.object("gem-small", std::floor(houseLeft.back() / 16) * 16, std::max(0.0, std::floor((highest - 320) / 16) * 16), 64, 64);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  // Anchors: 1 frames the cannon, 2 every house.
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  const double right = houseLeft.back() + plan.back().width + 96;
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(houseLeft.front() - 160), snap(highest - 160), snap(right - houseLeft.front() + 224),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
+  return b.map;
+}
+
 // ---- the forest's levels ----------------------------------------------------------------------
 // The forest's numbered levels are laid out one by one from a table: one idea a level, a flat
 // field with the cannon on its hill, houses of straw and wood (brick closes the world) with their
@@ -729,7 +884,8 @@ struct ForestPlace {
 
 struct ForestLevel {
   std::vector<ForestPlace> places;
-  int spare[3];  // shots beyond the pigs, by difficulty
+  int spare[3];    // shots beyond the pigs, by difficulty
+  int shift = 3;   // cells the houses stand farther off at each step of difficulty
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -746,45 +902,47 @@ ForestLevel forestLevel(int n, int d) {
   switch (n) {
     case 2:  // one shed
       l.places = {{forestShed(k), 75}};
+      l.shift = 5;
       break;
     case 3:  // one bunker
       l.places = {{forestBunker(k, 2, 1), 80}};
       break;
-    case 4:  // a bunker, and a shed on a mound behind it
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 115, 4}};
+    case 4:  // a bunker farther off
+      l.places = {{forestBunker(k, 2, 1), 100}};
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
       break;
-    case 6:  // a wall before a shed, and a far bunker on a mound
-      l.places = {{forestWall(k, 3), 80}, {forestShed(k), 90}, {forestBunker(k, 2, 1), 130, 3}};
+    case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
+      l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
       break;
-    case 7:  // a bunker, and a shed high on a mound behind it
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestShed(k), 120, 5}};
+    case 7:  // a tall bunker behind a tall wall, a wall, a bunker
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
       break;
-    case 8:  // a bunker of two behind a wall
-      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 105}};
+    case 8:  // a tall bunker behind a wall, a wall, a bunker of two
+      l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       break;
-    case 9:  // a bunker, a wall, a tall bunker on a mound
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 3, 1), 125, 3}};
+    case 9:  // two tall bunkers, each behind its wall, the far one on a mound
+      l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+                  {forestBunker(k, 3, 1), 130, 3}};
       break;
-    case 10:  // two bunkers, a wall between
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+    case 10:  // two bunkers, each behind its wall
+      l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
       break;
-    case 11:  // a wall before a bunker of two: the bombs blast through, an arc drops over
-      l.places = {{forestWall(k, 2), 90}, {forestBunker(k, 2, 2), 110}};
+    case 11:  // a low wall before a bunker of two, a tall bunker far off
+      l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
-    case 12:  // a wall before a bunker of two on a mound
-      l.places = {{forestWall(k, 2), 85}, {forestBunker(k, 2, 2), 100, 4}};
+    case 12:  // a bunker, then a wall before a bunker of two on a mound
+      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
       break;
-    case 13:  // a bunker, a wall, a tall bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
+    case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
       break;
     case 14:  // two walled bunkers: two pigs in the near one, one in the far
-      l.places = {{forestWall(k, 3), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
       break;
-    default:  // the castle: a wall, a bunker of two on a mound, a far shed
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestShed(k), 150}};
+    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
       break;
   }
   return l;
@@ -792,7 +950,9 @@ ForestLevel forestLevel(int n, int d) {
 
 tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
-  const ForestLevel lv = forestLevel(n, d);
+  ForestLevel lv = forestLevel(n, d);
+  // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
+  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
@@ -853,7 +1013,7 @@ tmxw::Map forestMap(const SmallSpec& s) {
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   const double left = lv.places.front().col * 16.0 - 64;
   b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
-  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 96 - left), snap(base * 16.0 - highest + 160),
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left), snap(base * 16.0 - highest + 160),
            {{"id", "2"}});
   return b.map;
 }
@@ -861,6 +1021,225 @@ tmxw::Map forestMap(const SmallSpec& s) {
 bool forestDesigned(const SmallSpec& s) {
   return s.world == "forest" && s.name.rfind("new-forest-", 0) == 0 && s.level >= 2 && s.difficulty >= 0 &&
          s.tutorials.empty();
+}
+
+// ---- the city's own levels ----------------------------------------------------------------------
+//
+// From its fourth level on the city is laid out from a plan per level, not drawn at random: the
+// city's steel never gives, so each house shows its way in. A barrel of TNT at a steel bunker's
+// door, a steel well open to a lob, a girder shelf walled with blocks on the cannon's side, a pig
+// high on steel stilts. Easy, medium and hard of a level share the plan; harder puts stronger
+// blocks where the shot must land, a guard before the barrel, armoured pigs that need two blasts
+// (so the bunker and the well then hold a second barrel) and fewer spare shots.
+
+namespace city {
+
+const char* const kGirderShort = "girder-vertical-short";  // 32 x 192
+const char* const kGirderTall = "girder-vertical-long";    // 32 x 384
+const char* const kBeamLong = "girder-horizontal-long";    // 384 x 32
+const char* const kBeamShort = "girder-horizontal-short";  // 192 x 32
+const char* const kBarrel = "barrel-tnt";
+
+// What one difficulty puts in the key places of a level's plan.
+struct Tier {
+  std::string wall;   // the blocks a shot breaks to reach a pig
+  std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
+  std::string pig;    // the pig that the plan shelters
+  bool armoured() const { return pig == "pig-armor"; }
+};
+
+Tier tier(int level, int d) {
+  const char* walls[] = {"crate-small", "brick", "crate-grate"};
+  const char* guards[] = {"", "crate-small", "crate-grate"};
+  const bool armour = (d == 2 && level >= 6) || (d == 1 && level >= 10);
+  return {walls[d], guards[d], armour ? "pig-armor" : "pig"};
+}
+
+// A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
+House bunker(const Tier& t) {
+  House h;
+  const double x0 = t.guard.empty() ? 0 : 64, fx = x0 + 64;
+  if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
+  if (t.guard == "crate-grate") h.pieces.push_back({t.guard, 0, 64});  // on hard the guard hides the barrel from a flat shot
+  h.pieces.push_back({kBarrel, x0, 0});
+  h.pieces.push_back({kGirderShort, fx, 0});
+  h.pieces.push_back({kGirderShort, fx + 352, 0});
+  h.pieces.push_back({kBeamLong, fx, 192});
+  h.pieces.push_back({t.pig, fx + 160, 0});
+  if (t.armoured()) h.pieces.push_back({kBarrel, fx + 32, 0});  // the second blast, set off by the first
+  h.pieces.push_back({"brick", fx + 64, 224});
+  h.pieces.push_back({"brick", fx + 256, 224});
+  h.width = fx + 384;
+  return h;
+}
+
+// Two tall steel walls with no roof: a lob drops in on the pig or on the barrel beside it.
+House well(const Tier& t) {
+  House h;
+  h.width = 384;
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
+  if (t.armoured()) h.pieces.push_back({kBarrel, 272, 64});
+  return h;
+}
+
+// A girder shelf: steel on the far side and on top, blocks on the cannon's side with a pig just
+// behind them, and one on the roof between two blocks. Its pigs are plain: the wall is the idea.
+House shelf(const Tier& t) {
+  House h;
+  h.width = 384;
+  h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
+              {"pig", 96, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
+  return h;
+}
+
+// A pig high on steel stilts between two blocks.
+House stilts(const Tier& t) {
+  House h;
+  h.width = 192;
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
+              {t.wall, 128, 416}};
+  return h;
+}
+
+// A row of barrels out in the open before a bunker whose own barrel is guarded: any of them sets
+// off the rest, each standing in the last one's blast. Two on easy, one on harder levels.
+House chain(const Tier& t, int d) {
+  House h = bunker(t);
+  const int barrels = d == 0 ? 2 : 1;
+  for (auto& p : h.pieces) p.x += 192.0 * barrels + 64;
+  for (int k = barrels - 1; k >= 0; --k) h.pieces.insert(h.pieces.begin(), {kBarrel, 192.0 * k, 0});
+  h.width += 192.0 * barrels + 64;
+  return h;
+}
+
+// The boar's pen: a barrel before it and steel behind, so a blast or a shot drives it into the
+// girder (the boar dies of a hard knock, never of the wolf's touch).
+House pen() {
+  House h;
+  h.width = 208;
+  h.pieces = {{kBarrel, 0, 0}, {"boar", 64, 0}, {kGirderShort, 176, 0}};
+  return h;
+}
+
+enum Plan { Hut, Stack, Fort, Bunker, Well, Shelf, Stilts, Chain, Pen };
+
+struct LevelPlan {
+  std::vector<Plan> houses;
+  std::vector<int> plinths;  // rows of raised ground under each house (0: the street)
+};
+
+// Levels 4 to 15: the bunker's barrel, the well, the shelf and the stilts arrive one at a time,
+// then come together.
+const LevelPlan kPlans[16] = {
+    {}, {}, {}, {},
+    {{Hut, Bunker}, {0, 0}},            // 4: TNT at the door
+    {{Stack, Well}, {0, 0}},            // 5: the well wants a lob
+    {{Shelf, Hut}, {0, 2}},             // 6: the shelf's weak side
+    {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
+    {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
+    {{Well, Shelf}, {0, 3}},            // 9
+    {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
+    {{Shelf, Chain}, {2, 0}},           // 11
+    {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
+    {{Shelf, Stilts, Well}, {0, 3, 0}}, // 13
+    {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
+    {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
+};
+
+House build(Plan p, const Tier& t, const Materials& m, int d) {
+  switch (p) {
+    case Hut: return hut(m, 1);
+    case Stack: return stack(m, 1);
+    case Fort: return fort(m, 1);
+    case Bunker: return bunker(t);
+    case Well: return well(t);
+    case Shelf: return shelf(t);
+    case Stilts: return stilts(t);
+    case Chain: return chain(t, d);
+    case Pen: return pen();
+  }
+  return {};
+}
+
+}  // namespace city
+
+tmxw::Map cityMap(const SmallSpec& s) {
+  const int n = s.level, d = std::max(0, s.difficulty);
+  const city::LevelPlan& plan = city::kPlans[n];
+  const city::Tier t = city::tier(n, d);
+  Materials m = materials("city", d, n);
+  if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
+  std::vector<House> houses;
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, d));
+  const int count = static_cast<int>(houses.size());
+  const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
+  Builder b;
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+
+  // The street: one level of ground, the cannon's block at the left and a raised block under some
+  // houses, each a stretch of ground with its collision box.
+  const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "city_terrain"));
+  namespace tt = tl::terrain;
+  auto stretch = [&](int c0, int c1, int top, bool raised) {
+    for (int c = c0; c <= c1; ++c)
+      for (int r = top; r < H; ++r) {
+        const int row = std::min(r - top, 2);  // surface, fill, deep
+        int tile = (row == 0 ? tt::kSurface : row == 1 ? tt::kFill : tt::kDeep) + (c * 7 + r * 3) % tt::kVariants;
+        if (raised && (c == c0 || c == c1)) tile = (row == 0 ? tt::kSurfaceLeft : row == 1 ? tt::kFillLeft : tt::kDeepLeft) + (c == c1);
+        b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
+      }
+    b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
+  };
+  const int base = H - 6, hill = base - 4, hillEnd = 26;
+  std::vector<int> widths;
+  int sum = 0;
+  for (const auto& h : houses) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 4), sum += widths.back();
+  // Houses stand close together within easy reach; the street beyond leaves room to fall.
+  const int gap = std::clamp((W - hillEnd - 10 - sum) / (count + 1), 8, 14);
+  std::vector<int> lefts;  // columns where each house's raised block (or place) begins
+  int c = hillEnd + 1 + gap;
+  for (int k = 0; k < count; ++k) lefts.push_back(c), c += widths[static_cast<std::size_t>(k)] + gap;
+  // Ground from left to right: the hill, then street and plinths in turn.
+  stretch(0, hillEnd, hill, true);
+  int from = hillEnd + 1;
+  for (int k = 0; k < count; ++k) {
+    const int rows = plan.plinths[static_cast<std::size_t>(k)];
+    if (!rows) continue;
+    const int c0 = lefts[static_cast<std::size_t>(k)], c1 = c0 + widths[static_cast<std::size_t>(k)] - 1;
+    if (c0 > from) stretch(from, c0 - 1, base, false);
+    stretch(c0, c1, base - rows, true);
+    from = c1 + 1;
+  }
+  if (from < W) stretch(from, W - 1, base, false);
+
+  double highest = base * 16.0;
+  for (int k = 0; k < count; ++k) {
+    const double ground = (base - plan.plinths[static_cast<std::size_t>(k)]) * 16.0;
+    const double left = (lefts[static_cast<std::size_t>(k)] + 2) * 16.0;
+    b.house(houses[static_cast<std::size_t>(k)], left, ground);
+    highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
+  }
+  const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
+  const double firstLeft = (lefts.front() + 2) * 16.0;
+  const double lastRight = (lefts.back() + widths.back()) * 16.0 + 96;
+  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", (lefts.back() + 2) * 16.0, (base - 30) * 16.0, 64, 64);
+  if (n % 5 == 0) {
+    auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
+    if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
+  }
+  auto snap = [](double v) { return std::floor(v / 16) * 16; };
+  b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+  b.object("anchor", snap(firstLeft - 64), snap(highest - 160), snap(lastRight - firstLeft + 128),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
+  return b.map;
 }
 
 // ---- the mansion maps -------------------------------------------------------------------------
@@ -1069,7 +1448,7 @@ int main(int argc, char** argv) {
     for (int d = 0; d < 3; ++d)
       add({.name = "new-city-" + std::to_string(n) + "-" + diffs[d], .world = "city", .level = n, .difficulty = d});
   for (int n = 1; n <= 17; ++n) {
-    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = std::min(n, 15), .difficulty = 1};
+    SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1};
     s.width = 200, s.height = 160, s.layout = Layout::Moon, s.terrainName = "terrain tiles";
     if (n == 1) s.layout = Layout::Moon1, s.terrainName = "Terrain Layer", s.apart = {"cave_terrain_tileset", "forest_terrain_tileset"};
     if (n == 2) s.layout = Layout::Moon2;

@@ -23,6 +23,7 @@
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
+#include "support/fixed_step_context.hpp"
 
 namespace menutest {
 
@@ -40,13 +41,6 @@ struct MenuFixture : ::testing::Test {
   std::uint64_t frame = 0;
 
   MenuFixture() {
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.touch = &touch;
-    ctx.lua = &lua;
-    ctx.nav = nav;
     ctx.screen.width = 960;
     ctx.screen.height = 640;
     ctx.screen.logical.unitsX = 960;
@@ -56,7 +50,7 @@ struct MenuFixture : ::testing::Test {
     ctx.viewport = std::make_shared<eng::Viewport>();
     ctx.viewport->setSize(960, 640);
     ctx.viewport->setScale(960, 640);
-    game::GameContext::setCurrent(&ctx);
+    testsupport::installFixedStepContext(ctx, engine, {&actions, &touch, &lua, nav});
     shell.state = &store;
     shell.online = &online;
     game::ShellContext::setCurrent(&shell);

@@ -31,6 +31,7 @@
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "support/gameplay_stand_ins.hpp"
+#include "support/fixed_step_context.hpp"
 
 namespace testsupport {
 
@@ -75,15 +76,8 @@ struct PlayLevel {
   // The engine, a 960 by 640 screen (UI scale 1) and the game's content globals, installed as the
   // running game's; TEST_GAMEPLAY on. Nothing is loaded yet.
   PlayLevel() {
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.touch = &touch;
-    ctx.lua = &lua;
-    ctx.nav = nav;
     ctx.screen.logical = {960, 640, 1, 1};
-    game::GameContext::setCurrent(&ctx);
+    installFixedStepContext(ctx, engine, {&actions, &touch, &lua, nav});
     shell.config = std::make_shared<game::DevSwitches>();
     shell.config->TEST_GAMEPLAY = true;
     game::ShellContext::setCurrent(&shell);

@@ -17,6 +17,7 @@
 #include "engine/gfx/image.hpp"
 #include "lua/runtime.hpp"
 #include "support/temp_dir.hpp"
+#include "support/fixed_step_context.hpp"
 
 namespace restest {
 
@@ -33,13 +34,7 @@ struct ResFixture : ::testing::Test {
   std::filesystem::path dir = tmp.fsPath();
 
   ResFixture() {
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.lua = &lua;
-    ctx.nav = nav;
-    game::GameContext::setCurrent(&ctx);
+    testsupport::installFixedStepContext(ctx, engine, {&actions, nullptr, &lua, nav});
     scene = game::Scene::create(nav.get());
   }
   ~ResFixture() override {

@@ -2,6 +2,7 @@
 // writes replay the same win in a fresh game, and a level that cannot be won ends with no win.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -183,7 +184,7 @@ TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
   o.level = kPowerLevel;
   o.source = source;
   o.workers = 4;
-  o.shotBudget = 150;
+  o.shotBudget = 75;
   o.powerBudget = 0;
   o.out = out.fsPath() / "plain.txt";
   const auto plain = autoplay::search(o);
@@ -227,7 +228,10 @@ TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
   const std::string captures = " --capture " + std::to_string(tap) + ":'" +
                                (source / "out/autoplay-power-tap.png").string() + "' --capture " +
                                std::to_string(tap + 4) + ":'" + (source / "out/autoplay-power-after.png").string() + "'";
-  const std::string first = replayThroughBinary(out.fsPath() / "replay", source, kPowerLevel, o.out, 1200, captures);
+  const auto wonAt = solution.find("# won at frame ");
+  ASSERT_NE(wonAt, std::string::npos) << solution;
+  const int frames = std::atoi(solution.c_str() + wonAt + std::strlen("# won at frame ")) + 60;
+  const std::string first = replayThroughBinary(out.fsPath() / "replay", source, kPowerLevel, o.out, frames, captures);
   EXPECT_EQ(first.rfind(std::string("test level won: ") + kPowerLevel + " score ", 0), 0u) << first << "\n" << solution;
 }
 

@@ -46,6 +46,7 @@ namespace {
 constexpr const char* kListFile = "level-list.lua";
 constexpr double kDeg = std::numbers::pi / 180;
 constexpr int kLoadFrames = 3600;       // the level must reach its first shot within a minute
+constexpr int kPowerLoadFrames = 900;   // a tapped power-up is in the cannon (its card tapped away) by then
 constexpr int kTouchGap = 3;            // frames between a shot's down, drag and release
 constexpr int kTutorialTapAfter = 45;   // the card fades in for half a second first
 
@@ -94,7 +95,11 @@ enum class Aim : int {
   Wolf,       // a touch anywhere sets it off: on the wolf
   Enemy,      // at the nearest living enemy (teleport goes there, steering turns towards it)
   OverEnemy,  // on the wolf, the moment it passes above a living enemy (the big bomb drops straight)
+  Volley,     // on the wolf, the moment a living enemy lies ahead and below, where the small bombs fly
 };
+// The small bombs leave 15 to 45 degrees below the wolf's heading: a volley is thrown when an enemy
+// lies ahead between these depressions.
+constexpr double kVolleyLow = 20, kVolleyHigh = 40;
 constexpr int kUntilContact = -1;  // a hold that lasts until the wolf's first contact
 constexpr int kFingerStep = 3;     // frames between the moves of a finger that follows an enemy
 constexpr int kDefaultFlight = 90; // flight frames assumed when the plain shot gave none
@@ -116,7 +121,7 @@ const std::vector<PowerPlan>& powerPlans() {
       {"fire", {}},
       {"powerball", {}},
       {"bomb", {{0, 1, Aim::OverEnemy}, {0.45, 1, Aim::Wolf}, {0.75, 1, Aim::Wolf}}},
-      {"multibomb", {{0.3, 1, Aim::Wolf}, {0.55, 1, Aim::Wolf}, {0.8, 1, Aim::Wolf}}},
+      {"multibomb", {{0, 1, Aim::Volley}, {0.4, 1, Aim::Wolf}, {0.7, 1, Aim::Wolf}}},
       {"teleport", {{0.2, 1, Aim::Enemy}, {0.5, 1, Aim::Enemy}, {0.8, 1, Aim::Enemy}}},
       {"rocket", {{0.15, 2, Aim::Wolf}, {0.4, 2, Aim::Wolf}, {0.7, 2, Aim::Wolf}}},
       {"steering",
@@ -150,6 +155,7 @@ std::string describe(const Move& m) {
   switch (m.trigger.aim) {
     case Aim::None: return d;
     case Aim::OverEnemy: d += ", touched above an enemy"; break;
+    case Aim::Volley: d += ", touched with an enemy ahead and below"; break;
     case Aim::Wolf: d += ", touched at flight frame " + std::to_string(m.at); break;
     case Aim::Enemy: d += ", touched at an enemy at flight frame " + std::to_string(m.at); break;
   }
@@ -179,6 +185,7 @@ struct BranchReport {
   int won = 0;
   int shots = 0;
   int powerShots = 0;
+  int fewestLeft = -1;  // the fewest enemies any move of the branch left standing (-1: none played)
 };
 
 template <class T>
@@ -324,6 +331,15 @@ struct Searcher {
       due = false;
       for (const auto& e : livingEnemies(s))
         if (e.y < at.y && lastX && (*lastX - e.x) * (at.x - e.x) <= 0) due = true;
+    } else if (m.trigger.aim == Aim::Volley) {
+      due = false;
+      // The volley goes the way the wolf flies (to the left when it moves straight up or down).
+      const bool right = lastX && at.x > *lastX;
+      for (const auto& e : livingEnemies(s)) {
+        const double ahead = right ? e.x - at.x : at.x - e.x;
+        const double depression = std::atan2(at.y - e.y, ahead) / kDeg;
+        if (ahead > 0 && depression >= kVolleyLow && depression <= kVolleyHigh) due = true;
+      }
     }
     if (!due) return;
     watch.finger = w.powerTouchPoint();
@@ -459,7 +475,7 @@ eng::Task<Stop> playMove(Searcher& S, Move move) {
     s.reset();
     S.give(load);
     const int kind = p->power;
-    const Stop loaded = co_await advance(S, false, kLoadFrames, kind);
+    const Stop loaded = co_await advance(S, false, kPowerLoadFrames, kind);
     if (loaded != Stop::Ready) co_return loaded;
   }
   std::vector<eng::ScriptedInput> shot;
@@ -497,10 +513,26 @@ std::vector<Move> plainMoves() {
   return m;
 }
 
+// The grid's shots in an order that spreads any first part of it over the whole grid: elevations
+// in bit-reversed order, each pass over them with other pulls.
+std::vector<std::size_t> spreadOrder() {
+  constexpr int kElevations = 15, kPulls = 5;
+  static const int elevations[] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7};
+  static const int pulls[] = {4, 1, 3, 0, 2};
+  std::vector<std::size_t> order;
+  for (int pass = 0; pass < kPulls; ++pass)
+    for (int k = 0; k < kElevations; ++k)
+      order.push_back(static_cast<std::size_t>(elevations[k] * kPulls + pulls[(pass + k) % kPulls]));
+  return order;
+}
+
+constexpr std::size_t kPowerMoves = 150;  // power moves at one moment, shared by the kinds waiting
+constexpr std::size_t kLeastShare = 24;
+
 // The power moves from a moment the wolf waits in a cannon, for each power-up kind waiting in the
-// queue: a power that needs no touch with every grid shot; one set off by a touch with the shots
-// the plain probes found best and a coarse spread of the grid, at each of its moments (fractions of
-// that plain shot's time to its first contact).
+// queue, a share of kPowerMoves each: shots that the plain probes found best and a spread of the
+// grid, the whole grid when the share allows; a power set off by a touch at each of its moments
+// (fractions of that plain shot's time to its first contact).
 std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Candidate>& plain) {
   std::vector<Move> moves;
   if (!s.queueRig) return moves;
@@ -510,28 +542,29 @@ std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Can
         std::find(names.begin(), names.end(), item.name) == names.end())
       names.push_back(item.name);
   if (names.empty()) return moves;
-  // The shots a touched power starts from, best plain outcomes first.
   const auto grid = shotGrid();
-  std::vector<std::size_t> order(std::min(plain.size(), grid.size()));
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return better(plain[a], plain[b]); });
-  std::vector<std::size_t> picked;
-  auto pick = [&](std::size_t i) {
-    if (std::find(picked.begin(), picked.end(), i) == picked.end()) picked.push_back(i);
+  std::vector<std::size_t> best(std::min(plain.size(), grid.size()));
+  for (std::size_t i = 0; i < best.size(); ++i) best[i] = i;
+  std::stable_sort(best.begin(), best.end(), [&](std::size_t a, std::size_t b) { return better(plain[a], plain[b]); });
+  const auto spread = spreadOrder();
+  // n shots: the best half first, then the spread.
+  auto shots = [&](std::size_t n) {
+    std::vector<std::size_t> picked;
+    auto pick = [&](std::size_t i) {
+      if (picked.size() < n && std::find(picked.begin(), picked.end(), i) == picked.end()) picked.push_back(i);
+    };
+    for (std::size_t k = 0; k < best.size() && picked.size() < n / 2; ++k) pick(best[k]);
+    for (std::size_t i : spread) pick(i);
+    return picked;
   };
-  constexpr std::size_t kBest = 12;
-  for (std::size_t k = 0; k < order.size() && k < kBest; ++k) pick(order[k]);
-  for (std::size_t i = 0; i < grid.size(); ++i) {
-    const int step = static_cast<int>(std::lround(grid[i].elevation + 10)) / 6;
-    if (step % 2 == 0 && (grid[i].power == 0.7 || grid[i].power == 1.0)) pick(i);
-  }
+  const std::size_t share = std::max(kLeastShare, kPowerMoves / names.size());
   for (const auto& name : names) {
     const PowerPlan& plan = *findPlan(name);
     if (plan.triggers.empty()) {
-      for (const auto& g : grid) moves.push_back(Move{g, name, {}, 0});
+      for (std::size_t i : shots(share)) moves.push_back(Move{grid[i], name, {}, 0});
       continue;
     }
-    for (std::size_t i : picked) {
+    for (std::size_t i : shots(std::max<std::size_t>(1, share / plan.triggers.size()))) {
       const int flight = i < plain.size() && plain[i].report.flightFrames > 0 ? plain[i].report.flightFrames
                                                                              : kDefaultFlight;
       for (const auto& t : plan.triggers)
@@ -683,6 +716,7 @@ eng::Task<> drive(Searcher& S) {
       }
     }
     if (S.firstDecision && S.role == Searcher::Role::Root) {
+      S.result.enemies = livingBefore;
       S.result.gridSize = static_cast<int>(cands.size());
       for (const auto& c : cands)
         if (won(c) || (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
@@ -704,6 +738,9 @@ eng::Task<> drive(Searcher& S) {
     std::stable_sort(cands.begin(), cands.end(),
                      [&](const Candidate& a, const Candidate& b) { return better(a, b, S.visited, lastShot); });
     BranchReport outcome;
+    for (const auto& c : cands)
+      if (c.report.stop != static_cast<int>(Stop::Stuck) && (outcome.fewestLeft < 0 || c.report.living < outcome.fewestLeft))
+        outcome.fewestLeft = c.report.living;
     if (!cands.empty() && won(cands.front())) {
       const auto& w = cands.front();
       auto all = S.touches;
@@ -747,6 +784,8 @@ eng::Task<> drive(Searcher& S) {
         const bool got = pid > 0 && readAll(fds[0], r);
         ::close(fds[0]);
         if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (got && r.fewestLeft >= 0 && (outcome.fewestLeft < 0 || r.fewestLeft < outcome.fewestLeft))
+          outcome.fewestLeft = r.fewestLeft;
         if (got && r.won) {
           outcome = r;
           break;
@@ -764,6 +803,8 @@ eng::Task<> drive(Searcher& S) {
       }
     }
     if (S.role != Searcher::Role::Root) S.leave(outcome);
+    if (outcome.fewestLeft >= 0 && (S.result.fewestLeft < 0 || outcome.fewestLeft < S.result.fewestLeft))
+      S.result.fewestLeft = outcome.fewestLeft;
     if (!outcome.won && canPower) {
       // Plain shots found no win: search again from the first shot with the queue's powers too.
       S.result.plainSpent = spent(S.o.shotBudget);

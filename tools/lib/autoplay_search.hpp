@@ -52,6 +52,8 @@ struct Result {
   int powerShots = 0;        // shots of the winning branch that used a power
   int plainSpent = 0;        // shots played searching plain shots
   int powerSpent = 0;        // shots played searching with powers
+  int enemies = 0;           // enemies at the first shot
+  int fewestLeft = -1;       // the fewest enemies any searched shot left standing (-1: none)
   std::string error;         // a level that did not load or never reached its first shot
 };
 

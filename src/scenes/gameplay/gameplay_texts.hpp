@@ -13,6 +13,7 @@ inline constexpr const char* kBledTilesets = "resources/build/bled-tilesets/";
 
 inline constexpr const char* kLevelBegin = "levelBegin";
 inline std::string beginEvent(const std::string& shortName) { return "begin " + shortName; }
+inline constexpr const char* kThreePigsOneShot = "threePigsOneShot";
 
 inline std::string noStartCannon(const std::string& map) { return map + ": no cannon has id 1 (every level needs its start cannon)"; }
 inline std::string previewIdMissing(const std::string& level, const std::string& what, int id) {

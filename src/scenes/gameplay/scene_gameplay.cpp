@@ -42,7 +42,9 @@
 #include "shell/constants/game_constants.hpp"
 #include "shell/levels/level_texts.hpp"
 #include "shell/levels/tile_kinds.hpp"
+#include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "shell/shell_context.hpp"
 #include "code/kinds/camera_fitter.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
@@ -73,24 +75,33 @@ std::shared_ptr<Textbox> title(Environment& env, const std::shared_ptr<Layer>& h
   return t;
 }
 
-lua::Value analyticsRecord(const GameplayScene& s) {
-  auto t = lua::Table::make();
-  if (s.nodeName) t->set(std::string("name"), lua::Value(*s.nodeName));
-  t->set(std::string("whichLevel"), s.levelArgument);
-  if (s.difficulty) t->set(std::string("difficultyLevel"), lua::Value(*s.difficulty));
-  return lua::Value(t);
+// The level argument as the analytics service takes it: a path, or the paths by difficulty.
+eng::Json levelArgumentJson(const lua::Value& v) {
+  if (v.isString()) return v.asString();
+  eng::Json j = eng::Json::object();
+  if (v.isTable())
+    for (const char* d : {"easy", "medium", "hard"})
+      if (v.field(d).isString()) j[d] = v.field(d).asString();
+  return j;
+}
+
+// "levelBegin" with the node's name, the level argument unchanged and the difficulty.
+eng::Json levelBeginData(const GameplayScene& s) {
+  eng::Json j{{"whichLevel", levelArgumentJson(s.levelArgument)}};
+  if (s.nodeName) j["name"] = *s.nodeName;
+  if (s.difficulty) j["difficultyLevel"] = *s.difficulty;
+  return j;
+}
+
+GameState* runningState() {
+  auto* shell = ShellContext::current();
+  return shell && shell->state && shell->state->gamestate ? &*shell->state->gamestate : nullptr;
 }
 
 }  // namespace
 
-GameplayServices& gameplayServices() {
-  static GameplayServices s;
-  return s;
-}
-
 void buildGameplayScene(GameplayScene& s, const Args& args) {
   Environment& env = s.env();
-  auto& services = gameplayServices();
   const DevSwitches* config = ShellContext::current() ? ShellContext::current()->config.get() : nullptr;
   auto at = [&args](std::size_t i) -> const lua::Value& { return i < args.size() ? args[i] : lua::nilValue(); };
 
@@ -104,10 +115,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.highScore = 0;
 
   // 2. The two start events.
-  if (services.logEvent) {
-    services.logEvent(gameplay::texts::kLevelBegin, analyticsRecord(s));
-    services.logEvent(gameplay::texts::beginEvent(levels::shortLevelName(s.levelName)), lua::Value());
-  }
+  menu::logEvent(gameplay::texts::kLevelBegin, levelBeginData(s));
+  menu::logEvent(gameplay::texts::beginEvent(levels::shortLevelName(s.levelName)));
 
   // 3. The click and the purchase sound.
   s.clickSound = makeSound(env);
@@ -448,19 +457,9 @@ void GameplayScene::resetScore() {
     c->setScoreText(0);
   }
 }
-namespace {
-GameState* runningState() {
-  auto* shell = ShellContext::current();
-  return shell && shell->state && shell->state->gamestate ? &*shell->state->gamestate : nullptr;
-}
-}  // namespace
-
-// Without a service of its own the level pays into the running game's balance.
+// Straight into the running game's balance; nothing is saved here.
 void GameplayScene::addCoins(int amount) {
-  if (gameplayServices().addCoins)
-    gameplayServices().addCoins(amount);
-  else if (GameState* g = runningState())
-    g->coins += amount;
+  if (GameState* g = runningState()) g->coins += amount;
 }
 
 void GameplayScene::resetEnemies() {
@@ -484,7 +483,7 @@ void GameplayScene::resetCannons() {
 
 void GameplayScene::changeCannonCostume() {
   const GameState* g = runningState();
-  const std::string costume = gameplayServices().costume ? gameplayServices().costume() : g ? g->costume : "normal";
+  const std::string costume = g ? g->costume : "normal";
   for (auto& c : cannons) c->asCannon()->resetCostume(costume);
 }
 
@@ -607,10 +606,11 @@ void GameplayScene::restartFromPauseMenu() {
 void GameplayScene::onEnemyDeath() {
   --livingEnemies;
   ++killsThisShot;
+  // Three enemies from one shot: the state's flag (saved with the next save) and its achievement.
   if (killsThisShot == 3) {
-    auto& services = gameplayServices();
-    if (services.setThreePigs) services.setThreePigs();
-    if (services.reportAchievementStatus) services.reportAchievementStatus("threePigsOneShot");
+    if (GameState* g = runningState()) g->threePigs = true;
+    if (auto* shell = ShellContext::current(); shell && shell->achievements)
+      shell->achievements->ReportAchievementStatus(std::string(gameplay::texts::kThreePigsOneShot));
   }
 }
 

@@ -201,14 +201,4 @@ class GameplayScene : public Scene, public GameplayLevel {
 // The scene's loader (the registry's "scene-gameplay").
 void buildGameplayScene(GameplayScene& scene, const Args& args);
 
-// Where the scene reaches outside services: the game file fills them (unset ones do nothing).
-struct GameplayServices {
-  std::function<void(const std::string& name, const lua::Value& data)> logEvent;
-  std::function<void(const std::string& id)> reportAchievementStatus;
-  std::function<void()> setThreePigs;
-  std::function<void(int)> addCoins;
-  std::function<std::string()> costume;
-};
-GameplayServices& gameplayServices();
-
 }  // namespace game

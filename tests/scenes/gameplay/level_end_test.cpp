@@ -2,7 +2,6 @@
 // save read back holds the ledger's numbers; NEXT, REPLAY and the store of the success popup; the
 // failure popup's NEXT and REPLAY. The analytics rows are read from the event database.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "code/elements/element.hpp"
 #include "code/elements/layer_element.hpp"
@@ -22,6 +21,7 @@
 #include "shell/scene_events.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
 #include "shell/worlds/world_definition.hpp"
+#include "support/analytics_rows.hpp"
 #include "support/gameplay_fixture.hpp"
 #include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
@@ -110,17 +110,7 @@ struct LevelEnd : testsupport::GameplayFixture {
     std::filesystem::create_directories("out");
     eng::savePng(win->readPixels(), "out/" + name + ".png");
   }
-  std::vector<std::string> analytics() {
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    sqlite3_open((dir.path() + "/apsalar.sqlite3").c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM events ORDER BY rowid", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-  }
+  std::vector<std::string> analytics() { return testsupport::analyticsNames(dir.path()); }
   bool logged(const std::string& name) {
     const auto rows = analytics();
     return std::find(rows.begin(), rows.end(), name) != rows.end();

@@ -14,8 +14,13 @@
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants.hpp"
+#include "engine/platform/fake/app_session.hpp"
+#include "rigs/physics/physics_pig.hpp"
+#include "shell/game_state_store.hpp"
+#include "support/analytics_rows.hpp"
 #include "support/game_run.hpp"
 #include "support/gameplay_stand_ins.hpp"
+#include "support/http_server.hpp"
 
 namespace {
 
@@ -71,6 +76,62 @@ TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
   });
   EXPECT_TRUE(sawCard);
   EXPECT_TRUE(sawMenu);
+}
+
+// The level's own reports in the whole game on a phone host, its services at a loopback server:
+// "levelBegin" and "begin <level>" when the level loads; three pigs dying from one shot set the
+// state's flag and report their achievement to the cloud.
+TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
+  testsupport::HttpTestServer server;
+  server.route("/corvane/pelloquinachievements", testsupport::HttpReply::json("{}"));
+  {
+    std::ofstream settings(tmp.fsPath() / "settings.lua");
+    for (const char* key : {"cloud_base_url", "ticker_base_url", "tapjoy_base_url"})
+      settings << key << " = \"" << server.url("") << "\"\n";
+    settings << "analytics_base_url = \"" << server.url("/api/v1/") << "\"\n"
+             << "analytics_api_key = \"abcd\"\nanalytics_api_secret = \"00000000\"\n";
+  }
+  // A mansion: many pigs, whatever its houses become.
+  const std::string name = "forest-mansion-straw", path = "game-levels/" + name + ".lua";
+  playOnly(path);
+  ASSERT_TRUE(start("android"));
+  dynamic_cast<eng::FakeAppSession&>(*game->platform().session).startSession(false);  // analytics on
+  bool threePigs = false;
+  int pigs = 0;
+  run([&]() -> eng::Task<> {
+    auto inCannon = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
+    if (!co_await until(inCannon, 2400)) co_return;
+    auto& state = *game->store().gamestate;
+    state.currentPlayerUniqueID = "p7";  // a player the cloud knows gets the achievement sent
+    int killed = 0;
+    for (const auto& e : level()->enemies) pigs += std::dynamic_pointer_cast<game::Pig>(e) != nullptr;
+    for (const auto& e : level()->enemies)
+      if (auto pig = std::dynamic_pointer_cast<game::Pig>(e); pig && killed < 3) {
+        pig->death();
+        ++killed;
+      }
+    co_await frames(10);
+    threePigs = state.threePigs;
+    co_await until([&] { return !server.requests().empty(); }, 600);
+  });
+  ASSERT_GE(pigs, 3) << path << " holds " << pigs << " pigs, not three: pick a level that does";
+  EXPECT_TRUE(threePigs);
+
+  const auto rows = testsupport::analyticsRows(tmp.path());
+  auto row = [&rows](const std::string& name) {
+    for (const auto& r : rows)
+      if (r.name == name) return r;
+    return testsupport::AnalyticsRow{};
+  };
+  const auto begin = row("levelBegin");
+  ASSERT_EQ(begin.name, "levelBegin");
+  EXPECT_EQ(begin.data.value("whichLevel", ""), path);
+  EXPECT_EQ(row("begin " + name).name, "begin " + name);
+
+  bool reported = false;
+  for (const auto& r : server.requests())
+    reported = reported || (r.path() == "/corvane/pelloquinachievements" && r.body.find("threePigsOneShot") != std::string::npos);
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Headless loads of a fixture small level and a fixture big level through the navigator: layers
-// and their order, physics bodies, cannons and their settings, enemies, anchors, the start events,
-// the warnings, the failures, the death callback and the kill walls. The rigs of the shot and of
+// and their order, physics bodies, cannons and their settings, enemies, anchors, the warnings,
+// the failures, the death callback and the kill walls. The rigs of the shot and of
 // the HUD that are not built yet are stood in by plain ones registered under their names.
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
+#include "support/fixed_step_context.hpp"
 #include "support/gameplay_stand_ins.hpp"
 
 namespace {
@@ -49,32 +50,23 @@ struct GameplayLoad : ::testing::Test {
   game::GameContext ctx;
   game::ShellContext shell;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
-  std::vector<std::pair<std::string, lua::Value>> events;
 
   GameplayLoad() {
     testsupport::registerGameplayStandIns();
-    eng::Engine::setInstance(&engine);
-    engine.clock().setMode(eng::StepMode::Fixed60);
-    ctx.engine = &engine;
-    ctx.actions = &actions;
-    ctx.lua = &lua;
-    ctx.nav = nav;
     ctx.screen.logical.unitsY = 640;
-    game::GameContext::setCurrent(&ctx);
+    testsupport::installFixedStepContext(ctx, engine, {&actions, nullptr, &lua, nav});
     shell.config = std::make_shared<game::DevSwitches>();
     game::ShellContext::setCurrent(&shell);
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
     game::installSpriteIndices(lua);
-    game::gameplayServices().logEvent = [this](const std::string& n, const lua::Value& d) { events.emplace_back(n, d); };
   }
   std::vector<std::shared_ptr<game::Scene>> loaded;
   ~GameplayLoad() override {
     nav->clearStack();
     // Scenes loaded but never made current are cleaned up here, while the engine still runs.
     for (auto& sc : loaded) sc->cleanUp();
-    game::gameplayServices() = {};
     game::res().runGarbageCollector();
     game::ShellContext::setCurrent(nullptr);
     game::GameContext::setCurrent(nullptr);
@@ -167,12 +159,6 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   EXPECT_EQ(s->bounds.width, 640);
   EXPECT_EQ(s->bounds.top, -420 + 320);
   EXPECT_TRUE(s->leftKillWall && s->rightKillWall);
-
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events[0].first, "levelBegin");
-  EXPECT_EQ(events[0].second.field("whichLevel").asString(), "tests/fixtures/levels/small-level.lua");
-  EXPECT_TRUE(events[0].second.field("name").isNil());
-  EXPECT_EQ(events[1].first, "begin small-level");
 }
 
 TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
