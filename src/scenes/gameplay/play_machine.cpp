@@ -13,6 +13,7 @@
 #include "code/kinds/textbox.hpp"
 #include "code/kinds/thread.hpp"
 #include "engine/anim/seek_move.hpp"
+#include "engine/gfx/renderer.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
@@ -186,6 +187,16 @@ eng::Task<> startState(WeakScene ws) {
     if (!c) co_return;
     auto& s = *c.s;
     if (s.playCamera) s.playCamera->fitter->setDamping(camera::kSmoothDamping);
+    // The sky behind every layer: a small level clears with its background's colour node (which
+    // follows the shades), a mansion with its definition's colour.
+    if (auto* r = ctx().renderer) {
+      if (s.definition.isBig() && s.definition.clearColor) {
+        const auto& k = *s.definition.clearColor;
+        r->setClearColor(eng::Color{static_cast<float>(k[0]), static_cast<float>(k[1]), static_cast<float>(k[2]), static_cast<float>(k[3])});
+      } else if (s.background.clearColor) {
+        r->setClearColor(s.background.clearColor);
+      }
+    }
     // The titles over the preview: shown for 2 s, then faded.
     if (!s.titles.empty() && c.m) {
       const std::vector<std::weak_ptr<Textbox>> titles(s.titles.begin(), s.titles.end());

@@ -134,4 +134,33 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
   EXPECT_TRUE(reported);
 }
 
+// START clears the screen with the level's sky: a small level's background colour node, a
+// mansion's own colour from its definition (nothing else draws where no layer covers the screen).
+struct SkyCase {
+  const char* level;
+  float r, g, b;
+};
+class LevelSky : public LevelFrames, public ::testing::WithParamInterface<SkyCase> {};
+
+TEST_P(LevelSky, StartClearsWithTheLevelsSky) {
+  const SkyCase k = GetParam();
+  playOnly(std::string("game-levels/") + k.level + ".lua");
+  ASSERT_TRUE(start());
+  eng::Color seen{};
+  run([&]() -> eng::Task<> {
+    auto ready = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
+    co_await until(ready, 2400);
+    if (auto* r = game->context().renderer) seen = r->clearColor();
+  });
+  EXPECT_NEAR(seen.r, k.r, 1e-3);
+  EXPECT_NEAR(seen.g, k.g, 1e-3);
+  EXPECT_NEAR(seen.b, k.b, 1e-3);
+  EXPECT_NEAR(seen.a, 1, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelSky,
+                         ::testing::Values(SkyCase{"new-forest-2-easy", 78 / 255.f, 205 / 255.f, 252 / 255.f},
+                                           SkyCase{"new-city-2-easy", 11 / 255.f, 20 / 255.f, 82 / 255.f},
+                                           SkyCase{"forest-mansion-straw", 88 / 255.f, 119 / 255.f, 111 / 255.f}));
+
 }  // namespace
