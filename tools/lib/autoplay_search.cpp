@@ -170,6 +170,7 @@ struct ProbeReport {
   int living = 0;
   int score = 0;
   std::uint64_t frame = 0;  // the frame it stopped at
+  int cannon = -1;          // the cannon the wolf waits in then (its place in the scene's list)
   int flightFrames = 0;     // frames of flight to the wolf's first contact
   int touchCount = 0;
 };
@@ -269,6 +270,7 @@ struct Searcher {
   Move probeMove;
   Watch watch;
   std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
+  std::vector<int> visited;                       // cannons the wolf has waited in on this branch
 
   std::shared_ptr<game::GameplayScene> scene() const {
     auto cur = game->context().nav ? game->context().nav->currentScene() : nullptr;
@@ -386,6 +388,12 @@ struct Searcher {
   }
 };
 
+// The current cannon's place in the scene's list of cannons (-1: none).
+int cannonIndex(const game::GameplayScene& s) {
+  const auto it = std::find(s.cannons.begin(), s.cannons.end(), s.currentCannon);
+  return it == s.cannons.end() ? -1 : static_cast<int>(it - s.cannons.begin());
+}
+
 // The view has come to the cannon and the queue's pulse is over: the play machine takes touches.
 bool framed(const game::GameplayScene& s) {
   if (s.queueRig && s.queueRig->isPulsing()) return false;
@@ -435,8 +443,10 @@ std::vector<eng::ScriptedInput> touchesFor(const game::GameplayScene& s, const G
   const auto plunger = cannon->plunger->getWorldLoc();
   double sum = 0;
   int n = 0;
-  for (const auto& e : s.enemies) {
-    if (auto* sp = dynamic_cast<game::Sprite*>(&e->element())) {
+  for (std::size_t i = 0; i < s.enemies.size(); ++i) {
+    // Only the living: a dead pig's picture stays wherever it was parked.
+    if (i < s.deathMarks.size() && s.deathMarks[i] && *s.deathMarks[i]) continue;
+    if (auto* sp = dynamic_cast<game::Sprite*>(&s.enemies[i]->element())) {
       sum += sp->getLoc().x;
       ++n;
     }
@@ -480,14 +490,18 @@ eng::Task<Stop> playMove(Searcher& S, Move move) {
   co_return st;
 }
 
-// Better first: a win (sooner), then fewer enemies left, then more points.
-bool better(const Candidate& a, const Candidate& b) {
+// Better first: a win (sooner), then fewer enemies left, then more points. A cannon's last shot
+// is best spent on a move into a cannon the wolf has not waited in on this branch (in a mansion
+// the pigs of the next storey are in reach only from its cannon): then that comes before points.
+bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visited = {}, bool lastShot = false) {
   const auto& x = a.report;
   const auto& y = b.report;
   const bool xw = x.stop == static_cast<int>(Stop::Won), yw = y.stop == static_cast<int>(Stop::Won);
   if (xw != yw) return xw;
   if (xw) return x.frame < y.frame;
   if (x.living != y.living) return x.living < y.living;
+  const auto fresh = [&](int c) { return std::find(visited.begin(), visited.end(), c) == visited.end(); };
+  if (fresh(x.cannon) != fresh(y.cannon) && (lastShot || x.score == y.score)) return fresh(x.cannon);
   return x.score > y.score;
 }
 
@@ -683,8 +697,23 @@ eng::Task<> drive(Searcher& S) {
       r.living = now ? now->livingEnemies : livingBefore;
       r.score = now ? now->score : 0;
       r.frame = S.frame();
+      r.cannon = now ? cannonIndex(*now) : -1;
       r.flightFrames = S.watch.flightFrames;
       S.leaveProbe(r);
+    }
+    if (std::find(S.visited.begin(), S.visited.end(), cannonIndex(*s)) == S.visited.end())
+      S.visited.push_back(cannonIndex(*s));
+    const bool lastShot = s->currentCannon->asCannon()->getRemaining() <= 1;
+    if (S.firstDecision && S.role == Searcher::Role::Root && !S.powers && s->cannons.size() > 1) {
+      // A level of many cannons (a mansion) plays far more shots than a level of one: the budget
+      // then covers the grid at each of its shots twice over.
+      int shotsGiven = 0;
+      for (const auto& c : s->cannons) shotsGiven += c->asCannon()->getRemaining();
+      const int need = 2 * static_cast<int>(plainCount) * shotsGiven;
+      if (budget && need > S.o.shotBudget) {
+        budget->fetch_add(need - S.o.shotBudget);
+        S.o.shotBudget = need;
+      }
     }
     if (S.firstDecision && S.role == Searcher::Role::Root) {
       S.result.enemies = livingBefore;
@@ -706,7 +735,8 @@ eng::Task<> drive(Searcher& S) {
       if (cands.size() > plainCount) line += " (" + std::to_string(cands.size() - plainCount) + " with powers)";
       eng::logLine(line);
     }
-    std::stable_sort(cands.begin(), cands.end(), better);
+    std::stable_sort(cands.begin(), cands.end(),
+                     [&](const Candidate& a, const Candidate& b) { return better(a, b, S.visited, lastShot); });
     BranchReport outcome;
     for (const auto& c : cands)
       if (c.report.stop != static_cast<int>(Stop::Stuck) && (outcome.fewestLeft < 0 || c.report.living < outcome.fewestLeft))
@@ -725,7 +755,8 @@ eng::Task<> drive(Searcher& S) {
       for (const auto& c : cands) {
         if (c.report.stop != static_cast<int>(Stop::Ready)) continue;
         const bool seen = std::any_of(follow.begin(), follow.end(), [&](const Candidate* f) {
-          return f->report.living == c.report.living && f->report.score == c.report.score;
+          return f->report.living == c.report.living && f->report.score == c.report.score &&
+                 f->report.cannon == c.report.cannon;
         });
         if (seen) continue;
         follow.push_back(&c);
