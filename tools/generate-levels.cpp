@@ -977,8 +977,9 @@ ForestLevel forestLevel(int n, int d) {
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
       break;
-    case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
-      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
+    case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
+      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
+                  {forestShed(k), 170}};
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},

@@ -132,6 +132,22 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   EXPECT_FALSE(log.contains("test level lost"));
 }
 
+// A mansion of two storeys whose pig is in reach only from the upper cannon: the search's first
+// shot kills nothing but takes the wolf up the well into that cannon, the second wins from there.
+TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {
+  testsupport::TempDir out{"autoplay-storeys"};
+  autoplay::Options o;
+  o.level = "tests/fixtures/levels/autoplay-storeys.lua";
+  o.out = out.fsPath() / "solution.txt";
+  o.source = fs::current_path();
+  o.workers = 4;
+  const auto r = autoplay::search(o);
+  ASSERT_TRUE(r.error.empty()) << r.error << "\n" << read(o.out.string() + ".log");
+  EXPECT_EQ(r.gridKills, 0);  // nothing dies from the ground floor
+  ASSERT_TRUE(r.won) << read(o.out.string() + ".log");
+  EXPECT_EQ(r.shots, 2);
+}
+
 }  // namespace
 
 namespace {
