@@ -291,9 +291,9 @@ House iceBunker(const Materials& m, int pigs) {
 // walking pig (6), then houses of blocks, and bunkers of big ice from level 11 on, with the barrel
 // again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
 // and crates on medium and hard, which the wolf breaks through without moving the house (measured:
-// fewer first shots kill in crate houses); hard also arms the pigs in forts and halls from level 8
-// and roofs the bunkers with beams that do not break. The three difficulties share houses, pigs'
-// places and silhouette.
+// fewer first shots kill in crate houses); from level 8 hard also arms the pig in each fort and the
+// one on a bunker, and from level 12 roofs the bunkers with beams that do not break. The three
+// difficulties share houses, pigs' places and silhouette.
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
@@ -337,8 +337,48 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   p.walker = n == 6 || n == 9;
-  if (n == 13) p.maxGap = 40;
+  if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
+  return p;
+}
+
+// ---- the tropics -------------------------------------------------------------------------------
+
+// The tropics (t = 1 to 12, one difficulty each) rise from straw to crates to brick, with one pig a
+// house sheltered inside walls from the third level on, so that fewer random shots find a pig as
+// the set goes on while the shots a win needs grow; the last two levels arm the forts' pigs.
+// Levels 1 and 2 keep the general plan.
+std::optional<LevelPlan> tropicsPlan(int t) {
+  if (t < 3) return std::nullopt;
+  LevelPlan p;
+  Materials& m = p.mat;
+  m.post = "vertical-short-plank";
+  m.roof = "horizontal-long-plank";
+  m.roofTop = "triangle-wood-iso";
+  m.pig = "pig";
+  m.strongPig = t >= 11 ? "pig-armor" : "pig";
+  m.block = t == 3 ? "straw-small" : t <= 9 ? "crate-small" : "brick";
+  m.big = t == 3 ? "straw-big" : t <= 9 ? "crate-big" : "bigbrick";
+  struct Row {
+    std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
+    int shots;
+  };
+  const Row rows[] = {
+      {{{fort, 1}, {hut, 1}}, 3},                // 3: walls of straw round a pig, then a straw hut
+      {{{fort, 1}, {hut, 1}}, 3},                // 4: crates from here on
+      {{{stack, 1}, {fort, 1}}, 4},              // 5
+      {{{bridge, 1}, {fort, 1}}, 4},             // 6
+      {{{fort, 1}, {fort, 1}}, 4},               // 7
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},    // 8: three wooden forts for three fires
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 4},    // 9
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5},    // 10: brick from here on
+      {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
+  };
+  const Row& r = rows[static_cast<std::size_t>(t - 3)];
+  for (const auto& [tp, pigs] : r.houses) p.houses.push_back(tp(m, pigs));
+  p.shots[1] = r.shots;
+  if (p.houses.size() >= 3) p.maxGap = 22;  // the last house stays in the start cannon's reach
   return p;
 }
 
@@ -521,7 +561,9 @@ tmxw::Map smallMap(const SmallSpec& s) {
   Rng rng(levelSeed);
   const int n = s.level;
   const int d = std::max(0, s.difficulty);
-  const std::optional<LevelPlan> own = s.world == "cave" ? cavePlan(n, d) : std::nullopt;
+  const std::optional<LevelPlan> own = s.world == "cave"      ? cavePlan(n, d)
+                                       : s.world == "tropics" ? tropicsPlan(n - 2)
+                                                              : std::nullopt;
   const int houses = own ? static_cast<int>(own->houses.size()) : n <= 3 ? 1 : n <= 9 ? 2 : 3;
   const int W = s.width ? s.width : std::clamp(150 + 10 * n + 30 * houses, 175, 300);
   const int H = s.height;
@@ -938,8 +980,9 @@ ForestLevel forestLevel(int n, int d) {
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3}};
       break;
-    case 14:  // two walled bunkers: two pigs in the near one, one in the far
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145}};
+    case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
+      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
+                  {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
       break;
     default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
@@ -1052,7 +1095,7 @@ Tier tier(int level, int d) {
   const char* walls[] = {"crate-small", "brick", "crate-grate"};
   const char* guards[] = {"", "crate-small", "crate-grate"};
   const bool armour = (d == 2 && level >= 6) || (d == 1 && level >= 10);
-  return {walls[d], guards[d], armour ? "pig-armor" : "pig"};
+  return {walls[d], d == 0 && level >= 7 ? guards[1] : guards[d], armour ? "pig-armor" : "pig"};
 }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
@@ -1102,10 +1145,10 @@ House stilts(const Tier& t) {
 }
 
 // A row of barrels out in the open before a bunker whose own barrel is guarded: any of them sets
-// off the rest, each standing in the last one's blast. Two on easy, one on harder levels.
-House chain(const Tier& t, int d) {
+// off the rest, each standing in the last one's blast. Two where the chain first comes, one later.
+House chain(const Tier& t, int level) {
   House h = bunker(t);
-  const int barrels = d == 0 ? 2 : 1;
+  const int barrels = level <= 7 ? 2 : 1;
   for (auto& p : h.pieces) p.x += 192.0 * barrels + 64;
   for (int k = barrels - 1; k >= 0; --k) h.pieces.insert(h.pieces.begin(), {kBarrel, 192.0 * k, 0});
   h.width += 192.0 * barrels + 64;
@@ -1132,11 +1175,11 @@ struct LevelPlan {
 // then come together.
 const LevelPlan kPlans[16] = {
     {}, {}, {}, {},
-    {{Hut, Bunker}, {0, 0}},            // 4: TNT at the door
-    {{Stack, Well}, {0, 0}},            // 5: the well wants a lob
-    {{Shelf, Hut}, {0, 2}},             // 6: the shelf's weak side
+    {{Fort, Bunker}, {0, 0}},           // 4: TNT at the door
+    {{Well, Stack}, {0, 2}},            // 5: the well wants a lob
+    {{Shelf, Fort}, {0, 2}},            // 6: the shelf's weak side
     {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
-    {{Stilts, Bunker}, {0, 0}},         // 8: high on stilts
+    {{Bunker, Stilts}, {0, 0}},         // 8: high on stilts
     {{Well, Shelf}, {0, 3}},            // 9
     {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
     {{Shelf, Chain}, {2, 0}},           // 11
@@ -1146,7 +1189,7 @@ const LevelPlan kPlans[16] = {
     {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
 };
 
-House build(Plan p, const Tier& t, const Materials& m, int d) {
+House build(Plan p, const Tier& t, const Materials& m, int level) {
   switch (p) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
@@ -1155,7 +1198,7 @@ House build(Plan p, const Tier& t, const Materials& m, int d) {
     case Well: return well(t);
     case Shelf: return shelf(t);
     case Stilts: return stilts(t);
-    case Chain: return chain(t, d);
+    case Chain: return chain(t, level);
     case Pen: return pen();
   }
   return {};
@@ -1170,7 +1213,7 @@ tmxw::Map cityMap(const SmallSpec& s) {
   Materials m = materials("city", d, n);
   if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
-  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, d));
+  for (auto p : plan.houses) houses.push_back(city::build(p, t, m, n));
   const int count = static_cast<int>(houses.size());
   const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
   Builder b;

@@ -2,7 +2,6 @@
 // writes replay the same win in a fresh game, and a level that cannot be won ends with no win.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +38,27 @@ std::string replayThroughBinary(const fs::path& dir, const fs::path& source, con
   for (std::string line; std::getline(log, line);)
     if (line.rfind("test level ", 0) == 0) return line;
   return {};
+}
+
+// The frame of a solution's "# won at frame N" line (0 without one).
+std::uint64_t wonAtFrame(const std::string& solution) {
+  const std::string head = "# won at frame ";
+  const auto at = solution.find(head);
+  return at == std::string::npos ? 0 : std::strtoull(solution.c_str() + at + head.size(), nullptr, 10);
+}
+
+// The frames of the touches that go down after the first shot's release (the shot: the first drag).
+std::vector<std::uint64_t> downsAfterTheFirstShot(const std::string& solution) {
+  std::string error;
+  const auto script = eng::parseInputScript(solution, error);
+  std::vector<std::uint64_t> downs;
+  bool dragged = false, released = false;
+  for (const auto& e : script.value_or(std::vector<eng::ScriptedInput>{})) {
+    if (released && e.kind == eng::ScriptedInput::Kind::Down) downs.push_back(e.frame);
+    if (dragged && e.kind == eng::ScriptedInput::Kind::Up) released = true;
+    dragged = dragged || e.kind == eng::ScriptedInput::Kind::Move;
+  }
+  return downs;
 }
 
 TEST(AutoplayTouches, ScriptTextReadsBackAsTheSameTouches) {
@@ -133,8 +153,9 @@ TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {
 namespace {
 
 // The fixture through the game binary itself, `pelloquin --headless --seed 1 --input FILE` with the
-// level-list test on: the search's win replays as a win, three shots straight up as a loss. Skipped
-// while a rig the fixture's level needs exists only as a test stand-in.
+// level-list test on and nothing drawn (as the solutions' replay runs it): the search's win replays
+// as a win, three shots straight up as a loss. Skipped while a rig the fixture's level needs exists
+// only as a test stand-in.
 TEST(AutoplayBinary, TheGameReplaysTheFixturesWinAndLoss) {
   std::string missing;
   for (const char* name : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
@@ -163,7 +184,7 @@ TEST(AutoplayBinary, TheGameReplaysTheFixturesWinAndLoss) {
                        Row{"loss.txt", std::string("test level lost: ") + kLevel + " score "}}) {
     SCOPED_TRACE(r.script);
     const std::string first = replayThroughBinary(tmp.fsPath() / (std::string("run-") + r.script), source, kLevel,
-                                                  tmp.fsPath() / r.script, 4000);
+                                                  tmp.fsPath() / r.script, 4000, " --no-draw");
     EXPECT_EQ(first.rfind(r.want, 0), 0u) << first;
   }
 }
@@ -211,28 +232,76 @@ TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
 
   // Frames to look at: the first teleport's tap (the first touch down after the shot's drag) and
   // the wolf among the pigs a few frames later.
-  std::string error;
-  const auto script = eng::parseInputScript(solution, error);
-  ASSERT_TRUE(script) << error;
-  std::uint64_t tap = 0;
-  bool dragged = false;
-  for (const auto& e : *script) {
-    dragged = dragged || e.kind == eng::ScriptedInput::Kind::Move;
-    if (dragged && e.kind == eng::ScriptedInput::Kind::Down) {
-      tap = e.frame;
-      break;
-    }
-  }
-  ASSERT_GT(tap, 0u) << solution;
+  const auto downs = downsAfterTheFirstShot(solution);
+  ASSERT_FALSE(downs.empty()) << solution;
+  const std::uint64_t tap = downs.front();
   fs::create_directories(source / "out");
   const std::string captures = " --capture " + std::to_string(tap) + ":'" +
                                (source / "out/autoplay-power-tap.png").string() + "' --capture " +
                                std::to_string(tap + 4) + ":'" + (source / "out/autoplay-power-after.png").string() + "'";
-  const auto wonAt = solution.find("# won at frame ");
-  ASSERT_NE(wonAt, std::string::npos) << solution;
-  const int frames = std::atoi(solution.c_str() + wonAt + std::strlen("# won at frame ")) + 60;
+  ASSERT_GT(wonAtFrame(solution), 0u) << solution;
+  const int frames = static_cast<int>(wonAtFrame(solution)) + 60;
   const std::string first = replayThroughBinary(out.fsPath() / "replay", source, kPowerLevel, o.out, frames, captures);
   EXPECT_EQ(first.rfind(std::string("test level won: ") + kPowerLevel + " score ", 0), 0u) << first << "\n" << solution;
 }
+
+}  // namespace
+
+namespace {
+
+// Each power the queue gives, as the search uses it: the plank-house fixture with three of one
+// power-up in its queue, the plain search cut to one shot, is won by a first shot with that power
+// (tapped into the cannon, and for a power set off by a touch, tapped or held in flight), and the
+// win replays through the game binary. Teleport has the boxed fixture above.
+struct AutoplayPower : testing::TestWithParam<const char*> {};
+
+TEST_P(AutoplayPower, TheSearchWinsWithThePowerAndTheWinReplays) {
+  testsupport::registerRealCannonStandIn();
+  const std::string power = GetParam();
+  const fs::path source = fs::current_path();
+  testsupport::TempDir tmp{"autoplay-" + power};
+  // A content root of the repository's entries and one more definition: the fixture's level with
+  // the power-up in its queue.
+  const fs::path root = tmp.fsPath() / "source";
+  fs::create_directories(root);
+  for (const auto& e : fs::directory_iterator(source)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name[0] == '.' || name == "build" || name == "out") continue;
+    fs::create_symlink(e.path(), root / name);
+  }
+  std::string definition = read(source / kLevel);
+  const std::string empty = "queue = {},";
+  const auto at = definition.find(empty);
+  ASSERT_NE(at, std::string::npos) << definition;
+  definition.replace(at, empty.size(), "queue = { { powerup = \"" + power + "\", amount = 3 } },");
+  const std::string level = "autoplay-" + power + ".lua";
+  std::ofstream(root / level) << definition;
+
+  autoplay::Options o;
+  o.level = level;
+  o.source = root;
+  o.workers = 4;
+  o.shotBudget = 1;
+  o.powerBudget = 400;
+  o.out = tmp.fsPath() / "win.txt";
+  const auto r = autoplay::search(o);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_TRUE(r.won) << read(o.out.string() + ".log");
+  EXPECT_EQ(r.shots, 1);
+  EXPECT_EQ(r.powerShots, 1);
+  const std::string solution = read(o.out);
+  EXPECT_NE(solution.find("# shot 1: " + power + " loaded"), std::string::npos) << solution;
+  // The touches after the shot's release are the power's own: none for fire and powerball.
+  const bool touched = power != "fire" && power != "powerball";
+  EXPECT_EQ(downsAfterTheFirstShot(solution).size(), touched ? 1u : 0u) << solution;
+  ASSERT_GT(wonAtFrame(solution), 0u) << solution;
+  const int frames = static_cast<int>(wonAtFrame(solution)) + 60;
+  const std::string first = replayThroughBinary(tmp.fsPath() / "replay", root, level, o.out, frames, " --no-draw");
+  EXPECT_EQ(first.rfind("test level won: " + level + " score ", 0), 0u) << first << "\n" << solution;
+}
+
+INSTANTIATE_TEST_SUITE_P(Powers, AutoplayPower,
+                         testing::Values("fire", "powerball", "bomb", "multibomb", "rocket", "steering", "balloon"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
