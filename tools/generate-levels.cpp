@@ -546,6 +546,19 @@ std::string cannonFloat(const std::string& world) {
   return "cannon-float-forest";
 }
 
+// A small map's frame, empty: its size, tilesets, terrain and marker layers and object group.
+void startSmallMap(Builder& b, const SmallSpec& s, int W, int H) {
+  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
+  b.map.tilesets = smallTilesets(s.layout, s.apart);
+  b.map.layers.resize(2);
+  b.map.layers[0].name = s.terrainName;
+  b.map.layers[0].opacity = s.terrainOpacity;
+  b.map.layers[1].name = "Objects";
+  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
+  b.markers = &b.map.layers[1].cells;
+  b.map.objects.name = "Object Layer 1";
+}
+
 tmxw::Map moonMap(const SmallSpec& s);
 tmxw::Map cityMap(const SmallSpec& s);
 
@@ -568,15 +581,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   const int W = s.width ? s.width : std::clamp(150 + 10 * n + 30 * houses, 175, 300);
   const int H = s.height;
   Builder b;
-  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
-  b.map.tilesets = smallTilesets(s.layout, s.apart);
-  b.map.layers.resize(2);
-  b.map.layers[0].name = s.terrainName;
-  b.map.layers[0].opacity = s.terrainOpacity;
-  b.map.layers[1].name = "Objects";
-  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
-  b.markers = &b.map.layers[1].cells;
-  b.map.objects.name = "Object Layer 1";
+  startSmallMap(b, s, W, H);
 
   const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, terrainTileset(s.world)));
   auto& terrain = b.map.layers[0].cells;
@@ -761,14 +766,7 @@ tmxw::Map moonMap(const SmallSpec& s) {
   const int n = s.level;
   const int W = s.width ? s.width : 200, H = s.height;  // the new-moon maps: 200 by 64
   Builder b;
-  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
-  b.map.tilesets = smallTilesets(s.layout, s.apart);
-  b.map.layers.resize(2);
-  b.map.layers[0].name = s.terrainName;
-  b.map.layers[1].name = "Objects";
-  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
-  b.markers = &b.map.layers[1].cells;
-  b.map.objects.name = "Object Layer 1";
+  startSmallMap(b, s, W, H);
 
   const Materials mat = moonMaterials(n);
   const int houses = n <= 3 ? 1 : n <= 8 ? 2 : 3;
@@ -1001,14 +999,7 @@ tmxw::Map forestMap(const SmallSpec& s) {
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
   Builder b;
-  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
-  b.map.tilesets = smallTilesets(s.layout, s.apart);
-  b.map.layers.resize(2);
-  b.map.layers[0].name = s.terrainName;
-  b.map.layers[1].name = "Objects";
-  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
-  b.markers = &b.map.layers[1].cells;
-  b.map.objects.name = "Object Layer 1";
+  startSmallMap(b, s, W, H);
   const std::uint32_t tg = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, "forest_terrain_tileset"));
 
   // Ground: the base, the cannon's hill and a mound under each raised house; each a column range
@@ -1218,14 +1209,7 @@ tmxw::Map cityMap(const SmallSpec& s) {
   const int count = static_cast<int>(houses.size());
   const int W = std::clamp(170 + 6 * n + 20 * count, 200, 280), H = s.height;
   Builder b;
-  b.map.width = W, b.map.height = H, b.map.tileSize = 16;
-  b.map.tilesets = smallTilesets(s.layout, s.apart);
-  b.map.layers.resize(2);
-  b.map.layers[0].name = s.terrainName;
-  b.map.layers[1].name = "Objects";
-  for (auto& l : b.map.layers) l.cells.assign(static_cast<std::size_t>(W) * H, 0);
-  b.markers = &b.map.layers[1].cells;
-  b.map.objects.name = "Object Layer 1";
+  startSmallMap(b, s, W, H);
 
   // The street: one level of ground, the cannon's block at the left and a raised block under some
   // houses, each a stretch of ground with its collision box.
