@@ -926,6 +926,7 @@ struct ForestLevel {
   std::vector<ForestPlace> places;
   int spare[3];    // shots beyond the pigs, by difficulty
   int shift = 3;   // cells the houses stand farther off at each step of difficulty
+  int medium = -1; // where set, medium stands this many cells off instead of one step
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -949,6 +950,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 4:  // a bunker farther off
       l.places = {{forestBunker(k, 2, 1), 100}};
+      l.medium = 4;
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
@@ -958,6 +960,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 7:  // a tall bunker behind a tall wall, a wall, a bunker
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
+      l.medium = 5;
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
@@ -965,6 +968,7 @@ ForestLevel forestLevel(int n, int d) {
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
+      l.medium = 5;
       break;
     case 10:  // two bunkers, each behind its wall
       l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
@@ -1000,7 +1004,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
   // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
-  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
+  const int offset = d == 1 && lv.medium >= 0 ? lv.medium : lv.shift * d;
+  for (auto& p : lv.places) p.col += offset + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
