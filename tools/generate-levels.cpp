@@ -972,16 +972,18 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 10:  // two bunkers, each behind its wall
       l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      l.medium = 4;
       break;
     case 11:  // a low wall before a bunker of two, a tall bunker far off
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
+      l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
                   {forestShed(k), 170}};
+      l.medium = 2;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
