@@ -346,8 +346,8 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
 
 // The tropics (t = 1 to 12, one difficulty each) rise from straw to crates to brick, with one pig a
 // house sheltered inside walls from the third level on, so that fewer random shots find a pig as
-// the set goes on while the shots a win needs grow; the last two levels arm the forts' pigs.
-// Levels 1 and 2 keep the general plan.
+// the set goes on while the shots a win needs grow; armour comes in one fort at a time (9, 10)
+// before the last two levels arm every fort's pig. Levels 1 and 2 keep the general plan.
 std::optional<LevelPlan> tropicsPlan(int t) {
   if (t < 3) return std::nullopt;
   LevelPlan p;
@@ -362,21 +362,25 @@ std::optional<LevelPlan> tropicsPlan(int t) {
   struct Row {
     std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
     int shots;
+    int armoured = -1;  // the one house whose sheltered pig wears armour before the last levels
   };
   const Row rows[] = {
-      {{{fort, 1}, {hut, 1}}, 3},                // 3: walls of straw round a pig, then a straw hut
+      {{{chapel, 1}, {fort, 1}}, 3},             // 3: a hut under a peaked roof, then walls of straw
       {{{fort, 1}, {hut, 1}}, 3},                // 4: crates from here on
       {{{stack, 1}, {fort, 1}}, 4},              // 5
       {{{bridge, 1}, {fort, 1}}, 4},             // 6
       {{{fort, 1}, {fort, 1}}, 4},               // 7
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},    // 8: three wooden forts for three fires
-      {{{fort, 1}, {hall, 1}, {fort, 1}}, 4},    // 9
-      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5},    // 10: brick from here on
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
       {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
-  for (const auto& [tp, pigs] : r.houses) p.houses.push_back(tp(m, pigs));
+  Materials armoured = m;
+  armoured.strongPig = "pig-armor";
+  for (const auto& [tp, pigs] : r.houses)
+    p.houses.push_back(tp(static_cast<int>(p.houses.size()) == r.armoured ? armoured : m, pigs));
   p.shots[1] = r.shots;
   if (p.houses.size() >= 3) p.maxGap = 22;  // the last house stays in the start cannon's reach
   return p;
