@@ -899,13 +899,13 @@ struct ForestKit {
 
 // The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
 // Medium puts the next material in the guard walls before the houses, hard in every wall; the
-// last levels of hard put armour on the pigs inside.
+// last levels of hard, and the castle of 15 from medium on, put armour on the pigs inside.
 ForestKit forestKit(int level, int d) {
   const char* blocks[] = {"straw-small", "crate-small", "brick"};
   const int tier = (level - 1) / 5;
   ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
               "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
-  if (d == 2 && level >= 13) k.innerPig = "pig-armor";
+  if ((d == 2 && level >= 13) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
   return k;
 }
 
@@ -997,9 +997,15 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
                   {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
       break;
-    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
+    default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
+                // wears armour even on easy, so no one shot empties the hall
+      House hall = forestBunker(k, 3, 2);
+      for (auto& piece : hall.pieces)
+        if (piece.kind == k.innerPig && piece.x == 224) piece.kind = "pig-armor";
+      l.places = {{forestWall(k, 4), 80}, {hall, 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
+      l.shift = 2;
       break;
+    }
   }
   return l;
 }
