@@ -336,6 +336,16 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
+  if (n == 4 && d == 2) {  // hard: the pig under the open hut wears armour
+    Materials armoured = m;
+    armoured.pig = "pig-armor";
+    p.houses[0] = hut(armoured, 1);
+  }
+  if (n == 12 && d == 1) {  // medium: the fort's pig wears armour (crates alone made it easier than easy)
+    Materials armoured = m;
+    armoured.strongPig = "pig-armor";
+    p.houses[1] = fort(armoured, 1);
+  }
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
