@@ -1429,8 +1429,13 @@ tmxw::Map mansionMap(const MansionSpec& s) {
       if (left2 >= (floorStart(k) + 4) * 64.0) b.house(h2, left2, ground), ++storeyPigs;
     }
     if (s.walkingPigs && k == 0) {
-      auto [x, y] = b.place("pig", 12 * 64.0, ground);
-      if (x >= 0) b.object("pig-walking", x, y, 12 * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
+      // Straw leaves the walking pig on the open floor in front of the first house (as does a
+      // mansion whose low wall guards its round); stick and brick keep it behind the house, out of
+      // reach of flat shots, so the first shot must lob or break in.
+      const int from = matRank == 0 || s.bareCollision ? 12 : rightEdge + 1;
+      const int round = std::min(12, W - 2 - from);
+      auto [x, y] = b.place("pig", from * 64.0, ground);
+      if (x >= 0) b.object("pig-walking", x, y, round * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
       if (x >= 0) ++storeyPigs;
     }
     std::vector<std::pair<std::string, std::string>> extra;
