@@ -775,14 +775,22 @@ struct MoonPlan {
 const std::map<std::string, MoonPlan> kMoonPlans = {
     // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
     {"moon-7", {{{fort, Barrel::Front, 1, 0}, {chapel, Barrel::None, 2, 16}}}},
-    // Three walled houses, the middle one on a mesa; no open hut in front any more.
+    // Three walled houses, the first on a mesa that stops flat shots; no open hut in front any more.
     {"moon-9", {{{fort, Barrel::Front, 1, 14}, {fort, Barrel::None, 1, 0}, {bridge, Barrel::None, 2, 20}}}},
+    // Three houses on three heights, so that no flat shot passes through two of them.
     {"moon-13", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 22}}}},
     {"moon-14", {{{fort, Barrel::Behind, 1, 10}, {hall, Barrel::None, 1, 24}, {fort, Barrel::None, 2, 0}}}},
     {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 20}}}},
+    // The second house walled, with no barrel to blow both open at once.
     {"new-moon-6", {{{bridge, Barrel::None, 1, 12}, {fort, Barrel::None, 2, 0}}}},
     {"new-moon-8", {{{fort, Barrel::None, 1, 14}, {bridge, Barrel::None, 2, 0}}}},
+    // A third house, and the barrel behind the ground house where only a lob finds it.
+    {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
+    {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
+    // No open hall on the high mesa, which only the powerball opened.
+    {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
+
 
 tmxw::Map moonMap(const SmallSpec& s) {
   Rng rng(s.name);
