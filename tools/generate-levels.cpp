@@ -346,8 +346,8 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
 
 // The tropics (t = 1 to 12, one difficulty each) rise from straw to crates to brick, with one pig a
 // house sheltered inside walls from the third level on, so that fewer random shots find a pig as
-// the set goes on while the shots a win needs grow; the last two levels arm the forts' pigs.
-// Levels 1 and 2 keep the general plan.
+// the set goes on while the shots a win needs grow; armour comes in one fort at a time (9, 10)
+// before the last two levels arm every fort's pig. Levels 1 and 2 keep the general plan.
 std::optional<LevelPlan> tropicsPlan(int t) {
   if (t < 3) return std::nullopt;
   LevelPlan p;
@@ -362,21 +362,25 @@ std::optional<LevelPlan> tropicsPlan(int t) {
   struct Row {
     std::vector<std::pair<Template, int>> houses;  // template and pigs, left to right
     int shots;
+    int armoured = -1;  // the one house whose sheltered pig wears armour before the last levels
   };
   const Row rows[] = {
-      {{{fort, 1}, {hut, 1}}, 3},                // 3: walls of straw round a pig, then a straw hut
+      {{{chapel, 1}, {fort, 1}}, 3},             // 3: a hut under a peaked roof, then walls of straw
       {{{fort, 1}, {hut, 1}}, 3},                // 4: crates from here on
       {{{stack, 1}, {fort, 1}}, 4},              // 5
       {{{bridge, 1}, {fort, 1}}, 4},             // 6
       {{{fort, 1}, {fort, 1}}, 4},               // 7
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},    // 8: three wooden forts for three fires
-      {{{fort, 1}, {hall, 1}, {fort, 1}}, 4},    // 9
-      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5},    // 10: brick from here on
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
+      {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
       {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
-  for (const auto& [tp, pigs] : r.houses) p.houses.push_back(tp(m, pigs));
+  Materials armoured = m;
+  armoured.strongPig = "pig-armor";
+  for (const auto& [tp, pigs] : r.houses)
+    p.houses.push_back(tp(static_cast<int>(p.houses.size()) == r.armoured ? armoured : m, pigs));
   p.shots[1] = r.shots;
   if (p.houses.size() >= 3) p.maxGap = 22;  // the last house stays in the start cannon's reach
   return p;
@@ -928,13 +932,13 @@ struct ForestKit {
 
 // The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
 // Medium puts the next material in the guard walls before the houses, hard in every wall; the
-// last levels of hard put armour on the pigs inside.
+// last levels of hard, and the castle of 15 from medium on, put armour on the pigs inside.
 ForestKit forestKit(int level, int d) {
   const char* blocks[] = {"straw-small", "crate-small", "brick"};
   const int tier = (level - 1) / 5;
   ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
               "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
-  if (d == 2 && level >= 13) k.innerPig = "pig-armor";
+  if ((d == 2 && level >= 13) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
   return k;
 }
 
@@ -1026,9 +1030,15 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
                   {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
       break;
-    default:  // the castle: a wall, a bunker of two on a mound, a walled bunker far off
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
+    default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
+                // wears armour even on easy, so no one shot empties the hall
+      House hall = forestBunker(k, 3, 2);
+      for (auto& piece : hall.pieces)
+        if (piece.kind == k.innerPig && piece.x == 224) piece.kind = "pig-armor";
+      l.places = {{forestWall(k, 4), 80}, {hall, 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
+      l.shift = 2;
       break;
+    }
   }
   return l;
 }
