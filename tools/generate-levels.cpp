@@ -1029,6 +1029,7 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
       l.medium = 5;
+      l.hard = 7;
       break;
     case 10:  // two bunkers, each behind its wall
       l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
@@ -1045,6 +1046,7 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
                   {forestShed(k), 170}};
       l.medium = 2;
+      l.hard = 3;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
@@ -1056,7 +1058,7 @@ ForestLevel forestLevel(int n, int d) {
       for (auto& piece : hall.pieces)
         if (piece.kind == k.innerPig && piece.x == 224) piece.kind = "pig-armor";
       l.places = {{forestWall(k, 4), 80}, {hall, 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
-      l.shift = 2;
+      l.medium = 2;
       break;
     }
   }
