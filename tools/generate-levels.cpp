@@ -1024,6 +1024,7 @@ ForestLevel forestLevel(int n, int d) {
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       l.medium = 4;
+      l.hard = 5;
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
@@ -1037,6 +1038,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 11:  // a low wall before a bunker of two, a tall bunker far off
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
+      l.hard = 8;
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
@@ -1051,6 +1053,7 @@ ForestLevel forestLevel(int n, int d) {
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
                   {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
+      l.medium = 2;
       break;
     default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
                 // wears armour even on easy, so no one shot empties the hall
