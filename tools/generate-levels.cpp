@@ -984,6 +984,7 @@ struct ForestLevel {
   int spare[3];    // shots beyond the pigs, by difficulty
   int shift = 3;   // cells the houses stand farther off at each step of difficulty
   int medium = -1; // where set, medium stands this many cells off instead of one step
+  int hard = -1;   // and hard this many instead of two
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -1011,6 +1012,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
+      l.hard = 9;
       break;
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
@@ -1021,6 +1023,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+      l.medium = 4;
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
@@ -1036,6 +1039,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
+      l.hard = 9;
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
@@ -1063,7 +1067,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
   // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
-  const int offset = d == 1 && lv.medium >= 0 ? lv.medium : lv.shift * d;
+  const int chosen = d == 1 ? lv.medium : d == 2 ? lv.hard : 0;
+  const int offset = chosen >= 0 ? chosen : lv.shift * d;
   for (auto& p : lv.places) p.col += offset + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
