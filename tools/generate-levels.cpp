@@ -770,6 +770,40 @@ Materials moonMaterials(int n) {
 // of its grid opened, breaking the ladder: the draws to skip.
 const std::map<std::string, int> kMoonRedraws = {{"moon-6", 2}, {"moon-9", 1}, {"moon-14", 1}, {"moon-17", 2}, {"new-moon-10", 1}};
 
+// Levels laid out by hand where no draw of the ladder kept the rise (measured: too many first shots
+// killed, or too few shots won): each house left to right with its pigs and the mesa it stands on
+// (cells over the ground, 0 on the ground), where the barrel stands beside it (from the sixth rung;
+// the first house that names a side has it), and the cannon's shots (0: the ladder's rule).
+enum class Barrel { None, Front, Behind };
+struct MoonHouse {
+  Template t;
+  Barrel barrel;
+  int pigs, rise;
+};
+struct MoonPlan {
+  std::vector<MoonHouse> houses;
+  int shots = 0;
+};
+const std::map<std::string, MoonPlan> kMoonPlans = {
+    // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
+    {"moon-7", {{{fort, Barrel::Front, 1, 0}, {chapel, Barrel::None, 2, 16}}}},
+    // Three walled houses, the first on a mesa that stops flat shots; no open hut in front any more.
+    {"moon-9", {{{fort, Barrel::Front, 1, 14}, {fort, Barrel::None, 1, 0}, {bridge, Barrel::None, 2, 20}}}},
+    // Three houses on three heights, so that no flat shot passes through two of them.
+    {"moon-13", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 22}}}},
+    {"moon-14", {{{fort, Barrel::Behind, 1, 10}, {hall, Barrel::None, 1, 24}, {fort, Barrel::None, 2, 0}}}},
+    {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 20}}}},
+    // The second house walled, with no barrel to blow both open at once.
+    {"new-moon-6", {{{bridge, Barrel::None, 1, 12}, {fort, Barrel::None, 2, 0}}}},
+    {"new-moon-8", {{{fort, Barrel::None, 1, 14}, {bridge, Barrel::None, 2, 0}}}},
+    // A third house, and the barrel behind the ground house where only a lob finds it.
+    {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
+    {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
+    // No open hall on the high mesa, which only the powerball opened.
+    {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
+};
+
+
 tmxw::Map moonMap(const SmallSpec& s) {
   Rng rng(s.name);
   if (auto it = kMoonRedraws.find(s.name); it != kMoonRedraws.end())
@@ -781,7 +815,9 @@ tmxw::Map moonMap(const SmallSpec& s) {
   startSmallMap(b, s, W, H);
 
   const Materials mat = moonMaterials(n);
-  const int houses = n <= 3 ? 1 : n <= 8 ? 2 : 3;
+  const auto planned = kMoonPlans.find(s.name);
+  const MoonPlan* own = planned != kMoonPlans.end() ? &planned->second : nullptr;
+  const int houses = own ? static_cast<int>(own->houses.size()) : n <= 3 ? 1 : n <= 8 ? 2 : 3;
   // Templates by rung: open huts and stacks, then bridges and chapels, then walled forts and halls;
   // the last house holds a second pig from the fifth rung on.
   struct Pick {
@@ -793,13 +829,19 @@ tmxw::Map moonMap(const SmallSpec& s) {
                           late = {{fort, true}, {hall, true}, {bridge, false}};
   const auto& pool = n <= 3 ? early : n <= 9 ? middle : late;
   std::vector<House> plan;
-  std::vector<bool> walled;
+  std::vector<Barrel> side;  // where each house has the barrel, if it is the first to name a side
   int pigs = 0;
   for (int k = 0; k < houses; ++k) {
-    const Pick& p = pool[static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size()) - 1))];
-    const int inside = (n >= 5 || houses == 1) && n >= 2 && k == houses - 1 ? 2 : 1;
-    plan.push_back(p.t(mat, inside));
-    walled.push_back(p.walled);
+    if (own) {
+      const MoonHouse& h = own->houses[static_cast<std::size_t>(k)];
+      plan.push_back(h.t(mat, h.pigs));
+      side.push_back(h.barrel);
+    } else {
+      const Pick& p = pool[static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size()) - 1))];
+      const int inside = (n >= 5 || houses == 1) && n >= 2 && k == houses - 1 ? 2 : 1;
+      plan.push_back(p.t(mat, inside));
+      side.push_back(!p.walled ? Barrel::None : n <= 9 ? Barrel::Front : Barrel::Behind);
+    }
     for (const auto& piece : plan.back().pieces) pigs += piece.kind.rfind("pig", 0) == 0;
   }
 
@@ -817,7 +859,7 @@ tmxw::Map moonMap(const SmallSpec& s) {
   std::vector<double> houseLeft, houseGround;
   for (int k = 0; k < houses; ++k) {
     const bool mesa = n >= 4 && (second ? k % 2 == 0 : k % 2 == 1 || (n >= 12 && k == houses - 1));
-    const int rise = mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4)) : 0;
+    const int rise = own ? own->houses[static_cast<std::size_t>(k)].rise : mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4)) : 0;
     for (int c = col; c < col + widths[static_cast<std::size_t>(k)]; ++c) top[static_cast<std::size_t>(c)] = base - rise;
     houseLeft.push_back((col + margin) * 16.0);
     houseGround.push_back((base - rise) * 16.0);
@@ -860,15 +902,16 @@ tmxw::Map moonMap(const SmallSpec& s) {
   for (int k = 0; k < houses; ++k) {
     b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)], houseGround[static_cast<std::size_t>(k)]);
     highest = std::min(highest, houseGround[static_cast<std::size_t>(k)] - plan[static_cast<std::size_t>(k)].height());
-    if (!barrel && walled[static_cast<std::size_t>(k)]) {
+    if (!barrel && side[static_cast<std::size_t>(k)] != Barrel::None) {
       const double behind = houseLeft[static_cast<std::size_t>(k)] + plan[static_cast<std::size_t>(k)].width + 16;
-      b.place(mat.hazard, n <= 9 ? houseLeft[static_cast<std::size_t>(k)] - 80 : behind, houseGround[static_cast<std::size_t>(k)]);
+      b.place(mat.hazard, side[static_cast<std::size_t>(k)] == Barrel::Front ? houseLeft[static_cast<std::size_t>(k)] - 80 : behind,
+              houseGround[static_cast<std::size_t>(k)]);
       barrel = true;
     }
   }
   // Spare shots shrink along the ladder: two over the pigs early, one later (a cannon holds five).
   const int spare = n <= 5 ? 2 : 1;
-  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + spare, 3, 5));
+  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1, own && own->shots ? own->shots : std::clamp(pigs + spare, 3, 5));
   // A gem high over the last house, a treasure chest every fifth rung near the far end.
   b.object("gem-small", std::floor(houseLeft.back() / 16) * 16, std::max(0.0, std::floor((highest - 320) / 16) * 16), 64, 64);
   if (n % 5 == 0) {
@@ -938,6 +981,7 @@ struct ForestLevel {
   std::vector<ForestPlace> places;
   int spare[3];    // shots beyond the pigs, by difficulty
   int shift = 3;   // cells the houses stand farther off at each step of difficulty
+  int medium = -1; // where set, medium stands this many cells off instead of one step
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -961,6 +1005,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 4:  // a bunker farther off
       l.places = {{forestBunker(k, 2, 1), 100}};
+      l.medium = 4;
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
@@ -970,6 +1015,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 7:  // a tall bunker behind a tall wall, a wall, a bunker
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
+      l.medium = 5;
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
@@ -977,19 +1023,22 @@ ForestLevel forestLevel(int n, int d) {
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
+      l.medium = 5;
       break;
     case 10:  // two bunkers, each behind its wall
       l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      l.medium = 4;
       break;
     case 11:  // a low wall before a bunker of two, a tall bunker far off
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
+      l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
                   {forestShed(k), 170}};
+      l.medium = 2;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
@@ -1012,7 +1061,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
   // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
-  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
+  const int offset = d == 1 && lv.medium >= 0 ? lv.medium : lv.shift * d;
+  for (auto& p : lv.places) p.col += offset + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
@@ -1420,8 +1470,13 @@ tmxw::Map mansionMap(const MansionSpec& s) {
       if (left2 >= (floorStart(k) + 4) * 64.0) b.house(h2, left2, ground), ++storeyPigs;
     }
     if (s.walkingPigs && k == 0) {
-      auto [x, y] = b.place("pig", 12 * 64.0, ground);
-      if (x >= 0) b.object("pig-walking", x, y, 12 * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
+      // Straw leaves the walking pig on the open floor in front of the first house (as does a
+      // mansion whose low wall guards its round); stick and brick keep it behind the house, out of
+      // reach of flat shots, so the first shot must lob or break in.
+      const int from = matRank == 0 || s.bareCollision ? 12 : rightEdge + 1;
+      const int round = std::min(12, W - 2 - from);
+      auto [x, y] = b.place("pig", from * 64.0, ground);
+      if (x >= 0) b.object("pig-walking", x, y, round * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
       if (x >= 0) ++storeyPigs;
     }
     std::vector<std::pair<std::string, std::string>> extra;
