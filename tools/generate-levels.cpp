@@ -336,16 +336,14 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
-  if (n == 4 && d == 2) {  // hard: the pig under the open hut wears armour
-    Materials armoured = m;
-    armoured.pig = "pig-armor";
-    p.houses[0] = hut(armoured, 1);
-  }
-  if (n == 12 && d == 1) {  // medium: the fort's pig wears armour (crates alone made it easier than easy)
-    Materials armoured = m;
-    armoured.strongPig = "pig-armor";
-    p.houses[1] = fort(armoured, 1);
-  }
+  // Where a difficulty opened a level to as many first shots as the one below it, the pig of one
+  // house wears armour (only where its shelter leaves room for the helmet): {level, difficulty, house}.
+  const int armoured[][3] = {{4, 2, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
+                             {11, 2, 0}, {12, 1, 1}, {15, 1, 0}, {15, 2, 0}};
+  for (const auto& [level, difficulty, house] : armoured)
+    if (level == n && difficulty == d)
+      for (Piece& piece : p.houses[static_cast<std::size_t>(house)].pieces)
+        if (piece.kind == "pig") piece.kind = "pig-armor";
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
