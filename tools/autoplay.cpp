@@ -6,6 +6,9 @@
 // --budget sets both, --no-powers none). Prints "won in K shots" and exits 0, writing the winning
 // touches to FILE in the input-script format (replayed by `pelloquin --headless --seed N --input
 // FILE` with the level-list test on and a one-level list), or prints "no win found" and exits 1.
+// On stderr: the grid of first shots with the enemies each killed (which ones: in FILE.log), and
+// for a win its narrowest step, "narrowest shot: K of N at shot J": at the winning branch's shot J
+// only K of the N moves probed did as well as the one it took (1: a shot one cell of the grid finds).
 // Run from the repository root.
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     std::printf("no win found\n");
     return 1;
   }
+  std::fputs(autoplay::firstShotTable(r.firstShots).c_str(), stderr);
   std::fprintf(stderr, "first shots that kill: %d of %d\n", r.gridKills, r.gridSize);
   std::fprintf(stderr, "shots played: %d plain, %d with powers\n", r.plainSpent, r.powerSpent);
   if (!r.won) {
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("won in %d shots\n", r.shots);
+  std::fprintf(stderr, "narrowest shot: %d of %d at shot %d\n", r.narrowest, r.narrowestOf, r.narrowestShot);
   if (r.powerShots > 0) std::fprintf(stderr, "shots with powers: %d of %d\n", r.powerShots, r.shots);
   return 0;
 }

@@ -336,6 +336,16 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
+  if (n == 4 && d == 2) {  // hard: the pig under the open hut wears armour
+    Materials armoured = m;
+    armoured.pig = "pig-armor";
+    p.houses[0] = hut(armoured, 1);
+  }
+  if (n == 12 && d == 1) {  // medium: the fort's pig wears armour (crates alone made it easier than easy)
+    Materials armoured = m;
+    armoured.strongPig = "pig-armor";
+    p.houses[1] = fort(armoured, 1);
+  }
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
@@ -979,6 +989,7 @@ struct ForestLevel {
   std::vector<ForestPlace> places;
   int spare[3];    // shots beyond the pigs, by difficulty
   int shift = 3;   // cells the houses stand farther off at each step of difficulty
+  int medium = -1; // where set, medium stands this many cells off instead of one step
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -1002,6 +1013,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 4:  // a bunker farther off
       l.places = {{forestBunker(k, 2, 1), 100}};
+      l.medium = 4;
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
@@ -1011,6 +1023,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 7:  // a tall bunker behind a tall wall, a wall, a bunker
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
+      l.medium = 5;
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
@@ -1018,19 +1031,22 @@ ForestLevel forestLevel(int n, int d) {
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
+      l.medium = 5;
       break;
     case 10:  // two bunkers, each behind its wall
       l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      l.medium = 4;
       break;
     case 11:  // a low wall before a bunker of two, a tall bunker far off
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
-      l.places = {{forestBunker(k, 2, 1), 78}, {forestWall(k, 2), 108}, {forestBunker(k, 2, 2), 122, 4}};
+      l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
                   {forestShed(k), 170}};
+      l.medium = 2;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
@@ -1053,7 +1069,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
   // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
-  for (auto& p : lv.places) p.col += lv.shift * d + (n >= 6 ? 3 : 0);
+  const int offset = d == 1 && lv.medium >= 0 ? lv.medium : lv.shift * d;
+  for (auto& p : lv.places) p.col += offset + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
   const int W = std::max(175, right + 40), H = s.height;
@@ -1461,8 +1478,13 @@ tmxw::Map mansionMap(const MansionSpec& s) {
       if (left2 >= (floorStart(k) + 4) * 64.0) b.house(h2, left2, ground), ++storeyPigs;
     }
     if (s.walkingPigs && k == 0) {
-      auto [x, y] = b.place("pig", 12 * 64.0, ground);
-      if (x >= 0) b.object("pig-walking", x, y, 12 * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
+      // Straw leaves the walking pig on the open floor in front of the first house (as does a
+      // mansion whose low wall guards its round); stick and brick keep it behind the house, out of
+      // reach of flat shots, so the first shot must lob or break in.
+      const int from = matRank == 0 || s.bareCollision ? 12 : rightEdge + 1;
+      const int round = std::min(12, W - 2 - from);
+      auto [x, y] = b.place("pig", from * 64.0, ground);
+      if (x >= 0) b.object("pig-walking", x, y, round * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
       if (x >= 0) ++storeyPigs;
     }
     std::vector<std::pair<std::string, std::string>> extra;

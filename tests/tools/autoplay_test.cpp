@@ -2,6 +2,7 @@
 // writes replay the same win in a fresh game, and a level that cannot be won ends with no win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,30 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   EXPECT_EQ(r.gridSize, static_cast<int>(autoplay::shotGrid().size()));
   EXPECT_GT(r.gridKills, 0);
   EXPECT_LT(r.gridKills, r.gridSize);
+  // The first shots cell by cell: those that kill make the grid's count, a win kills every pig,
+  // and the win's narrowest step is as narrow as the first shots that win (the fixture's plank
+  // house falls to one shot).
+  ASSERT_EQ(r.firstShots.size(), autoplay::shotGrid().size());
+  int killing = 0, winning = 0;
+  for (const auto& f : r.firstShots) {
+    using End = autoplay::FirstShot::End;
+    ASSERT_NE(f.end, End::NotPlayed);
+    if (f.end == End::Won) {
+      ++winning;
+      EXPECT_EQ(static_cast<int>(f.killed.size()), r.enemies);
+    }
+    if (f.end == End::Won || (f.end != End::NotEnded && !f.killed.empty())) ++killing;
+    for (int k : f.killed) EXPECT_TRUE(k >= 1 && k <= r.enemies) << k;
+  }
+  EXPECT_EQ(killing, r.gridKills);
+  ASSERT_EQ(r.shots, 1);
+  EXPECT_EQ(r.narrowest, winning);
+  EXPECT_EQ(r.narrowestOf, r.gridSize);
+  EXPECT_EQ(r.narrowestShot, 1);
+  // The table a designer reads: two heading lines, a row an elevation, a W a winning cell.
+  const std::string table = autoplay::firstShotTable(r.firstShots);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), autoplay::kGridElevations + 2) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), 'W'), winning + 1) << table;  // and the legend's
   const std::string solution = read(o.out);
   // Given shots instead of a search: three straight up lose the level.
   autoplay::Options l = o;
@@ -146,6 +171,15 @@ TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {
   EXPECT_EQ(r.gridKills, 0);  // nothing dies from the ground floor
   ASSERT_TRUE(r.won) << read(o.out.string() + ".log");
   EXPECT_EQ(r.shots, 2);
+  // The narrow step is the climb: of the first shots that leave the pig standing, only those that
+  // take the wolf into the upper cannon do as well as the branch's.
+  const auto goOn = std::count_if(r.firstShots.begin(), r.firstShots.end(), [](const autoplay::FirstShot& f) {
+    return f.end == autoplay::FirstShot::End::GoesOn;
+  });
+  EXPECT_EQ(r.narrowestShot, 1);
+  EXPECT_EQ(r.narrowestOf, r.gridSize);
+  EXPECT_GE(r.narrowest, 1);
+  EXPECT_LT(r.narrowest, goOn);
 }
 
 }  // namespace

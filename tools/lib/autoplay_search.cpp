@@ -173,6 +173,7 @@ struct ProbeReport {
   int cannon = -1;          // the cannon the wolf waits in then (its place in the scene's list)
   int flightFrames = 0;     // frames of flight to the wolf's first contact
   int touchCount = 0;
+  int killedCount = 0;      // followed, after the touches, by the places of the enemies the move killed
 };
 
 struct WireTouch {
@@ -186,6 +187,11 @@ struct BranchReport {
   int shots = 0;
   int powerShots = 0;
   int fewestLeft = -1;  // the fewest enemies any move of the branch left standing (-1: none played)
+  // On a win: the fewest moves that did as well as the branch's own at one of its decisions, how
+  // many moves were probed there and that decision's shot number (-1, 0, 0: none yet).
+  int narrowest = -1;
+  int narrowestOf = 0;
+  int narrowestShot = 0;
 };
 
 template <class T>
@@ -217,6 +223,8 @@ struct Candidate {
   Move move;
   std::vector<eng::ScriptedInput> touches;  // every touch of the move, as its probe gave them
   ProbeReport report;
+  bool probed = false;      // its probe reported (the budget may end a decision's probes early)
+  std::vector<int> killed;  // the enemies the move killed, by their place in the scene's list
 };
 
 // The living enemies' places.
@@ -361,15 +369,17 @@ struct Searcher {
     ::_exit(0);
   }
 
-  [[noreturn]] void leaveProbe(ProbeReport r) {
+  [[noreturn]] void leaveProbe(ProbeReport r, const std::vector<int>& killed) {
     const std::size_t n = touches.size() - std::min(mark, touches.size());
     r.touchCount = static_cast<int>(n);
+    r.killedCount = static_cast<int>(killed.size());
     if (reportFd >= 0) {
       writeAll(reportFd, r);
       for (std::size_t i = mark; i < touches.size(); ++i) {
         const auto& e = touches[i];
         writeAll(reportFd, WireTouch{e.frame, static_cast<int>(e.kind), e.x, e.y});
       }
+      for (int k : killed) writeAll(reportFd, k);
     }
     std::fflush(nullptr);
     ::_exit(0);
@@ -507,6 +517,73 @@ bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visi
 
 bool won(const Candidate& c) { return c.report.stop == static_cast<int>(Stop::Won); }
 
+// How many of the moves probed at one decision did as well as `taken`, the move the winning branch
+// took there: for a win, those that win too; for a move that goes on, those that win or go on with
+// no more enemies standing, at equal enemies in the same cannon as it or one the branch has not
+// waited in (`visited`: those it has).
+int asGood(const std::vector<Candidate>& cands, const Candidate& taken, const std::vector<int>& visited) {
+  const auto fresh = [&](int c) { return std::find(visited.begin(), visited.end(), c) == visited.end(); };
+  int n = 0;
+  for (const auto& c : cands) {
+    if (!c.probed) continue;
+    if (won(c)) {
+      ++n;
+    } else if (!won(taken) && c.report.stop == static_cast<int>(Stop::Ready)) {
+      const int living = c.report.living, left = taken.report.living;
+      if (living < left || (living == left && (c.report.cannon == taken.report.cannon || fresh(c.report.cannon)))) ++n;
+    }
+  }
+  return n;
+}
+
+int probedCount(const std::vector<Candidate>& cands) {
+  return static_cast<int>(std::count_if(cands.begin(), cands.end(), [](const Candidate& c) { return c.probed; }));
+}
+
+// Keeps the narrower of a branch's narrowest step and this decision's (the earlier one on a tie).
+void noteStep(BranchReport& r, int asGoodHere, int probedHere, int shot) {
+  if (r.narrowest >= 0 && r.narrowest < asGoodHere) return;
+  r.narrowest = asGoodHere;
+  r.narrowestOf = probedHere;
+  r.narrowestShot = shot;
+}
+
+FirstShot::End endOf(const Candidate& c) {
+  if (!c.probed) return FirstShot::End::NotPlayed;
+  switch (static_cast<Stop>(c.report.stop)) {
+    case Stop::Won: return FirstShot::End::Won;
+    case Stop::Ready: return FirstShot::End::GoesOn;
+    case Stop::Lost: return FirstShot::End::Lost;
+    case Stop::Stuck: break;
+  }
+  return FirstShot::End::NotEnded;
+}
+
+// The first decision's grid shots into the result, and into the log with the enemies each killed
+// and where those enemies stand.
+void recordFirstShots(Result& result, const game::GameplayScene& s, const std::vector<Candidate>& cands) {
+  for (std::size_t i = 0; i < s.enemies.size(); ++i)
+    if (auto* sp = dynamic_cast<game::Sprite*>(&s.enemies[i]->element())) {
+      const auto at = sp->getLoc();
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "autoplay: enemy %zu at %.0f, %.0f", i + 1, at.x, at.y);
+      eng::logLine(buf);
+    }
+  static const char* const ends[] = {"won", "goes on", "lost", "did not end", "not played"};
+  for (const auto& c : cands) {
+    if (!c.move.power.empty()) continue;
+    FirstShot f{c.move.shot, endOf(c), {}};
+    for (int k : c.killed) f.killed.push_back(k + 1);
+    std::string line = "autoplay: first shot " + describe(c.move) + ": " + ends[static_cast<int>(f.end)];
+    if (!f.killed.empty()) {
+      line += ", killed enemies";
+      for (std::size_t k = 0; k < f.killed.size(); ++k) line += (k ? ", " : " ") + std::to_string(f.killed[k]);
+    }
+    eng::logLine(line);
+    result.firstShots.push_back(std::move(f));
+  }
+}
+
 std::vector<Move> plainMoves() {
   std::vector<Move> m;
   for (const auto& g : shotGrid()) m.push_back(Move{g, {}, {}, 0});
@@ -516,7 +593,7 @@ std::vector<Move> plainMoves() {
 // The grid's shots in an order that spreads any first part of it over the whole grid: elevations
 // in bit-reversed order, each pass over them with other pulls.
 std::vector<std::size_t> spreadOrder() {
-  constexpr int kElevations = 15, kPulls = 5;
+  constexpr int kElevations = kGridElevations, kPulls = kGridPulls;
   static const int elevations[] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7};
   static const int pulls[] = {4, 1, 3, 0, 2};
   std::vector<std::size_t> order;
@@ -578,7 +655,7 @@ std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Can
 // too (with the probe's role and move set): the caller plays the move there and reports.
 std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& isProbe) {
   std::vector<Candidate> cands;
-  for (const auto& m : moves) cands.push_back({m, {}, {}});
+  for (const auto& m : moves) cands.push_back({m, {}, {}, false, {}});
   std::map<pid_t, std::pair<std::size_t, int>> running;  // pid -> candidate, read end
   auto reap = [&] {
     int status = 0;
@@ -590,9 +667,12 @@ std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& 
     auto& c = cands[it->second.first];
     if (readAll(fd, r)) {
       c.report = r;
-      for (int k = 0; k < r.touchCount; ++k) {
+      c.probed = true;
+      bool whole = true;
+      for (int k = 0; whole && k < r.touchCount; ++k) {
         WireTouch w{};
-        if (!readAll(fd, w)) break;
+        whole = readAll(fd, w);
+        if (!whole) break;
         eng::ScriptedInput e;
         e.frame = w.frame;
         e.kind = static_cast<eng::ScriptedInput::Kind>(w.kind);
@@ -600,6 +680,7 @@ std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& 
         e.y = w.y;
         c.touches.push_back(e);
       }
+      for (int k = 0, at = 0; whole && k < r.killedCount && readAll(fd, at); ++k) c.killed.push_back(at);
     }
     ::close(fd);
     running.erase(it);
@@ -688,6 +769,8 @@ eng::Task<> drive(Searcher& S) {
     }
     if (isProbe) {
       // This child plays its one move and reports where it got.
+      std::vector<bool> deadBefore;
+      for (const auto& m : s->deathMarks) deadBefore.push_back(m && *m);
       s.reset();
       const Move move = S.probeMove;
       const Stop st = co_await playMove(S, move);
@@ -699,7 +782,10 @@ eng::Task<> drive(Searcher& S) {
       r.frame = S.frame();
       r.cannon = now ? cannonIndex(*now) : -1;
       r.flightFrames = S.watch.flightFrames;
-      S.leaveProbe(r);
+      std::vector<int> killed;
+      for (std::size_t i = 0; now && i < now->deathMarks.size() && i < deadBefore.size(); ++i)
+        if (!deadBefore[i] && now->deathMarks[i] && *now->deathMarks[i]) killed.push_back(static_cast<int>(i));
+      S.leaveProbe(r, killed);
     }
     if (std::find(S.visited.begin(), S.visited.end(), cannonIndex(*s)) == S.visited.end())
       S.visited.push_back(cannonIndex(*s));
@@ -722,6 +808,7 @@ eng::Task<> drive(Searcher& S) {
         if (won(c) || (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
           ++S.result.gridKills;
       S.rootPlain = cands;
+      recordFirstShots(S.result, *s, cands);
     }
     const bool canPower = S.role == Searcher::Role::Root && !S.powers && S.o.powerBudget > 0 && powerWaiting(*s);
     s.reset();
@@ -748,6 +835,7 @@ eng::Task<> drive(Searcher& S) {
       auto notes = S.notes;
       notes.push_back(describe(w.move));
       outcome = {1, S.shots + 1, S.powerShots + (w.move.power.empty() ? 0 : 1)};
+      noteStep(outcome, asGood(cands, w, S.visited), probedCount(cands), S.shots + 1);
       S.writeSolution(all, notes, outcome.shots, w.report.frame);
     } else {
       // Follow the best moves that leave the level going, one distinct outcome each.
@@ -788,6 +876,7 @@ eng::Task<> drive(Searcher& S) {
           outcome.fewestLeft = r.fewestLeft;
         if (got && r.won) {
           outcome = r;
+          noteStep(outcome, asGood(cands, *c, S.visited), probedCount(cands), S.shots + 1);
           break;
         }
       }
@@ -820,6 +909,11 @@ eng::Task<> drive(Searcher& S) {
     S.result.won = outcome.won != 0;
     S.result.shots = outcome.shots;
     S.result.powerShots = outcome.powerShots;
+    if (outcome.won) {
+      S.result.narrowest = outcome.narrowest;
+      S.result.narrowestOf = outcome.narrowestOf;
+      S.result.narrowestShot = outcome.narrowestShot;
+    }
     S.host->quit(S.result.won ? 0 : 1);
     co_return;
   }
@@ -835,6 +929,31 @@ std::vector<GridShot> shotGrid() {
   for (int e = -10; e <= 74; e += 6)
     for (double p : {0.6, 0.7, 0.8, 0.9, 1.0}) g.push_back({static_cast<double>(e), p});
   return g;
+}
+
+std::string firstShotTable(const std::vector<FirstShot>& shots) {
+  if (shots.empty()) return {};
+  // Cells in shotGrid() order: row by row of elevations, a pull a column.
+  std::string t = "first shots, enemies killed (W won, L lost, ? did not end, . not played):\nelev ";
+  char buf[32];
+  for (std::size_t i = 0; i < shots.size() && i < static_cast<std::size_t>(kGridPulls); ++i) {
+    std::snprintf(buf, sizeof buf, " %5.1f", shots[i].shot.power);
+    t += buf;
+  }
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    if (i % kGridPulls == 0) {
+      std::snprintf(buf, sizeof buf, "\n%4g ", shots[i].shot.elevation);
+      t += buf;
+    }
+    const auto& f = shots[i];
+    static const char marks[] = {'W', ' ', 'L', '?', ' '};
+    if (f.end == FirstShot::End::NotPlayed)
+      std::snprintf(buf, sizeof buf, " %5s", ". ");
+    else
+      std::snprintf(buf, sizeof buf, " %4zu%c", f.killed.size(), marks[static_cast<int>(f.end)]);
+    t += buf;
+  }
+  return t + "\n";
 }
 
 std::vector<eng::ScriptedInput> shotTouches(std::uint64_t first, double px, double py, double ax, double ay) {

@@ -43,6 +43,15 @@ struct GridShot {
   double power;  // 0 to 1
 };
 std::vector<GridShot> shotGrid();
+constexpr int kGridElevations = 15, kGridPulls = 5;  // shotGrid(): elevation by elevation, pulls within
+
+// One shot of the grid as the first shot of the level, and what it did.
+struct FirstShot {
+  enum class End { Won, GoesOn, Lost, NotEnded, NotPlayed };
+  GridShot shot;
+  End end = End::NotPlayed;
+  std::vector<int> killed;  // the enemies it killed, by their place in the level's enemies (from 1)
+};
 
 struct Result {
   bool won = false;
@@ -54,6 +63,13 @@ struct Result {
   int powerSpent = 0;        // shots played searching with powers
   int enemies = 0;           // enemies at the first shot
   int fewestLeft = -1;       // the fewest enemies any searched shot left standing (-1: none)
+  // The narrowest step of the win: at the shot `narrowestShot` of the winning branch, only
+  // `narrowest` of the `narrowestOf` moves probed there did as well as the one it took (-1: no win).
+  // A count of 1 is a shot that only one cell of the grid finds.
+  int narrowest = -1;
+  int narrowestOf = 0;
+  int narrowestShot = 0;
+  std::vector<FirstShot> firstShots;  // the grid's shots at the first decision, in shotGrid() order
   std::string error;         // a level that did not load or never reached its first shot
 };
 
@@ -70,6 +86,10 @@ Result playShots(const Options& o, const std::vector<GridShot>& shots);
 // level-list test on, and its level list naming `levels` (one level for a search or a replay).
 void prepareWorkFolder(const std::filesystem::path& folder, const std::filesystem::path& source,
                        const std::vector<std::string>& levels);
+
+// The first shots as a table of elevations (rows) by pulls (columns), each cell the enemies it
+// killed, marked when the shot won, lost the level or did not end; empty when none were played.
+std::string firstShotTable(const std::vector<FirstShot>& shots);
 
 // The touches of one shot: down on the plunger, a drag to the aim point, release (window pixels).
 std::vector<eng::ScriptedInput> shotTouches(std::uint64_t firstFrame, double plungerX, double plungerY, double aimX,
