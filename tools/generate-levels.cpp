@@ -785,6 +785,8 @@ struct MoonPlan {
   int shots = 0;
 };
 const std::map<std::string, MoonPlan> kMoonPlans = {
+    // The chapel on the ground, the walled house with its two pigs on the mesa behind it.
+    {"moon-5", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
     {"moon-7", {{{fort, Barrel::Front, 1, 0}, {chapel, Barrel::None, 2, 16}}}},
     // Three walled houses, the first on a mesa that stops flat shots; no open hut in front any more.
@@ -792,6 +794,7 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     // Three houses on three heights, so that no flat shot passes through two of them.
     {"moon-13", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 22}}}},
     {"moon-14", {{{fort, Barrel::Behind, 1, 10}, {hall, Barrel::None, 1, 24}, {fort, Barrel::None, 2, 0}}}},
+    {"moon-15", {{{fort, Barrel::Behind, 1, 12}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
     {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 20}}}},
     // The second house walled, with no barrel to blow both open at once.
     {"new-moon-6", {{{bridge, Barrel::None, 1, 12}, {fort, Barrel::None, 2, 0}}}},
@@ -799,9 +802,12 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     // A third house, and the barrel behind the ground house where only a lob finds it.
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
-    // No open hall on the high mesa, which only the powerball opened.
+    // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
+    // only by the powerball.
+    {"new-moon-11", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
+
 
 
 tmxw::Map moonMap(const SmallSpec& s) {
