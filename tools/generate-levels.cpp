@@ -382,7 +382,7 @@ std::optional<LevelPlan> tropicsPlan(int t) {
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
       {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
       {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
-      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
+      {{{fort, 1}, {fort, 1}, {bridge, 1}}, 5},  // 12: two forts, a pig on a bridge beyond them
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
   Materials armoured = m;
