@@ -331,7 +331,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
       {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
       {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
-      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{fort, 1}, {iceBunker, 1}, {iceBunker, 1}}, {5, 4, 4}},  // 14: a fort and two bunkers
       {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
@@ -382,7 +382,7 @@ std::optional<LevelPlan> tropicsPlan(int t) {
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
       {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
       {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
-      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
+      {{{fort, 1}, {fort, 1}, {bridge, 1}}, 5},  // 12: two forts, a pig on a bridge beyond them
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
   Materials armoured = m;
