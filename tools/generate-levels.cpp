@@ -1405,14 +1405,18 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[layer].cells[static_cast<std::size_t>(r) * W + c] = ag + tile;
   };
   namespace mt = tl::mansion;
-  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Above the
-  // ground floor each floor leaves a stairwell open on the left, where every storey has its cannon,
-  // each two columns right of the one below: a steep shot climbs the well into the next cannon.
+  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Every
+  // storey has its cannon on the left, each two columns right of the one below: a steep shot climbs
+  // through the hatch in the floor above into the next cannon.
   const int storey = 8;
   std::vector<int> floors;  // map rows of the floors' top, bottom up
   for (int r = H - 1; r > 6; r -= storey) floors.push_back(r);
   auto cannonColumn = [](std::size_t k) { return 2 + 2 * static_cast<int>(k); };
-  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 4; };  // first floored column
+  // Above the ground floor each floor has a hatch three columns wide right under its cannon, no
+  // wider than the cannon's entry ring: whatever climbs through it is caught by that cannon, so no
+  // shot from a lower storey flies on up the stairwell to the pigs of the storeys above.
+  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 3; };  // first column right of the hatch
+  auto holeStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k); };      // the hatch's first column
   for (int c = 0; c < W; ++c)
     for (int r = 0; r < H; ++r) {
       set(0, c, r, mt::kWall + (c + r) % mt::kVariants);
@@ -1442,7 +1446,7 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   }
   for (int c = 0; c < W; ++c) {
     for (std::size_t k = 0; k < floors.size(); ++k)
-      if (c >= floorStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
+      if (c >= floorStart(k) || c < holeStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
     set(front, c, 0, mt::kFrameTop + c % mt::kVariants);
     set(front, c, 1, mt::kRoof + c % mt::kVariants);
   }
@@ -1451,6 +1455,8 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   // Collision: each floor across the mansion, 64 high; the level adds the walls and ceiling.
   for (std::size_t k = 0; k < floors.size(); ++k)
     b.object("collision", floorStart(k) * 64.0, floors[k] * 64.0, (W - floorStart(k)) * 64.0, 64);
+  for (std::size_t k = 1; k < floors.size(); ++k)
+    if (holeStart(k) > 0) b.object("collision", 0, floors[k] * 64.0, holeStart(k) * 64.0, 64);
   if (s.ceilings)  // the roof's slopes, which the wolf glances off
     for (int side = 0; side < 2; ++side) {
       tmxw::Object o;
