@@ -336,16 +336,14 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
-  if (n == 4 && d == 2) {  // hard: the pig under the open hut wears armour
-    Materials armoured = m;
-    armoured.pig = "pig-armor";
-    p.houses[0] = hut(armoured, 1);
-  }
-  if (n == 12 && d == 1) {  // medium: the fort's pig wears armour (crates alone made it easier than easy)
-    Materials armoured = m;
-    armoured.strongPig = "pig-armor";
-    p.houses[1] = fort(armoured, 1);
-  }
+  // Where a difficulty opened a level to as many first shots as the one below it, the pig of one
+  // house wears armour (only where its shelter leaves room for the helmet): {level, difficulty, house}.
+  const int armoured[][3] = {{4, 2, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
+                             {11, 2, 0}, {12, 1, 1}, {15, 1, 0}, {15, 2, 0}};
+  for (const auto& [level, difficulty, house] : armoured)
+    if (level == n && difficulty == d)
+      for (Piece& piece : p.houses[static_cast<std::size_t>(house)].pieces)
+        if (piece.kind == "pig") piece.kind = "pig-armor";
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
@@ -996,6 +994,7 @@ struct ForestLevel {
   int spare[3];    // shots beyond the pigs, by difficulty
   int shift = 3;   // cells the houses stand farther off at each step of difficulty
   int medium = -1; // where set, medium stands this many cells off instead of one step
+  int hard = -1;   // and hard this many instead of two
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -1023,6 +1022,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
+      l.hard = 9;
       break;
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
@@ -1033,6 +1033,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+      l.medium = 4;
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
@@ -1048,6 +1049,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
+      l.hard = 9;
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
@@ -1075,7 +1077,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
   // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
-  const int offset = d == 1 && lv.medium >= 0 ? lv.medium : lv.shift * d;
+  const int chosen = d == 1 ? lv.medium : d == 2 ? lv.hard : 0;
+  const int offset = chosen >= 0 ? chosen : lv.shift * d;
   for (auto& p : lv.places) p.col += offset + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));
