@@ -793,6 +793,7 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"moon-9", {{{fort, Barrel::Front, 1, 14}, {fort, Barrel::None, 1, 0}, {bridge, Barrel::None, 2, 20}}}},
     // Two pigs in the walled house on the ground between one-pig houses on mesas, the far one the
     // highest (the last shot of the earlier layouts was won by one cell of the grid alone).
+    {"moon-10", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 18}}}},
     {"moon-11", {{{fort, Barrel::Behind, 1, 10}, {fort, Barrel::None, 2, 0}, {bridge, Barrel::None, 1, 16}}}},
     {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 20}}}},
     // Three houses on three heights, so that no flat shot passes through two of them.
@@ -806,8 +807,10 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
     // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
-    // only by the powerball.
+    // only by the powerball; on 12 the two pigs stand in the ground house, so no step of the win
+    // rests on one cell of the grid.
     {"new-moon-11", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
+    {"new-moon-12", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 16}}}},
     {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
 
