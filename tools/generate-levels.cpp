@@ -331,7 +331,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
       {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
       {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
-      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{fort, 1}, {iceBunker, 1}, {iceBunker, 1}}, {5, 4, 4}},  // 14: a fort and two bunkers
       {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
@@ -382,7 +382,7 @@ std::optional<LevelPlan> tropicsPlan(int t) {
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
       {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
       {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
-      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
+      {{{fort, 1}, {fort, 1}, {bridge, 1}}, 5},  // 12: two forts, a pig on a bridge beyond them
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
   Materials armoured = m;
@@ -793,6 +793,7 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"moon-9", {{{fort, Barrel::Front, 1, 14}, {fort, Barrel::None, 1, 0}, {bridge, Barrel::None, 2, 20}}}},
     // Two pigs in the walled house on the ground between one-pig houses on mesas, the far one the
     // highest (the last shot of the earlier layouts was won by one cell of the grid alone).
+    {"moon-10", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 18}}}},
     {"moon-11", {{{fort, Barrel::Behind, 1, 10}, {fort, Barrel::None, 2, 0}, {bridge, Barrel::None, 1, 16}}}},
     {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 20}}}},
     // Three houses on three heights, so that no flat shot passes through two of them.
@@ -806,8 +807,10 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
     // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
-    // only by the powerball.
+    // only by the powerball; on 12 the two pigs stand in the ground house, so no step of the win
+    // rests on one cell of the grid.
     {"new-moon-11", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
+    {"new-moon-12", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 16}}}},
     {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
 
@@ -1406,14 +1409,18 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[layer].cells[static_cast<std::size_t>(r) * W + c] = ag + tile;
   };
   namespace mt = tl::mansion;
-  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Above the
-  // ground floor each floor leaves a stairwell open on the left, where every storey has its cannon,
-  // each two columns right of the one below: a steep shot climbs the well into the next cannon.
+  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Every
+  // storey has its cannon on the left, each two columns right of the one below: a steep shot climbs
+  // through the hatch in the floor above into the next cannon.
   const int storey = 8;
   std::vector<int> floors;  // map rows of the floors' top, bottom up
   for (int r = H - 1; r > 6; r -= storey) floors.push_back(r);
   auto cannonColumn = [](std::size_t k) { return 2 + 2 * static_cast<int>(k); };
-  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 4; };  // first floored column
+  // Above the ground floor each floor has a hatch three columns wide right under its cannon, no
+  // wider than the cannon's entry ring: whatever climbs through it is caught by that cannon, so no
+  // shot from a lower storey flies on up the stairwell to the pigs of the storeys above.
+  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 3; };  // first column right of the hatch
+  auto holeStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k); };      // the hatch's first column
   for (int c = 0; c < W; ++c)
     for (int r = 0; r < H; ++r) {
       set(0, c, r, mt::kWall + (c + r) % mt::kVariants);
@@ -1443,7 +1450,7 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   }
   for (int c = 0; c < W; ++c) {
     for (std::size_t k = 0; k < floors.size(); ++k)
-      if (c >= floorStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
+      if (c >= floorStart(k) || c < holeStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
     set(front, c, 0, mt::kFrameTop + c % mt::kVariants);
     set(front, c, 1, mt::kRoof + c % mt::kVariants);
   }
@@ -1452,6 +1459,8 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   // Collision: each floor across the mansion, 64 high; the level adds the walls and ceiling.
   for (std::size_t k = 0; k < floors.size(); ++k)
     b.object("collision", floorStart(k) * 64.0, floors[k] * 64.0, (W - floorStart(k)) * 64.0, 64);
+  for (std::size_t k = 1; k < floors.size(); ++k)
+    if (holeStart(k) > 0) b.object("collision", 0, floors[k] * 64.0, holeStart(k) * 64.0, 64);
   if (s.ceilings)  // the roof's slopes, which the wolf glances off
     for (int side = 0; side < 2; ++side) {
       tmxw::Object o;
