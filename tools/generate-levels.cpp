@@ -1052,6 +1052,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
+      l.medium = 5;
       l.hard = 9;
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
