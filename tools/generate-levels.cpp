@@ -338,8 +338,8 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   // Where a difficulty opened a level to as many first shots as the one below it, the pig of one
   // house wears armour (only where its shelter leaves room for the helmet): {level, difficulty, house}.
-  const int armoured[][3] = {{4, 2, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
-                             {11, 2, 0}, {12, 1, 1}, {15, 1, 0}, {15, 2, 0}};
+  const int armoured[][3] = {{4, 2, 0},  {8, 1, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
+                             {11, 2, 0}, {12, 1, 1}, {13, 2, 1}, {15, 1, 0}, {15, 2, 0}};
   for (const auto& [level, difficulty, house] : armoured)
     if (level == n && difficulty == d)
       for (Piece& piece : p.houses[static_cast<std::size_t>(house)].pieces)
