@@ -336,16 +336,14 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
-  if (n == 4 && d == 2) {  // hard: the pig under the open hut wears armour
-    Materials armoured = m;
-    armoured.pig = "pig-armor";
-    p.houses[0] = hut(armoured, 1);
-  }
-  if (n == 12 && d == 1) {  // medium: the fort's pig wears armour (crates alone made it easier than easy)
-    Materials armoured = m;
-    armoured.strongPig = "pig-armor";
-    p.houses[1] = fort(armoured, 1);
-  }
+  // Where a difficulty opened a level to as many first shots as the one below it, the pig of one
+  // house wears armour (only where its shelter leaves room for the helmet): {level, difficulty, house}.
+  const int armoured[][3] = {{4, 2, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
+                             {11, 2, 0}, {12, 1, 1}, {15, 1, 0}, {15, 2, 0}};
+  for (const auto& [level, difficulty, house] : armoured)
+    if (level == n && difficulty == d)
+      for (Piece& piece : p.houses[static_cast<std::size_t>(house)].pieces)
+        if (piece.kind == "pig") piece.kind = "pig-armor";
   p.walker = n == 6 || n == 9;
   if (n == 13) p.maxGap = 56;
   std::copy(std::begin(r.shots), std::end(r.shots), p.shots);
@@ -787,23 +785,32 @@ struct MoonPlan {
   int shots = 0;
 };
 const std::map<std::string, MoonPlan> kMoonPlans = {
+    // The chapel on the ground, the walled house with its two pigs on the mesa behind it.
+    {"moon-5", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
     {"moon-7", {{{fort, Barrel::Front, 1, 0}, {chapel, Barrel::None, 2, 16}}}},
     // Three walled houses, the first on a mesa that stops flat shots; no open hut in front any more.
     {"moon-9", {{{fort, Barrel::Front, 1, 14}, {fort, Barrel::None, 1, 0}, {bridge, Barrel::None, 2, 20}}}},
+    // Two pigs in the walled house on the ground between one-pig houses on mesas, the far one the
+    // highest (the last shot of the earlier layouts was won by one cell of the grid alone).
+    {"moon-11", {{{fort, Barrel::Behind, 1, 10}, {fort, Barrel::None, 2, 0}, {bridge, Barrel::None, 1, 16}}}},
+    {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 20}}}},
     // Three houses on three heights, so that no flat shot passes through two of them.
     {"moon-13", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 22}}}},
     {"moon-14", {{{fort, Barrel::Behind, 1, 10}, {hall, Barrel::None, 1, 24}, {fort, Barrel::None, 2, 0}}}},
-    {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 20}}}},
+    {"moon-15", {{{fort, Barrel::Behind, 1, 12}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
     // The second house walled, with no barrel to blow both open at once.
     {"new-moon-6", {{{bridge, Barrel::None, 1, 12}, {fort, Barrel::None, 2, 0}}}},
     {"new-moon-8", {{{fort, Barrel::None, 1, 14}, {bridge, Barrel::None, 2, 0}}}},
     // A third house, and the barrel behind the ground house where only a lob finds it.
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
-    // No open hall on the high mesa, which only the powerball opened.
+    // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
+    // only by the powerball.
+    {"new-moon-11", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
+
 
 
 tmxw::Map moonMap(const SmallSpec& s) {
@@ -984,6 +991,7 @@ struct ForestLevel {
   int spare[3];    // shots beyond the pigs, by difficulty
   int shift = 3;   // cells the houses stand farther off at each step of difficulty
   int medium = -1; // where set, medium stands this many cells off instead of one step
+  int hard = -1;   // and hard this many instead of two
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -1011,6 +1019,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 5:  // a bunker of two
       l.places = {{forestBunker(k, 2, 2), 95}};
+      l.hard = 9;
       break;
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
@@ -1021,6 +1030,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+      l.medium = 4;
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
@@ -1036,6 +1046,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
+      l.hard = 9;
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
@@ -1063,7 +1074,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   ForestLevel lv = forestLevel(n, d);
   // Harder: the same houses a little farther off; from level 6 on the whole field is deeper.
-  const int offset = d == 1 && lv.medium >= 0 ? lv.medium : lv.shift * d;
+  const int chosen = d == 1 ? lv.medium : d == 2 ? lv.hard : 0;
+  const int offset = chosen >= 0 ? chosen : lv.shift * d;
   for (auto& p : lv.places) p.col += offset + (n >= 6 ? 3 : 0);
   int right = 0;
   for (const auto& p : lv.places) right = std::max(right, p.col + static_cast<int>(std::ceil(p.house.width / 16)));

@@ -559,8 +559,8 @@ FirstShot::End endOf(const Candidate& c) {
   return FirstShot::End::NotEnded;
 }
 
-// The first decision's grid shots into the result, and into the log with the enemies each killed
-// and where those enemies stand.
+// The first decision's grid shots into the result; into the log, where the enemies stand and which
+// of them each shot that killed any killed.
 void recordFirstShots(Result& result, const game::GameplayScene& s, const std::vector<Candidate>& cands) {
   for (std::size_t i = 0; i < s.enemies.size(); ++i)
     if (auto* sp = dynamic_cast<game::Sprite*>(&s.enemies[i]->element())) {
@@ -574,12 +574,12 @@ void recordFirstShots(Result& result, const game::GameplayScene& s, const std::v
     if (!c.move.power.empty()) continue;
     FirstShot f{c.move.shot, endOf(c), {}};
     for (int k : c.killed) f.killed.push_back(k + 1);
-    std::string line = "autoplay: first shot " + describe(c.move) + ": " + ends[static_cast<int>(f.end)];
     if (!f.killed.empty()) {
-      line += ", killed enemies";
+      std::string line = "autoplay: first shot " + describe(c.move) + ": " + ends[static_cast<int>(f.end)] +
+                         ", killed enemies";
       for (std::size_t k = 0; k < f.killed.size(); ++k) line += (k ? ", " : " ") + std::to_string(f.killed[k]);
+      eng::logLine(line);
     }
-    eng::logLine(line);
     result.firstShots.push_back(std::move(f));
   }
 }
@@ -669,10 +669,9 @@ std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& 
       c.report = r;
       c.probed = true;
       bool whole = true;
-      for (int k = 0; whole && k < r.touchCount; ++k) {
+      for (int k = 0; k < r.touchCount; ++k) {
         WireTouch w{};
-        whole = readAll(fd, w);
-        if (!whole) break;
+        if (!(whole = readAll(fd, w))) break;
         eng::ScriptedInput e;
         e.frame = w.frame;
         e.kind = static_cast<eng::ScriptedInput::Kind>(w.kind);
@@ -952,6 +951,8 @@ std::string firstShotTable(const std::vector<FirstShot>& shots) {
     else
       std::snprintf(buf, sizeof buf, " %4zu%c", f.killed.size(), marks[static_cast<int>(f.end)]);
     t += buf;
+    if (i % kGridPulls == kGridPulls - 1 || i + 1 == shots.size())
+      while (t.back() == ' ') t.pop_back();
   }
   return t + "\n";
 }

@@ -13,6 +13,7 @@
 #include "level_tiles.hpp"
 #include "lua/error.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/cannon_aim.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/levels/tile_kinds.hpp"
 
@@ -307,6 +308,11 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
       auto id = parse(props.isTable() ? props.field(type == "cannon" ? "id" : "cannon-id") : Value());
       if (!id) mc.fault(where, "its cannon object has no id");
       else facts.cannons.insert(static_cast<int>(*id));
+      // The game takes the whole part of uses and gives a cannon 5 for anything outside 1 to 5.
+      if (auto uses = parse(props.isTable() ? props.field("uses") : Value()))
+        if (const int gets = game::cannon::clampUses(static_cast<int>(*uses)); gets != *uses)
+          mc.fault(where, "its cannon object asks for " + num(*uses) + " shots and gets " + std::to_string(gets) +
+                              ": a cannon holds 1 to 5");
     }
     if ((type == "propeller" && !(props.isTable() && parse(props.field("speed")))) ||
         ((type == "movingplatform" || type == "movingplatform2" || type == "movingcannon") &&

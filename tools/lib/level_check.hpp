@@ -2,10 +2,11 @@
 // The content checker: reads level definitions and level maps the way the game's loader reads them
 // and checks what the loader trusts the content to keep, and more: the file loads; its map (and its
 // background) exists; every anchor and cannon id that its preview group names exists; a cannon of
-// id 1; at least one enemy; every tile kind is in the catalogue with a rig; tileset ranges and the
-// drawn-tileset rule; no visible layer draws from a tileset kept in its own file; polygons convex
-// with 3 to 8 points; objects and the boxes of marked cells inside the map; property values that
-// parse; the mansions' drawn layers named as their backgrounds list them.
+// id 1; cannons asking for 1 to 5 shots; at least one enemy; every tile kind is in the catalogue
+// with a rig; tileset ranges and the drawn-tileset rule; no visible layer draws from a tileset kept
+// in its own file; polygons convex with 3 to 8 points; objects and the boxes of marked cells inside
+// the map; property values that parse; the mansions' drawn layers named as their backgrounds list
+// them.
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "code/context.hpp"
 #include "code/elements/environment.hpp"
+#include "code/kinds/thread.hpp"
 #include "code/log.hpp"
 #include "code/util/random.hpp"
 #include "engine/anim/ease.hpp"
@@ -88,5 +89,16 @@ std::shared_ptr<Sound> makeSound(Environment& env) {
   return env.add(Element::make<Sound>(soundEnabled() ? ctx().mixer : nullptr));
 }
 std::shared_ptr<SoundVoice> makeSoundVoice(Environment& env) { return env.add(Element::make<SoundVoice>()); }
+
+namespace {
+eng::Task<> leaveWhenQuiet(std::weak_ptr<Environment> env, std::shared_ptr<Sound> sound) {
+  while (sound->isPlaying().value_or(false)) co_await eng::nextFrame();
+  if (auto e = env.lock()) e->release(*sound);
+}
+}  // namespace
+
+void releaseWhenQuiet(Environment& env, std::shared_ptr<Sound> sound) {
+  if (sound) runOnce(env, leaveWhenQuiet(env.weak_from_this(), std::move(sound)));
+}
 
 }  // namespace game

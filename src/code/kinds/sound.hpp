@@ -53,4 +53,8 @@ class SoundVoice : public Element {
 std::shared_ptr<Sound> makeSound(Environment& env);
 std::shared_ptr<SoundVoice> makeSoundVoice(Environment& env);
 
+// Drops a sound made for one event from its container once it has stopped playing (on the next
+// frame with sound off), so that it does not stay until the scene ends; it is not cut short.
+void releaseWhenQuiet(Environment& env, std::shared_ptr<Sound> sound);
+
 }  // namespace game

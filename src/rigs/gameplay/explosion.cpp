@@ -56,7 +56,11 @@ eng::Task<> phases(std::weak_ptr<Environment> envRef, ExplosionDef d, std::share
   // The thread first runs on the frame after the load (waiting); one frame later it is armed.
   co_await eng::nextFrame();
   auto env = envRef.lock();
-  if (!env || !d.world) co_return;
+  if (!env) co_return;
+  if (!d.world) {
+    env->release(*sound);
+    co_return;
+  }
   auto blast = makePhysicsActor<Blast>(*env, {d.world, false});
   arm(blast, d);
   sound->play();
@@ -72,6 +76,9 @@ eng::Task<> phases(std::weak_ptr<Environment> envRef, ExplosionDef d, std::share
   co_await eng::nextFrame();  // live for the one step between
   blast->physics->destroyed = true;
   blast->destroy();
+  // Spent: the blast leaves the level, its sound once it has played.
+  env->release(*blast);
+  releaseWhenQuiet(*env, std::move(sound));
 }
 
 }  // namespace
@@ -83,7 +90,7 @@ void loadExplosion(Environment& env, const ExplosionDef& def) {
         level->setEffectLayer(key, def.layer);
   auto sound = makeSound(env);
   sound->load(def.small ? "resources/sound/Explosion_7.L.wav" : "resources/sound/Explosion_3.L.wav");
-  makeThread(env)->run(phases(env.weak_from_this(), def, sound));
+  runOnce(env, phases(env.weak_from_this(), def, sound));
 }
 
 namespace {

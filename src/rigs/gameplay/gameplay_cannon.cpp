@@ -150,7 +150,7 @@ void GameplayCannon::animateNumber() {
   auto& a = *ctx().actions;
   Weak weak = std::static_pointer_cast<GameplayCannon>(self());
   if (auto env = env_.lock())
-    makeThread(*env)->run([](Weak w) -> eng::Task<> {
+    runOnce(*env, [](Weak w) -> eng::Task<> {
       auto c = w.lock();
       if (!c) co_return;
       auto grow = eng::seekScl(*ctx().actions, c->digit, 1.5, 1.5, 0.2, eng::Ease::SoftEaseIn);
@@ -343,7 +343,7 @@ void GameplayCannon::fire() {
       level->emitEffect("smokepuff", b.x, b.y);
     }
   if (emitSpecialParticles) emitSpecialParticles();
-  if (env) makeThread(*env)->run(recoil(std::static_pointer_cast<GameplayCannon>(self()), releasedPull_));
+  if (env) runOnce(*env, recoil(std::static_pointer_cast<GameplayCannon>(self()), releasedPull_));
   enter(Phase::Idle);
 }
 

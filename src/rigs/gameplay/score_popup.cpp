@@ -55,7 +55,7 @@ void ScorePopup::popup(double x, double y, long long value) {
     layer->insertProp(p);
     shown.digits.push_back(std::move(p));
   }
-  makeThread(*env)->run(animate(std::move(shown), layer));
+  runOnce(*env, animate(std::move(shown), layer));
 }
 
 std::shared_ptr<ScorePopup> loadScorePopup(Environment& env, const ScorePopupDef& def) {

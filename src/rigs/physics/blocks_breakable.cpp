@@ -28,6 +28,11 @@ void buildBody(BreakableBlock& b, const BreakableBlockDef& d, const std::shared_
   b.physics->destroyed = false;
   b.setDeck(spriteDeck(std::string(d.deck)));
   b.setIndex(static_cast<unsigned>(intact));
+  // The picture covers the body: the big brick draws the 64-unit brick's pictures on its 128-unit
+  // body, so they are scaled up (every other picture already has its body's size).
+  if (!d.triangle && b.deck())
+    if (const auto r = b.deck()->bounds(static_cast<unsigned>(intact)); r && r->width() > 0 && r->height() > 0)
+      b.setScl(d.width / r->width(), d.height / r->height());
   b.physics->setWorld(world);
   b.physics->setBodyType(eng::BodyType::Dynamic);
   b.setLayer(layer);

@@ -75,11 +75,14 @@ std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture,
   auto count = std::make_shared<int>(0);
   std::weak_ptr<Element> weak = s;
   std::weak_ptr<GameplayWorld> world = d.world;
+  std::weak_ptr<Environment> envRef = env.weak_from_this();
+  std::weak_ptr<Sound> soundRef = sound;
   f->fixture->setHandler(
-      [weak, world, count, sound, last](eng::ContactPhase, eng::Fixture&, eng::Fixture&, eng::Contact&) {
+      [weak, world, envRef, count, soundRef, last](eng::ContactPhase, eng::Fixture&, eng::Fixture&, eng::Contact&) {
         auto self = std::static_pointer_cast<Sprite>(weak.lock());
         if (!self || self->physics->destroyed) return;
         ++*count;
+        auto sound = soundRef.lock();
         if (sound) sound->play();
         if (*count < 3) return;
         const auto at = self->physics->body->getLoc();
@@ -87,6 +90,11 @@ std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture,
         self->physics->destroyed = true;
         if (auto w = world.lock()) w->removeTrackedObject(self.get());
         if (last) last(at);
+        // Spent: the piece leaves the level now, its sound once the last bounce has played.
+        if (auto e = envRef.lock()) {
+          e->release(*self);
+          releaseWhenQuiet(*e, sound);
+        }
       },
       eng::ContactPhase::Begin);
   const double a = static_cast<double>(draw(1, 20)), b = static_cast<double>(draw(1, 30));
@@ -125,6 +133,7 @@ std::shared_ptr<Sprite> loadBooty(Environment& env, const DebrisDef& d, int kind
     if (k.score) {
       popup->popup(at.x, at.y, k.score);
       level->addScore(k.score);
+      e->release(*popup);  // its one number is in flight on its own
     } else {
       level->addCoins(k.coins);
     }

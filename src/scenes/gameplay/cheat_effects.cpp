@@ -114,6 +114,14 @@ std::optional<Enemy> nextLivingEnemy(GameplayScene& s, std::size_t from) {
   return std::nullopt;
 }
 
+EnemyTurn nextEnemyTurn(const WeakScene& ws, std::size_t& next) {
+  EnemyTurn turn{ws.lock(), std::nullopt};
+  if (!turn.scene) return turn;
+  turn.enemy = nextLivingEnemy(*turn.scene, next);
+  if (turn.enemy) next = turn.enemy->index + 1;
+  return turn;
+}
+
 double fadeMusicBack(GameplayScene& s, double seconds, Ease ease) {
   if (s.livingEnemies <= 0 || !s.music) return 0;
   s.music->seekVolume(0.5, seconds, ease);
@@ -210,7 +218,7 @@ Storm buildStorm(GameplayScene& s, bool lightning) {
   for (auto [quad, widths] : {std::pair{shared, 2.0}, std::pair{own, -2.0}}) {
     const auto size = quad->getTextureSize();
     const double w = ctx().screen.logical.unitsX > 0 ? ctx().screen.logical.unitsX : 960;
-    makeThread(s.env())->run(drift(quad, st.running, widths, w / (size ? size->first : 512), 0.984375));
+    runOnce(s.env(), drift(quad, st.running, widths, w / (size ? size->first : 512), 0.984375));
   }
   // Two rows of fog behind the play layer, grids at x 0 (lightning's repeat sideways): row 1 two
   // 256-unit cells of a one-picture deck (so only its first shows), row 2 four 128-unit cells of

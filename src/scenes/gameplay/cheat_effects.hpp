@@ -83,6 +83,16 @@ struct Enemy {
 // The first enemy from list position `from` on that is still alive; none when no one is left.
 std::optional<Enemy> nextLivingEnemy(GameplayScene& s, std::size_t from);
 
+// The next turn of an effect that visits the living enemies one by one in list order, each
+// enemy's life read when its turn comes; `next` moves past the enemy. The scene is held for the
+// turn's first step (let it go before the turn waits); it is null when the scene is gone, and the
+// enemy is none when no one is left.
+struct EnemyTurn {
+  std::shared_ptr<GameplayScene> scene;
+  std::optional<Enemy> enemy;
+};
+EnemyTurn nextEnemyTurn(const WeakScene& ws, std::size_t& next);
+
 // The level music fades to 0.5 when enemies remain; the returned wait lasts `seconds` (0 when
 // nothing fades).
 double fadeMusicBack(GameplayScene& s, double seconds, eng::Ease ease = eng::Ease::SharpEaseIn);

@@ -173,15 +173,12 @@ eng::Task<> lightningStrikes(WeakScene ws) {
   }
   for (std::size_t next = 0;;) {
     std::shared_ptr<Pig> pig;
-    std::size_t i = 0;
     {
-      auto s = ws.lock();
+      const auto turn = nextEnemyTurn(ws, next);
+      const auto& s = turn.scene;
       if (!s) co_return;
-      const auto e = nextLivingEnemy(*s, next);
-      if (!e) break;
-      i = e->index;
-      next = i + 1;
-      pig = e->pig;
+      if (!turn.enemy) break;
+      pig = turn.enemy->pig;
       const auto at = pig->location();
       bolt->setLoc(at.x, at.y);
       frameAt(*s, at.x, at.y, std::nullopt);
@@ -283,13 +280,12 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     std::shared_ptr<Pig> pig;
     std::size_t i = 0;
     {
-      auto s = ws.lock();
+      const auto turn = nextEnemyTurn(ws, next);
+      const auto& s = turn.scene;
       if (!s) co_return;
-      const auto e = nextLivingEnemy(*s, next);
-      if (!e) break;
-      i = e->index;
-      next = i + 1;
-      pig = e->pig;
+      if (!turn.enemy) break;
+      i = turn.enemy->index;
+      pig = turn.enemy->pig;
       if (s->world) s->world->stop();
       const auto at = pig->location();
       frameAt(*s, at.x, at.y, 1.0);
@@ -609,7 +605,7 @@ eng::Task<> rocketLaunch(WeakScene ws) {
     rockets[k]->setColor(0, 0, 0, 0);
     rockets[k]->setScl(fromLeft ? 1.5 : -1.5, 1.5);
     const double t = static_cast<double>(Random::instance().randomInt(10, 40)) / 100.0;
-    makeThread(s->env())->run(launchRocket(rockets[k], smokes[k], whoosh, 0.5 - t, dx, dy, t, fromLeft));
+    runOnce(s->env(), launchRocket(rockets[k], smokes[k], whoosh, 0.5 - t, dx, dy, t, fromLeft));
   }
   co_await eng::waitSeconds(0.5);
   {

@@ -238,7 +238,7 @@ eng::Task<> winEnd(WeakScene weak) {
     if (iosDevice() && g && shell && shell->achievements &&
         shell->achievements->GetAchievementProgress("tutorialComplete") >= 100 && !g->remindedThisSession &&
         !g->FBpostThisSession)
-      makeThread(s->env())->run(remindLater(weak));
+      runOnce(s->env(), remindLater(weak));
   }
   if (!popup) co_return;
   for (;;) {

@@ -116,7 +116,7 @@ eng::Task<> endAfter(WeakScene weak, std::weak_ptr<PlayMachine> wm, std::uint64_
 void endLater(GameplayScene& s, PlayMachine& m, double seconds) {
   const WeakScene weak = std::static_pointer_cast<GameplayScene>(s.selfScene());
   const std::weak_ptr<PlayMachine> wm = std::static_pointer_cast<PlayMachine>(m.self());
-  makeThread(s.env())->run(endAfter(weak, wm, m.restarts, seconds));
+  runOnce(s.env(), endAfter(weak, wm, m.restarts, seconds));
 }
 
 // The title machine: the four titles shown for 2 s, then faded and hidden.

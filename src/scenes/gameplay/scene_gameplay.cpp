@@ -339,7 +339,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
       if (!sc || !sc->pauseMenuRig) return;
       if (auto c = coinCounterOf(sc->coinCounter)) c->setVisible(true);
       if (sc->queueRig) sc->queueRig->setDisable(true);
-      makeThread(sc->env())->run(sc->pauseMenuRig->show());
+      runOnce(sc->env(), sc->pauseMenuRig->show());
     };
   }
 
@@ -561,8 +561,7 @@ void GameplayScene::installIgnoringBackHandler() {
 void GameplayScene::showMessage(const std::string& text) {
   if (!messageBox) return;
   messageText->setText(text);
-  auto thread = makeThread(env());
-  thread->run([](std::weak_ptr<Scene> weak) -> eng::Task<> {
+  runOnce(env(), [](std::weak_ptr<Scene> weak) -> eng::Task<> {
     auto scene = [&weak] { return std::static_pointer_cast<GameplayScene>(weak.lock()); };
     if (auto s = scene()) {
       s->messageBox->setScl(0, 0);
@@ -618,8 +617,7 @@ void GameplayScene::onKillWall() {
   if (livingEnemies == 0 || !currentCannon || currentCannon->asCannon()->getRemaining() <= 0) return;
   if (nextShotPending) return;
   nextShotPending = true;
-  auto thread = makeThread(env());
-  thread->run([](std::weak_ptr<Scene> weak, std::uint64_t generation) -> eng::Task<> {
+  runOnce(env(), [](std::weak_ptr<Scene> weak, std::uint64_t generation) -> eng::Task<> {
     co_await eng::waitSeconds(1);
     auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
     if (!s || !s->nextShotPending || s->playGeneration != generation) co_return;

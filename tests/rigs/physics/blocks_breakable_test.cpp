@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
+#include "engine/gfx/deck.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/physics_units.hpp"
 
@@ -33,6 +34,13 @@ TEST_P(BreakableRow, BuildsAtItsSpawnPointAndRestartsIntact) {
     EXPECT_NEAR(b->physics->body->getMass(), physics::boxMass(d.width, d.height), 1e-4);
   }
   const unsigned intact = b->index();
+  if (!d.triangle) {
+    // Its picture covers the body, whichever of its two pictures the brick drew.
+    const auto r = b->deck()->bounds(intact);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_DOUBLE_EQ(r->width() * b->getScl().x, d.width);
+    EXPECT_DOUBLE_EQ(r->height() * b->getScl().y, d.height);
+  }
   if (bigBrick) return;  // built once, no reset
   // Cracked and moved, then destroyed: a restart brings it back intact at its spawn point.
   b->hit([] {

@@ -192,7 +192,7 @@ TEST_F(LevelEnd, NextLeavesReplayRestartsAndTheStoreComesBackWithTheBalance) {
   // REPLAY: the level starts over in place, the popup hidden, the event cleared.
   tapOn(*success().replay);
   step(2);
-  EXPECT_EQ(success().window->isVisible(), false);
+  EXPECT_EQ(success().window->isVisible().value_or(false), false);
   EXPECT_FALSE(store.gamestate->event.has_value());
   EXPECT_TRUE(logged("winRestart"));
   ASSERT_TRUE(until(Play::InCannon));
@@ -211,8 +211,9 @@ TEST_F(LevelEnd, NextLeavesReplayRestartsAndTheStoreComesBackWithTheBalance) {
 }
 
 // A restart rebuilds the pigs, the pickups, the queue's icons and the titles; what they replace
-// leaves the level, so restarts from the pause menu and retries after a lost shot, however many,
-// keep the level's elements to one number.
+// leaves the level, and so do the spent pieces of a won play (the pork of the dying pigs, their
+// score popups' threads, the delayed move to END). Restarts from the pause menu, retries after a
+// lost shot and replays after a win, however many, keep the level's elements to one number.
 TEST_F(LevelEnd, RestartsKeepTheLevelsElementsToOneCount) {
   load("tests/fixtures/levels/three-pig-level.lua");
   std::vector<std::size_t> counts;
@@ -226,6 +227,16 @@ TEST_F(LevelEnd, RestartsKeepTheLevelsElementsToOneCount) {
     loseWithTheShot();
     step(30);
     tapOn(*failure().replay);
+    ASSERT_TRUE(until(Play::InCannon));
+    step(5);
+    counts.push_back(game::Element::liveTotal());
+  }
+  for (int round = 0; round < 3; ++round) {
+    winInCannon();
+    ASSERT_EQ(success().phase, Phase::Breakdown);
+    ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
+    step(5);
+    tapOn(*success().replay);
     ASSERT_TRUE(until(Play::InCannon));
     step(5);
     counts.push_back(game::Element::liveTotal());

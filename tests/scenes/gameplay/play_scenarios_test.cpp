@@ -9,7 +9,9 @@
 #include <numbers>
 #include <set>
 
+#include "code/elements/element.hpp"
 #include "code/kinds/camera_fitter.hpp"
+#include "code/util/random.hpp"
 #include "engine/log.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
@@ -80,6 +82,28 @@ TEST_F(Scenario, AllPigsDeadInFlightWinInSettleTwoSecondsAfterRest) {
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN);
   EXPECT_EQ(since(from), (Trace{"FLIGHT", "SETTLE", "END"}));
   EXPECT_TRUE(log.contains(std::string("test level won: ") + kLevel));
+}
+
+// A real winning shot breaks planks and kills the pigs by contact; what the play spent (pork,
+// score popups, the cannon's recoil, the move to END) leaves the level, so replays keep its
+// elements to one number.
+TEST_F(Scenario, WinningShotsReplayedKeepTheLevelsElementsToOneCount) {
+  // Seeded: a pork piece thrown onto a slope can come to rest before its third bounce and stay,
+  // as play leaves it; this seed throws none there.
+  game::Random::instance().seed(1);
+  std::vector<std::size_t> counts;
+  for (int round = 0; round < 3; ++round) {
+    shoot(32, 0.6);
+    ASSERT_TRUE(until(Play::End, 3600));
+    frames(2);
+    ASSERT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN) << "round " << round;
+    frames(300);  // the pork has bounced its last and the numbers have faded
+    s->restartLevel();
+    ASSERT_TRUE(until(Play::InCannon));
+    frames(5);
+    counts.push_back(game::Element::liveTotal());
+  }
+  EXPECT_EQ(counts, std::vector<std::size_t>(counts.size(), counts.front()));
 }
 
 TEST_F(Scenario, PigsDyingAsTheLastShotEndsWinInNextShot) {
