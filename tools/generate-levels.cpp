@@ -785,6 +785,8 @@ struct MoonPlan {
   int shots = 0;
 };
 const std::map<std::string, MoonPlan> kMoonPlans = {
+    // An open chapel on the ground, a walled house on the mesa behind: no one shot takes both.
+    {"moon-4", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 1, 12}}}},
     // The chapel on the ground, the walled house with its two pigs on the mesa behind it.
     {"moon-5", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
