@@ -785,6 +785,8 @@ struct MoonPlan {
   int shots = 0;
 };
 const std::map<std::string, MoonPlan> kMoonPlans = {
+    // An open chapel on the ground, a walled house on the mesa behind: no one shot takes both.
+    {"moon-4", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 1, 12}}}},
     // The chapel on the ground, the walled house with its two pigs on the mesa behind it.
     {"moon-5", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
@@ -806,6 +808,8 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     // A third house, and the barrel behind the ground house where only a lob finds it.
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
+    // Three walled houses, the two pigs in the one on the ground.
+    {"new-moon-10", {{{fort, Barrel::Behind, 1, 12}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 16}}}},
     // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
     // only by the powerball; on 12 the two pigs stand in the ground house, so no step of the win
     // rests on one cell of the grid.
