@@ -331,7 +331,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
       {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
       {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
       {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
-      {{{fort, 1}, {iceBunker, 1}, {hall, 1}}, {5, 4, 4}},   // 14
+      {{{fort, 1}, {iceBunker, 1}, {iceBunker, 1}}, {5, 4, 4}},  // 14: a fort and two bunkers
       {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
   const Row& r = rows[static_cast<std::size_t>(std::min(n, 15) - 2)];
@@ -382,7 +382,7 @@ std::optional<LevelPlan> tropicsPlan(int t) {
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
       {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
       {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
-      {{{fort, 1}, {fort, 1}, {fort, 1}}, 5},    // 12
+      {{{fort, 1}, {fort, 1}, {bridge, 1}}, 5},  // 12: two forts, a pig on a bridge beyond them
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
   Materials armoured = m;
@@ -791,11 +791,15 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"moon-7", {{{fort, Barrel::Front, 1, 0}, {chapel, Barrel::None, 2, 16}}}},
     // Three walled houses, the first on a mesa that stops flat shots; no open hut in front any more.
     {"moon-9", {{{fort, Barrel::Front, 1, 14}, {fort, Barrel::None, 1, 0}, {bridge, Barrel::None, 2, 20}}}},
+    // Two pigs in the walled house on the ground between one-pig houses on mesas, the far one the
+    // highest (the last shot of the earlier layouts was won by one cell of the grid alone).
+    {"moon-10", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 18}}}},
+    {"moon-11", {{{fort, Barrel::Behind, 1, 10}, {fort, Barrel::None, 2, 0}, {bridge, Barrel::None, 1, 16}}}},
+    {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 20}}}},
     // Three houses on three heights, so that no flat shot passes through two of them.
     {"moon-13", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 22}}}},
     {"moon-14", {{{fort, Barrel::Behind, 1, 10}, {hall, Barrel::None, 1, 24}, {fort, Barrel::None, 2, 0}}}},
     {"moon-15", {{{fort, Barrel::Behind, 1, 12}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
-    {"moon-17", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 20}}}},
     // The second house walled, with no barrel to blow both open at once.
     {"new-moon-6", {{{bridge, Barrel::None, 1, 12}, {fort, Barrel::None, 2, 0}}}},
     {"new-moon-8", {{{fort, Barrel::None, 1, 14}, {bridge, Barrel::None, 2, 0}}}},
@@ -803,8 +807,10 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
     // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
-    // only by the powerball.
+    // only by the powerball; on 12 the two pigs stand in the ground house, so no step of the win
+    // rests on one cell of the grid.
     {"new-moon-11", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
+    {"new-moon-12", {{{hall, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 16}}}},
     {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
 
@@ -1028,11 +1034,13 @@ ForestLevel forestLevel(int n, int d) {
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
       l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       l.medium = 4;
+      l.hard = 5;
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
       l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
       l.medium = 5;
+      l.hard = 7;
       break;
     case 10:  // two bunkers, each behind its wall
       l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
@@ -1040,6 +1048,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 11:  // a low wall before a bunker of two, a tall bunker far off
       l.places = {{forestWall(k, 1), 90}, {forestBunker(k, 2, 2), 105}, {forestBunker(k, 3, 1), 145}};
+      l.hard = 8;
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
@@ -1049,10 +1058,12 @@ ForestLevel forestLevel(int n, int d) {
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
                   {forestShed(k), 170}};
       l.medium = 2;
+      l.hard = 3;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
                   {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
+      l.medium = 2;
       break;
     default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
                 // wears armour even on easy, so no one shot empties the hall
@@ -1060,7 +1071,7 @@ ForestLevel forestLevel(int n, int d) {
       for (auto& piece : hall.pieces)
         if (piece.kind == k.innerPig && piece.x == 224) piece.kind = "pig-armor";
       l.places = {{forestWall(k, 4), 80}, {hall, 100, 4}, {forestWall(k, 3), 150}, {forestBunker(k, 2, 1), 160}};
-      l.shift = 2;
+      l.medium = 2;
       break;
     }
   }
@@ -1397,14 +1408,18 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     if (c >= 0 && c < W && r >= 0 && r < H) b.map.layers[layer].cells[static_cast<std::size_t>(r) * W + c] = ag + tile;
   };
   namespace mt = tl::mansion;
-  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Above the
-  // ground floor each floor leaves a stairwell open on the left, where every storey has its cannon,
-  // each two columns right of the one below: a steep shot climbs the well into the next cannon.
+  // Storeys: floors every eight rows from the bottom; the top storey is under the roof. Every
+  // storey has its cannon on the left, each two columns right of the one below: a steep shot climbs
+  // through the hatch in the floor above into the next cannon.
   const int storey = 8;
   std::vector<int> floors;  // map rows of the floors' top, bottom up
   for (int r = H - 1; r > 6; r -= storey) floors.push_back(r);
   auto cannonColumn = [](std::size_t k) { return 2 + 2 * static_cast<int>(k); };
-  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 4; };  // first floored column
+  // Above the ground floor each floor has a hatch three columns wide right under its cannon, no
+  // wider than the cannon's entry ring: whatever climbs through it is caught by that cannon, so no
+  // shot from a lower storey flies on up the stairwell to the pigs of the storeys above.
+  auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 3; };  // first column right of the hatch
+  auto holeStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k); };      // the hatch's first column
   for (int c = 0; c < W; ++c)
     for (int r = 0; r < H; ++r) {
       set(0, c, r, mt::kWall + (c + r) % mt::kVariants);
@@ -1434,7 +1449,7 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   }
   for (int c = 0; c < W; ++c) {
     for (std::size_t k = 0; k < floors.size(); ++k)
-      if (c >= floorStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
+      if (c >= floorStart(k) || c < holeStart(k)) set(front, c, floors[k], mt::kFloor + c % mt::kVariants);
     set(front, c, 0, mt::kFrameTop + c % mt::kVariants);
     set(front, c, 1, mt::kRoof + c % mt::kVariants);
   }
@@ -1443,6 +1458,8 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   // Collision: each floor across the mansion, 64 high; the level adds the walls and ceiling.
   for (std::size_t k = 0; k < floors.size(); ++k)
     b.object("collision", floorStart(k) * 64.0, floors[k] * 64.0, (W - floorStart(k)) * 64.0, 64);
+  for (std::size_t k = 1; k < floors.size(); ++k)
+    if (holeStart(k) > 0) b.object("collision", 0, floors[k] * 64.0, holeStart(k) * 64.0, 64);
   if (s.ceilings)  // the roof's slopes, which the wolf glances off
     for (int side = 0; side < 2; ++side) {
       tmxw::Object o;

@@ -25,6 +25,7 @@ TEST_F(Blasts, AStepLongBlastPushesAndCracksButSparesTheWolf) {
   crate->physics->body->setAwake(false);  // a sleeping block is caught too
   auto centre = load<game::BreakableBlock>("physics-crate-small", 0, 0);
   auto w = wolf(-100, 0);
+  const auto elements = game::Element::liveTotal();
   blast(0, 0, false);
   const auto before = world->trackedObjects().size();
   frames(2);
@@ -41,6 +42,9 @@ TEST_F(Blasts, AStepLongBlastPushesAndCracksButSparesTheWolf) {
   ASSERT_EQ(scene->emits.size(), 2u);
   EXPECT_EQ(scene->emits[0].key, "explosion_big");
   EXPECT_EQ(scene->emits[1].key, "explosion_big_stars");
+  // Spent, the blast, its sound and its thread leave the level.
+  frames(1);
+  EXPECT_EQ(game::Element::liveTotal(), elements);
 }
 
 TEST_F(Blasts, TwoBlastsInOneFrameBothPushAndTheSecondBreaks) {

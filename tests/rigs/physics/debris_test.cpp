@@ -33,19 +33,30 @@ struct Debris : testing_level::RigPhysics {
 TEST_F(Debris, PorkFallsThroughBlocksBouncesThreeTimesAndLeavesTheTrackedSet) {
   auto g = ground();
   auto crate = load<game::BreakableBlock>("physics-crate-big", 0, 300);
+  const auto elements = game::Element::liveTotal();
   auto pork = game::loadPork(env(), {layer, world, 0, 600});
   EXPECT_TRUE(world->isTracked(pork.get()));
   EXPECT_GT(pork->physics->body->getLinearVelocity().y, 0);  // thrown up
   EXPECT_GT(framesUntilGone(pork), 0);
   EXPECT_FALSE(world->isTracked(pork.get()));
   EXPECT_EQ(crate->state, game::PHYSICS_OBSTACLE_STATE_NORMAL);
+  // Spent, the piece and its sound leave the level.
+  const std::weak_ptr<game::Sprite> left = pork;
+  pork.reset();
+  engine.step();  // the sound leaves when its thread sees it quiet
+  EXPECT_TRUE(left.expired());
+  EXPECT_EQ(game::Element::liveTotal(), elements);
 }
 
 TEST_F(Debris, AGemScoresWithAPopupWhenItGoesACoinScoresNothing) {
   auto g = ground();
+  const auto elements = game::Element::liveTotal();
   auto gem = game::loadBooty(env(), {layer, world, 0, 100}, game::BOOTY_GEM_MED);
   EXPECT_GT(framesUntilGone(gem), 0);
   EXPECT_EQ(scene->score, game::GEM_MED_SCORE);
+  gem.reset();
+  for (int i = 0; i < 90; ++i) engine.step();  // the gem's number rises and fades (1 s)
+  EXPECT_EQ(game::Element::liveTotal(), elements);  // the gem, its sound and its popup are gone
   auto coin = game::loadBooty(env(), {layer, world, 0, 100}, game::BOOTY_COIN_20);
   EXPECT_NEAR(coin->getScl().x, 0.75, 1e-12);
   EXPECT_GT(framesUntilGone(coin), 0);
