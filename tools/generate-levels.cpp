@@ -1030,6 +1030,8 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
+      l.medium = 4;
+      l.hard = 7;
       break;
     case 7:  // a tall bunker behind a tall wall, a wall, a bunker
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
