@@ -802,9 +802,9 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"moon-13", {{{hall, Barrel::Behind, 1, 12}, {fort, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 22}}}},
     {"moon-14", {{{fort, Barrel::Behind, 1, 10}, {hall, Barrel::None, 1, 24}, {fort, Barrel::None, 2, 0}}}},
     {"moon-15", {{{fort, Barrel::Behind, 1, 12}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
-    // The second house walled, with no barrel to blow both open at once.
+    // No barrel to blow both houses open at once; one of the two walled.
     {"new-moon-6", {{{bridge, Barrel::None, 1, 12}, {fort, Barrel::None, 2, 0}}}},
-    {"new-moon-8", {{{fort, Barrel::None, 1, 14}, {bridge, Barrel::None, 2, 0}}}},
+    {"new-moon-8", {{{fort, Barrel::None, 1, 14}, {chapel, Barrel::None, 2, 0}}}},
     // A third house, and the barrel behind the ground house where only a lob finds it.
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
