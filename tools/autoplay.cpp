@@ -8,7 +8,8 @@
 // FILE` with the level-list test on and a one-level list), or prints "no win found" and exits 1.
 // On stderr: the grid of first shots with the enemies each killed (which ones: in FILE.log), and
 // for a win its narrowest step, "narrowest shot: K of N at shot J": at the winning branch's shot J
-// only K of the N moves probed did as well as the one it took (1: a shot one cell of the grid finds).
+// only K of the N moves probed moved the level on as the one it took did (a win; a kill or a climb
+// into a new cannon; going on at all), 1: a shot one cell of the grid finds.
 // Run from the repository root.
 #include <cstdio>
 #include <cstdlib>

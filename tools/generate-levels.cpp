@@ -338,8 +338,8 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   // Where a difficulty opened a level to as many first shots as the one below it, the pig of one
   // house wears armour (only where its shelter leaves room for the helmet): {level, difficulty, house}.
-  const int armoured[][3] = {{4, 2, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
-                             {11, 2, 0}, {12, 1, 1}, {15, 1, 0}, {15, 2, 0}};
+  const int armoured[][3] = {{4, 2, 0},  {8, 1, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
+                             {11, 2, 0}, {12, 1, 1}, {13, 2, 1}, {15, 1, 0}, {15, 2, 0}};
   for (const auto& [level, difficulty, house] : armoured)
     if (level == n && difficulty == d)
       for (Piece& piece : p.houses[static_cast<std::size_t>(house)].pieces)
@@ -785,6 +785,8 @@ struct MoonPlan {
   int shots = 0;
 };
 const std::map<std::string, MoonPlan> kMoonPlans = {
+    // An open chapel on the ground, a walled house on the mesa behind: no one shot takes both.
+    {"moon-4", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 1, 12}}}},
     // The chapel on the ground, the walled house with its two pigs on the mesa behind it.
     {"moon-5", {{{chapel, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 14}}}},
     // A walled house on the ground with the barrel at its door, the chapel on its mesa behind.
@@ -806,6 +808,8 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     // A third house, and the barrel behind the ground house where only a lob finds it.
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
+    // Three walled houses, the two pigs in the one on the ground.
+    {"new-moon-10", {{{fort, Barrel::Behind, 1, 12}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 16}}}},
     // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
     // only by the powerball; on 12 the two pigs stand in the ground house, so no step of the win
     // rests on one cell of the grid.
@@ -1026,6 +1030,8 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 6:  // a bunker of two behind a low wall, a bunker on a mound far off
       l.places = {{forestWall(k, 1), 85}, {forestBunker(k, 2, 2), 100}, {forestBunker(k, 2, 1), 140, 3}};
+      l.medium = 4;
+      l.hard = 7;
       break;
     case 7:  // a tall bunker behind a tall wall, a wall, a bunker
       l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
@@ -1052,6 +1058,7 @@ ForestLevel forestLevel(int n, int d) {
       break;
     case 12:  // a bunker, then a wall before a bunker of two on a mound
       l.places = {{forestBunker(k, 2, 1), 82}, {forestWall(k, 2), 112}, {forestBunker(k, 2, 2), 126, 4}};
+      l.medium = 5;
       l.hard = 9;
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
@@ -1176,7 +1183,7 @@ struct Tier {
 Tier tier(int level, int d) {
   const char* walls[] = {"crate-small", "brick", "crate-grate"};
   const char* guards[] = {"", "crate-small", "crate-grate"};
-  const bool armour = (d == 2 && level >= 6) || (d == 1 && level >= 10);
+  const bool armour = (d == 2 && level >= 5) || (d == 1 && level >= 10);
   return {walls[d], d == 0 && level >= 7 ? guards[1] : guards[d], armour ? "pig-armor" : "pig"};
 }
 
@@ -1209,20 +1216,26 @@ House well(const Tier& t) {
 
 // A girder shelf: steel on the far side and on top, blocks on the cannon's side with a pig just
 // behind them, and one on the roof between two blocks. Its pigs are plain: the wall is the idea.
-House shelf(const Tier& t) {
+// From level 11 a steel cap over the roof's pig leaves it to a flat shot through a block.
+House shelf(const Tier& t, int level) {
   House h;
   h.width = 384;
   h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
               {"pig", 96, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
+  if (level >= 11) h.pieces.push_back({kBeamShort, 96, 288});
   return h;
 }
 
-// A pig high on steel stilts between two blocks.
-House stilts(const Tier& t) {
+// A pig high on steel stilts between two blocks; from level 11 under a steel cap, so no lob
+// drops on it and a shot must come in level with the blocks.
+House stilts(const Tier& t, int level) {
   House h;
   h.width = 192;
   h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
               {t.wall, 128, 416}};
+  // Medium 14 keeps its stilts open: capped behind bricks, no shot was found that wins it.
+  const bool capped = level >= 11 && !(level == 14 && t.wall == "brick");
+  if (capped) h.pieces.push_back({kBeamShort, 0, 480});
   return h;
 }
 
@@ -1234,6 +1247,13 @@ House chain(const Tier& t, int level) {
   for (auto& p : h.pieces) p.x += 192.0 * barrels + 64;
   for (int k = barrels - 1; k >= 0; --k) h.pieces.insert(h.pieces.begin(), {kBarrel, 192.0 * k, 0});
   h.width += 192.0 * barrels + 64;
+  // On the last level a low steel wall, a barrel's length before the row, hides it from a flat
+  // shot: it wants a lob.
+  if (level >= 15) {
+    for (auto& p : h.pieces) p.x += 192;
+    h.pieces.insert(h.pieces.begin(), {kGirderShort, 0, 0});
+    h.width += 192;
+  }
   return h;
 }
 
@@ -1266,7 +1286,7 @@ const LevelPlan kPlans[16] = {
     {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
     {{Shelf, Chain}, {2, 0}},           // 11
     {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
-    {{Shelf, Stilts, Well}, {0, 3, 0}}, // 13
+    {{Shelf, Stilts, Well}, {3, 0, 0}}, // 13
     {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
     {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
 };
@@ -1278,8 +1298,8 @@ House build(Plan p, const Tier& t, const Materials& m, int level) {
     case Fort: return fort(m, 1);
     case Bunker: return bunker(t);
     case Well: return well(t);
-    case Shelf: return shelf(t);
-    case Stilts: return stilts(t);
+    case Shelf: return shelf(t, level);
+    case Stilts: return stilts(t, level);
     case Chain: return chain(t, level);
     case Pen: return pen();
   }

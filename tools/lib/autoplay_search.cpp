@@ -187,7 +187,7 @@ struct BranchReport {
   int shots = 0;
   int powerShots = 0;
   int fewestLeft = -1;  // the fewest enemies any move of the branch left standing (-1: none played)
-  // On a win: the fewest moves that did as well as the branch's own at one of its decisions, how
+  // On a win: the fewest moves that moved the level on as the branch's own did at one of its decisions, how
   // many moves were probed there and that decision's shot number (-1, 0, 0: none yet).
   int narrowest = -1;
   int narrowestOf = 0;
@@ -518,22 +518,24 @@ bool better(const Candidate& a, const Candidate& b, const std::vector<int>& visi
 bool won(const Candidate& c) { return c.report.stop == static_cast<int>(Stop::Won); }
 
 // How many of the moves probed at one decision did as well as `taken`, the move the winning branch
-// took there: for a win, those that win too; for a move that goes on, those that win or go on with
-// no more enemies standing, at equal enemies in the same cannon as it or one the branch has not
-// waited in (`visited`: those it has).
-int asGood(const std::vector<Candidate>& cands, const Candidate& taken, const std::vector<int>& visited) {
-  const auto fresh = [&](int c) { return std::find(visited.begin(), visited.end(), c) == visited.end(); };
-  int n = 0;
-  for (const auto& c : cands) {
-    if (!c.probed) continue;
-    if (won(c)) {
-      ++n;
-    } else if (!won(taken) && c.report.stop == static_cast<int>(Stop::Ready)) {
-      const int living = c.report.living, left = taken.report.living;
-      if (living < left || (living == left && (c.report.cannon == taken.report.cannon || fresh(c.report.cannon)))) ++n;
-    }
-  }
-  return n;
+// took there, counted by the kind of progress a move makes rather than its exact result (a lucky
+// double kill is not a shot the level needs when single kills are common): a win; a move that goes
+// on having killed at least one of the `livingBefore` enemies or having reached a cannon the branch
+// has not waited in (`visited`: those it has); a move that merely goes on. A move counts when it
+// makes progress of the taken move's kind or better. 1 at some decision: only one cell of the grid
+// moves the level on there.
+int asGood(const std::vector<Candidate>& cands, const Candidate& taken, const std::vector<int>& visited,
+           int livingBefore) {
+  const auto progress = [&](const Candidate& c) {
+    if (!c.probed) return -1;
+    if (won(c)) return 2;
+    if (c.report.stop != static_cast<int>(Stop::Ready)) return -1;
+    const bool fresh = std::find(visited.begin(), visited.end(), c.report.cannon) == visited.end();
+    return c.report.living < livingBefore || fresh ? 1 : 0;
+  };
+  const int need = progress(taken);
+  return static_cast<int>(
+      std::count_if(cands.begin(), cands.end(), [&](const Candidate& c) { return progress(c) >= need && progress(c) >= 0; }));
 }
 
 int probedCount(const std::vector<Candidate>& cands) {
@@ -834,7 +836,7 @@ eng::Task<> drive(Searcher& S) {
       auto notes = S.notes;
       notes.push_back(describe(w.move));
       outcome = {1, S.shots + 1, S.powerShots + (w.move.power.empty() ? 0 : 1)};
-      noteStep(outcome, asGood(cands, w, S.visited), probedCount(cands), S.shots + 1);
+      noteStep(outcome, asGood(cands, w, S.visited, livingBefore), probedCount(cands), S.shots + 1);
       S.writeSolution(all, notes, outcome.shots, w.report.frame);
     } else {
       // Follow the best moves that leave the level going, one distinct outcome each.
@@ -875,7 +877,7 @@ eng::Task<> drive(Searcher& S) {
           outcome.fewestLeft = r.fewestLeft;
         if (got && r.won) {
           outcome = r;
-          noteStep(outcome, asGood(cands, *c, S.visited), probedCount(cands), S.shots + 1);
+          noteStep(outcome, asGood(cands, *c, S.visited, livingBefore), probedCount(cands), S.shots + 1);
           break;
         }
       }

@@ -64,7 +64,8 @@ struct Result {
   int enemies = 0;           // enemies at the first shot
   int fewestLeft = -1;       // the fewest enemies any searched shot left standing (-1: none)
   // The narrowest step of the win: at the shot `narrowestShot` of the winning branch, only
-  // `narrowest` of the `narrowestOf` moves probed there did as well as the one it took (-1: no win).
+  // `narrowest` of the `narrowestOf` moves probed there moved the level on as the one it took did
+  // (a win; a kill or a climb into a new cannon; going on at all) (-1: no win).
   // A count of 1 is a shot that only one cell of the grid finds.
   int narrowest = -1;
   int narrowestOf = 0;
