@@ -809,8 +809,9 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     // A third house, and the barrel behind the ground house where only a lob finds it.
     {"new-moon-7", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {bridge, Barrel::None, 1, 10}}}},
     {"new-moon-9", {{{fort, Barrel::None, 1, 14}, {fort, Barrel::Behind, 1, 0}, {fort, Barrel::None, 2, 12}}}},
-    // Three walled houses, the two pigs in the one on the ground.
-    {"new-moon-10", {{{fort, Barrel::Behind, 1, 12}, {fort, Barrel::None, 2, 0}, {fort, Barrel::None, 1, 16}}}},
+    // Two walled houses, the two pigs in the one on the ground, and a pig on a bridge on the far
+    // mesa (walled in a third house, only one cell of the grid reached it).
+    {"new-moon-10", {{{fort, Barrel::Behind, 1, 14}, {fort, Barrel::None, 2, 0}, {bridge, Barrel::None, 1, 16}}}},
     // Halls low and walled houses high: new-moon-13's hall of two pigs on its high mesa was opened
     // only by the powerball; on 12 the two pigs stand in the ground house, so no step of the win
     // rests on one cell of the grid.
