@@ -292,7 +292,8 @@ House iceBunker(const Materials& m, int pigs) {
 // again at 12. The small blocks are ice on easy, which slides into the pigs when a shot strikes it,
 // and crates on medium and hard, which the wolf breaks through without moving the house (measured:
 // fewer first shots kill in crate houses); from level 8 hard also arms the pig in each fort and the
-// one on a bunker, and from level 12 roofs the bunkers with beams that do not break. The three
+// one on a bunker, and from level 12 roofs the bunkers with beams that do not break (medium does
+// so at 15, so its armoured pig is not a lone shot away once the roof is gone). The three
 // difficulties share houses, pigs' places and silhouette.
 struct LevelPlan {
   Materials mat;
@@ -307,7 +308,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   LevelPlan p;
   Materials& m = p.mat;
   m.post = "vertical-short-plank";
-  m.roof = d == 2 && n >= 12 ? "horizontal-long-beam" : "horizontal-long-plank";
+  m.roof = (d == 2 && n >= 12) || (d == 1 && n == 15) ? "horizontal-long-beam" : "horizontal-long-plank";
   m.roofTop = "triangle-wood-iso";
   m.hazard = n == 5 || n == 12 ? "barrel-tnt" : "";
   m.pig = "pig";
@@ -1070,6 +1071,8 @@ ForestLevel forestLevel(int n, int d) {
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
                   {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
+      // On easy the far bunker stands on the flat, so more than one arc reaches its pig.
+      if (d == 0) l.places[5].mound = 0;
       l.medium = 2;
       break;
     default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
