@@ -1181,6 +1181,7 @@ struct Tier {
   std::string wall;   // the blocks a shot breaks to reach a pig
   std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
   std::string pig;    // the pig that the plan shelters
+  double pit = 0;     // extra room between a bunker's guard and its barrel, so more lobs find it
   bool armoured() const { return pig == "pig-armor"; }
 };
 
@@ -1191,10 +1192,16 @@ Tier tier(int level, int d) {
   return {walls[d], d == 0 && level >= 7 ? guards[1] : guards[d], armour ? "pig-armor" : "pig"};
 }
 
+// Levels whose bunker barrel took a lob only one aim found: a wider pit before it.
+double pit(int level, int d) {
+  if (d == 2 && (level == 8 || level == 10)) return 64;
+  return 0;
+}
+
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
   House h;
-  const double x0 = t.guard.empty() ? 0 : 64, fx = x0 + 64;
+  const double x0 = t.guard.empty() ? 0 : 64 + t.pit, fx = x0 + 64;
   if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
   if (t.guard == "crate-grate") h.pieces.push_back({t.guard, 0, 64});  // on hard the guard hides the barrel from a flat shot
   h.pieces.push_back({kBarrel, x0, 0});
@@ -1315,7 +1322,8 @@ House build(Plan p, const Tier& t, const Materials& m, int level) {
 tmxw::Map cityMap(const SmallSpec& s) {
   const int n = s.level, d = std::max(0, s.difficulty);
   const city::LevelPlan& plan = city::kPlans[n];
-  const city::Tier t = city::tier(n, d);
+  city::Tier t = city::tier(n, d);
+  t.pit = city::pit(n, d);
   Materials m = materials("city", d, n);
   if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
