@@ -1192,9 +1192,11 @@ Tier tier(int level, int d) {
   return {walls[d], d == 0 && level >= 7 ? guards[1] : guards[d], armour ? "pig-armor" : "pig"};
 }
 
-// Levels whose bunker barrel took a lob only one aim found: a wider pit before it.
+// Levels whose bunker barrel took a lob only one aim found: a wider pit before it (on hard 14 a
+// narrow one: 64 left no plain win).
 double pit(int level, int d) {
   if (d == 2 && (level == 8 || level == 10)) return 64;
+  if (d == 2 && level == 14) return 16;
   return 0;
 }
 
