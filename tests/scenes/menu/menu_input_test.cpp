@@ -6,6 +6,11 @@
 #include "rigs/menu/menu_tray_settings.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
+#include "scenes/menu/scene_message_ok.hpp"
+#include "scenes/shop/scene_menu_free_coins.hpp"
+#include "rigs/menu/menu_texts.hpp"
+#include "rigs/menu/menu_boards.hpp"
+#include "rigs/menu/menu_tray_social.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
 #include "../../support/game_run.hpp"
@@ -102,6 +107,78 @@ TEST_F(MenuInput, EscapeOnTheDesktopGoesBackFromWorldSelectAndTheCoinStore) {
   EXPECT_TRUE(backToTitle);
   EXPECT_TRUE(storeOpen);
   EXPECT_EQ(storeEvent, game::MenuStoreCoinsScene::EVENT_DONE);
+}
+
+// The message popup on top, or none.
+std::optional<std::string> messageShown(GameRun& r) {
+  auto m = std::dynamic_pointer_cast<game::MessageOkScene>(r.current());
+  if (!m) return std::nullopt;
+  return m->shown;
+}
+
+TEST_F(MenuInput, ButtonsOfPhoneServicesSaySoOnTheDesktop) {
+  ASSERT_TRUE(start());
+  const std::string notHere(game::menu::texts::kNotAvailableHere);
+  std::vector<std::pair<std::string, std::optional<std::string>>> said;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    // Closes the message on top with its OK (below the box's centre).
+    auto dismiss = [&]() -> eng::Task<> {
+      if (messageShown(*this)) co_await tap(0, -75);
+      co_await until([&] { return title() || std::dynamic_pointer_cast<game::MenuFreeCoinsScene>(current()); }, 120);
+    };
+    co_await tap(340, 247);  // the registration banner
+    co_await frames(5);
+    said.emplace_back("SIGN UP!", messageShown(*this));
+    co_await dismiss();
+    auto popup = std::dynamic_pointer_cast<game::MenuFreeCoinsScene>(nav().loadScene("scene-menu-free-coins", {}));
+    nav().pushPopup(popup);
+    co_await frames(5);
+    for (auto [name, row] : {std::pair{"INVITE", popup->invite}, {"REGISTER", popup->registration},
+                             {"VIDEO", popup->video}, {"OFFERS", popup->offerWall}}) {
+      const auto b = boundsOf(*row);
+      co_await tap((b.xMin() + b.xMax()) / 2, (b.yMin() + b.yMax()) / 2);
+      co_await frames(5);
+      said.emplace_back(name, messageShown(*this));
+      co_await dismiss();
+    }
+  });
+  ASSERT_EQ(said.size(), 5u);
+  for (const auto& [name, message] : said) EXPECT_EQ(message, notHere) << name;
+}
+
+// Offline (no cloud answers here), the leaderboard panel says so in its first row instead of
+// "Populating" forever, and its backdrop hides the title: nothing of it shows between the rows.
+TEST_F(MenuInput, TheLeaderboardPanelIsOpaqueAndSaysWhenTheBoardsAreOffline) {
+  ASSERT_TRUE(start());
+  std::vector<std::string> names;
+  std::optional<eng::Rect> backdrop;
+  bool opened = false;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    auto boards = title()->socialTray->boards;
+    co_await tap(350, -250);  // the social tray
+    co_await frames(20);
+    co_await tap(350, 0);  // leaderboards
+    co_await frames(30);
+    co_await tap(120, -80);  // NO to the nickname prompt
+    opened = co_await until([&] { return boards->isActive(); }, 120);
+    co_await frames(30);
+    if (messageShown(*this)) co_await tap(0, -75);  // the notice about achievements
+    co_await frames(60);
+    capture("menu-boards-offline");
+    for (auto& r : boards->boardRows) names.push_back(r.name->text());
+    if (boards->backdrop->isVisible().value_or(true) && boards->backdrop->getBounds()) backdrop = boundsOf(*boards->backdrop);
+  });
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(names.size(), 20u);
+  EXPECT_EQ(names[0], game::menu::texts::kBoardsOffline);
+  for (std::size_t i = 1; i < names.size(); ++i) EXPECT_EQ(names[i], "") << i;
+  ASSERT_TRUE(backdrop);
+  EXPECT_LE(backdrop->xMin(), -480);
+  EXPECT_GE(backdrop->xMax(), 480);
+  EXPECT_LE(backdrop->yMin(), -320);
+  EXPECT_GE(backdrop->yMax(), 320);
 }
 
 }  // namespace
