@@ -264,8 +264,11 @@ std::shared_ptr<BoardsPanel> loadMenuBoards(Environment& env, const MenuBoardsDe
   const auto& L = def.layer;
   p->root = menu::group(env);
   p->root->decorateAsUIObject();
-  // An opaque backdrop under the rows: nothing of the screen behind shows between them.
-  p->backdrop = menu::picture(env, L, "boards", SD_BOARD_LEADERBOARDS_BACKDROP, 0, 0, 80, p->root);
+  // An opaque backdrop under the rows, so nothing of the screen behind shows between them: the
+  // title's sky, darkened to night behind the cream rows, and big enough for any screen's shape.
+  p->backdrop = menu::picture(env, L, "menuMain", SD_MENU_MAIN_BACKGROUND, 0, 0, 80, p->root);
+  p->backdrop->setScl(1.5, 1.5);
+  p->backdrop->setColor(0.14f, 0.22f, 0.34f, 1);
   p->background = menu::picture(env, L, "boards", SD_BOARD_LEADERBOARDS_BG, 0, 0, 100, p->root);
   p->boardsTab = menu::picture(env, L, "boards", SD_BOARD_LEADERBOARDS_TAB_ACTIVE, 40, 280, 100, p->root);
   p->achievementsTab = menu::picture(env, L, "boards", SD_BOARD_ACHIEVEMENTS_TAB_INACTIVE, 310, 280, 100, p->root);

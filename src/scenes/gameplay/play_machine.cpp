@@ -238,6 +238,7 @@ bool inCannonFrame(const WeakScene& ws) {
     const auto w = pointOn(s.worldLayer, touch->position());
     const auto hud = pointOn(s.hudLayer, touch->position());
     if (cannon && cannon->insidePull(w.x, w.y)) {
+      cannon->grabAt(w.x, w.y);
       c.m->go(Play::Aim);
       return false;
     }
