@@ -212,9 +212,12 @@ struct Demo {
     }
     for (const auto& g : solution) {
       if (g.tap()) continue;
-      int onCard = 0;
+      // Ready once the view has come to the cannon and the queue's pulse is over, for a while (the
+      // pulse begins only after the view has settled).
+      int onCard = 0, steady = 0;
       bool ready = false;
-      for (int i = 0; i < 2400 && !(ready = aimable()); ++i) {
+      for (int i = 0; i < 2400 && !(ready = steady >= 45); ++i) {
+        steady = aimable() ? steady + 1 : 0;
         onCard = state() == Play::Tutorial ? onCard + 1 : 0;
         if (onCard == 60) {
           co_await tapWindow(cardTap);
@@ -226,26 +229,36 @@ struct Demo {
         failure = "never saw the cannon ready to shoot";
         co_return false;
       }
-      co_await frames(20);
-      co_await play(aimed(*level, g));
+      const auto shot = aimed(*level, g);
+      co_await play(shot);
     }
-    // The success popup, once its breakdown has counted up: NEXT goes back to the map.
+    // The success popup, once its breakdown has counted up: NO to its nickname prompt, then NEXT
+    // goes back to the map.
     std::shared_ptr<game::SuccessPopup> popup;
     if (!co_await until(
             [&] {
               popup = game::successPopupOf(level->successPopup);
-              return popup && popup->next && popup->next->isVisible().value_or(false);
+              return popup && popup->window && popup->window->isVisible().value_or(false);
             },
             "the success popup", 2400))
       co_return false;
-    co_await frames(240);
-    {
-      const auto n = popup->next->getWorldLoc();
-      if (auto layer = popup->next->getLayer()) co_await tapWindow(layer->worldToWnd(n.x, n.y));
+    auto tapOn = [&](const std::shared_ptr<game::Sprite>& b) -> eng::Task<> {
+      const auto n = b->getWorldLoc();
+      if (auto layer = b->getLayer()) co_await tapWindow(layer->worldToWnd(n.x, n.y));
+    };
+    auto shown = [](const std::shared_ptr<game::Sprite>& b) { return b && b->isVisible().value_or(false); };
+    bool back = false;
+    for (int i = 0; i < 40 && !(back = map() != nullptr); ++i) {
+      co_await frames(90);
+      if (map()) continue;
+      if (shown(popup->promptNo))
+        co_await tapOn(popup->promptNo);
+      else if (shown(popup->next))
+        co_await tapOn(popup->next);
     }
     level.reset();
     popup.reset();
-    if (!co_await until([&] { return map() != nullptr; }, "the map after the level", 2400)) co_return false;
+    if (!back && !co_await until([&] { return map() != nullptr; }, "the map after the level", 600)) co_return false;
     co_await frames(120);
     co_return true;
   }
