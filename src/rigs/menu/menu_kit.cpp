@@ -137,8 +137,9 @@ struct Hold {
   std::uint64_t id;
 };
 std::vector<Hold>& holds() {
-  static std::vector<Hold> all;
-  return all;
+  // Never destroyed: a hold dropped at exit still finds it.
+  static auto* all = new std::vector<Hold>;
+  return *all;
 }
 // The owner of the hold in force on the scene; nullptr when none.
 const void* holder(const std::shared_ptr<Scene>& scene) {

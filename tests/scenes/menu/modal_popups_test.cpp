@@ -347,4 +347,65 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
   for (const auto& f : faults) ADD_FAILURE() << f;
 }
 
+// The shops' popups: the purchase question (a popup box inside the wear shop) and the
+// not-enough-coins popup pushed over it.
+TEST_F(ModalPopups, NothingBehindAShopPopupTakesATap) {
+  ASSERT_TRUE(start());
+  std::vector<std::string> faults, tried;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    auto check = [&](const Popup& p) -> eng::Task<> {
+      tried.push_back(p.name);
+      const auto found = co_await tapAround(p);
+      for (const auto& f : found) faults.push_back(f);
+    };
+    for (double coins : {100000.0, 0.0}) {
+      game->store().gamestate->coins = coins;
+      game::Args args{0, 0};
+      auto shop = std::dynamic_pointer_cast<game::ListShopScene>(nav().loadScene("scene-menu-store-hats", args));
+      nav().pushScene(shop);
+      co_await frames(10);
+      // The second row: a costume on sale.
+      const auto at = shop->rows.at(1).icon->getWorldLoc();
+      co_await tap(at.x, at.y);
+      co_await frames(20);
+      if (coins > 0) {
+        // The question's box and buttons: the pictures of the box's group.
+        std::shared_ptr<eng::Transform> box;
+        std::vector<std::shared_ptr<eng::Prop>> own;
+        for (auto& e : shop->elements())
+          if (auto sp = std::dynamic_pointer_cast<game::Sprite>(e); sp && sp->priority() == 990 && shown(*sp))
+            box = sp->getParent();
+        for (auto& e : shop->elements())
+          if (auto sp = std::dynamic_pointer_cast<game::Sprite>(e); sp && box && sp->getParent() == box && sp->button)
+            own.push_back(sp);
+        {
+          const auto pp = popup("purchase question", nullptr, rootList(box), own, [box, this] {
+            auto g = std::dynamic_pointer_cast<game::Group>(box);
+            return g && shown(*g);
+          });
+          co_await check(pp);
+        }
+        co_await tap(100, -39);  // No
+      } else {
+        auto poor = current();
+        std::vector<std::shared_ptr<eng::Prop>> own;
+        for (auto& e : poor->elements())
+          if (auto sp = std::dynamic_pointer_cast<game::Sprite>(e); sp && sp->priority() >= 1000) own.push_back(sp);
+        {
+          const auto pp = popup("not-enough-coins over the wear shop", poor, rootList(), own,
+                                [this, poor] { return current() == poor; });
+          co_await check(pp);
+        }
+        co_await pop();
+      }
+      co_await frames(10);
+      nav().popScene();
+      co_await frames(10);
+    }
+  });
+  EXPECT_EQ(tried, (std::vector<std::string>{"purchase question", "not-enough-coins over the wear shop"}));
+  for (const auto& f : faults) ADD_FAILURE() << f;
+}
+
 }  // namespace
