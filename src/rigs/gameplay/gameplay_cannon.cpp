@@ -143,13 +143,15 @@ eng::Task<> GameplayCannon::waitForAim() {
 }
 
 bool GameplayCannon::insidePull(double x, double y) const {
-  return pullField->inside(x, y) || (barrel->visible() && barrel->inside(x, y));
+  return onPlunger(x, y) || (barrel->visible() && barrel->inside(x, y));
 }
+
+bool GameplayCannon::onPlunger(double x, double y) const { return pullField->inside(x, y); }
 
 void GameplayCannon::grabAt(double x, double y) {
   // In the pull field the finger is the plunger, as it always was (the committed solutions press
   // there); elsewhere on the barrel it stands for the plunger from where it took hold.
-  if (pullField->inside(x, y)) {
+  if (onPlunger(x, y)) {
     grab_ = {0, 0};
     return;
   }

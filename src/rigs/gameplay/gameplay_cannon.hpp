@@ -91,6 +91,8 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   // Whether the point lies on what the player pulls: the pull field around the plunger or the
   // barrel's picture.
   bool insidePull(double x, double y) const;
+  // Whether the point lies in the pull field around the plunger itself.
+  bool onPlunger(double x, double y) const;
   // Where the finger took hold (a point insidePull accepted): held on the barrel away from the
   // plunger, the aim follows the finger's moves from there, as if it had taken the plunger.
   void grabAt(double x, double y);
