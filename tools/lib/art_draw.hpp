@@ -1695,18 +1695,28 @@ inline void drawLidPicture(Pic& pic) {
   cairo_restore(cr);
 }
 
+// The cannon's power meter: ten cells in a metal case, lit from the left up to v (0 to 1), each
+// lit cell in its own colour from green through yellow to red.
 inline void drawMeterPicture(Pic& pic) {
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
   const double w = pic.w;
   const double h = pic.h;
-  double v = p.num("v", 0);
-  roundRect(cr, 2, 2, w - 4, h - 4, h / 2);
-  fillStroke(cr, Rgba{0.2, 0.2, 0.22}, pal::ink, 2);
-  if (v > 0) {
-    roundRect(cr, 5, 5, (w - 10) * v, h - 10, (h - 10) / 2);
-    src(cr, Rgba{1 - v * 0.3, 0.3 + 0.6 * (1 - v), 0.15});
+  const int lit = static_cast<int>(std::lround(p.num("v", 0) * 10));
+  roundRect(cr, 1.5, 1.5, w - 3, h - 3, h * 0.3);
+  fillStroke(cr, Rgba{0.24, 0.25, 0.28}, pal::ink, 2);
+  const double pad = 4, gap = 2, cw = (w - 2 * pad - 9 * gap) / 10, ch = h - 2 * pad;
+  for (int i = 0; i < 10; ++i) {
+    double t = i / 9.0;
+    Rgba on = t < 0.5 ? Rgba{0.25 + 1.4 * t, 0.85, 0.2} : Rgba{0.95, 0.85 - 1.3 * (t - 0.5), 0.15};
+    roundRect(cr, pad + i * (cw + gap), pad, cw, ch, 2);
+    src(cr, i < lit ? on : Rgba{0.12, 0.12, 0.14});
     cairo_fill(cr);
+    if (i < lit) {  // a shine on the upper half of a lit cell
+      roundRect(cr, pad + i * (cw + gap) + 1, pad + 1, cw - 2, ch * 0.35, 1.5);
+      src(cr, Rgba{1, 1, 1, 0.45});
+      cairo_fill(cr);
+    }
   }
 }
 
