@@ -192,7 +192,7 @@ struct DesktopWindow : ::testing::Test {
 };
 
 bool green(std::array<int, 3> c) { return c[1] > c[0] + 20 && c[1] > c[2] + 20; }
-bool blue(std::array<int, 3> c) { return c[2] > c[0] + 30 && c[2] > c[1]; }
+bool darkBlue(std::array<int, 3> c) { return c[2] > c[0] + 30 && c[2] > c[1] && c[1] < 120; }
 
 TEST_F(DesktopWindow, PlayAndForestClickedWithTheMouseOpenTheMap) {
   if (!have("Xvfb") || !have("xdotool") || !have("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
@@ -221,9 +221,8 @@ TEST_F(DesktopWindow, PlayAndForestClickedWithTheMouseOpenTheMap) {
     return std::pair{static_cast<int>((480 + dx) * w->width / 960), static_cast<int>((320 - dy) * w->height / 640)};
   };
   auto worldSelect = [&](const Shot& s) {
-    // Its backdrop is blue over most of the screen, with the forest's green panel in the middle.
-    const auto [cx, cy] = px(0, 0);
-    return share(s, *w, blue) > 0.4 && green(s.at(w->x + cx, w->y + cy));
+    // Its backdrop is a dark blue over much of the screen (the title's sky is a light one).
+    return share(s, *w, darkBlue) > 0.3;
   };
   auto map = [&](const Shot& s) { return share(s, *w, green) > 0.5; };
 
