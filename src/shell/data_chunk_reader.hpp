@@ -8,7 +8,8 @@
 // SETTABLE, SETLIST, RETURN), simulates that code over a register file with every register and
 // constant index checked, and gives the value of the first RETURN, which must be a table.
 // The result is a tree: a table is stored into at most one other table and never into itself or
-// anything inside it.
+// anything inside it. A table nested deeper than maxDepth is dropped from its parent (with all it
+// holds) and the rest is kept.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,8 +32,15 @@ struct DataChunkLimits {
   static constexpr std::size_t kEntryBytes = 64;  // what one entry costs against maxBytes
 };
 
-// The returned table, or nullopt with the reason in *error.
+// The returned table, or nullopt with the reason in *error. *droppedTooDeep counts the tables cut
+// off below maxDepth.
 std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* error = nullptr,
-                                        const DataChunkLimits& limits = {});
+                                        const DataChunkLimits& limits = {}, std::size_t* droppedTooDeep = nullptr);
+
+// The same reader for a file of settings: besides `return { ... }`, plain assignments of constant
+// values to names (`name = "text"`, SETGLOBAL), whose names then form the table. Nothing is run
+// and no global is read.
+std::optional<lua::Value> readAssignmentsChunk(std::string_view bytes, std::string* error = nullptr,
+                                               const DataChunkLimits& limits = {});
 
 }  // namespace game

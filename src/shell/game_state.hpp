@@ -73,6 +73,9 @@ class CreditedGifts {
   std::map<std::string, double> times_;
 };
 
+// The longest pause of the resume video offer, in frames (resumesTilNextAd counts it down to 0).
+inline constexpr double kResumeAdPauseFrames = 18000;
+
 struct GameState {
   std::optional<double> version;
   std::optional<bool> SOUND_MUTED;
@@ -125,7 +128,9 @@ struct GameState {
 
 // The state as a tree of plain values (a table).
 lua::Value toTree(const GameState& s);
-// The state a tree describes; fields it lacks keep their defaults (version stays absent).
+// The state a tree describes; fields it lacks keep their defaults (version stays absent). Every
+// number of the state, its unknown fields included, is finite; a number outside its field's
+// range is held to it.
 GameState fromTree(const lua::Value& tree);
 
 }  // namespace game

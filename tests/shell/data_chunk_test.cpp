@@ -8,6 +8,7 @@
 
 #include "shell/data_chunk_reader.hpp"
 #include "shell/data_chunk_writer.hpp"
+#include "shell/save_file.hpp"
 #include "shell_test_support.hpp"
 
 namespace {
@@ -203,8 +204,12 @@ TEST(DataChunk, RefusesMalformedAndHostileBytes) {
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 511, 511), iABC(RETURN, 0, 2, 0)}, {}, 250)});
   cases.push_back({"SETLIST to the top",
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 0, 1), iABC(RETURN, 0, 2, 0)})});
-  cases.push_back({"SETLIST with an extra word",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0), 1, iABC(RETURN, 0, 2, 0)})});
+  cases.push_back({"SETLIST without its block number",
+                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0)})});
+  cases.push_back({"SETLIST with block number 0",
+                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0), 0, iABC(RETURN, 0, 2, 0)})});
+  cases.push_back({"SETGLOBAL in a save",
+                   table({iABC(NEWTABLE, 0, 0, 0), iABx(SETGLOBAL, 0, 0), iABC(RETURN, 0, 2, 0)}, {kstr("x")})});
   cases.push_back({"conditional LOADBOOL",
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(LOADBOOL, 1, 1, 1), iABC(RETURN, 0, 2, 0)})});
   cases.push_back({"store into a non-table",
@@ -244,6 +249,77 @@ TEST(DataChunk, RefusesMalformedAndHostileBytes) {
     EXPECT_FALSE(game::readDataChunk(c.bytes, &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+// Whatever the writer writes, the reader reads: the largest tables the read budget admits go
+// through the whole save file and come back the same, lists past 511 SETLIST blocks included;
+// a tree past the budget is refused by the writer, not by the next start.
+TEST(DataChunk, LargestTablesTheBudgetAdmitsRoundTripThroughTheSaveFile) {
+  struct Case {
+    const char* name;
+    Value tree;
+  };
+  std::vector<Case> cases;
+  {
+    auto list = Table::make();
+    for (int i = 1; i <= 250'000; ++i) list->array.push_back(Value(i * 3.5));
+    auto root = Table::make();
+    root->set(Table::Key("list"), Value(list));
+    cases.push_back({"a list of 250,000 numbers", Value(root)});
+  }
+  {
+    auto map = Table::make();
+    for (int i = 1; i <= 150'000; ++i) map->set(Table::Key("k" + std::to_string(i)), Value(i % 2 == 0));
+    cases.push_back({"150,000 named entries", Value(map)});
+  }
+  {
+    auto list = Table::make();
+    for (int i = 1; i <= 60'000; ++i) {
+      auto row = Table::make();
+      row->array.push_back(Value("row " + std::to_string(i)));
+      list->array.push_back(Value(row));
+    }
+    cases.push_back({"60,000 small tables in a list", Value(list)});
+  }
+  for (const auto& c : cases) {
+    std::string error;
+    auto bytes = game::encodeSaveFile(c.tree, &error);
+    ASSERT_TRUE(bytes) << c.name << ": " << error;
+    auto back = game::decodeSaveFile(*bytes, &error);
+    ASSERT_TRUE(back) << c.name << ": " << error;
+    expectSame(c.tree, *back, c.name);
+  }
+
+  auto over = Table::make();
+  for (int i = 1; i <= 300'000; ++i) over->array.push_back(Value(true));
+  std::string error;
+  EXPECT_FALSE(game::encodeSaveFile(Value(over), &error));
+  EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
+}
+
+TEST(DataChunk, TablesNestedTooDeeplyAreCutOffAndTheRestKept) {
+  std::string deep = "1";
+  for (int i = 0; i < 40; ++i) deep = "{d = " + deep + "}";
+  std::string list = "{";
+  for (int i = 0; i < 3; ++i) list += deep + ", ";
+  list += "'after'}";
+  std::size_t dropped = 0;
+  std::string error;
+  auto v = game::readDataChunk(compiled("return {keep = 7, deep = " + deep + ", list = " + list + "}"), &error, {},
+                               &dropped);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(dropped, 4u);
+  EXPECT_EQ(v->field("keep").asNumber(), 7);
+  // 32 levels are kept, the root's included.
+  const Value* t = &v->field("deep");
+  int depth = 1;
+  while (t->isTable()) {
+    ++depth;
+    t = &t->field("d");
+  }
+  EXPECT_EQ(depth, 32);
+  EXPECT_EQ(v->field("list").at(4).asString(), "after");
+  EXPECT_TRUE(game::dataChunkSource(*v));
 }
 
 TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
