@@ -141,7 +141,7 @@ print(t.currentPlayerName == want, t.coins == 123456, math.floor(t.coins) == t.c
 
 TEST_F(SaveGameTest, HostileSavesRunNothingAndStartANewState) {
   const std::string marker = dir.file("ran");
-  auto compiled = [](const std::string& src) { return *compileChunk(src); };
+  auto compiled = [](const std::string& src) { return *lua::compileChunk(src); };
   auto wrap = [](const std::string& chunk) { return eng::deflateBytes(eng::base64Encode(chunk), 9); };
   const std::string good = wrap(compiled("return {coins = 5}"));
   struct Case {

@@ -10,7 +10,7 @@
 #include "engine/io/base64.hpp"
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_writer.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/save_file.hpp"
 #include "shell/state_texts.hpp"
@@ -45,7 +45,7 @@ void setPath(Value& root, const std::vector<Table::Key>& path, Value v) {
 // A save file of the tree, with every kMarker constant of the compiled chunk replaced by x: the
 // writer refuses NaN, so a save holding one is made the way a damaged or edited file would be.
 std::string saveWith(const Value& tree, double x) {
-  auto chunk = compileChunk(*dataChunkSource(tree));
+  auto chunk = lua::compileChunk(*lua::dataChunkSource(tree));
   EXPECT_TRUE(chunk);
   char marker[8], patch[8];
   std::memcpy(marker, &kMarker, 8);
@@ -220,14 +220,14 @@ TEST_F(SaveRepairTest, AnUnknownFieldNestedTooDeeplyIsDroppedAndTheSaveKept) {
     for (int i = 0; i < levels; ++i) t = "{d = " + t + "}";
     return t;
   };
-  std::string text = *dataChunkSource(tree);
+  std::string text = *lua::dataChunkSource(tree);
   for (auto [from, to] : {std::pair{std::string("futureDeep=4242"), "futureDeep=" + nested(40)},
                           std::pair{std::string("futureNodeDeep=4243"), "futureNodeDeep=" + nested(34)}}) {
     const auto at = text.find(from);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, from.size(), to);
   }
-  auto chunk = compileChunk(text);
+  auto chunk = lua::compileChunk(text);
   ASSERT_TRUE(chunk);
   ASSERT_TRUE(eng::writeFileAtomic(savePath(), eng::deflateBytes(eng::base64Encode(*chunk), 9)));
 

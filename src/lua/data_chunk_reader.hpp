@@ -17,7 +17,7 @@
 
 #include "lua/value.hpp"
 
-namespace game {
+namespace lua {
 
 // One budget for the whole chunk. Every string copied into a register, a key or a value counts
 // its bytes (the same constant used as a key in many tables counts once per table), every table
@@ -43,4 +43,4 @@ std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* err
 std::optional<lua::Value> readAssignmentsChunk(std::string_view bytes, std::string* error = nullptr,
                                                const DataChunkLimits& limits = {});
 
-}  // namespace game
+}  // namespace lua

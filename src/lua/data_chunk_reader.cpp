@@ -1,4 +1,4 @@
-#include "shell/data_chunk_reader.hpp"
+#include "lua/data_chunk_reader.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_writer.hpp"
 
-namespace game {
+namespace lua {
 namespace {
 
 struct Reject {
@@ -361,4 +361,4 @@ std::optional<lua::Value> readAssignmentsChunk(std::string_view bytes, std::stri
   return read(bytes, error, limits, true, nullptr);
 }
 
-}  // namespace game
+}  // namespace lua
