@@ -273,12 +273,12 @@ WorldProgress readWorld(const Value& v, const std::string& where) {
 
 }  // namespace
 
-void CreditedGifts::add(const std::string& id, double now) {
+void CreditedGifts::add(const GiftId& id, double now) {
   times_[id] = now;
   if (times_.size() <= kKeepAtLeast) return;
   // Oldest first; an id goes only while more than kKeepAtLeast are left and it is older than the
   // kept span.
-  std::vector<std::pair<double, std::string>> byAge;
+  std::vector<std::pair<double, GiftId>> byAge;
   byAge.reserve(times_.size());
   for (const auto& [gift, when] : times_) byAge.emplace_back(when, gift);
   std::sort(byAge.begin(), byAge.end());
@@ -322,7 +322,12 @@ lua::Value toTree(const GameState& s) {
   put(r, "apsalarFlags", stringSet(s.apsalarFlags));
   if (!s.creditedGifts.empty()) {
     auto gifts = Table::make();
-    for (const auto& [id, when] : s.creditedGifts.times()) put(*gifts, id, Value(when));
+    for (const auto& [id, when] : s.creditedGifts.times()) {
+      if (id.kind == GiftId::Kind::Text)
+        put(*gifts, id.text, Value(when));
+      else
+        gifts->set(Table::Key(std::stod(id.text)), Value(when));
+    }
     put(r, "creditedGifts", Value(gifts));
   }
   put(r, "remindedThisSession", Value(s.remindedThisSession));
@@ -396,11 +401,18 @@ GameState fromTree(const lua::Value& saved) {
   s.neverReview = f.boolean("neverReview").value_or(false);
   if (auto v = f.table("apsalarFlags")) s.apsalarFlags = readStringSet(*v);
   if (auto v = f.table("creditedGifts")) {
-    // id = time credited; older saves wrote id = true (no time: the oldest).
+    // id = time credited; older saves wrote id = true (no time: the oldest). A number key is a
+    // number id.
     eachEntry(v->asTable(), [&](const Table::Key& k, const Value& e) {
-      const auto* id = std::get_if<std::string>(&k);
+      std::optional<GiftId> id;
+      if (const auto* text = std::get_if<std::string>(&k)) {
+        id = GiftId::ofText(*text);
+      } else {
+        const double n = std::get<double>(k);
+        if (n == std::floor(n) && std::fabs(n) <= kLargestExactGiftNumber) id = GiftId::ofNumber(static_cast<long long>(n));
+      }
       if (!id) return;
-      if (e.isNumber() && std::isfinite(e.asNumber()))
+      if (e.isNumber())
         s.creditedGifts.set(*id, e.asNumber());
       else if (e.truthy())
         s.creditedGifts.set(*id, 0);

@@ -241,12 +241,12 @@ void gotoWorld(GameState& state, const std::string& world) {
 
 void setSystemMute(GameStateStore& store, bool muted) { applyMute(store, muted); }
 
-void saveGame(GameStateStore& store) {
-  if (!store.gamestate) return;
+bool saveGame(GameStateStore& store) {
+  if (!store.gamestate) return false;
   const auto path = store.savePath();
   if (!path) {
     eng::logLine(state::texts::kCannotSave);
-    return;
+    return false;
   }
   eng::logLine(state::texts::kSaving);
   GameState& s = *store.gamestate;
@@ -260,7 +260,11 @@ void saveGame(GameStateStore& store) {
   }
   std::string why;
   auto bytes = encodeSaveFile(toTree(s), &why);
-  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) eng::logLine(state::texts::saveFailed(why));
+  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) {
+    eng::logLine(state::texts::saveFailed(why));
+    return false;
+  }
+  return true;
 }
 
 namespace {
