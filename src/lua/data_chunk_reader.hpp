@@ -5,8 +5,9 @@
 // environment it is given. The save file is therefore never run: this reader checks the header
 // against what this machine's Lua writes, accepts a main function without upvalues or nested
 // functions whose code uses only what compiled table constructors use (LOADK, LOADBOOL, NEWTABLE,
-// SETTABLE, SETLIST, RETURN), simulates that code over a register file with every register and
-// constant index checked, and gives the value of the first RETURN, which must be a table.
+// SETTABLE, SETLIST with its extended block number, RETURN; SETGLOBAL only in a settings file),
+// simulates that code over a register file with every register and constant index checked, and
+// gives the value of the first RETURN, which must be a table.
 // The result is a tree: a table is stored into at most one other table and never into itself or
 // anything inside it. A table nested deeper than maxDepth is dropped from its parent (with all it
 // holds) and the rest is kept.
