@@ -1,7 +1,8 @@
 #pragma once
-// Which parts of the window later draws paint opaquely, in blocks of 8 by 8 pixels: the renderer
-// fills it from the last draw of a frame backwards, so a tile that lies wholly in covered blocks
-// cannot show and is not drawn. Coordinates are GL window pixels (rows from the bottom).
+// Which pixels of the window later draws paint opaquely, one bit a pixel: the renderer fills it
+// from the last draw of a frame backwards, so a tile whose pixels are all covered cannot show and
+// is not drawn. Coordinates are GL window pixels (rows from the bottom); pixel (x, y) has its
+// centre at (x + 0.5, y + 0.5), and a quad paints the pixels whose centres it holds.
 #include <cstdint>
 #include <vector>
 
@@ -14,21 +15,19 @@ struct PixelRect {
 
 class CoverMask {
  public:
-  static constexpr int kBlock = 8;
-
   void reset(int widthPx, int heightPx);
   bool empty() const { return count_ == 0; }
-  int count() const { return count_; }
   // Every pixel of the window covered.
-  bool full() const { return count_ == blocksX_ * blocksY_ && count_ > 0; }
-  // Whether every block that the rectangle touches is covered (a rectangle wholly off the window
-  // touches none).
+  bool full() const { return count_ > 0 && count_ == static_cast<std::int64_t>(width_) * height_; }
+  // Whether every pixel whose centre lies in the rectangle (edges included) is covered; a
+  // rectangle that holds no pixel centre of the window is covered.
   bool covers(const PixelRect& r) const;
-  // Marks the blocks that lie wholly inside the rectangle.
+  // Marks the pixels whose centres lie strictly inside the rectangle.
   void add(const PixelRect& r);
 
  private:
-  int blocksX_ = 0, blocksY_ = 0, words_ = 0, count_ = 0;
+  int width_ = 0, height_ = 0, words_ = 0;
+  std::int64_t count_ = 0;
   std::vector<std::uint64_t> bits_;
 };
 

@@ -84,9 +84,11 @@ void Grid::addCover(const DrawContext& dc, const Deck& deck, const DeckRemapper*
       if (tile == 0 || !deck.opaqueCell(tile)) continue;
       PixelRect p;
       if (!dc.pixelBox({(c - 1) * cellW_, (r - 1) * cellH_, c * cellW_, r * cellH_}, p)) return;
-      // A pixel counts only well inside the cell, and only inside the viewport it is drawn in.
-      mask.add({std::max(p.x0 + 1, dc.viewport.x0), std::max(p.y0 + 1, dc.viewport.y0),
-                std::min(p.x1 - 1, dc.viewport.x1), std::min(p.y1 - 1, dc.viewport.y1)});
+      // A pixel counts only a little inside the cell (rounding on the way to the rasteriser), and
+      // only inside the viewport it is drawn in. Neighbour cells share their edges exactly.
+      constexpr double kSlack = 1.0 / 64;
+      mask.add({std::max(p.x0 + kSlack, dc.viewport.x0), std::max(p.y0 + kSlack, dc.viewport.y0),
+                std::min(p.x1 - kSlack, dc.viewport.x1), std::min(p.y1 - kSlack, dc.viewport.y1)});
     }
 }
 
@@ -112,7 +114,7 @@ bool hiddenCell(const DrawContext& dc, const Deck& deck, unsigned tile, const Re
   PixelRect p;
   if (!dc.pixelBox(sub, p)) return false;
   return dc.hidden->covers({std::max(p.x0 - 1, dc.viewport.x0), std::max(p.y0 - 1, dc.viewport.y0),
-                            std::min(p.x1 + 1, dc.viewport.x1 - 0.5), std::min(p.y1 + 1, dc.viewport.y1 - 0.5)});
+                            std::min(p.x1 + 1, dc.viewport.x1), std::min(p.y1 + 1, dc.viewport.y1)});
 }
 
 }  // namespace
