@@ -1,6 +1,8 @@
 #pragma once
 // What a prop and its deck draw with: the batch (none when drawing is off and only the scene graph
 // is walked), the model-to-clip matrix of the prop being drawn, and its colour, blend and shader.
+#include <optional>
+
 #include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/rect.hpp"
@@ -20,6 +22,7 @@ struct DrawContext {
   Shader* shader = nullptr;  // the current prop's shader
   Shader* layerShader = nullptr;
   Shader* defaultShader = nullptr;
+  std::optional<Rect> clip;  // in clip space: the current prop's clip box, when it has one
   int propsVisited = 0;
 
   // The part of the model plane that can show (the clip square seen through toClip), as a box;
@@ -30,5 +33,8 @@ struct DrawContext {
   void quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4]) { quad(texture, pos, uv, color); }
   void quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4], const Color& c);
 };
+
+// Cuts a quad in clip space to the box: false when nothing of it is left to draw.
+bool clipQuad(Vertex v[4], const Rect& box);
 
 }  // namespace eng
