@@ -66,17 +66,13 @@ const PairRow kOpenFaults[] = {
     {"world-city", "contrast", "1000", "", "the price on the padlock"},
     {"world-unlock-question", "contrast", "Unlock for", "", "white text on the cream box"},
     {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"},
-    {"shop-wear", "off screen", "*", "", "the 4th row below the list and the screen"},
     {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"},
     {"shop-items", "contrast", "*", "", "row names, lines and prices on the light rows; the title"},
-    {"shop-items", "off screen", "*", "", "the 4th row below the list and the screen"},
     {"shop-items", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"},
     {"shop-items", "overlap", "Wheel Spin", "0 spins", "a row's name over its second line"},
     {"purchase-question", "contrast", "*", "", "white question on the cream box; the rows as in the shop"},
-    {"purchase-question", "off screen", "*", "", "the 4th row below the list and the screen"},
     {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"},
     {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"},
-    {"shop-coins", "leaves its panel", "Coins", "itemStore#2", "the title stands out of its sign"},
     {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"},
 };
 

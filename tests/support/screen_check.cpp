@@ -84,7 +84,7 @@ Screen readScreen(const std::string& name, const std::vector<std::shared_ptr<eng
     if (!layer) continue;
     for (const auto& prop : layer->props()) {
       ++order;
-      if (!prop->visible() || prop->drawColor().a < 0.05f) continue;
+      if (!prop->drawn() || prop->drawColor().a < 0.05f) continue;
       ScreenItem item;
       item.prop = prop.get();
       item.ofScreen = std::find(own.begin(), own.end(), layer.get()) != own.end();
@@ -121,6 +121,18 @@ Screen readScreen(const std::string& name, const std::vector<std::shared_ptr<eng
                                                                                               : ItemKind::Picture;
         const auto it = decks.find(prop->deck().get());
         item.label = (it != decks.end() ? it->second : std::string("deck")) + "#" + std::to_string(prop->index());
+      }
+      // A prop cut to a clip box (a list in its panel) shows only inside it.
+      if (const auto& clip = prop->clipRect()) {
+        const auto a = layer->worldToWnd(clip->x0, clip->y0), b = layer->worldToWnd(clip->x1, clip->y1);
+        const auto window = eng::Rect::spanning(a.x, a.y, b.x, b.y);
+        auto cut = [&](eng::Rect& r) {
+          r = {std::max(r.xMin(), window.xMin()), std::max(r.yMin(), window.yMin()), std::min(r.xMax(), window.xMax()),
+               std::min(r.yMax(), window.yMax())};
+          return r.x1 > r.x0 && r.y1 > r.y0;
+        };
+        if (!cut(item.box)) continue;
+        std::erase_if(item.runs, [&](TextRun& run) { return !cut(run.box); });
       }
       if (area(item.box) < 1) continue;
       s.items.push_back(std::move(item));

@@ -1,6 +1,7 @@
 #include "engine/gfx/draw_context.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace eng {
@@ -46,8 +47,47 @@ void DrawContext::quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4], co
     outside &= (v[i].x < -1 ? 1u : 0u) | (v[i].x > 1 ? 2u : 0u) | (v[i].y < -1 ? 4u : 0u) | (v[i].y > 1 ? 8u : 0u);
   }
   if (outside) return;
+  if (clip && !clipQuad(v, *clip)) return;
   if (!batch->setState(texture, shader, blend, opaqueQuad)) return;
   batch->pushQuad(v);
+}
+
+bool clipQuad(Vertex v[4], const Rect& box) {
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+    y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+  }
+  const float bx0 = static_cast<float>(box.xMin()), bx1 = static_cast<float>(box.xMax());
+  const float by0 = static_cast<float>(box.yMin()), by1 = static_cast<float>(box.yMax());
+  if (x1 <= bx0 || x0 >= bx1 || y1 <= by0 || y0 >= by1) return false;
+  if (x0 >= bx0 && x1 <= bx1 && y0 >= by0 && y1 <= by1) return true;
+  // Only a quad square to the screen is cut: each corner on one of the box's two x and two y.
+  const float w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return true;
+  const float eps = 1e-5f * std::max(w, h);
+  const Vertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  for (int i = 0; i < 4; ++i) {
+    const bool right = std::abs(v[i].x - x1) <= eps, top = std::abs(v[i].y - y1) <= eps;
+    if (!right && std::abs(v[i].x - x0) > eps) return true;
+    if (!top && std::abs(v[i].y - y0) > eps) return true;
+    corner[right][top] = &v[i];
+  }
+  for (auto& col : corner)
+    for (auto* c : col)
+      if (!c) return true;
+  // The texture follows the corners bilinearly, which on a rectangle is what its two triangles
+  // draw; a cut corner takes the texture coordinate of its new place.
+  auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+  const Vertex c00 = *corner[0][0], c10 = *corner[1][0], c01 = *corner[0][1], c11 = *corner[1][1];
+  for (int i = 0; i < 4; ++i) {
+    const float nx = std::clamp(v[i].x, bx0, bx1), ny = std::clamp(v[i].y, by0, by1);
+    const float s = (nx - x0) / w, t = (ny - y0) / h;
+    v[i].x = nx, v[i].y = ny;
+    v[i].u = lerp(lerp(c00.u, c10.u, s), lerp(c01.u, c11.u, s), t);
+    v[i].v = lerp(lerp(c00.v, c10.v, s), lerp(c01.v, c11.v, s), t);
+  }
+  return true;
 }
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
 // What a prop and its deck draw with: the batch (none when drawing is off and only the scene graph
 // is walked), the model-to-clip matrix of the prop being drawn, and its colour, blend and shader.
+#include <optional>
+
 #include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/cover_mask.hpp"
@@ -21,6 +23,7 @@ struct DrawContext {
   Shader* shader = nullptr;  // the current prop's shader
   Shader* layerShader = nullptr;
   Shader* defaultShader = nullptr;
+  std::optional<Rect> clip;  // in clip space: the current prop's clip box, when it has one
   int propsVisited = 0;
   PixelRect viewport;               // the current viewport in window pixels
   const CoverMask* hidden = nullptr;  // what draws after the current prop paint opaquely
@@ -42,5 +45,8 @@ struct DrawContext {
   void quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4]) { quad(texture, pos, uv, color); }
   void quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4], const Color& c);
 };
+
+// Cuts a quad in clip space to the box: false when nothing of it is left to draw.
+bool clipQuad(Vertex v[4], const Rect& box);
 
 }  // namespace eng

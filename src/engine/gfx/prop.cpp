@@ -33,8 +33,15 @@ bool Prop::inside(double worldX, double worldY, double pad) const {
 
 bool Prop::beginDraw(DrawContext& dc) const {
   dc.propsVisited++;
-  if (!visible_) return false;
+  if (!drawn()) return false;
   dc.toClip = dc.layerToClip * worldMatrix();
+  dc.clip.reset();
+  if (clip_) {
+    double x0 = clip_->x0, y0 = clip_->y0, x1 = clip_->x1, y1 = clip_->y1;
+    dc.layerToClip.apply(x0, y0);
+    dc.layerToClip.apply(x1, y1);
+    dc.clip = Rect::spanning(x0, y0, x1, y1);
+  }
   dc.color = drawColor();
   dc.blend = blend_;
   dc.shader = shader_ ? shader_.get() : dc.layerShader ? dc.layerShader : dc.defaultShader;

@@ -5,6 +5,7 @@
 // source's value, so many props can follow one colour node.
 //
 // Attributes: those of Transform, plus Red, Green, Blue, Alpha and Index.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,17 @@ class Prop : public Transform {
   void setShader(std::shared_ptr<Shader> s) { shader_ = std::move(s); }
   const std::shared_ptr<Shader>& shader() const { return shader_; }
 
+  // A box of the layer's world (before its camera) outside which the prop draws nothing, such as
+  // the panel a scrolling list lies in. Quads square to the screen are cut at its edges; others
+  // are dropped when they lie wholly outside it.
+  void setClipRect(std::optional<Rect> r) { clip_ = r; }
+  const std::optional<Rect>& clipRect() const { return clip_; }
+  // Draws nothing while `covered` answers true: a control that a panel shown at the same place
+  // would collide with steps aside while the panel is up.
+  void hideWhile(std::function<bool()> covered) { covered_ = std::move(covered); }
+  // Whether the prop draws: visible, and not stepped aside.
+  bool drawn() const { return visible_ && !(covered_ && covered_()); }
+
   // An explicit frame for hit tests and bounds, in model space (props with no deck use it).
   void setFrame(const Rect& r) { frame_ = r; }
   void clearFrame() { frame_.reset(); }
@@ -87,6 +99,8 @@ class Prop : public Transform {
   bool visible_ = true;
   std::shared_ptr<Shader> shader_;
   std::optional<Rect> frame_;
+  std::optional<Rect> clip_;
+  std::function<bool()> covered_;
 };
 
 }  // namespace eng

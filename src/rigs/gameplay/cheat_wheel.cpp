@@ -373,7 +373,10 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
   }
   w->balloon = inMain(SD_CHEAT_TEXTBALLOON, 280, 140, 11);
   w->balloonText = menu::text(env, layer, menu::textSpec("happyday16", 350, 200, 300, 220, 12, eng::HAlign::Center, {0, 0, 0, 1}));
-  w->balloonText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+  // From the top of the balloon down, a little under the font's own size: four lines stay clear
+  // of YES and NO at the balloon's foot.
+  w->balloonText->setAlignment(eng::HAlign::Center, eng::VAlign::Top);
+  w->balloonText->setTextSize(w->balloonText->textSize() * 0.72);
   w->insertChild(w->balloonText);
   w->coinIcon = inMain(SD_CHEAT_COINS, -40, 270, 105);
   w->coinText = menu::text(env, layer, menu::textSpec("screebie22", 200, 120, -10, 256, 106, eng::HAlign::Center, {0, 0, 0, 1}));

@@ -81,7 +81,8 @@ std::shared_ptr<ShopFrame> loadShopFrame(Environment& env, const ShopFrameDef& d
   patternSprite(env, f->pattern, L, 1);
 
   if (def.list) {
-    menu::picture(env, L, "itemStore", 3, 0, 0, 2)->decorateAsUIObject();
+    f->listPanel = menu::picture(env, L, "itemStore", 3, 0, 0, 2);
+    f->listPanel->decorateAsUIObject();
     menu::picture(env, L, "itemStore", 54, 0, 0, 4)->decorateAsUIObject();
     const double bw = kBandWidth * logical.uiScaleX, bh = kBandHeight * logical.uiScaleY;
     const double by = kBandCentreY * logical.uiScaleY;

@@ -37,6 +37,7 @@ struct ShopFrameDef {
 class ShopFrame {
  public:
   std::shared_ptr<Sprite> background, panel, close;  // close: none on Android
+  std::shared_ptr<Sprite> listPanel;                 // only with a list: the panel its rows scroll in
   std::shared_ptr<Textbox> title, balance, balanceShadow;
   std::shared_ptr<Sprite> coinIcon;
   std::shared_ptr<GfxQuad> pattern, band;  // band: only with a list

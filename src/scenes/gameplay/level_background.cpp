@@ -9,6 +9,7 @@
 #include "code/kinds/tiled_map.hpp"
 #include "code/res/resource_registry.hpp"
 #include "engine/gfx/color.hpp"
+#include "engine/gfx/grid.hpp"
 #include "engine/gfx/shader.hpp"
 #include "engine/io/files.hpp"
 #include "lua/function_ref.hpp"
@@ -35,6 +36,44 @@ std::vector<std::shared_ptr<Sprite>> spriteList(const lua::Value& v) {
     if (auto s = e.asHandle().as<Sprite>(content::kSprite)) out.push_back(s);
   }
   return out;
+}
+
+// How far below its map a ground layer goes on, in rows: the play camera pulls back and pans well
+// past the map's lower edge, and under the ground nothing but ground may show.
+constexpr int kGroundRowsBelow = 64;
+
+// A layer whose lowest drawn row is full across the map is ground: that row goes on downwards,
+// over the empty rows under it and kGroundRowsBelow rows beyond the map's edge. Layers that end
+// in anything else (hills, sky, props) are left as they are.
+void continueGroundDown(Sprite& prop) {
+  const auto& grid = prop.grid();
+  if (!grid || grid->repeatsY() || grid->width() == 0) return;
+  const int w = grid->width(), h = grid->height();
+  int lowest = 0;
+  for (int r = 1; r <= h && lowest == 0; ++r)
+    for (int c = 1; c <= w; ++c)
+      if (eng::Grid::tileOf(grid->cell(c, r)) != 0) {
+        lowest = r;
+        break;
+      }
+  if (lowest == 0) return;
+  std::vector<std::uint32_t> ground(static_cast<std::size_t>(w));
+  for (int c = 1; c <= w; ++c) {
+    ground[static_cast<std::size_t>(c - 1)] = grid->cell(c, lowest);
+    if (eng::Grid::tileOf(ground[static_cast<std::size_t>(c - 1)]) == 0) return;
+  }
+  auto grown = std::make_shared<eng::Grid>();
+  grown->setSize(w, h + kGroundRowsBelow, grid->cellWidth(), grid->cellHeight());
+  grown->setRepeat(grid->repeatsX(), false);
+  for (int r = 1; r < kGroundRowsBelow + lowest; ++r) grown->setRow(r, ground);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+  for (int r = lowest; r <= h; ++r) {
+    for (int c = 1; c <= w; ++c) row[static_cast<std::size_t>(c - 1)] = grid->cell(c, r);
+    grown->setRow(r + kGroundRowsBelow, row);
+  }
+  prop.setGrid(grown);
+  const auto at = prop.getLoc();
+  prop.setLoc(at.x, at.y - kGroundRowsBelow * grid->cellHeight() * prop.getScl().y);
 }
 
 }  // namespace
@@ -81,6 +120,7 @@ LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundD
             ") has no drawn layer of the map " + levels::texts::quoted(mapFile) + " to show");
     auto prop = bg.props[next++];
     prop->setRepeat(entry.xRepeat, entry.yRepeat);
+    continueGroundDown(*prop);
     prop->setLayer(layer);
     prop->setRemapper(bg.remapper);
     switch (entry.shade) {

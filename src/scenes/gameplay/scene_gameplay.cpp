@@ -29,6 +29,7 @@
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/cheat_wheel.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/shop/menu_store_oval.hpp"
@@ -96,6 +97,31 @@ eng::Json levelBeginData(const GameplayScene& s) {
 GameState* runningState() {
   auto* shell = ShellContext::current();
   return shell && shell->state && shell->state->gamestate ? &*shell->state->gamestate : nullptr;
+}
+
+// Two panels come up where HUD controls stand: the coin balance that the pause menu shows over
+// the pause and cheat buttons, and the cheat wheel, whose coin stack sits on the score, whose
+// balloon covers the two buttons and whose signs cover the cannons' shot counts. While one is up,
+// what it would collide with steps aside; neither takes a touch then.
+void stepAsideUnderPanels(GameplayScene& s) {
+  std::weak_ptr<GameplayScene> weak = std::static_pointer_cast<GameplayScene>(s.selfScene());
+  auto wheelUp = [weak] {
+    auto sc = weak.lock();
+    return sc && sc->cheatWheel && sc->cheatWheel->backdrop && sc->cheatWheel->backdrop->isVisible().value_or(false);
+  };
+  auto panelUp = [weak, wheelUp] {
+    auto sc = weak.lock();
+    auto c = sc ? coinCounterOf(sc->coinCounter) : nullptr;
+    return (c && c->text->isVisible().value_or(false)) || wheelUp();
+  };
+  for (const auto& b : {s.pauseButton, s.cheatButton})
+    if (b) b->hideWhile(panelUp);
+  if (auto score = scoreCounterOf(s.scoreCounter))
+    for (const auto& t : {score->text, score->shadow}) t->hideWhile(wheelUp);
+  for (const auto& c : s.cannons)
+    if (auto* cannon = dynamic_cast<GameplayCannon*>(c->asCannon()))
+      for (const auto& p : {cannon->digit, cannon->arrow})
+        if (p) p->hideWhile(wheelUp);
 }
 
 }  // namespace
@@ -417,6 +443,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 31. On Android and Kindle the back button pauses, from the preview on.
   if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)) s.installPausingBackHandler();
+
+  stepAsideUnderPanels(s);
 
   // 32. Loaded: the shots of the level, and the current cannon occupied.
   s.navEvent(GameplayScene::EVENT_LOADED);

@@ -87,6 +87,17 @@ shop::ShopRow& addRow(ListShopScene& scene, unsigned picture, const std::string&
   d.plain = plain;
   scene.rows.push_back(shop::makeShopRow(scene.env(), d));
   ++scene.list->n;
+  // The rows show only inside the list's panel: one scrolled below it is cut at its bottom edge.
+  if (scene.frame && scene.frame->listPanel)
+    if (auto b = scene.frame->listPanel->getBounds()) {
+      const auto lo = scene.frame->listPanel->modelToWorld(b->xMin(), b->yMin());
+      const auto hi = scene.frame->listPanel->modelToWorld(b->xMax(), b->yMax());
+      const auto clip = eng::Rect::spanning(lo.x, lo.y, hi.x, hi.y);
+      auto& r = scene.rows.back();
+      for (eng::Prop* p : std::initializer_list<eng::Prop*>{r.icon.get(), r.statusIconOne.get(), r.statusIconTwo.get(),
+                                                           r.textbox.get(), r.statusText.get(), r.subText.get()})
+        if (p) p->setClipRect(clip);
+    }
   return scene.rows.back();
 }
 

@@ -3,7 +3,10 @@
 // window-to-world conversion.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/gfx/deck_remapper.hpp"
+#include "engine/gfx/draw_context.hpp"
 #include "engine/gfx/grid.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"
@@ -228,6 +231,36 @@ TEST(GfxProp, ColourSourceMultipliesTheDrawnColour) {
   const eng::Color c = clear->value();
   EXPECT_FLOAT_EQ(c.r, 0.4f * 0.5f + 0.1f);
   EXPECT_FLOAT_EQ(c.g, 0.4f * 0.5f);
+}
+
+// A quad cut to a clip box: inside it stays, outside it goes, a square quad across an edge is cut
+// with its texture coordinates following; a turned quad across an edge is drawn whole.
+TEST(GfxClip, QuadsAreCutToTheBoxWithTheirTextureFollowing) {
+  auto quad = [](float x0, float y0, float x1, float y1) {
+    std::array<eng::Vertex, 4> v{{{x0, y0, 0, 0, 1, 1, 1, 1}, {x1, y0, 1, 0, 1, 1, 1, 1}, {x1, y1, 1, 1, 1, 1, 1, 1},
+                                  {x0, y1, 0, 1, 1, 1, 1, 1}}};
+    return v;
+  };
+  const eng::Rect box{-0.5, -0.5, 0.5, 0.5};
+  auto inside = quad(-0.25f, -0.25f, 0.25f, 0.25f);
+  EXPECT_TRUE(eng::clipQuad(inside.data(), box));
+  EXPECT_FLOAT_EQ(inside[2].x, 0.25f);
+  EXPECT_FLOAT_EQ(inside[2].u, 1);
+  auto outside = quad(0.6f, -0.25f, 0.9f, 0.25f);
+  EXPECT_FALSE(eng::clipQuad(outside.data(), box));
+  // The lower half of a quad from y -1.5 to 0.5 lies below the box: it keeps its upper half, and
+  // its texture from v 0.5 to 1.
+  auto across = quad(-0.25f, -1.5f, 0.25f, 0.5f);
+  EXPECT_TRUE(eng::clipQuad(across.data(), box));
+  EXPECT_FLOAT_EQ(across[0].y, -0.5f);
+  EXPECT_FLOAT_EQ(across[0].v, 0.5f);
+  EXPECT_FLOAT_EQ(across[3].y, 0.5f);
+  EXPECT_FLOAT_EQ(across[3].v, 1);
+  EXPECT_FLOAT_EQ(across[1].u, 1);
+  std::array<eng::Vertex, 4> turned{{{0, -1, 0, 0, 1, 1, 1, 1}, {0.3f, -0.7f, 1, 0, 1, 1, 1, 1}, {0, -0.4f, 1, 1, 1, 1, 1, 1},
+                                     {-0.3f, -0.7f, 0, 1, 1, 1, 1, 1}}};
+  EXPECT_TRUE(eng::clipQuad(turned.data(), box));
+  EXPECT_FLOAT_EQ(turned[0].y, -1);
 }
 
 TEST(GfxLayer, DrawOrderIsPriorityThenInsertion) {

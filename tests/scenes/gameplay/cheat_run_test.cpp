@@ -29,6 +29,7 @@
 #include "rigs/gameplay/cheat_wheel.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/cheat_effects.hpp"
 #include "scenes/gameplay/cheat_states.hpp"
@@ -41,6 +42,7 @@
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 #include "support/play_level.hpp"
+#include "support/screen_boxes.hpp"
 #include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
 
@@ -180,6 +182,48 @@ TEST_F(CheatScene, LightningClearsAThreePigLevelAndItIsWon) {
   frames(2);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_WIN);
   EXPECT_EQ(s->score, 3 * game::PIG_SCORE_VALUE);
+}
+
+// The offer and the re-spin question: the balloon's lines stand clear of YES and NO; while the
+// wheel is up the score under its coin stack and the buttons under its balloon step aside, and
+// the score comes back when it is cleared.
+TEST_F(CheatScene, TheWheelsLinesClearItsButtonsAndWhatItCoversStepsAside) {
+  using testsupport::drawnBox, testsupport::overlaps;
+  load();
+  auto score = game::scoreCounterOf(s->scoreCounter);
+  const std::vector<eng::Prop*> covered{score->text.get(), s->pauseButton.get(), s->cheatButton.get()};
+  auto coveredDrawn = [&](std::size_t upTo) {
+    std::string drawn;
+    for (std::size_t i = 0; i < upTo; ++i)
+      if (covered[i]->drawn()) drawn += std::to_string(i) + " ";
+    return drawn;
+  };
+  openMenu();
+  auto& w = *s->cheatWheel;
+  auto linesClear = [&] {
+    const auto text = *drawnBox(*w.balloonText, *s->hudLayer);
+    return !overlaps(text, *drawnBox(*w.yes, *s->hudLayer)) && !overlaps(text, *drawnBox(*w.no, *s->hudLayer)) &&
+           text.yMax() <= 320 && text.xMax() <= 480;
+  };
+  EXPECT_TRUE(linesClear()) << w.text();
+  EXPECT_EQ(coveredDrawn(covered.size()), "");
+  picture("wheel-offer");
+  tap(210, 130);  // YES
+  ASSERT_TRUE(until([&] { return w.isReady(); }, 180));
+  tap(0, 0);
+  ASSERT_TRUE(until([&] { return w.getCheat().has_value() && !w.isSpinning(); }, 900));
+  tap(-40, 130);  // AGAIN: the longest question, over YES and NO
+  EXPECT_EQ(w.text(), game::cheat::texts::spinAgainFor(200));
+  EXPECT_TRUE(linesClear()) << w.text();
+  EXPECT_EQ(coveredDrawn(covered.size()), "");
+  picture("wheel-respin");
+  tap(385, 140);  // NO
+  tap(-10, -20);  // EXECUTE
+  ASSERT_TRUE(untilState(Play::CheatRun, 10));
+  frames(2);
+  // The score comes back with the wheel gone; the buttons are the cheat's to show again.
+  EXPECT_FALSE(w.backdrop->isVisible().value_or(false));
+  EXPECT_TRUE(score->text->drawn());
 }
 
 TEST_F(CheatScene, TooFewCoinsNeverRunTheCheatAndTheOfferStaysOpen) {

@@ -45,7 +45,7 @@ TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
   testsupport::registerLevelStandIns();  // the rigs still to come
   playOnly("game-levels/new-forest-new-tutorial.lua");
   ASSERT_TRUE(start());
-  bool sawCard = false, sawMenu = false;
+  bool sawCard = false, sawMenu = false, asideWhilePaused = false, backAfterResume = false;
   run([&]() -> eng::Task<> {
     auto inState = [this](Play p) { return [this, p] { auto s = level(); return s && s->playMachine && s->playMachine->state() == p; }; };
     if (!co_await until(inState(Play::Tutorial), 2400)) co_return;
@@ -71,11 +71,18 @@ TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
     co_await frames(20);
     auto menu = game::pauseMenuOf(level()->pauseMenu);
     sawMenu = menu && menu->isActive();
+    // The coin balance stands where the pause and cheat buttons do: they step aside meanwhile.
+    asideWhilePaused = !level()->pauseButton->drawn() && !level()->cheatButton->drawn();
     capture("level-pause-menu");
     co_await frames(1);
+    co_await tap(0, 224);  // resume
+    co_await frames(20);
+    backAfterResume = level()->pauseButton->drawn() && level()->cheatButton->drawn();
   });
   EXPECT_TRUE(sawCard);
   EXPECT_TRUE(sawMenu);
+  EXPECT_TRUE(asideWhilePaused);
+  EXPECT_TRUE(backAfterResume);
 }
 
 // The level's own reports in the whole game on a phone host, its services at a loopback server:

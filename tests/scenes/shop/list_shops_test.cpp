@@ -4,6 +4,8 @@
 // scroll limits; and what each row shows.
 #include <gtest/gtest.h>
 
+#include "engine/gfx/image.hpp"
+
 #include <filesystem>
 
 #include "code/elements/navigator.hpp"
@@ -298,6 +300,20 @@ TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought)
 
 namespace {
 
+// White pixels of a captured shop between its list panel's lower edge (220 units below the
+// centre) and the screen's, where only the background may show.
+int whitePixelsBelowTheListPanel(const std::filesystem::path& png) {
+  const auto im = eng::loadImage(png.string());
+  if (!im) return -1;
+  int white = 0;
+  for (int y = 320 + 220 + 6; y < im->height; ++y)
+    for (int x = 0; x < im->width; ++x) {
+      const auto* p = im->at(x, y);
+      white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+    }
+  return white;
+}
+
 struct ListShopRun : testsupport::GameRun {
   // Pushes the shop as a screen from a thread of its own (as an opener does) and returns it once
   // it is on top.
@@ -321,6 +337,7 @@ struct ListShopRun : testsupport::GameRun {
 TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   ASSERT_TRUE(start());
   std::vector<std::string> opened;
+  std::vector<int> whiteBelowPanel;
   bool backAtHub = false;
   run([&]() -> eng::Task<> {
     if (!co_await titleReady()) co_return;
@@ -335,6 +352,8 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
       if (!shop) co_return;
       opened.push_back(shop->frame->title->text());
       capture(x == 0 ? "shop-wear" : "shop-items");
+      co_await frames(1);
+      whiteBelowPanel.push_back(whitePixelsBelowTheListPanel(source / "out" / (x == 0 ? "shop-wear.png" : "shop-items.png")));
       if (x != 0) {
         co_await tap(-300, game::shop::rowY(1));  // a spin row: the question
         co_await frames(20);
@@ -349,6 +368,9 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   });
   EXPECT_EQ(opened, (std::vector<std::string>{"Wear", "Items"}));
   EXPECT_TRUE(backAtHub);
+  // The rows' white names and prices show inside the list's panel only: the fourth row, below it,
+  // is cut at its edge.
+  EXPECT_EQ(whiteBelowPanel, (std::vector<int>{0, 0}));
 }
 
 }  // namespace
