@@ -1182,6 +1182,7 @@ struct Tier {
   std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
   std::string pig;    // the pig that the plan shelters
   double pit = 0;     // extra room between a bunker's guard and its barrel, so more lobs find it
+  bool lowWell = false;  // the well's walls half as tall: shots clear it to the house behind
   bool armoured() const { return pig == "pig-armor"; }
 };
 
@@ -1199,6 +1200,9 @@ double pit(int level, int d) {
   if (d == 2 && level == 14) return 16;
   return 0;
 }
+
+// Levels where the well before the shelf left its wall to one exact aim: a low well on easy.
+bool lowWell(int level, int d) { return level == 9 && d == 0; }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
@@ -1222,7 +1226,8 @@ House bunker(const Tier& t) {
 House well(const Tier& t) {
   House h;
   h.width = 384;
-  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
+  const char* side = t.lowWell ? kGirderShort : kGirderTall;
+  h.pieces = {{side, 0, 0}, {side, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
   if (t.armoured()) h.pieces.push_back({kBarrel, 272, 64});
   return h;
 }
@@ -1326,6 +1331,7 @@ tmxw::Map cityMap(const SmallSpec& s) {
   const city::LevelPlan& plan = city::kPlans[n];
   city::Tier t = city::tier(n, d);
   t.pit = city::pit(n, d);
+  t.lowWell = city::lowWell(n, d);
   Materials m = materials("city", d, n);
   if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
