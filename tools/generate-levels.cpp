@@ -1183,6 +1183,7 @@ struct Tier {
   std::string pig;    // the pig that the plan shelters
   double pit = 0;     // extra room between a bunker's guard and its barrel, so more lobs find it
   bool lowWell = false;  // the well's walls half as tall: shots clear it to the house behind
+  double shelfPig = 96;  // where the pig inside a shelf stands, from its wall
   bool armoured() const { return pig == "pig-armor"; }
 };
 
@@ -1203,6 +1204,10 @@ double pit(int level, int d) {
 
 // Levels where the well before the shelf left its wall to one exact aim: a low well on easy.
 bool lowWell(int level, int d) { return level == 9 && d == 0; }
+
+// Levels whose pig inside the shelf fell only to one exact aim: it stands against the wall, so a
+// shot that drives the wall in reaches it.
+double shelfPig(int level, int d) { return level == 11 && d == 2 ? 64 : 96; }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
@@ -1239,7 +1244,7 @@ House shelf(const Tier& t, int level) {
   House h;
   h.width = 384;
   h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
-              {"pig", 96, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
+              {"pig", t.shelfPig, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
   if (level >= 11) h.pieces.push_back({kBeamShort, 96, 288});
   return h;
 }
@@ -1332,6 +1337,7 @@ tmxw::Map cityMap(const SmallSpec& s) {
   city::Tier t = city::tier(n, d);
   t.pit = city::pit(n, d);
   t.lowWell = city::lowWell(n, d);
+  t.shelfPig = city::shelfPig(n, d);
   Materials m = materials("city", d, n);
   if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;
