@@ -1256,8 +1256,9 @@ House stilts(const Tier& t, int level) {
   h.width = 192;
   h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
               {t.wall, 128, 416}};
-  // Medium 14 keeps its stilts open: capped behind bricks, no shot was found that wins it.
-  const bool capped = level >= 11 && !(level == 14 && t.wall == "brick");
+  // Level 14 keeps its stilts open but on hard: capped behind bricks no shot was found that wins
+  // medium, and behind crates on easy only one exact aim reached the pig.
+  const bool capped = level >= 11 && !(level == 14 && t.wall != "crate-grate");
   if (capped) h.pieces.push_back({kBeamShort, 0, 480});
   return h;
 }
