@@ -1319,7 +1319,12 @@ House build(Plan p, const Tier& t, const Materials& m, int level) {
   switch (p) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
-    case Fort: return fort(m, 1);
+    case Fort: {
+      // On easy 7 the fort behind the chain took few aims in brick: crates there.
+      Materials f = m;
+      if (level == 7 && t.wall == "crate-small") f.block = "crate-small";
+      return fort(f, 1);
+    }
     case Bunker: return bunker(t);
     case Well: return well(t);
     case Shelf: return shelf(t, level);
