@@ -1205,9 +1205,9 @@ double pit(int level, int d) {
 // Levels where the well before the shelf left its wall to one exact aim: a low well on easy.
 bool lowWell(int level, int d) { return level == 9 && d == 0; }
 
-// Levels whose pig inside the shelf fell only to a few exact aims: it stands against the wall, so a
-// shot that drives the wall in reaches it.
-double shelfPig(int level, int) { return level == 11 ? 64 : 96; }
+// Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15): it stands
+// against the wall, so a shot that drives the wall in reaches it.
+double shelfPig(int level, int d) { return level == 11 || (level == 15 && d == 0) ? 64 : 96; }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
