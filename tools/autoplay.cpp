@@ -1,6 +1,7 @@
 // Plays a level headless and searches cannon shots until it is won:
 //   autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N] [--budget N]
 //            [--power-budget N] [--no-powers]
+//   autoplay game-levels/NAME.lua --measure SOLUTION [--seed N] [--workers N]
 // Plain shots first (at most --budget shots, 1500 by default); when they find no win and the
 // level's queue holds power-ups, shots with powers too (at most --power-budget, 3000 by default;
 // --budget sets both, --no-powers none). Prints "won in K shots" and exits 0, writing the winning
@@ -12,11 +13,15 @@
 // into a new cannon; going on at all), 1: a shot one cell of the grid finds; and its room at every
 // shot, "smallest room: K of 24 at shot J (P %)": from the exact state before shot J, K of the 24
 // aims around it (elevation within 1 degree, pull within 0.05) moved the level on as it did.
+// With --measure, the shots of a committed solution are played instead of searched and only their
+// room and the grid of first shots are measured ("won in K shots" when the line still wins).
 // Run from the repository root.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "lib/autoplay_search.hpp"
 
@@ -24,7 +29,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N] [--budget N]\n"
-               "                [--power-budget N] [--no-powers]\n");
+               "                [--power-budget N] [--no-powers]\n"
+               "       autoplay game-levels/NAME.lua --measure SOLUTION [--seed N] [--workers N]\n");
   return 2;
 }
 }  // namespace
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
   o.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   bool noPowers = false;
   int powerBudget = -1;
+  std::string measure;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--out" && i + 1 < argc) {
@@ -46,6 +53,8 @@ int main(int argc, char** argv) {
       o.shotBudget = o.powerBudget = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--power-budget" && i + 1 < argc) {
       powerBudget = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--measure" && i + 1 < argc) {
+      measure = argv[++i];
     } else if (a == "--no-powers") {
       noPowers = true;
     } else if (!a.empty() && a[0] != '-' && o.level.empty()) {
@@ -54,10 +63,13 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (o.level.empty() || o.out.empty()) return usage();
+  if (o.level.empty() || (o.out.empty() == measure.empty())) return usage();
   if (powerBudget >= 0) o.powerBudget = powerBudget;
   if (noPowers) o.powerBudget = 0;
-  const auto r = autoplay::search(o);
+  // A measure writes no solution; the game's log goes beside a scratch file.
+  if (!measure.empty()) o.out = std::filesystem::temp_directory_path() / ("autoplay-measure-" + std::to_string(::getpid()));
+  const auto r = measure.empty() ? autoplay::search(o) : autoplay::measureSolution(o, measure);
+  if (!measure.empty()) std::filesystem::remove(o.out.string() + ".log");
   if (!r.error.empty()) {
     std::fprintf(stderr, "autoplay: %s: %s\n", o.level.c_str(), r.error.c_str());
     std::printf("no win found\n");
@@ -73,7 +85,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("won in %d shots\n", r.shots);
-  std::fprintf(stderr, "narrowest shot: %d of %d at shot %d\n", r.narrowest, r.narrowestOf, r.narrowestShot);
+  if (r.narrowest >= 0)
+    std::fprintf(stderr, "narrowest shot: %d of %d at shot %d\n", r.narrowest, r.narrowestOf, r.narrowestShot);
   std::string rooms;
   for (int h : r.roomByShot) rooms += " " + std::to_string(h);
   std::fprintf(stderr, "room by shot (of %d):%s\n", r.roomAims, rooms.c_str());

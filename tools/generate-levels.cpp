@@ -1182,6 +1182,8 @@ struct Tier {
   std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
   std::string pig;    // the pig that the plan shelters
   double pit = 0;     // extra room between a bunker's guard and its barrel, so more lobs find it
+  bool lowWell = false;  // the well's walls half as tall: shots clear it to the house behind
+  double shelfPig = 96;  // where the pig inside a shelf stands, from its wall
   bool armoured() const { return pig == "pig-armor"; }
 };
 
@@ -1199,6 +1201,13 @@ double pit(int level, int d) {
   if (d == 2 && level == 14) return 16;
   return 0;
 }
+
+// Levels where the well before the shelf left its wall to one exact aim: a low well on easy.
+bool lowWell(int level, int d) { return level == 9 && d == 0; }
+
+// Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15): it stands
+// against the wall, so a shot that drives the wall in reaches it.
+double shelfPig(int level, int d) { return level == 11 || (level == 15 && d == 0) ? 64 : 96; }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
@@ -1222,7 +1231,8 @@ House bunker(const Tier& t) {
 House well(const Tier& t) {
   House h;
   h.width = 384;
-  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
+  const char* side = t.lowWell ? kGirderShort : kGirderTall;
+  h.pieces = {{side, 0, 0}, {side, 352, 0}, {t.wall, 32, 0}, {t.wall, 32, 64}, {t.pig, 160, 0}, {kBarrel, 272, 0}};
   if (t.armoured()) h.pieces.push_back({kBarrel, 272, 64});
   return h;
 }
@@ -1234,7 +1244,7 @@ House shelf(const Tier& t, int level) {
   House h;
   h.width = 384;
   h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
-              {"pig", 96, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
+              {"pig", t.shelfPig, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
   if (level >= 11) h.pieces.push_back({kBeamShort, 96, 288});
   return h;
 }
@@ -1246,8 +1256,9 @@ House stilts(const Tier& t, int level) {
   h.width = 192;
   h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
               {t.wall, 128, 416}};
-  // Medium 14 keeps its stilts open: capped behind bricks, no shot was found that wins it.
-  const bool capped = level >= 11 && !(level == 14 && t.wall == "brick");
+  // Level 14 keeps its stilts open but on hard: capped behind bricks no shot was found that wins
+  // medium, and behind crates on easy only one exact aim reached the pig.
+  const bool capped = level >= 11 && !(level == 14 && t.wall != "crate-grate");
   if (capped) h.pieces.push_back({kBeamShort, 0, 480});
   return h;
 }
@@ -1308,7 +1319,12 @@ House build(Plan p, const Tier& t, const Materials& m, int level) {
   switch (p) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
-    case Fort: return fort(m, 1);
+    case Fort: {
+      // On easy 7 the fort behind the chain took few aims in brick: crates there.
+      Materials f = m;
+      if (level == 7 && t.wall == "crate-small") f.block = "crate-small";
+      return fort(f, 1);
+    }
     case Bunker: return bunker(t);
     case Well: return well(t);
     case Shelf: return shelf(t, level);
@@ -1326,6 +1342,8 @@ tmxw::Map cityMap(const SmallSpec& s) {
   const city::LevelPlan& plan = city::kPlans[n];
   city::Tier t = city::tier(n, d);
   t.pit = city::pit(n, d);
+  t.lowWell = city::lowWell(n, d);
+  t.shelfPig = city::shelfPig(n, d);
   Materials m = materials("city", d, n);
   if (d == 2 && n >= 5) m.pig = "pig-armor";  // on hard the plain houses hold armoured pigs too
   std::vector<House> houses;

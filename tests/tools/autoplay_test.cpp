@@ -209,6 +209,18 @@ TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {
   for (int h : r.roomByShot) EXPECT_TRUE(h >= 0 && h <= r.roomAims) << h;
   EXPECT_EQ(r.roomHits, *std::min_element(r.roomByShot.begin(), r.roomByShot.end()));
   EXPECT_EQ(r.roomByShot[static_cast<std::size_t>(r.roomShot - 1)], r.roomHits);
+  // The committed line measured again without a search: the same rooms and the same grid.
+  autoplay::Options m = o;
+  m.out = out.fsPath() / "measure.txt";
+  const auto again = autoplay::measureSolution(m, o.out);
+  ASSERT_TRUE(again.error.empty()) << again.error;
+  EXPECT_TRUE(again.won);
+  EXPECT_EQ(again.shots, r.shots);
+  EXPECT_EQ(again.roomByShot, r.roomByShot);
+  EXPECT_EQ(again.roomHits, r.roomHits);
+  EXPECT_EQ(again.gridKills, r.gridKills);
+  EXPECT_EQ(again.gridWins, r.gridWins);
+  EXPECT_FALSE(fs::exists(m.out));  // a measure writes no solution
 }
 
 }  // namespace
@@ -292,6 +304,16 @@ TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
   const std::string solution = read(o.out);
   EXPECT_NE(solution.find("# shot 1: teleport loaded"), std::string::npos) << solution;
   EXPECT_NE(solution.find("# shot 2: teleport loaded"), std::string::npos) << solution;
+  // Measured again from its "# shot" lines (power, aim, the touch in flight): the same line, the
+  // same rooms.
+  {
+    autoplay::Options m = o;
+    m.out = out.fsPath() / "measure.txt";
+    const auto again = autoplay::measureSolution(m, o.out);
+    ASSERT_TRUE(again.error.empty()) << again.error;
+    EXPECT_TRUE(again.won);
+    EXPECT_EQ(again.roomByShot, r.roomByShot);
+  }
 
   // Frames to look at: the first teleport's tap (the first touch down after the shot's drag) and
   // the wolf among the pigs a few frames later.

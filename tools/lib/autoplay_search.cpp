@@ -293,6 +293,7 @@ struct Searcher {
   Move probeMove;
   Watch watch;
   std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
+  std::optional<std::vector<Move>> measured;      // measureSolution: these moves, their room measured
   std::vector<int> visited;                       // cannons the wolf has waited in on this branch
 
   std::shared_ptr<game::GameplayScene> scene() const {
@@ -805,6 +806,118 @@ eng::Task<> playProbe(Searcher& S, int livingBefore) {
   S.leaveProbe(r, killed);
 }
 
+// The grid's first shots into the result: their count, those that kill and those that win.
+void noteGrid(Searcher& S, const game::GameplayScene& s, const std::vector<Candidate>& cands, int livingBefore) {
+  S.result.enemies = livingBefore;
+  S.result.gridSize = static_cast<int>(cands.size());
+  for (const auto& c : cands) {
+    if (won(c) || (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
+      ++S.result.gridKills;
+    if (won(c)) ++S.result.gridWins;
+  }
+  recordFirstShots(S.result, s, cands);
+}
+
+// Plays a solution's moves one at a time, and before each, from that exact state, the move itself
+// and the aims around it, each in a child of its own: the room of every shot of the line. The
+// grid's first shots are played too, for their counts.
+eng::Task<> measure(Searcher& S) {
+  const auto moves = *S.measured;
+  for (std::size_t k = 0; k < moves.size(); ++k) {
+    auto s = S.scene();
+    if (!s) break;
+    const int livingBefore = s->livingEnemies;
+    bool isProbe = false;
+    if (k == 0) {
+      const auto grid = probe(S, plainMoves(), isProbe, false);
+      if (isProbe) {
+        s.reset();
+        co_await playProbe(S, livingBefore);
+      }
+      noteGrid(S, *s, grid, livingBefore);
+    }
+    if (std::find(S.visited.begin(), S.visited.end(), cannonIndex(*s)) == S.visited.end())
+      S.visited.push_back(cannonIndex(*s));
+    std::vector<Move> batch = {moves[k]};
+    const auto around = roomMoves(moves[k]);
+    batch.insert(batch.end(), around.begin(), around.end());
+    auto cands = probe(S, batch, isProbe, false);
+    if (isProbe) {
+      s.reset();
+      co_await playProbe(S, livingBefore);
+    }
+    s.reset();
+    const Candidate taken = cands.front();
+    cands.erase(cands.begin());
+    S.result.roomByShot.push_back(roomOf(cands, taken, S.visited, livingBefore));
+    S.result.roomAims = static_cast<int>(cands.size());
+    const Stop st = co_await playMove(S, moves[k]);
+    ++S.shots;
+    if (st != Stop::Ready) {
+      S.result.won = st == Stop::Won;
+      break;
+    }
+  }
+  S.result.shots = S.shots;
+  if (S.result.won)
+    for (std::size_t k = 0; k < S.result.roomByShot.size(); ++k)
+      if (S.result.roomHits < 0 || S.result.roomByShot[k] < S.result.roomHits) {
+        S.result.roomHits = S.result.roomByShot[k];
+        S.result.roomShot = static_cast<int>(k) + 1;
+      }
+  S.host->quit(S.result.won ? 0 : 1);
+}
+
+// A move as describe() wrote it in a solution's "# shot N: " line.
+std::optional<Move> parseMove(const std::string& d) {
+  Move m;
+  std::string rest = d;
+  const std::string loaded = " loaded, ";
+  if (const auto at = rest.find(loaded); at != std::string::npos && rest.rfind("elevation", 0) != 0) {
+    m.power = rest.substr(0, at);
+    rest = rest.substr(at + loaded.size());
+    if (!findPlan(m.power)) return std::nullopt;
+  }
+  int used = 0;
+  if (std::sscanf(rest.c_str(), "elevation %lf, pull %lf%n", &m.shot.elevation, &m.shot.power, &used) != 2)
+    return std::nullopt;
+  rest = rest.substr(static_cast<std::size_t>(used));
+  if (m.power.empty()) return rest.empty() ? std::optional<Move>(m) : std::nullopt;
+  m.trigger.hold = 1;
+  m.at = 1;
+  const auto take = [&](const std::string& head) {
+    if (rest.rfind(head, 0) != 0) return false;
+    rest = rest.substr(head.size());
+    return true;
+  };
+  const auto number = [&](int& v) {
+    int n = 0;
+    if (std::sscanf(rest.c_str(), "%d%n", &v, &n) != 1) return false;
+    rest = rest.substr(static_cast<std::size_t>(n));
+    return true;
+  };
+  if (take(", touched above an enemy"))
+    m.trigger.aim = Aim::OverEnemy;
+  else if (take(", touched with an enemy ahead and below"))
+    m.trigger.aim = Aim::Volley;
+  else if (take(", touched at an enemy at flight frame ")) {
+    m.trigger.aim = Aim::Enemy;
+    if (!number(m.at)) return std::nullopt;
+  } else if (take(", touched at flight frame ")) {
+    m.trigger.aim = Aim::Wolf;
+    if (!number(m.at)) return std::nullopt;
+  } else {
+    m.trigger = {};
+    m.at = 0;
+  }
+  if (take(", held to the first contact"))
+    m.trigger.hold = kUntilContact;
+  else if (take(", held ")) {
+    if (!number(m.trigger.hold) || !take(" frames")) return std::nullopt;
+  }
+  return rest.empty() ? std::optional<Move>(m) : std::nullopt;
+}
+
 eng::Task<> drive(Searcher& S) {
   // The level-list test loads the level and makes it current.
   for (int i = 0; i < kLoadFrames && !S.scene() && loadFailure.empty(); ++i) co_await eng::nextFrame();
@@ -814,6 +927,10 @@ eng::Task<> drive(Searcher& S) {
     S.result.error = stop == Stop::Won ? "the level is won before any shot" : "the level never reached its first shot";
     if (!loadFailure.empty()) S.result.error = loadFailure;
     S.host->quit(1);
+    co_return;
+  }
+  if (S.measured) {
+    co_await measure(S);
     co_return;
   }
   if (S.scripted) {
@@ -870,15 +987,8 @@ eng::Task<> drive(Searcher& S) {
       }
     }
     if (S.firstDecision && S.role == Searcher::Role::Root) {
-      S.result.enemies = livingBefore;
-      S.result.gridSize = static_cast<int>(cands.size());
-      for (const auto& c : cands) {
-        if (won(c) || (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
-          ++S.result.gridKills;
-        if (won(c)) ++S.result.gridWins;
-      }
       S.rootPlain = cands;
-      recordFirstShots(S.result, *s, cands);
+      noteGrid(S, *s, cands, livingBefore);
     }
     const bool canPower = S.role == Searcher::Role::Root && !S.powers && S.o.powerBudget > 0 && powerWaiting(*s);
     s.reset();
@@ -1005,7 +1115,8 @@ eng::Task<> drive(Searcher& S) {
 
 }  // namespace
 
-Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots);
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots,
+               std::optional<std::vector<Move>> measured = std::nullopt);
 
 std::vector<GridShot> aimsAround(const GridShot& shot) {
   std::vector<GridShot> aims;
@@ -1125,10 +1236,33 @@ Result search(const Options& opts) { return runGame(opts, std::nullopt); }
 
 Result playShots(const Options& opts, const std::vector<GridShot>& shots) { return runGame(opts, shots); }
 
-Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots) {
+Result measureSolution(const Options& opts, const fs::path& solution) {
+  std::ifstream in(solution);
+  std::vector<Move> moves;
+  Result bad;
+  const std::string head = "# shot ";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(head, 0) != 0) continue;
+    const auto colon = line.find(": ");
+    const auto m = colon == std::string::npos ? std::nullopt : parseMove(line.substr(colon + 2));
+    if (!m) {
+      bad.error = "a shot autoplay does not know: " + line;
+      return bad;
+    }
+    moves.push_back(*m);
+  }
+  if (moves.empty()) {
+    bad.error = "no shots in " + solution.string();
+    return bad;
+  }
+  return runGame(opts, std::nullopt, moves);
+}
+
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots, std::optional<std::vector<Move>> measured) {
   Searcher S;
   S.o = opts;
   S.scripted = std::move(shots);
+  S.measured = std::move(measured);
   void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   budget = shared == MAP_FAILED ? nullptr : new (shared) std::atomic<int>(opts.shotBudget);
   S.o.out = fs::absolute(opts.out);

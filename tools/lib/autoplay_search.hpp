@@ -99,6 +99,11 @@ Result search(const Options& o);
 // touch given to `out` (also when the level is lost); `won` and `shots` say how it ended.
 Result playShots(const Options& o, const std::vector<GridShot>& shots);
 
+// Plays the shots of a solution autoplay wrote (its "# shot N:" lines) instead of searching and
+// measures the room of each (as the search does for its win), and the grid's first shots; writes
+// no solution. `won` says whether the line still wins; the narrowest step is not measured.
+Result measureSolution(const Options& o, const std::filesystem::path& solution);
+
 // A working folder set up like the replay's: `source`'s content linked in, config.lua with the
 // level-list test on, and its level list naming `levels` (one level for a search or a replay).
 void prepareWorkFolder(const std::filesystem::path& folder, const std::filesystem::path& source,
