@@ -1,5 +1,6 @@
 #include "shell/start/game.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -28,6 +29,7 @@
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
+#include "shell/start/letterbox_bars.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
 
 namespace game {
@@ -78,6 +80,8 @@ bool Game::start() {
     stageMain();
     stageHost();
     stageGame();
+    // The app has launched: a phone reports its first session now.
+    if (platform_.session) platform_.session->appLaunched();
     return true;
   } catch (const ScriptError&) {
     return false;  // logged where it was raised
@@ -418,6 +422,8 @@ void Game::openScreen() {
   ctx_.viewportB = makeViewport();
   ctx_.frameLayer = Element::make<Layer>();
   ctx_.frameLayer->setViewport(ctx_.viewportB);
+  if (ctx_.screen.horizontalLetterbox || ctx_.screen.verticalLetterbox)
+    letterbox_ = makeLetterboxBars(ctx_.screen, *ctx_.frameLayer, resTexture("resources/white.png"));
   ctx_.viewport = makeViewport();
 
   if (shell_.config->ENABLE_SOUND) {
@@ -629,7 +635,13 @@ eng::Task<> Game::resumeVideoThread() {
 int Game::run() {
   // The renderer draws the navigator's passes; they are handed over when they change.
   std::optional<std::uint64_t> handed;
-  return host_.run([this, &handed] {
+  const auto& suspends = host_.options().suspends;
+  const int status = host_.run([this, &handed, &suspends] {
+    // A simulated trip to the background and back, between two frames.
+    if (platform_.session && std::find(suspends.begin(), suspends.end(), host_.frameNumber()) != suspends.end()) {
+      platform_.session->appSuspended();
+      platform_.session->appResumed();
+    }
     if (!ctx_.renderer || !ctx_.nav) return;
     const auto version = ctx_.nav->renderPassesVersion();
     if (handed == version) return;
@@ -638,6 +650,9 @@ int Game::run() {
     for (const auto& l : ctx_.nav->renderPasses()) passes.push_back(l);
     ctx_.renderer->setRenderPasses(std::move(passes));
   });
+  // Quitting ends the session.
+  if (platform_.session) platform_.session->appQuit();
+  return status;
 }
 
 }  // namespace game

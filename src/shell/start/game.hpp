@@ -17,6 +17,7 @@
 #include "shell/share/share_texts.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "shell/start/letterbox_bars.hpp"
 #include "shell/start/online.hpp"
 
 namespace game {
@@ -84,6 +85,7 @@ class Game {
   std::unique_ptr<ShareTexts> shareTexts_;
   std::unique_ptr<MainLoop> loop_;
   bool sessionActive_ = false;
+  std::optional<LetterboxBars> letterbox_;  // only with a letterbox flag on (no host sets one)
 };
 
 }  // namespace game

@@ -24,7 +24,7 @@ std::map<std::string, std::vector<std::string>> g_args;
 
 void stub(const std::string& name, bool hasLoaded, game::Scene& scene, const game::Args& args) {
   g_built.push_back(name);
-  if (name == "loop-broken-gameplay") throw game::ScriptError("could not find level data file named \"x.lua\"");
+  if (name == "loop-broken-gameplay") game::raise("could not find level data file named \"x.lua\"");
   std::string a;
   for (const auto& v : args) a += v.isString() ? v.asString() : v.isNumber() ? std::to_string(int(v.asNumber())) : "nil";
   g_args[name].push_back(a);
@@ -187,7 +187,7 @@ TEST_F(Loop, ALevelThatFailsToLoadGoesBackToTheMap) {
   g_script["loop-overworld"] = {2, 2};
   eng::LogCapture log;
   run(80);
-  EXPECT_TRUE(log.contains("error: the level could not be loaded: could not find level data file named \"x.lua\""));
+  EXPECT_TRUE(log.contains("error: could not find level data file named \"x.lua\""));
   EXPECT_EQ(std::vector<std::string>(g_built.begin() + 4, g_built.begin() + 8),
             (std::vector<std::string>{"loop-overworld", "loop-loading", "loop-broken-gameplay", "loop-loading"}));
   EXPECT_EQ(g_built[8], "loop-overworld");
