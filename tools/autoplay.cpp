@@ -9,7 +9,9 @@
 // On stderr: the grid of first shots with the enemies each killed (which ones: in FILE.log), and
 // for a win its narrowest step, "narrowest shot: K of N at shot J": at the winning branch's shot J
 // only K of the N moves probed moved the level on as the one it took did (a win; a kill or a climb
-// into a new cannon; going on at all), 1: a shot one cell of the grid finds.
+// into a new cannon; going on at all), 1: a shot one cell of the grid finds; and its room at every
+// shot, "smallest room: K of 24 at shot J (P %)": from the exact state before shot J, K of the 24
+// aims around it (elevation within 1 degree, pull within 0.05) moved the level on as it did.
 // Run from the repository root.
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(autoplay::firstShotTable(r.firstShots).c_str(), stderr);
   std::fprintf(stderr, "first shots that kill: %d of %d\n", r.gridKills, r.gridSize);
+  std::fprintf(stderr, "first shots that win: %d of %d\n", r.gridWins, r.gridSize);
   std::fprintf(stderr, "shots played: %d plain, %d with powers\n", r.plainSpent, r.powerSpent);
   if (!r.won) {
     if (r.fewestLeft >= 0) std::fprintf(stderr, "fewest enemies left: %d of %d\n", r.fewestLeft, r.enemies);
@@ -71,6 +74,11 @@ int main(int argc, char** argv) {
   }
   std::printf("won in %d shots\n", r.shots);
   std::fprintf(stderr, "narrowest shot: %d of %d at shot %d\n", r.narrowest, r.narrowestOf, r.narrowestShot);
+  std::string rooms;
+  for (int h : r.roomByShot) rooms += " " + std::to_string(h);
+  std::fprintf(stderr, "room by shot (of %d):%s\n", r.roomAims, rooms.c_str());
+  std::fprintf(stderr, "smallest room: %d of %d at shot %d (%d %%)\n", r.roomHits, r.roomAims, r.roomShot,
+               r.roomAims > 0 ? r.roomHits * 100 / r.roomAims : 0);
   if (r.powerShots > 0) std::fprintf(stderr, "shots with powers: %d of %d\n", r.powerShots, r.shots);
   return 0;
 }

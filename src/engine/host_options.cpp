@@ -128,6 +128,9 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
                              : ScriptedInput::Kind::Up;
       if (w.size() != 4 || !parseDouble(w[2], e.x) || !parseDouble(w[3], e.y))
         return fail(k + " takes X and Y");
+    } else if (k == "wait") {
+      if (w.size() != 3 || w[2] != "ready") return fail("wait takes 'ready'");
+      e.kind = ScriptedInput::Kind::WaitReady;
     } else {
       return fail("unknown event '" + k + "'");
     }

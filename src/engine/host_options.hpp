@@ -35,9 +35,11 @@ bool isKnownHost(const std::string& name);
 // Parses argv; on a bad command line returns nullopt and sets error.
 std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, std::string& error);
 
-// One line of an input script: "FRAME down X Y", "FRAME move X Y", "FRAME up X Y", "FRAME key NAME".
+// One line of an input script: "FRAME down X Y", "FRAME move X Y", "FRAME up X Y", "FRAME key NAME",
+// or "FRAME wait ready": from that frame on, the rest of the script waits until the game says it is
+// ready for a touch (the cannon takes one), and is then played that many frames later.
 struct ScriptedInput {
-  enum class Kind { Down, Move, Up, Key };
+  enum class Kind { Down, Move, Up, Key, WaitReady };
   std::uint64_t frame = 0;
   Kind kind = Kind::Down;
   double x = 0, y = 0;  // window pixels

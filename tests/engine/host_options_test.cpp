@@ -46,7 +46,14 @@ TEST(InputScript, ReadsEventsAndNamesTheBadLine) {
   EXPECT_DOUBLE_EQ((*s)[1].x, 101.5);
   EXPECT_EQ((*s)[3].key, "back");
 
-  for (const char* bad : {"1 down 1 2\nx down 1 2\n", "1 down 1 2\n2 tap 1 2\n", "1 down 1 2\n2 up 1\n"}) {
+  auto w = eng::parseInputScript("7 wait ready\n7 down 1 2\n", err);
+  ASSERT_TRUE(w) << err;
+  ASSERT_EQ(w->size(), 2u);
+  EXPECT_EQ((*w)[0].kind, eng::ScriptedInput::Kind::WaitReady);
+  EXPECT_EQ((*w)[0].frame, 7u);
+
+  for (const char* bad : {"1 down 1 2\nx down 1 2\n", "1 down 1 2\n2 tap 1 2\n", "1 down 1 2\n2 up 1\n",
+                          "1 down 1 2\n2 wait\n", "1 down 1 2\n2 wait soon\n", "1 down 1 2\n2 wait ready 3\n"}) {
     EXPECT_FALSE(eng::parseInputScript(bad, err));
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
   }

@@ -122,6 +122,30 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), autoplay::kGridElevations + 2) << table;
   EXPECT_EQ(std::count(table.begin(), table.end(), 'W'), winning + 1) << table;  // and the legend's
   const std::string solution = read(o.out);
+  // Every shot waits for the cannon in the replay.
+  std::size_t waits = 0;
+  for (std::size_t at = 0; (at = solution.find(" wait ready\n", at)) != std::string::npos; ++at) ++waits;
+  EXPECT_EQ(waits, static_cast<std::size_t>(r.shots)) << solution;
+  // The room of the one shot: of the aims around it, those that win when played as the level's
+  // first shot in a game of their own are the ones the search counted.
+  EXPECT_EQ(r.gridWins, winning);
+  ASSERT_EQ(r.roomAims, static_cast<int>(autoplay::aimsAround({0, 0}).size()));
+  EXPECT_GE(r.roomAims, 24);
+  ASSERT_EQ(r.roomByShot, std::vector<int>{r.roomHits});
+  EXPECT_EQ(r.roomShot, 1);
+  double elevation = 0, pull = 0;
+  ASSERT_EQ(std::sscanf(solution.c_str() + solution.find("# shot 1: "), "# shot 1: elevation %lf, pull %lf", &elevation,
+                        &pull),
+            2)
+      << solution;
+  int around = 0;
+  for (const auto& aim : autoplay::aimsAround({elevation, pull})) {
+    autoplay::Options a = o;
+    a.out = out.fsPath() / "aim.txt";
+    around += autoplay::playShots(a, {aim}).won ? 1 : 0;
+  }
+  EXPECT_EQ(around, r.roomHits);
+  EXPECT_GT(r.roomHits, 0);  // the plank house falls to more than one exact aim
   // Given shots instead of a search: three straight up lose the level.
   autoplay::Options l = o;
   l.out = out.fsPath() / "loss.txt";
@@ -180,6 +204,11 @@ TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {
   EXPECT_EQ(r.narrowestOf, r.gridSize);
   EXPECT_GE(r.narrowest, 1);
   EXPECT_LT(r.narrowest, goOn);
+  // Room at both shots, the climb's counted as climbs: the smallest is the one reported.
+  ASSERT_EQ(r.roomByShot.size(), 2u);
+  for (int h : r.roomByShot) EXPECT_TRUE(h >= 0 && h <= r.roomAims) << h;
+  EXPECT_EQ(r.roomHits, *std::min_element(r.roomByShot.begin(), r.roomByShot.end()));
+  EXPECT_EQ(r.roomByShot[static_cast<std::size_t>(r.roomShot - 1)], r.roomHits);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // to a win through the real game binary: `pelloquin --headless --seed N --input FILE` with the
 // level-list test on and a one-level list. A map edit or a physics change that breaks a level fails
 // here, naming the level. Levels replay in parallel, one process each.
+// A sample of them replays with two other seeds too: every shot waits for the cannon ("wait
+// ready"), so a random draw that makes the level come to rest sooner or later (a pig's hop, the
+// anvil's turn) does not lose the shot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -48,6 +52,16 @@ std::string firstResultLine(const fs::path& log) {
   return "(no result line)";
 }
 
+// Levels of every world, set and kind (one shot to many, mansions, powers) whose solutions win at
+// other seeds too.
+const std::set<std::string> kOtherSeedSample = {
+    "new-forest-new-tutorial", "new-forest-2-easy", "new-forest-5-med", "new-forest-10-hard", "new-forest-15-easy",
+    "forest-mansion-straw",    "new-cave-3-hard",   "new-cave-7-med",   "new-cave-12-easy",   "new-cave-15-hard",
+    "cave-mansion-straw",      "new-city-2-med",    "new-city-6-hard",  "new-city-9-easy",    "new-city-12-med",
+    "new-city-15-hard",        "city-mansion-straw", "moon-5",          "moon-mansion-brick", "new-moon-9",
+    "tropics-3",               "scale-test-2",      "test-3",           "new-forest-1-new"};
+constexpr std::uint64_t kOtherSeeds[] = {2, 3};
+
 // The solutions are split into shards of every eighth file, which CTest runs side by side.
 constexpr std::size_t kShards = 8;
 struct SolutionReplay : testing::TestWithParam<std::size_t> {};
@@ -79,15 +93,21 @@ TEST_P(SolutionReplay, EveryCommittedSolutionStillWins) {
       const std::string want = "game-levels/" + files[i].stem().string() + ".lua";
       const fs::path dir = tmp.fsPath() / files[i].stem();
       autoplay::prepareWorkFolder(dir, source, {sol->level});
-      const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY + "' --no-draw --seed " +
-                              std::to_string(sol->seed) + " --input '" + files[i].string() + "' --frames " +
-                              std::to_string(sol->wonAt + 240) + " > out.log 2>&1";
-      const int rc = std::system(cmd.c_str());
-      const std::string line = firstResultLine(dir / "out.log");
-      std::lock_guard l(m);
-      if (sol->level != want) failures.push_back(files[i].filename().string() + ": plays " + sol->level);
-      if (rc != 0 || line.rfind("test level won: " + sol->level + " ", 0) != 0)
-        failures.push_back(files[i].filename().string() + ": " + line);
+      // At its own seed the win comes at its frame; at another, a while later at most.
+      std::vector<std::pair<std::uint64_t, std::uint64_t>> runs = {{sol->seed, sol->wonAt + 240}};
+      if (kOtherSeedSample.count(files[i].stem().string()))
+        for (std::uint64_t seed : kOtherSeeds) runs.push_back({seed, 2 * sol->wonAt + 1200});
+      for (const auto& [seed, frames] : runs) {
+        const std::string cmd = "cd '" + dir.string() + "' && '" + PELLOQUIN_GAME_BINARY + "' --no-draw --seed " +
+                                std::to_string(seed) + " --input '" + files[i].string() + "' --frames " +
+                                std::to_string(frames) + " > out.log 2>&1";
+        const int rc = std::system(cmd.c_str());
+        const std::string line = firstResultLine(dir / "out.log");
+        std::lock_guard l(m);
+        if (sol->level != want) failures.push_back(files[i].filename().string() + ": plays " + sol->level);
+        if (rc != 0 || line.rfind("test level won: " + sol->level + " ", 0) != 0)
+          failures.push_back(files[i].filename().string() + " (seed " + std::to_string(seed) + "): " + line);
+      }
     }
   };
   const unsigned n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u);

@@ -745,7 +745,7 @@ inline void drawHouse(cairo_t* cr, double w, double h, const Params& p, Rng& rng
       fillStroke(cr, shade(pal::stone, rng.range(0.8, 1.1)), shade(pal::stone, 0.5), 2);
     }
   }
-  if (locked) {
+  if (locked && part == "front") {  // one padlock, on the shut door
     double s = std::min(w, h) * 0.3;
     roundRect(cr, w / 2 - s / 2, h / 2 - s * 0.1, s, s * 0.8, s * 0.1);
     fillStroke(cr, pal::gold, pal::goldDark, 2);

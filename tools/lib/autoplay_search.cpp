@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -182,6 +183,8 @@ struct WireTouch {
   double x, y;
 };
 
+constexpr int kRoomShots = 64;  // shots of a winning line whose room is kept one by one
+
 struct BranchReport {
   int won = 0;
   int shots = 0;
@@ -192,6 +195,18 @@ struct BranchReport {
   int narrowest = -1;
   int narrowestOf = 0;
   int narrowestShot = 0;
+  // On a win: the fewest aims around one of its shots that did as well (of `roomAims`, the same at
+  // every shot), that shot's number, and the count at each shot (-1: not measured).
+  int roomHits = -1;
+  int roomAims = 0;
+  int roomShot = 0;
+  std::array<int, kRoomShots> roomByShot = filled(-1);
+
+  static std::array<int, kRoomShots> filled(int v) {
+    std::array<int, kRoomShots> a;
+    a.fill(v);
+    return a;
+  }
 };
 
 template <class T>
@@ -300,6 +315,15 @@ struct Searcher {
     e.kind = kind;
     e.x = at.x;
     e.y = at.y;
+    give(std::vector<eng::ScriptedInput>{e});
+  }
+
+  // The move's first touch waits for the cannon to take it: a replay where a random draw (a pig's
+  // hop, the anvil's turn) makes the level come to rest later still gives it at the right moment.
+  void waitReady() {
+    eng::ScriptedInput e;
+    e.frame = frame() + 1;
+    e.kind = eng::ScriptedInput::Kind::WaitReady;
     give(std::vector<eng::ScriptedInput>{e});
   }
 
@@ -483,6 +507,7 @@ eng::Task<Stop> playMove(Searcher& S, Move move) {
     if (!item) co_return Stop::Stuck;
     const auto load = s->queueRig->loadTouches(*item, S.frame() + 1);
     s.reset();
+    S.waitReady();
     S.give(load);
     const int kind = p->power;
     const Stop loaded = co_await advance(S, false, kPowerLoadFrames, kind);
@@ -491,6 +516,7 @@ eng::Task<Stop> playMove(Searcher& S, Move move) {
   std::vector<eng::ScriptedInput> shot;
   if (auto s = S.scene()) shot = touchesFor(*s, move.shot, S.frame() + 1);
   if (shot.empty()) co_return Stop::Stuck;
+  S.waitReady();
   S.give(shot);
   S.watch = Watch{};
   S.watch.on = true;
@@ -524,18 +550,53 @@ bool won(const Candidate& c) { return c.report.stop == static_cast<int>(Stop::Wo
 // has not waited in (`visited`: those it has); a move that merely goes on. A move counts when it
 // makes progress of the taken move's kind or better. 1 at some decision: only one cell of the grid
 // moves the level on there.
+int progressOf(const Candidate& c, const std::vector<int>& visited, int livingBefore) {
+  if (!c.probed) return -1;
+  if (won(c)) return 2;
+  if (c.report.stop != static_cast<int>(Stop::Ready)) return -1;
+  const bool fresh = std::find(visited.begin(), visited.end(), c.report.cannon) == visited.end();
+  return c.report.living < livingBefore || fresh ? 1 : 0;
+}
+
 int asGood(const std::vector<Candidate>& cands, const Candidate& taken, const std::vector<int>& visited,
            int livingBefore) {
-  const auto progress = [&](const Candidate& c) {
-    if (!c.probed) return -1;
-    if (won(c)) return 2;
-    if (c.report.stop != static_cast<int>(Stop::Ready)) return -1;
-    const bool fresh = std::find(visited.begin(), visited.end(), c.report.cannon) == visited.end();
-    return c.report.living < livingBefore || fresh ? 1 : 0;
-  };
+  const auto progress = [&](const Candidate& c) { return progressOf(c, visited, livingBefore); };
   const int need = progress(taken);
   return static_cast<int>(
       std::count_if(cands.begin(), cands.end(), [&](const Candidate& c) { return progress(c) >= need && progress(c) >= 0; }));
+}
+
+// The moves around a move: its aims (aimsAround), keeping its power and its touch in flight.
+std::vector<Move> roomMoves(const Move& m) {
+  std::vector<Move> moves;
+  for (const auto& g : aimsAround(m.shot)) {
+    Move n = m;
+    n.shot = g;
+    moves.push_back(n);
+  }
+  return moves;
+}
+
+// How many of the aims around the move `taken` made at this decision make progress of its kind
+// (see asGood); the aims are played from the same state, each in a child of its own, outside the
+// search's budget.
+int roomOf(const std::vector<Candidate>& aims, const Candidate& taken, const std::vector<int>& visited,
+           int livingBefore) {
+  const int need = progressOf(taken, visited, livingBefore);
+  return static_cast<int>(std::count_if(aims.begin(), aims.end(), [&](const Candidate& c) {
+    const int p = progressOf(c, visited, livingBefore);
+    return p >= 0 && p >= need;
+  }));
+}
+
+// Keeps the smaller share of a branch's smallest room and this decision's (the earlier on a tie),
+// and this decision's room by its shot.
+void noteRoom(BranchReport& r, int hits, int of, int shot) {
+  if (shot >= 1 && shot <= kRoomShots) r.roomByShot[shot - 1] = hits;
+  r.roomAims = of;
+  if (r.roomHits >= 0 && r.roomHits < hits) return;
+  r.roomHits = hits;
+  r.roomShot = shot;
 }
 
 int probedCount(const std::vector<Candidate>& cands) {
@@ -655,7 +716,7 @@ std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Can
 
 // Plays every move in a child of its own, at most `workers` at once. Returns in the probe children
 // too (with the probe's role and move set): the caller plays the move there and reports.
-std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& isProbe) {
+std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& isProbe, bool spend = true) {
   std::vector<Candidate> cands;
   for (const auto& m : moves) cands.push_back({m, {}, {}, false, {}});
   std::map<pid_t, std::pair<std::size_t, int>> running;  // pid -> candidate, read end
@@ -688,7 +749,7 @@ std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& 
   };
   for (std::size_t i = 0; i < cands.size(); ++i) {
     while (static_cast<int>(running.size()) >= std::max(1, S.o.workers)) reap();
-    if (budget && budget->fetch_sub(1) <= 0) break;  // the search has spent its shots
+    if (spend && budget && budget->fetch_sub(1) <= 0) break;  // the search has spent its shots
     int fds[2];
     if (::pipe(fds) != 0) continue;
     const pid_t pid = forkSearch();
@@ -723,6 +784,27 @@ bool powerWaiting(const game::GameplayScene& s) {
 
 int spent(int start) { return budget ? std::clamp(start - budget->load(), 0, start) : 0; }
 
+// A probe child plays its one move and reports where it got; it never returns.
+eng::Task<> playProbe(Searcher& S, int livingBefore) {
+  std::vector<bool> deadBefore;
+  if (auto s = S.scene())
+    for (const auto& m : s->deathMarks) deadBefore.push_back(m && *m);
+  const Move move = S.probeMove;
+  const Stop st = co_await playMove(S, move);
+  ProbeReport r;
+  r.stop = static_cast<int>(st);
+  auto now = S.scene();
+  r.living = now ? now->livingEnemies : livingBefore;
+  r.score = now ? now->score : 0;
+  r.frame = S.frame();
+  r.cannon = now ? cannonIndex(*now) : -1;
+  r.flightFrames = S.watch.flightFrames;
+  std::vector<int> killed;
+  for (std::size_t i = 0; now && i < now->deathMarks.size() && i < deadBefore.size(); ++i)
+    if (!deadBefore[i] && now->deathMarks[i] && *now->deathMarks[i]) killed.push_back(static_cast<int>(i));
+  S.leaveProbe(r, killed);
+}
+
 eng::Task<> drive(Searcher& S) {
   // The level-list test loads the level and makes it current.
   for (int i = 0; i < kLoadFrames && !S.scene() && loadFailure.empty(); ++i) co_await eng::nextFrame();
@@ -738,6 +820,7 @@ eng::Task<> drive(Searcher& S) {
     // Given shots, one at each moment the cannon is ready, until the level ends.
     for (std::size_t k = 0; stop == Stop::Ready && k < S.scripted->size(); ++k) {
       const auto t = touchesFor(*S.scene(), (*S.scripted)[k], S.frame() + 1);
+      S.waitReady();
       S.give(t);
       ++S.shots;
       stop = co_await advance(S, true, S.o.maxShotFrames);
@@ -769,24 +852,8 @@ eng::Task<> drive(Searcher& S) {
       cands.insert(cands.end(), more.begin(), more.end());
     }
     if (isProbe) {
-      // This child plays its one move and reports where it got.
-      std::vector<bool> deadBefore;
-      for (const auto& m : s->deathMarks) deadBefore.push_back(m && *m);
       s.reset();
-      const Move move = S.probeMove;
-      const Stop st = co_await playMove(S, move);
-      ProbeReport r;
-      r.stop = static_cast<int>(st);
-      auto now = S.scene();
-      r.living = now ? now->livingEnemies : livingBefore;
-      r.score = now ? now->score : 0;
-      r.frame = S.frame();
-      r.cannon = now ? cannonIndex(*now) : -1;
-      r.flightFrames = S.watch.flightFrames;
-      std::vector<int> killed;
-      for (std::size_t i = 0; now && i < now->deathMarks.size() && i < deadBefore.size(); ++i)
-        if (!deadBefore[i] && now->deathMarks[i] && *now->deathMarks[i]) killed.push_back(static_cast<int>(i));
-      S.leaveProbe(r, killed);
+      co_await playProbe(S, livingBefore);
     }
     if (std::find(S.visited.begin(), S.visited.end(), cannonIndex(*s)) == S.visited.end())
       S.visited.push_back(cannonIndex(*s));
@@ -805,9 +872,11 @@ eng::Task<> drive(Searcher& S) {
     if (S.firstDecision && S.role == Searcher::Role::Root) {
       S.result.enemies = livingBefore;
       S.result.gridSize = static_cast<int>(cands.size());
-      for (const auto& c : cands)
+      for (const auto& c : cands) {
         if (won(c) || (c.report.stop != static_cast<int>(Stop::Stuck) && c.report.living < livingBefore))
           ++S.result.gridKills;
+        if (won(c)) ++S.result.gridWins;
+      }
       S.rootPlain = cands;
       recordFirstShots(S.result, *s, cands);
     }
@@ -829,8 +898,10 @@ eng::Task<> drive(Searcher& S) {
     for (const auto& c : cands)
       if (c.report.stop != static_cast<int>(Stop::Stuck) && (outcome.fewestLeft < 0 || c.report.living < outcome.fewestLeft))
         outcome.fewestLeft = c.report.living;
+    const Candidate* taken = nullptr;  // the winning line's move from here, once a win is found
     if (!cands.empty() && won(cands.front())) {
       const auto& w = cands.front();
+      taken = &w;
       auto all = S.touches;
       all.insert(all.end(), w.touches.begin(), w.touches.end());
       auto notes = S.notes;
@@ -877,6 +948,7 @@ eng::Task<> drive(Searcher& S) {
           outcome.fewestLeft = r.fewestLeft;
         if (got && r.won) {
           outcome = r;
+          taken = c;
           noteStep(outcome, asGood(cands, *c, S.visited, livingBefore), probedCount(cands), S.shots + 1);
           break;
         }
@@ -891,6 +963,13 @@ eng::Task<> drive(Searcher& S) {
         if (st != Stop::Ready) S.leave(BranchReport{});
         continue;
       }
+    }
+    if (taken) {
+      // The room of the winning line's shot from here: the aims around it, from this same state.
+      bool isAim = false;
+      const auto aims = probe(S, roomMoves(taken->move), isAim, false);
+      if (isAim) co_await playProbe(S, livingBefore);
+      noteRoom(outcome, roomOf(aims, *taken, S.visited, livingBefore), static_cast<int>(aims.size()), S.shots + 1);
     }
     if (S.role != Searcher::Role::Root) S.leave(outcome);
     if (outcome.fewestLeft >= 0 && (S.result.fewestLeft < 0 || outcome.fewestLeft < S.result.fewestLeft))
@@ -914,6 +993,10 @@ eng::Task<> drive(Searcher& S) {
       S.result.narrowest = outcome.narrowest;
       S.result.narrowestOf = outcome.narrowestOf;
       S.result.narrowestShot = outcome.narrowestShot;
+      S.result.roomHits = outcome.roomHits;
+      S.result.roomAims = outcome.roomAims;
+      S.result.roomShot = outcome.roomShot;
+      for (int k = 0; k < outcome.shots && k < kRoomShots; ++k) S.result.roomByShot.push_back(outcome.roomByShot[k]);
     }
     S.host->quit(S.result.won ? 0 : 1);
     co_return;
@@ -923,6 +1006,18 @@ eng::Task<> drive(Searcher& S) {
 }  // namespace
 
 Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots);
+
+std::vector<GridShot> aimsAround(const GridShot& shot) {
+  std::vector<GridShot> aims;
+  for (int i = 0; i < kRoomSteps; ++i)
+    for (int j = 0; j < kRoomSteps; ++j) {
+      if (i == kRoomSteps / 2 && j == kRoomSteps / 2) continue;
+      const double de = kRoomElevation * (2.0 * i / (kRoomSteps - 1) - 1);
+      const double dp = kRoomPull * (2.0 * j / (kRoomSteps - 1) - 1);
+      aims.push_back({shot.elevation + de, std::clamp(shot.power + dp, 0.0, 1.0)});
+    }
+  return aims;
+}
 
 std::vector<GridShot> shotGrid() {
   // Flat to steep, short to full pull: 15 elevations by 5 pulls.
@@ -977,6 +1072,10 @@ std::string scriptText(const std::vector<eng::ScriptedInput>& inputs, const std:
                                                                   : "key";
     if (e.kind == eng::ScriptedInput::Kind::Key) {
       out << e.frame << " key " << e.key << "\n";
+      continue;
+    }
+    if (e.kind == eng::ScriptedInput::Kind::WaitReady) {
+      out << e.frame << " wait ready\n";
       continue;
     }
     // Enough digits that the parsed double is the same number.

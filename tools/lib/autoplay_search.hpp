@@ -45,6 +45,13 @@ struct GridShot {
 std::vector<GridShot> shotGrid();
 constexpr int kGridElevations = 15, kGridPulls = 5;  // shotGrid(): elevation by elevation, pulls within
 
+// The aims around a shot by which its room is measured: kRoomSteps elevations by kRoomSteps pulls,
+// evenly from kRoomElevation degrees below to above it and from kRoomPull less pull to more (a pull
+// past full is full: a player who pulls too far gets the full pull), the shot itself left out.
+constexpr int kRoomSteps = 5;
+constexpr double kRoomElevation = 1.0, kRoomPull = 0.05;
+std::vector<GridShot> aimsAround(const GridShot& shot);
+
 // One shot of the grid as the first shot of the level, and what it did.
 struct FirstShot {
   enum class End { Won, GoesOn, Lost, NotEnded, NotPlayed };
@@ -58,6 +65,7 @@ struct Result {
   int shots = 0;             // shots of the winning branch
   int gridSize = 0;          // first shots tried
   int gridKills = 0;         // of them, those that killed at least one enemy
+  int gridWins = 0;          // of them, those that won the level
   int powerShots = 0;        // shots of the winning branch that used a power
   int plainSpent = 0;        // shots played searching plain shots
   int powerSpent = 0;        // shots played searching with powers
@@ -70,6 +78,14 @@ struct Result {
   int narrowest = -1;
   int narrowestOf = 0;
   int narrowestShot = 0;
+  // The room of the win: at each of its shots, from the exact state before it, how many of the
+  // `roomAims` aims around the shot (the elevation moved by up to 1 degree, the pull by up to 0.05,
+  // either way) made progress of the shot's kind; the smallest, `roomHits`, is at shot `roomShot`
+  // (-1: no win).
+  int roomHits = -1;
+  int roomAims = 0;
+  int roomShot = 0;
+  std::vector<int> roomByShot;
   std::vector<FirstShot> firstShots;  // the grid's shots at the first decision, in shotGrid() order
   std::string error;         // a level that did not load or never reached its first shot
 };

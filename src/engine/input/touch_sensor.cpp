@@ -90,10 +90,24 @@ void TouchSensor::queueScript(const std::vector<ScriptedInput>& script) {
                    [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
 }
 
+bool TouchSensor::scriptWaiting() const {
+  return !script_.empty() && script_.front().kind == ScriptedInput::Kind::WaitReady && script_.front().frame < step_;
+}
+
 void TouchSensor::takeScriptedEvents() {
   std::size_t n = 0;
   for (; n < script_.size() && script_[n].frame <= step_; ++n) {
     const ScriptedInput& s = script_[n];
+    if (s.kind == ScriptedInput::Kind::WaitReady) {
+      if (readyCheck_ && readyCheck_()) {
+        // What follows keeps its spacing, delayed by the steps the wait lasted.
+        const std::uint64_t late = step_ - s.frame;
+        for (std::size_t k = n + 1; k < script_.size(); ++k) script_[k].frame += late;
+        continue;
+      }
+      // Not ready: this wait and everything after it stay queued for the next step.
+      break;
+    }
     if (s.kind == ScriptedInput::Kind::Key) {
       if (auto k = keyFromName(s.key))
         queueKeyPress(*k);

@@ -96,7 +96,14 @@ class TouchSensor {
   void queueKeyUp(Key k);
   void queueKeyPress(Key k);
   // Adds scripted events; each applies at the start of the step of its frame (late ones at once).
+  // A "wait ready" holds itself and every event after it until the ready check answers true at
+  // the start of a step; the held events are then played as many steps later as the wait lasted.
   void queueScript(const std::vector<ScriptedInput>& script);
+  // Whether the game is ready for the touch a script waits for (none installed: never ready).
+  using ReadyCheck = std::function<bool()>;
+  void setReadyCheck(ReadyCheck check) { readyCheck_ = std::move(check); }
+  // A script's wait is holding the events after it.
+  bool scriptWaiting() const;
 
  private:
   struct KeyEvent {
@@ -131,6 +138,7 @@ class TouchSensor {
   unsigned mouseButtons_ = 0;
   bool hasBackKey_ = false;
   BackHandler backHandler_;
+  ReadyCheck readyCheck_;
 };
 
 }  // namespace eng

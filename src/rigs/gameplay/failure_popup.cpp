@@ -108,6 +108,8 @@ std::shared_ptr<FailurePopup> loadFailurePopup(Environment& env, const FailurePo
   p->title = textBox(env, "screebie32", 720, 120, def.layer, 6, true);
   p->title->setLoc(0, 140);
   p->title->setText(FailurePopup::kTitle);
+  // A little under the font's own size, so the line stands clear of the window's frame.
+  p->title->setTextSize(p->title->textSize() * 0.9);
   p->insertChild(p->title);
   p->voice = loadedSound(env, FailurePopup::kVoice, 1, false, true);
   p->click = loadedSound(env, endpopup::kClickSound);

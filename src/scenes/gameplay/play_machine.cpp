@@ -301,6 +301,7 @@ eng::Task<> inCannonState(WeakScene ws) {
       co_await pulse;
     }
   }
+  if (auto c = lock(ws)) c.m->polling = true;
   while (inCannonFrame(ws)) co_await eng::nextFrame();
 }
 
@@ -576,9 +577,15 @@ void PlayMachine::go(Play st, std::any argument) {
   auto s = scene_.lock();
   if (!s) return;
   state_ = st;
+  polling = false;
   trace.emplace_back(nameOf(st));
   ++s->playGeneration;  // a pending kill-wall move is dropped by any state change
   machine_->goTo(states_[static_cast<std::size_t>(st)], {std::move(argument)});
+}
+
+bool PlayMachine::readyForShot() const {
+  auto s = scene_.lock();
+  return s && state_ == Play::InCannon && polling && isCurrent(*s) && !s->pauseMenuOpen() && s->livingEnemies > 0;
 }
 
 void PlayMachine::restart() {
@@ -747,6 +754,12 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   s.restartMachines = [wm] {
     if (auto pm = wm.lock()) pm->restart();
   };
+  // A scripted "wait ready" waits for this level's cannon (the newest level loaded installs its own).
+  if (auto* touch = ctx().touch)
+    touch->setReadyCheck([wm] {
+      auto pm = wm.lock();
+      return pm && pm->readyForShot();
+    });
   return m;
 }
 

@@ -48,6 +48,11 @@ class PlayMachine : public Element {
   // Set when a crash, return, next or quiet cue has sounded; cleared when aiming begins.
   bool crashCued = false;
   bool cheatPressed = false;
+  // IN_CANNON has reached its every-frame polling: a touch on the pull handle starts the aim.
+  bool polling = false;
+  // Ready for the cannon to take a touch: polling in IN_CANNON, the scene current, no pause menu
+  // open and enemies left (what an input script's "wait ready" waits for).
+  bool readyForShot() const;
   std::uint64_t restarts = 0;
   // Shows the level's titles over the preview (START), on the one thread of every play's titles.
   void showTitles(const std::vector<std::weak_ptr<Textbox>>& titles);

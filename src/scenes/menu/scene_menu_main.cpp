@@ -83,10 +83,10 @@ eng::Task<> introState(Weak weak) {
   auto s = lockScene(weak);
   if (!s) co_return;
   s->theme->play();
-  auto g = s->titleGroup;
   s.reset();
-  co_await menu::seekScl(g, 1, 0.001, 0.5);
-  co_await menu::seekScl(g, 1.05, 1, 0.5);
+  // The art stands open from the first frame; the buttons wait out the same second the opening
+  // took before they take presses.
+  co_await eng::waitSeconds(1.0);
   s = lockScene(weak);
   if (!s) co_return;
   if (auto* gs = menu::state()) gs->CAN_SHOW_PUSH = true;
@@ -188,7 +188,7 @@ void build(MenuMainScene& scene, const Args&) {
   scene.banner->decorateAsUIObject();
   scene.banner->setLoc(340, 247);
   scene.banner->setGroup(scene.titleGroup);
-  scene.titleGroup->setScl(0, 0);
+  scene.titleGroup->setScl(1.05, 1);
 
   Weak weak = std::static_pointer_cast<MenuMainScene>(scene.selfScene());
   scene.socialTray->hideFunction([weak] {

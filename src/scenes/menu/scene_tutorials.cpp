@@ -105,9 +105,9 @@ void build(TutorialsScene& scene, const Args&) {
   overlaySprite->setRot(90);
   overlaySprite->setPriority(1);
   overlaySprite->setLayer(L);
-  auto panel = menu::picture(env, L, "itemStore", 2, 0, 0, 2);
+  auto panel = scene.panel = menu::picture(env, L, "itemStore", 2, 0, 0, 2);
   panel->decorateAsUIObject();
-  auto title = menu::text(env, L, menu::textSpec("happyday30", 350, 100, 35, 270, 3));
+  auto title = scene.title = menu::text(env, L, menu::textSpec("happyday30", 350, 100, 35, 270, 3));
   title->decorateAsUIObject();
   title->setText("Tutorials");
   scene.close = menu::picture(env, L, "itemStore", 57, -360, 250, 2, nullptr, true);
@@ -129,6 +129,12 @@ void build(TutorialsScene& scene, const Args&) {
     picture->setGroup(g);
     auto caption = menu::text(env, L, menu::textSpec("happyday26", 500, 150, 0, -250, 5, eng::HAlign::Center), g);
     caption->setText(c.name);
+    // Centred in its box, which puts the line in the band between the picture and the screen's
+    // edge; dark, to read on the light end of the background.
+    caption->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+    caption->setColor(0.16f, 0.06f, 0.28f, 1);
+    scene.pictures[static_cast<std::size_t>(k - 1)] = picture;
+    scene.captions[static_cast<std::size_t>(k - 1)] = caption;
     if (c.deck) menu::picture(env, L, c.deck, c.icon, -180, -250, 5, g);
     scene.cards[static_cast<std::size_t>(k - 1)] = g;
     scene.slotCard[static_cast<std::size_t>(k - 1)] = k;

@@ -13,6 +13,7 @@ namespace game {
 class Group;
 class Layer;
 class Sprite;
+class Textbox;
 class Thread;
 
 class TutorialsScene : public Scene {
@@ -28,7 +29,10 @@ class TutorialsScene : public Scene {
   std::array<std::shared_ptr<Group>, kCards> cards;  // by card number - 1
   // The card in each slot (slot s at index s - 1), card numbers from 1.
   std::array<int, kCards> slotCard{};
-  std::shared_ptr<Sprite> close;
+  std::shared_ptr<Sprite> panel, close;
+  std::shared_ptr<Textbox> title;
+  std::array<std::shared_ptr<Sprite>, kCards> pictures;   // by card number - 1
+  std::array<std::shared_ptr<Textbox>, kCards> captions;  // by card number - 1
   std::shared_ptr<Thread> input;
 };
 

@@ -360,6 +360,52 @@ eng::Task<> flyInState(S s) {
   co_await goCongratulationsOrIdle(s);
 }
 
+// The window-pixel x span of what a prop draws: a text's glyphs, a picture's bounds.
+std::optional<std::pair<double, double>> drawnSpanX(const eng::Prop& p, const eng::Layer& layer) {
+  std::optional<eng::Rect> local;
+  if (const auto* t = dynamic_cast<const eng::TextBox*>(&p)) {
+    for (const auto& g : t->layout().glyphs) local = local ? local->united(g.box) : g.box;
+  } else {
+    local = p.getBounds();
+  }
+  if (!local) return std::nullopt;
+  double lo = INFINITY, hi = -INFINITY;
+  for (double x : {local->x0, local->x1})
+    for (double y : {local->y0, local->y1}) {
+      const auto w = p.modelToWorld(x, y);
+      const double px = layer.worldToWnd(w.x, w.y).x;
+      lo = std::min(lo, px);
+      hi = std::max(hi, px);
+    }
+  return std::make_pair(lo, hi);
+}
+
+// A node near the map's edge, where the camera cannot centre it, would push its title lines off
+// the screen or under the HUD's store sign in the bottom left corner: slide them sideways, both
+// alike, just far enough to be read whole.
+void fitNodeTitle(OverworldScene& s) {
+  const double margin = 8 * ctx().screen.logical.uiScaleX;
+  double lo = INFINITY, hi = -INFINITY;
+  for (const auto& t : {s.title, s.score})
+    if (auto span = drawnSpanX(*t, *s.objectLayer)) {
+      lo = std::min(lo, span->first);
+      hi = std::max(hi, span->second);
+    }
+  if (lo > hi) return;
+  double left = margin, right = ctx().screen.width - margin;
+  if (s.hud && s.hud->storeSign)
+    if (auto sign = drawnSpanX(*s.hud->storeSign, *s.uiLayer)) left = std::max(left, sign->second + margin);
+  double shift = 0;
+  if (lo < left) shift = left - lo;
+  else if (hi > right) shift = std::max(right - hi, left - lo);
+  if (shift == 0) return;
+  const double dx = s.objectLayer->wndToWorld(shift, 0).x - s.objectLayer->wndToWorld(0, 0).x;
+  for (const auto& t : {s.title, s.titleShadow, s.score, s.scoreShadow}) {
+    const auto at = t->getLoc();
+    t->setLoc(at.x + dx, at.y);
+  }
+}
+
 void showNodeTitle(OverworldScene& s) {
   const auto& n = *s.currentNode;
   if (!n.name) {
@@ -377,6 +423,7 @@ void showNodeTitle(OverworldScene& s) {
   put(s.titleShadow, n.x + 272, n.y - 202, *n.name);
   put(s.score, n.x + 270, n.y - 290, scoreLine);
   put(s.scoreShadow, n.x + 272, n.y - 292, scoreLine);
+  fitNodeTitle(s);
 }
 
 // The difficulty picker flow; Idle's script ends after it.

@@ -51,6 +51,39 @@ TEST_F(Input, ScriptedPressHeldAndReleaseAcrossSteps) {
   EXPECT_EQ(sensor.tapCount(), 1);
 }
 
+// "wait ready" holds what follows until the game says it is ready, then plays it with its spacing
+// kept: on time when the game is ready at once, later by as many steps as the wait lasted, never
+// while no check is installed.
+TEST_F(Input, AScriptedWaitDelaysTheRestUntilTheGameIsReady) {
+  struct Case {
+    int readyAt;  // the first step whose check answers ready (-1: no check installed)
+    const char* want;
+  };
+  for (const Case& c : {Case{0, "- DH H U - - - - "}, Case{4, "- - - - DH H U - "}, Case{-1, "- - - - - - - - "}}) {
+    SCOPED_TRACE(c.readyAt);
+    eng::Engine e;
+    TouchSensor t{e};
+    if (c.readyAt >= 0) t.setReadyCheck([&t, &c] { return t.stepIndex() >= static_cast<std::uint64_t>(c.readyAt); });
+    std::string error;
+    auto events = eng::parseInputScript("1 wait ready\n1 down 10 20\n3 up 10 20\n", error);
+    ASSERT_TRUE(events) << error;
+    t.queueScript(*events);
+    std::string out;
+    bool waited = false;
+    for (int i = 0; i < 8; ++i) {
+      e.step();
+      waited = waited || t.scriptWaiting();
+      std::string st;
+      if (t.down()) st += 'D';
+      if (t.up()) st += 'U';
+      if (t.isDown()) st += 'H';
+      out += (st.empty() ? "-" : st) + " ";
+    }
+    EXPECT_EQ(out, c.want);
+    EXPECT_EQ(waited, c.readyAt != 0);
+  }
+}
+
 TEST_F(Input, EveryReaderOfAStepSeesTheSameSnapshot) {
   script("0 down 5 6\n");
   std::vector<bool> seen;

@@ -24,6 +24,7 @@
 #include "support/analytics_rows.hpp"
 #include "support/gameplay_fixture.hpp"
 #include "support/gfx_test_support.hpp"
+#include "support/screen_boxes.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -276,6 +277,47 @@ TEST_F(LevelEnd, ALostLevelOffersTheMapOrARetry) {
   tapOn(*failure().next);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOSE);
   EXPECT_TRUE(logged("failToOW"));
+}
+
+// Both popups at rest: every label, text and button inside the screen, none on another; the side
+// buttons beside the success window, the store sign inside it; the failure window holding its title
+// and buttons, its store sign standing apart.
+TEST_F(LevelEnd, ThePopupsPiecesStandApartInsideTheScreen) {
+  using testsupport::drawnBox, testsupport::overlaps, testsupport::within;
+  const eng::Rect screen{0, 0, 960, 640};
+  load();
+  winInCannon();
+  ASSERT_TRUE(stepUntil([&] { return success().phase == Phase::Ready; }, 4000));
+  step(90);
+  {
+    auto& p = success();
+    auto box = [&](const auto& e) { return *drawnBox(*e, *p.layer); };
+    const auto window = box(p.window);
+    std::vector<eng::Rect> pieces{box(p.scoreLabel), box(p.scoreText), box(p.bestLabel), box(p.bestText),
+                                  box(p.overallLabel), box(p.coinIcon), box(p.coinText), box(p.storeSign)};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_TRUE(within(pieces[i], window)) << "piece " << i << " " << pieces[i] << " window " << window;
+      for (std::size_t j = i + 1; j < pieces.size(); ++j)
+        EXPECT_FALSE(overlaps(pieces[i], pieces[j])) << i << " " << pieces[i] << " and " << j << " " << pieces[j];
+    }
+    for (const auto& side : {p.next, p.replay}) {
+      EXPECT_TRUE(within(box(side), screen)) << box(side);
+      EXPECT_FALSE(overlaps(box(side), window)) << box(side) << " window " << window;
+    }
+    EXPECT_FALSE(overlaps(box(p.next), box(p.replay)));
+  }
+  tapOn(*success().replay);
+  loseWithTheShot();
+  step(30);
+  {
+    auto& p = failure();
+    auto box = [&](const auto& e) { return *drawnBox(*e, *p.layer); };
+    const auto window = box(p.window);
+    for (const auto& r : {box(p.title), box(p.next), box(p.replay), box(p.coinIcon), box(p.coinText)})
+      EXPECT_TRUE(within(r, window)) << r << " window " << window;
+    EXPECT_TRUE(within(box(p.storeSign), screen));
+    EXPECT_FALSE(overlaps(box(p.storeSign), window)) << box(p.storeSign) << " window " << window;
+  }
 }
 
 }  // namespace

@@ -3,10 +3,17 @@
 
 #include <set>
 
+#include "code/elements/layer_element.hpp"
 #include "code/kinds/group.hpp"
+#include "code/kinds/sprite.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/util/util.hpp"
+#include "engine/gfx/image.hpp"
+#include "engine/gfx/renderer.hpp"
 #include "scenes/menu/scene_tutorials.hpp"
+#include "../../support/gfx_test_support.hpp"
 #include "../../support/menu_fixture.hpp"
+#include "../../support/screen_boxes.hpp"
 
 namespace {
 
@@ -63,6 +70,30 @@ TEST_F(Tutorials, TheCloseButtonRaisesDone) {
   EXPECT_FALSE(scene->pendingEvent());
   tap(-360, 250);
   EXPECT_EQ(scene->pendingEvent(), game::TutorialsScene::EVENT_DONE);
+}
+
+// The title on its plaque, the close button beside it; every caption under its card's picture,
+// the middle one on the screen.
+TEST_F(Tutorials, TheTitleSitsOnItsPlaqueAndTheCaptionsUnderTheirCards) {
+  using testsupport::drawnBox, testsupport::overlaps, testsupport::within;
+  step(5);
+  if (auto* win = gfxtest::window(960, 640)) {
+    eng::Renderer r(win);
+    std::vector<std::shared_ptr<eng::Layer>> passes;
+    for (const auto& l : nav->renderPasses()) passes.push_back(l);
+    r.setRenderPasses(passes);
+    r.drawFrame();
+    std::filesystem::create_directories("out");
+    eng::savePng(win->readPixels(), "out/tutorials.png");
+  }
+  const auto& L = *scene->layer;
+  const auto plaque = *drawnBox(*scene->panel, L);
+  EXPECT_TRUE(within(*drawnBox(*scene->title, L), plaque)) << *drawnBox(*scene->title, L) << " on " << plaque;
+  EXPECT_FALSE(overlaps(*drawnBox(*scene->close, L), plaque));
+  for (std::size_t k = 0; k < scene->cards.size(); ++k)
+    EXPECT_FALSE(overlaps(*drawnBox(*scene->captions[k], L), *drawnBox(*scene->pictures[k], L))) << "card " << k + 1;
+  const eng::Rect screen{0, 0, 960, 640};
+  EXPECT_TRUE(within(*drawnBox(*scene->captions[0], L), screen)) << *drawnBox(*scene->captions[0], L);
 }
 
 }  // namespace
