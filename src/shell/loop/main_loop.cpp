@@ -190,4 +190,39 @@ eng::Task<> MainLoop::runParticleTest() {
   }
 }
 
+namespace {
+// The engine's allocation report: the elements alive, by kind, after a collection.
+void printHistogram(Navigator& nav) {
+  if (nav.runGarbageCollector) nav.runGarbageCollector();
+  for (const auto& [kind, n] : Element::liveByKind())
+    if (n > 0) eng::logLine(kind + "\t" + std::to_string(n));
+}
+}  // namespace
+
+eng::Task<> MainLoop::runMemoryTest(std::vector<lua::Value> levels, int rounds) {
+  if (levels.empty()) co_return;
+  if (nav_->runGarbageCollector) nav_->runGarbageCollector();
+  for (int i = 1; i <= rounds; ++i) {
+    eng::logLine("start iteration");
+    bool failed = false;
+    try {
+      gameplay = nav_->loadScene(scenes.gameplay, {levels.front()});
+    } catch (const std::exception& e) {
+      failed = reportLoadFailure(e);
+    }
+    if (failed) co_return;
+    co_await gameplay->navGoto();
+    co_await gameplay->waitEvent(events::LOADED);
+    co_await gameplay->waitEvent(events::LEVEL_QUIT);
+    gameplay.reset();
+    eng::logLine("successful iterations: " + std::to_string(i));
+    eng::logLine("-- POST LOAD HISTOGRAM START --");
+    printHistogram(*nav_);
+    eng::logLine("--  POST LOAD HISTOGRAM END  --");
+  }
+  eng::logLine("-- FINAL HISTOGRAM START --");
+  printHistogram(*nav_);
+  eng::logLine("--  FINAL HISTOGRAM END  --");
+}
+
 }  // namespace game

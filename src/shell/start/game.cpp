@@ -584,22 +584,33 @@ void Game::registerWithCoinService() {
 // The test modes, in the order the game file checks them; true when one took over.
 bool Game::startTestMode() {
   const auto& cfg = *shell_.config;
+  // The memory test is dormant: the game file switches it off just before it checks it.
+  const bool testMemoryLeak = false;
+  if (testMemoryLeak) {
+    util::runInThread(loop_->runMemoryTest(testLevelList()));
+    return true;
+  }
   if (cfg.TEST_PARTICLES) {
     util::runInThread(loop_->runParticleTest());
     return true;
   }
   if (cfg.TEST_GAMEPLAY && !cfg.TEST_OVERWORLD) {
-    std::vector<lua::Value> levels;
-    try {
-      auto list = lua_.runFile(cfg.TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
-      if (!list.empty() && list[0].isTable()) levels = list[0].asTable().array;
-    } catch (const lua::Error& e) {
-      if (!e.logged()) eng::logLine(std::string("error: ") + e.what());
-    }
-    util::runInThread(loop_->runGameplayTest(std::move(levels)));
+    util::runInThread(loop_->runGameplayTest(testLevelList()));
     return true;
   }
   return false;
+}
+
+// The levels of the test list file; none (logged) when it cannot be read.
+std::vector<lua::Value> Game::testLevelList() {
+  std::vector<lua::Value> levels;
+  try {
+    auto list = lua_.runFile(shell_.config->TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
+    if (!list.empty() && list[0].isTable()) levels = list[0].asTable().array;
+  } catch (const lua::Error& e) {
+    if (!e.logged()) eng::logLine(std::string("error: ") + e.what());
+  }
+  return levels;
 }
 
 // After a resume, offers a video when the counter allows it, the player has fewer than 1000 coins

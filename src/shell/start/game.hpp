@@ -72,6 +72,7 @@ class Game {
   void setUpAchievements();
   void registerWithCoinService();
   bool startTestMode();
+  std::vector<lua::Value> testLevelList();
   eng::Task<> resumeVideoThread();
 
   eng::Host& host_;

@@ -195,3 +195,26 @@ TEST_F(Loop, ALevelThatFailsToLoadGoesBackToTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dormant memory test: the list's first level, loaded and quit round after round, with a
+// report of what lives after each round and at the end, between its markers.
+TEST_F(Loop, TheMemoryTestLoadsTheFirstLevelEachRoundAndReportsBetweenItsMarkers) {
+  g_script["loop-gameplay"] = {6, 6};  // the player quits each round
+  eng::LogCapture log;
+  auto t = engine.scheduler().start(loop.runMemoryTest({lua::Value("game-levels/one.lua"), lua::Value("two.lua")}, 2));
+  for (int i = 0; i < 40; ++i) engine.step();
+  t->stop();
+  EXPECT_EQ(g_args["loop-gameplay"], (std::vector<std::string>{"game-levels/one.lua", "game-levels/one.lua"}));
+  std::vector<std::string> markers;
+  for (const auto& l : log.lines())
+    if (l.find('\t') == std::string::npos) markers.push_back(l);
+  EXPECT_EQ(markers, (std::vector<std::string>{"start iteration", "successful iterations: 1", "-- POST LOAD HISTOGRAM START --",
+                                               "--  POST LOAD HISTOGRAM END  --", "start iteration", "successful iterations: 2",
+                                               "-- POST LOAD HISTOGRAM START --", "--  POST LOAD HISTOGRAM END  --",
+                                               "-- FINAL HISTOGRAM START --", "--  FINAL HISTOGRAM END  --"}));
+  EXPECT_GT(log.lines().size(), markers.size());  // the report lines: kinds and their counts
+}
+
+}  // namespace
