@@ -870,8 +870,9 @@ inline void drawWolfheadPicture(Pic& pic) {
   const Params& p = pic.p;
   pic.unit();
   Params q = p;
-  // fit=1: a smaller head, so that a costume (up to 45 head units above its centre) fits the box
-  if (p.num("fit", 0) > 0) wolfHead(cr, 44, 62, 26, q, pic.artDir);
+  // fit=1: a smaller head, up and left, so that a costume (up to 45 head units above its centre)
+  // fits the box and a badge in its lower right corner leaves the face clear
+  if (p.num("fit", 0) > 0) wolfHead(cr, 37, 56, 26, q, pic.artDir);
   else wolfHead(cr, 42, 56, 40, q, pic.artDir);
   if (p.num("x", 0) > 0) {
     cairo_set_line_width(cr, 12);
