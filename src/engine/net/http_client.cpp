@@ -176,7 +176,13 @@ void HttpClient::collectFinished() {
     HttpResponse r;
     if (code == CURLE_OK) {
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
-      r.body = std::move(t->received);
+      // The one place where a reply's status decides whether its body is an answer.
+      if (r.status >= 200 && r.status <= 299) {
+        r.body = std::move(t->received);
+      } else {
+        r.error = "HTTP " + std::to_string(r.status);
+        r.errorBody = std::move(t->received);
+      }
       // Where a redirect points: the Location as sent when it is absolute (an app's own address
       // keeps its scheme and fragment), else resolved against the request's address.
       if (r.status >= 300 && r.status < 400) {
@@ -188,7 +194,6 @@ void HttpClient::collectFinished() {
         else if (curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &resolved) == CURLE_OK && resolved)
           r.location = resolved;
       }
-      if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
     } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r = failure("reply larger than " + std::to_string(t->maxBytes) + " bytes");
     } else {

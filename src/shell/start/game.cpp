@@ -639,7 +639,9 @@ eng::Task<> Game::resumeVideoThread() {
         if (store_.gamestate) store_.gamestate->resumesTilNextAd = 18000;
       }
     }
-    if (store_.gamestate) store_.gamestate->resumesTilNextAd = store_.gamestate->resumesTilNextAd.value_or(0) - 1;
+    // Counts down to 0 and stays there: 0 already means "due".
+    if (store_.gamestate)
+      store_.gamestate->resumesTilNextAd = std::max(0.0, store_.gamestate->resumesTilNextAd.value_or(0) - 1);
   }
 }
 
