@@ -1,10 +1,14 @@
-// Frame cost of a scene of 2,000 props on one layer: with drawing on (headless GL, software
-// rasteriser) and with drawing off (the scene-graph walk only: ordering, transforms, culling).
+// Frame cost of a scene of 2,000 props on one layer, drawn (headless GL, software rasteriser), and
+// of 16,000 tiny sprites against raw GL draws of the same quads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/gl.hpp"
+#include "engine/gfx/shader.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
@@ -79,18 +83,107 @@ void BM_FrameDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDrawing)->Unit(benchmark::kMillisecond);
 
-void BM_FrameTraversalOnly(benchmark::State& state) {
-  Scene scene;
-  eng::Renderer renderer(nullptr);  // no window: the walk only
-  renderer.addRenderPass(scene.layer);
-  int frame = 0;
-  for (auto _ : state) {
-    scene.move(frame++);
-    renderer.drawFrame();
-    benchmark::DoNotOptimize(renderer.lastFrame().propsVisited);
+// 16,000 tiny sprites (4 by 4 pixels, one texture) drawn by the renderer, against the same
+// quads drawn with raw GL in the same run: their vertices built once, uploaded into a buffer
+// orphaned for each frame and drawn with the batch's own shader and index buffer in as few draws
+// (the counter `ratio`; every frame of each timed alternately, so load falls on both alike).
+void BM_TinySpritesAgainstRawGL(benchmark::State& state) {
+  constexpr int kTiny = 16000;
+  auto window = eng::Window::open({480, 320, "bench", true});
+  if (!window) {
+    state.SkipWithError("no GL window");
+    return;
   }
-  state.counters["props"] = renderer.lastFrame().propsVisited;
+  eng::Image atlas(8, 8);
+  atlas.fill(255, 200, 100, 255);
+  auto deck = std::make_shared<eng::QuadListDeck>();
+  deck->setTexture(eng::Texture::fromImage(atlas));
+  deck->reserveUVQuads(1), deck->reserveQuads(1), deck->reservePairs(1), deck->reserveLists(1);
+  deck->setUVRect(1, 0, 0, 1, 1);
+  deck->setRect(1, -2, 2, 2, -2);
+  deck->setPair(1, 1, 1);
+  deck->setList(1, 1, 1);
+  auto layer = std::make_shared<eng::Layer>();
+  auto vp = std::make_shared<eng::Viewport>();
+  vp->setSize(480, 320);
+  vp->setScale(480, 320);
+  layer->setViewport(vp);
+  std::vector<std::shared_ptr<eng::Prop>> props;
+  for (int i = 0; i < kTiny; ++i) {
+    auto p = std::make_shared<eng::Prop>();
+    p->setDeck(deck);
+    p->setLoc((i * 37) % 470 - 235, (i * 53) % 310 - 155);
+    layer->insertProp(p);
+    props.push_back(p);
+  }
+  eng::Renderer renderer(window.get());
+  renderer.addRenderPass(layer);
+  renderer.drawFrame();  // builds the shader and uploads the texture
+  window->swap();
+
+  // The raw copy: the same quads, built once.
+  std::vector<eng::Vertex> verts;
+  for (int i = 0; i < kTiny; ++i) {
+    const float x = static_cast<float>((i * 37) % 470 - 235) / 240.0f, y = static_cast<float>((i * 53) % 310 - 155) / 160.0f;
+    const float dx = 2 / 240.0f, dy = 2 / 160.0f;
+    const eng::Vertex q[4] = {{x - dx, y - dy, 0, 1, 1, 1, 1, 1}, {x + dx, y - dy, 1, 1, 1, 1, 1, 1},
+                              {x + dx, y + dy, 1, 0, 1, 1, 1, 1}, {x - dx, y + dy, 0, 0, 1, 1, 1, 1}};
+    verts.insert(verts.end(), q, q + 4);
+  }
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  std::vector<std::uint16_t> idx(8192 * 6);
+  for (std::size_t q = 0; q < 8192; ++q) {
+    const auto b = static_cast<std::uint16_t>(q * 4);
+    const std::uint16_t t[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2), b,
+                                static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
+    std::copy(t, t + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
+  auto rawFrame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.defaultShader()->use();
+    deck->texture()->bind();
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(eng::Vertex)), verts.data(), GL_STREAM_DRAW);
+    for (std::size_t first = 0; first < verts.size() / 4; first += 8192) {
+      const std::size_t n = std::min<std::size_t>(8192, verts.size() / 4 - first);
+      const std::size_t base = first * 4 * sizeof(eng::Vertex);
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), reinterpret_cast<void*>(base));
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), reinterpret_cast<void*>(base + 8));
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(eng::Vertex), reinterpret_cast<void*>(base + 16));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
+  };
+  using Clock = std::chrono::steady_clock;
+  double game = 0, raw = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    renderer.drawFrame();
+    window->swap();
+    const auto t1 = Clock::now();
+    rawFrame();
+    window->swap();
+    const auto t2 = Clock::now();
+    game += std::chrono::duration<double>(t1 - t0).count();
+    raw += std::chrono::duration<double>(t2 - t1).count();
+  }
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ibo);
+  glDeleteVertexArrays(1, &vao);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["game_ms"] = game / n * 1e3;
+  state.counters["raw_ms"] = raw / n * 1e3;
+  state.counters["ratio"] = raw > 0 ? game / raw : 0;
+  state.counters["drawCalls"] = renderer.lastFrame().drawCalls;
 }
-BENCHMARK(BM_FrameTraversalOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TinySpritesAgainstRawGL)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,6 +42,8 @@ class MapTileDeck : public eng::TileDeck {
   void drawCell(eng::DrawContext& dc, unsigned index, const eng::Rect& cell, bool flipX, bool flipY) const override {
     eng::TileDeck::drawCell(dc, wrap(index), cell, flipX, flipY);
   }
+  bool opaqueCell(unsigned index) const override { return eng::TileDeck::opaqueCell(wrap(index)); }
+  std::optional<eng::Rect> paintedPart(unsigned index) const override { return eng::TileDeck::paintedPart(wrap(index)); }
 
  private:
   unsigned firstGid_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/gfx/batch.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/gfx/gl.hpp"
 #include "engine/gfx/shader.hpp"
@@ -10,6 +11,10 @@ namespace eng {
 
 namespace {
 constexpr std::size_t kMaxQuads = 8192;  // 16-bit indices: 4 * 8192 vertices fit
+// The vertex ring: flushes write one after another into one buffer, without waiting for the
+// draws before them; only a flush that no longer fits starts the buffer afresh (orphaning it, so
+// draws still pending keep their storage). Four full batches fit.
+constexpr std::size_t kRingBytes = 4 * kMaxQuads * 4 * sizeof(Vertex);
 }
 
 Batch::~Batch() {
@@ -39,12 +44,20 @@ void Batch::ensureBuffers() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+  ringOffset_ = 0;
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  pointAttributes(0);
+}
+
+void Batch::pointAttributes(std::size_t base) {
+  auto at = [base](std::size_t field) { return reinterpret_cast<void*>(base + field); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, r)));
+  attribBase_ = base;
 }
 
 void Batch::begin() {
@@ -56,10 +69,10 @@ void Batch::begin() {
   stats_ = {};
 }
 
-bool Batch::setState(Texture* texture, Shader* shader, BlendMode blend) {
-  if (stateValid_ && texture == texture_ && shader == shader_ && blend == blend_) return drawable_;
+bool Batch::setState(Texture* texture, Shader* shader, BlendMode blend, bool opaque) {
+  if (stateValid_ && texture == texture_ && shader == shader_ && blend == blend_ && opaque == opaque_) return drawable_;
   flush();
-  texture_ = texture, shader_ = shader, blend_ = blend;
+  texture_ = texture, shader_ = shader, blend_ = blend, opaque_ = opaque;
   stateValid_ = true;
   drawable_ = texture && shader && !texture->empty();
   return drawable_;
@@ -78,10 +91,26 @@ void Batch::flush() {
     ensureBuffers();
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Orphan the old storage so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-    applyBlendMode(blend_);
+    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (ringOffset_ + bytes > kRingBytes) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+      ringOffset_ = 0;
+    }
+    // Unsynchronised: this range has not been drawn from since the buffer was last started afresh.
+    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (dst) {
+      std::memcpy(dst, vertices_.data(), bytes);
+      glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes), vertices_.data());
+    }
+    if (attribBase_ != ringOffset_) pointAttributes(ringOffset_);
+    ringOffset_ += bytes;
+    if (opaque_)
+      glDisable(GL_BLEND);
+    else
+      applyBlendMode(blend_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
     stats_.drawCalls++;
     stats_.quads += static_cast<int>(quads);

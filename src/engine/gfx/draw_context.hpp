@@ -3,6 +3,7 @@
 // is walked), the model-to-clip matrix of the prop being drawn, and its colour, blend and shader.
 #include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
+#include "engine/gfx/cover_mask.hpp"
 #include "engine/rect.hpp"
 #include "engine/transform.hpp"
 
@@ -21,6 +22,17 @@ struct DrawContext {
   Shader* layerShader = nullptr;
   Shader* defaultShader = nullptr;
   int propsVisited = 0;
+  PixelRect viewport;               // the current viewport in window pixels
+  const CoverMask* hidden = nullptr;  // what draws after the current prop paint opaquely
+  // The current grid prop paints its opaque tiles opaquely (normal blending, full alpha, a shader
+  // that keeps opacity), and the quad being drawn is one of them: it is drawn without blending,
+  // which gives the same pixels and lets the rasteriser drop what it covers.
+  bool opaqueProp = false;
+  bool opaqueQuad = false;
+
+  // A model-space box through toClip and the viewport, as window pixels; false when toClip
+  // turns or shears it (the box would not stay a box).
+  bool pixelBox(const Rect& model, PixelRect& out) const;
 
   // The part of the model plane that can show (the clip square seen through toClip), as a box;
   // empty when toClip is degenerate.

@@ -6,6 +6,7 @@
 #include "engine/gfx/deck.hpp"
 #include "engine/gfx/deck_remapper.hpp"
 #include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/shader.hpp"
 
 namespace eng {
 
@@ -55,10 +56,10 @@ void Grid::cellAt(double x, double y, int& col, int& row) const {
   row = static_cast<int>(std::floor(y / cellH_)) + 1;
 }
 
-int Grid::draw(DrawContext& dc, const Deck& deck, const DeckRemapper* remapper) const {
-  if (width_ == 0 || height_ == 0 || cellW_ <= 0 || cellH_ <= 0) return 0;
+std::optional<Grid::CellRange> Grid::visibleCells(const DrawContext& dc) const {
+  if (width_ == 0 || height_ == 0 || cellW_ <= 0 || cellH_ <= 0) return std::nullopt;
   const Rect vis = dc.visibleModelRect();
-  if (vis.width() == 0 && vis.height() == 0) return 0;
+  if (vis.width() == 0 && vis.height() == 0) return std::nullopt;
   // Cells overlapping the visible box: c with (c-1)*w < x1 and c*w > x0.
   // A cell that only touches the visible edge is not drawn; the tolerance absorbs rounding.
   const double eps = 1e-7;
@@ -68,7 +69,60 @@ int Grid::draw(DrawContext& dc, const Deck& deck, const DeckRemapper* remapper) 
   long long r1 = static_cast<long long>(std::ceil(vis.yMax() / cellH_ - eps));
   if (!repeatX_) c0 = std::max(c0, 1LL), c1 = std::min(c1, static_cast<long long>(width_));
   if (!repeatY_) r0 = std::max(r0, 1LL), r1 = std::min(r1, static_cast<long long>(height_));
-  if (c1 < c0 || r1 < r0 || (c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerDraw) return 0;
+  if (c1 < c0 || r1 < r0 || (c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerDraw) return std::nullopt;
+  return CellRange{c0, c1, r0, r1};
+}
+
+void Grid::addCover(const DrawContext& dc, const Deck& deck, const DeckRemapper* remapper, CoverMask& mask) const {
+  const auto range = visibleCells(dc);
+  if (!range) return;
+  const auto [c0, c1, r0, r1] = *range;
+  for (long long r = r0; r <= r1; ++r)
+    for (long long c = c0; c <= c1; ++c) {
+      unsigned tile = tileOf(cell(static_cast<int>(c), static_cast<int>(r)));
+      if (tile != 0 && remapper) tile = remapper->remap(tile);
+      if (tile == 0 || !deck.opaqueCell(tile)) continue;
+      PixelRect p;
+      if (!dc.pixelBox({(c - 1) * cellW_, (r - 1) * cellH_, c * cellW_, r * cellH_}, p)) return;
+      // A pixel counts only a little inside the cell (rounding on the way to the rasteriser), and
+      // only inside the viewport it is drawn in. Neighbour cells share their edges exactly.
+      constexpr double kSlack = 1.0 / 64;
+      mask.add({std::max(p.x0 + kSlack, dc.viewport.x0), std::max(p.y0 + kSlack, dc.viewport.y0),
+                std::min(p.x1 - kSlack, dc.viewport.x1), std::min(p.y1 - kSlack, dc.viewport.y1)});
+    }
+}
+
+namespace {
+
+// Whether a cell cannot show: every pixel that its painted part could touch (a pixel beyond its
+// edges, and only inside the viewport's scissor) lies under later opaque tiles. With a shader
+// that keeps clear texels clear, only the part of the tile that holds painted texels counts, and
+// a tile clear all over never shows.
+bool hiddenCell(const DrawContext& dc, const Deck& deck, unsigned tile, const Rect& box, bool flipX, bool flipY) {
+  Rect part{0, 0, 1, 1};
+  if (dc.shader && dc.shader->keepsOpacity()) {
+    const auto painted = deck.paintedPart(tile);
+    if (!painted) return true;
+    part = *painted;
+  }
+  const double w = box.xMax() - box.xMin(), h = box.yMax() - box.yMin();
+  // Fractions run from the tile's top-left corner: right along x, down from the cell's top.
+  double fx0 = part.x0, fx1 = part.x1, fy0 = part.y0, fy1 = part.y1;
+  if (flipX) std::swap(fx0, fx1), fx0 = 1 - fx0, fx1 = 1 - fx1;
+  if (flipY) std::swap(fy0, fy1), fy0 = 1 - fy0, fy1 = 1 - fy1;
+  const Rect sub{box.xMin() + fx0 * w, box.yMax() - fy1 * h, box.xMin() + fx1 * w, box.yMax() - fy0 * h};
+  PixelRect p;
+  if (!dc.pixelBox(sub, p)) return false;
+  return dc.hidden->covers({std::max(p.x0 - 1, dc.viewport.x0), std::max(p.y0 - 1, dc.viewport.y0),
+                            std::min(p.x1 + 1, dc.viewport.x1), std::min(p.y1 + 1, dc.viewport.y1)});
+}
+
+}  // namespace
+
+int Grid::draw(DrawContext& dc, const Deck& deck, const DeckRemapper* remapper) const {
+  const auto range = visibleCells(dc);
+  if (!range) return 0;
+  const auto [c0, c1, r0, r1] = *range;
   int drawn = 0;
   for (long long r = r0; r <= r1; ++r) {
     for (long long c = c0; c <= c1; ++c) {
@@ -78,6 +132,8 @@ int Grid::draw(DrawContext& dc, const Deck& deck, const DeckRemapper* remapper) 
       if (remapper) tile = remapper->remap(tile);
       if (tile == 0) continue;
       const Rect box{(c - 1) * cellW_, (r - 1) * cellH_, c * cellW_, r * cellH_};
+      if (dc.hidden && hiddenCell(dc, deck, tile, box, flipsX(v), flipsY(v))) continue;
+      dc.opaqueQuad = dc.opaqueProp && deck.opaqueCell(tile);
       deck.drawCell(dc, tile, box, flipsX(v), flipsY(v));
       ++drawn;
     }

@@ -10,6 +10,7 @@
 // right, bit 30 (0x40000000) mirrors it top to bottom, the low 30 bits are the tile number (0: an
 // empty cell).
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 namespace eng {
 
+class CoverMask;
 class Deck;
 class DeckRemapper;
 struct DrawContext;
@@ -57,10 +59,18 @@ class Grid {
   void cellAt(double x, double y, int& col, int& row) const;
 
   // Draws the cells that can show. Returns the number of cells drawn.
+  // Cells that lie wholly under what dc.hidden covers are skipped.
   int draw(DrawContext& dc, const Deck& deck, const DeckRemapper* remapper) const;
+  // Adds the cells drawn into dc that show an opaque picture to the mask.
+  void addCover(const DrawContext& dc, const Deck& deck, const DeckRemapper* remapper, CoverMask& mask) const;
 
  private:
   bool wrap(int& col, int& row) const;
+  struct CellRange {
+    long long c0, c1, r0, r1;
+  };
+  // The cells that can show through dc, as draw walks them; nullopt when none or too many.
+  std::optional<CellRange> visibleCells(const DrawContext& dc) const;
   int width_ = 0, height_ = 0;
   double cellW_ = 1, cellH_ = 1;
   bool repeatX_ = false, repeatY_ = false;

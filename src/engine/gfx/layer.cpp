@@ -73,12 +73,34 @@ Vec2 Layer::worldToWnd(double x, double y) const {
   return viewport_->clipToWindow(x, y);
 }
 
+void Layer::planCover(DrawContext& dc, CoverMask& mask) {
+  sortIfNeeded();
+  hidden_.clear();
+  dc.layerToClip = worldToClip();
+  dc.layerShader = shader_.get();
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    const Prop* prop = entries_[i].prop.get();
+    if (!mask.empty() && prop->grid()) hidden_.push_back({i, prop, mask});
+    prop->addCover(dc, mask);
+  }
+  dc.layerShader = nullptr;
+}
+
 void Layer::draw(DrawContext& dc) {
   sortIfNeeded();
   dc.layerToClip = worldToClip();
   dc.layerShader = shader_.get();
+  // hidden_ runs from the last prop backwards.
+  auto h = hidden_.rbegin();
   // A prop may leave the layer while drawing only through misuse; iterate over a stable count.
-  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].prop->draw(dc);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    while (h != hidden_.rend() && h->index < i) ++h;
+    const bool planned = dc.batch && h != hidden_.rend() && h->index == i && h->prop == entries_[i].prop.get();
+    dc.hidden = planned ? &h->mask : nullptr;
+    entries_[i].prop->draw(dc);
+  }
+  dc.hidden = nullptr;
+  hidden_.clear();
   dc.layerShader = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/cover_mask.hpp"
 #include "engine/transform.hpp"
 
 namespace eng {
@@ -46,6 +47,10 @@ class Layer {
 
   // Draws every prop in order. The renderer sets the viewport's GL rectangle before.
   void draw(DrawContext& dc);
+  // Before drawing, from the last draw of the frame backwards: notes for each grid of the layer
+  // what the draws after it cover (so draw skips its hidden cells), then adds what the layer
+  // paints opaquely to the mask. dc.viewport must be this layer's.
+  void planCover(DrawContext& dc, CoverMask& mask);
 
  private:
   struct Entry {
@@ -58,6 +63,13 @@ class Layer {
   std::shared_ptr<Shader> shader_;
   double parallaxX_ = 1, parallaxY_ = 1;
   std::vector<Entry> entries_;
+  // This frame's masks of what covers a grid prop: (entry index, prop, mask).
+  struct Hidden {
+    std::size_t index;
+    const Prop* prop;
+    CoverMask mask;
+  };
+  std::vector<Hidden> hidden_;
   std::uint64_t nextSeq_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/gfx/deck_remapper.hpp"
 #include "engine/gfx/draw_context.hpp"
 #include "engine/gfx/grid.hpp"
+#include "engine/gfx/shader.hpp"
 
 namespace eng {
 
@@ -40,10 +41,20 @@ bool Prop::beginDraw(DrawContext& dc) const {
   return true;
 }
 
+void Prop::addCover(DrawContext& dc, CoverMask& mask) const {
+  if (!grid_ || !deck_ || !visible_ || blend_ != BlendMode::Normal) return;
+  dc.toClip = dc.layerToClip * worldMatrix();
+  if (drawColor().a != 1) return;
+  const Shader* shader = shader_ ? shader_.get() : dc.layerShader ? dc.layerShader : dc.defaultShader;
+  if (shader && shader->keepsOpacity()) grid_->addCover(dc, *deck_, remapper_.get(), mask);
+}
+
 void Prop::draw(DrawContext& dc) const {
   if (!deck_ || !beginDraw(dc)) return;
   if (grid_) {
+    dc.opaqueProp = blend_ == BlendMode::Normal && dc.color.a == 1 && dc.shader && dc.shader->keepsOpacity();
     grid_->draw(dc, *deck_, remapper_.get());
+    dc.opaqueProp = dc.opaqueQuad = false;
     return;
   }
   const unsigned idx = remapper_ ? remapper_->remap(index_) : index_;

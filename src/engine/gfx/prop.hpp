@@ -18,6 +18,7 @@ namespace eng {
 class Deck;
 class DeckRemapper;
 class Grid;
+class CoverMask;
 class Shader;
 struct DrawContext;
 
@@ -63,6 +64,9 @@ class Prop : public Transform {
 
   // Draws into the context (dc.layerToClip set by the layer). Invisible props draw nothing.
   virtual void draw(DrawContext& dc) const;
+  // Adds to the mask what drawing would paint opaquely whatever lay below: the opaque tiles of a
+  // visible grid drawn in normal blending at full alpha with a shader that keeps opacity.
+  virtual void addCover(DrawContext& dc, CoverMask& mask) const;
 
   bool getAttr(Attr a, double& out) const override;
   bool setAttr(Attr a, double v) override;

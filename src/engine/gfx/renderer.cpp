@@ -29,57 +29,84 @@ void Renderer::removeRenderPass(const Layer* layer) {
 }
 
 namespace {
-void setGLViewport(const Viewport* vp, int winW, int winH) {
-  int x = 0, y = 0, w = winW, h = winH;
+// A viewport's GL rectangle (and scissor box): x, y, width, height, rows counted from the bottom.
+struct GLBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+GLBox glBox(const Viewport* vp, int winW, int winH) {
+  GLBox b{0, 0, winW, winH};
   if (vp) {
     const Rect& r = vp->pixelRect();
-    x = static_cast<int>(std::lround(r.xMin()));
-    w = static_cast<int>(std::lround(r.width()));
-    h = static_cast<int>(std::lround(r.height()));
-    y = winH - static_cast<int>(std::lround(r.yMin())) - h;  // GL counts rows from the bottom
+    b.x = static_cast<int>(std::lround(r.xMin()));
+    b.w = static_cast<int>(std::lround(r.width()));
+    b.h = static_cast<int>(std::lround(r.height()));
+    b.y = winH - static_cast<int>(std::lround(r.yMin())) - b.h;  // GL counts rows from the bottom
   }
-  glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
+  return b;
+}
+
+PixelRect pixelRect(const Viewport* vp, int winW, int winH) {
+  const GLBox b = glBox(vp, winW, winH);
+  return {static_cast<double>(b.x), static_cast<double>(b.y), static_cast<double>(b.x + b.w),
+          static_cast<double>(b.y + b.h)};
+}
+
+void setGLViewport(const Viewport* vp, int winW, int winH) {
+  const GLBox b = glBox(vp, winW, winH);
+  glViewport(b.x, b.y, b.w, b.h);
+  glScissor(b.x, b.y, b.w, b.h);
 }
 }  // namespace
 
 void Renderer::drawFrame() {
   stats_ = {};
-  const bool draw = drawing();
+  // With drawing off nothing is walked: drawing changes no state the game reads.
+  if (!drawing()) return;
   DrawContext dc;
   dc.defaultShader = defaultShader_.get();
-  if (draw) {
-    window_->makeCurrent();
-    batch_.begin();
-    dc.batch = &batch_;
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, window_->width(), window_->height());
+  window_->makeCurrent();
+  const int winW = window_->width(), winH = window_->height();
+
+  // What the frame paints opaquely, from its last pass backwards: tiles it covers are skipped,
+  // and a window covered whole needs no clearing.
+  cover_.reset(winW, winH);
+  for (std::size_t i = passes_.size(); i-- > 0;) {
+    if (!passes_[i]) continue;
+    dc.viewport = pixelRect(passes_[i]->viewport().get(), winW, winH);
+    passes_[i]->planCover(dc, cover_);
+  }
+
+  batch_.begin();
+  dc.batch = &batch_;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, winW, winH);
+  if (!cover_.full()) {
     const Color c = clearColor();
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
   }
+  glEnable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   const Viewport* current = nullptr;
   bool first = true;
   for (const auto& layer : passes_) {
     if (!layer) continue;
     stats_.layers++;
-    if (draw && (first || layer->viewport().get() != current)) {
+    if (first || layer->viewport().get() != current) {
       batch_.flush();
       current = layer->viewport().get();
-      setGLViewport(current, window_->width(), window_->height());
+      setGLViewport(current, winW, winH);
       first = false;
     }
+    dc.viewport = pixelRect(current, winW, winH);
     layer->draw(dc);
   }
-  if (draw) {
-    batch_.flush();
-    glDisable(GL_SCISSOR_TEST);
-    stats_.drawCalls = batch_.stats().drawCalls;
-    stats_.quads = batch_.stats().quads;
-  }
+  batch_.flush();
+  glDisable(GL_SCISSOR_TEST);
+  stats_.drawCalls = batch_.stats().drawCalls;
+  stats_.quads = batch_.stats().quads;
   stats_.propsVisited = dc.propsVisited;
 }
 

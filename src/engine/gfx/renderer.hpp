@@ -1,7 +1,7 @@
 #pragma once
 // The renderer: clears the frame with the clear colour and draws the render passes (an ordered
 // list of layers, the first at the back) into the window. With drawing off, or without a window,
-// drawFrame only walks the scene graph (sorting, transforms, grid culling) and draws nothing.
+// drawFrame does nothing at all. Tiles that later opaque tiles hide are not drawn (CoverMask).
 //
 // Call order per frame: drawFrame(), then capturePng() if wanted, then the window's swap().
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
+#include "engine/gfx/cover_mask.hpp"
 
 namespace eng {
 
@@ -64,6 +65,7 @@ class Renderer {
   std::shared_ptr<ColorNode> clearNode_;
   std::shared_ptr<Shader> defaultShader_;
   Batch batch_;
+  CoverMask cover_;
   bool drawing_ = true;
   FrameStats stats_;
 };

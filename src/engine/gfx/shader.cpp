@@ -64,7 +64,15 @@ Shader::~Shader() {
 std::shared_ptr<Shader> Shader::makeDefault() {
   auto s = std::make_shared<Shader>(kDefaultVertexSource, kDefaultFragment, "default");
   s->declareTransform("transform");
+  s->declareKeepsOpacity();
   return s;
+}
+
+bool Shader::keepsOpacity() const {
+  if (!keepsOpacity_ || !program_ || generation_ != gl::contextGeneration()) return false;
+  for (const auto& c : colors_)
+    if (c.location >= 0 && c.node && c.node->value().a < 0) return false;
+  return true;
 }
 
 void Shader::declareTransform(const std::string& uniform) {

@@ -31,6 +31,14 @@ class Shader {
   void declareTransform(const std::string& uniform);
   void linkColor(const std::string& uniform, std::shared_ptr<ColorNode> node);
 
+  // Declares that the output is opaque wherever the texel and the vertex colour are, as long as
+  // every linked colour's alpha is at least 0 (texel times vertex colour, plus linked colours
+  // times texel alpha). The renderer then skips what such a shader's opaque cover hides.
+  void declareKeepsOpacity() { keepsOpacity_ = true; }
+  // Whether the promise holds now: declared, built for the current context, and no linked colour
+  // with a negative alpha.
+  bool keepsOpacity() const;
+
   // Makes this the current program with its uniforms filled; compiles on first use. False when it
   // did not compile or link (logged once, with the GL message).
   bool use();
@@ -50,6 +58,7 @@ class Shader {
   unsigned program_ = 0;
   std::uint64_t generation_ = 0;
   bool failed_ = false;
+  bool keepsOpacity_ = false;
 };
 
 }  // namespace eng

@@ -31,6 +31,7 @@ class TextBox : public Prop {
 
   std::optional<Rect> getBounds() const override;
   void draw(DrawContext& dc) const override;
+  void addCover(DrawContext&, CoverMask&) const override {}
 
  private:
   std::shared_ptr<BitmapFont> font_;

@@ -1,5 +1,6 @@
 #include "engine/gfx/tile_deck.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/gfx/texture.hpp"
@@ -12,6 +13,51 @@ void TileDeck::setSize(int tilesAcross, int tilesDown, double cellWidth, double 
   down_ = tilesDown > 0 ? tilesDown : 0;
   cellW_ = cellWidth, cellH_ = cellHeight, offX_ = cellOffsetX, offY_ = cellOffsetY;
   tileW_ = tileWidth, tileH_ = tileHeight;
+  known_.clear();
+}
+
+TileDeck::Known& TileDeck::known(unsigned index) const {
+  if (known_.size() != tileCount()) known_.assign(tileCount(), Known{});
+  return known_[index - 1];
+}
+
+bool TileDeck::opaqueCell(unsigned index) const {
+  if (!texture_ || index < 1 || index > tileCount()) return false;
+  Known& k = known(index);
+  if (k.opaque < 0) {
+    // Linear sampling reads half a texel past the rectangle's edges: look one texel further.
+    const Rect uv = *tileUV(index);
+    const double w = texture_->width(), h = texture_->height();
+    k.opaque = texture_->opaque(static_cast<int>(std::floor(uv.xMin() * w - 0.5)),
+                                static_cast<int>(std::floor(uv.yMin() * h - 0.5)),
+                                static_cast<int>(std::ceil(uv.xMax() * w + 0.5)),
+                                static_cast<int>(std::ceil(uv.yMax() * h + 0.5)))
+                   ? 1
+                   : 0;
+  }
+  return k.opaque == 1;
+}
+
+std::optional<Rect> TileDeck::paintedPart(unsigned index) const {
+  if (!texture_ || index < 1 || index > tileCount()) return Rect{0, 0, 1, 1};
+  Known& k = known(index);
+  if (k.painted < 0) {
+    // What linear sampling can reach: the rectangle and a texel around it; a painted texel
+    // there spreads half a texel further, so the part grows by a texel on every side.
+    const Rect uv = *tileUV(index);
+    const double w = texture_->width(), h = texture_->height();
+    const double u0 = uv.xMin() * w, v0 = uv.yMin() * h, u1 = uv.xMax() * w, v1 = uv.yMax() * h;
+    const auto box = texture_->paintedBox(static_cast<int>(std::floor(u0 - 0.5)), static_cast<int>(std::floor(v0 - 0.5)),
+                                          static_cast<int>(std::ceil(u1 + 0.5)), static_cast<int>(std::ceil(v1 + 0.5)));
+    k.painted = box ? 1 : 0;
+    if (box && u1 > u0 && v1 > v0)
+      k.part = {std::max(0.0, (box->x0 - 1 - u0) / (u1 - u0)), std::max(0.0, (box->y0 - 1 - v0) / (v1 - v0)),
+                std::min(1.0, (box->x1 + 1 - u0) / (u1 - u0)), std::min(1.0, (box->y1 + 1 - v0) / (v1 - v0))};
+    else
+      k.part = {0, 0, 1, 1};
+  }
+  if (k.painted == 0) return std::nullopt;
+  return k.part;
 }
 
 std::optional<Rect> TileDeck::tileUV(unsigned k) const {

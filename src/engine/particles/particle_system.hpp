@@ -65,6 +65,7 @@ class ParticleSystem : public Prop {
   void setScriptErrorHandler(ErrorHandler h) { onError_ = std::move(h); }
 
   void draw(DrawContext& dc) const override;
+  void addCover(DrawContext&, CoverMask&) const override {}
   std::optional<Rect> getBounds() const override;
 
   // Called by a particle's sprite(); adds one sprite for this step.

@@ -16,6 +16,7 @@ class PhysicsDebugDraw : public Prop {
   explicit PhysicsDebugDraw(std::weak_ptr<PhysicsWorld> world);
   ~PhysicsDebugDraw() override;
   void draw(DrawContext& dc) const override;
+  void addCover(DrawContext&, CoverMask&) const override {}
   // Shapes drawn by the last draw.
   int shapesDrawn() const { return shapes_; }
 

@@ -61,6 +61,12 @@ void RawWorldCopy::wakeAll() {
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
 }
 
+int RawWorldCopy::awakeCount(PhysicsWorld& w) {
+  int n = 0;
+  for (const b2Body* b = w.b2().GetBodyList(); b; b = b->GetNext()) n += b->IsAwake() ? 1 : 0;
+  return n;
+}
+
 void RawWorldCopy::wakeAll(PhysicsWorld& w) {
   for (b2Body* b = w.b2().GetBodyList(); b; b = b->GetNext())
     if (b->GetType() != b2_staticBody) b->SetAwake(true);

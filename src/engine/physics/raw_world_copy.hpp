@@ -25,6 +25,8 @@ class RawWorldCopy {
   void wakeAll();
   // Wakes every body of a game world (so both worlds step the same awake bodies).
   static void wakeAll(PhysicsWorld& world);
+  // Bodies of a game world that are awake now.
+  static int awakeCount(PhysicsWorld& world);
 
  private:
   std::unique_ptr<b2World> world_;

@@ -28,6 +28,7 @@ std::shared_ptr<eng::Shader> makeMaskShader(std::shared_ptr<eng::ColorNode> mask
   auto shader = std::make_shared<eng::Shader>(eng::kDefaultVertexSource, kMaskModulateFragment, "mask-modulate");
   shader->declareTransform("transform");
   shader->linkColor("maskColor", std::move(mask));
+  shader->declareKeepsOpacity();  // s * vColor + maskColor * s.a
   return shader;
 }
 

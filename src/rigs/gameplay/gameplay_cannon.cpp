@@ -143,7 +143,22 @@ eng::Task<> GameplayCannon::waitForAim() {
   while (aiming(weak)) co_await eng::nextFrame();
 }
 
-bool GameplayCannon::insidePull(double x, double y) const { return pullField->inside(x, y); }
+bool GameplayCannon::insidePull(double x, double y) const {
+  return onPlunger(x, y) || (barrel->visible() && barrel->inside(x, y));
+}
+
+bool GameplayCannon::onPlunger(double x, double y) const { return pullField->inside(x, y); }
+
+void GameplayCannon::grabAt(double x, double y) {
+  // In the pull field the finger is the plunger, as it always was (the committed solutions press
+  // there); elsewhere on the barrel it stands for the plunger from where it took hold.
+  if (onPlunger(x, y)) {
+    grab_ = {0, 0};
+    return;
+  }
+  const auto p = plunger->getWorldLoc();
+  grab_ = {x - p.x, y - p.y};
+}
 
 bool GameplayCannon::inRange(double x, double y) const { return cannon::inRange({x, y}, barrel->getWorldLoc()); }
 
@@ -194,8 +209,8 @@ void GameplayCannon::face(cannon::Face f) {
 void GameplayCannon::aimFrame() {
   auto* touch = ctx().touch;
   if (!touch) return;
-  const auto t = worldOf(getLayer(), touch->position());
-  aim_ = cannon::aimStep(t, barrel->getWorldLoc());
+  const auto w = worldOf(getLayer(), touch->position());
+  aim_ = cannon::aimStep({w.x - grab_.x, w.y - grab_.y}, barrel->getWorldLoc());
   barrel->setRot(aim_.barrelRot);
   orient(aim_.barrelRot);
   meter->setLoc(0, aim_.mirrored ? -100 : 100);

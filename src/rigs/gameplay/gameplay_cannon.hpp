@@ -88,7 +88,14 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   eng::Task<> waitForAim();
   // The aim angle (degrees) and power (0 to 1) of the last aiming frame.
   std::pair<double, double> getShotData() const { return {aim_.aimAngle, aim_.power}; }
+  // Whether the point lies on what the player pulls: the pull field around the plunger or the
+  // barrel's picture.
   bool insidePull(double x, double y) const;
+  // Whether the point lies in the pull field around the plunger itself.
+  bool onPlunger(double x, double y) const;
+  // Where the finger took hold (a point insidePull accepted): held on the barrel away from the
+  // plunger, the aim follows the finger's moves from there, as if it had taken the plunger.
+  void grabAt(double x, double y);
   bool inRange(double x, double y) const;
   bool isOpen() const { return open_; }
   void setIsOpen(bool on) { open_ = on; }
@@ -136,6 +143,7 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   std::shared_ptr<Sound> fireSound_;
   cannon::TutorialStack tutorials_;
   cannon::Aim aim_;
+  eng::Vec2 grab_{0, 0};  // the finger's offset from the plunger it stands for
   double releasedPull_ = 0, releasedSpring_ = 0;
   std::optional<double> direction_;
   Phase phase_ = Phase::Idle;

@@ -52,15 +52,27 @@ void BoardsPanel::showList(bool boards) {
   achievementsTab->setIndex(boards ? SD_BOARD_ACHIEVEMENTS_TAB_INACTIVE : SD_BOARD_ACHIEVEMENTS_TAB_ACTIVE);
 }
 
+void BoardsPanel::showOffline(const std::string& text) {
+  if (filled_) return;
+  for (std::size_t i = 0; i < kRows; ++i) {
+    boardRows[i].rank->setText("");
+    boardRows[i].name->setText(i == 0 ? text : "");
+  }
+}
+
 void BoardsPanel::activate() {
+  hold_ = menu::holdInput(scene_.lock(), this);
   root->setVisible(true);
   active = true;
   boardsFetch_->run(fetchBoards(self_));
   achievementsFetch_->run(fetchAchievements(self_));
   machine_->goTo(list_, {std::any(true)});
   auto* gs = menu::state();
-  if (menu::onDevice() && !menu::connected())
+  if (menu::onDevice() && !menu::connected()) {
+    // No request goes out: the rows say so instead of waiting for a reply that never comes.
+    showOffline(menu::texts::kBoardsOffline);
     menu::pushMessage(std::string(menu::texts::kNetworkRequired));
+  }
   else if (!gs || !gs->currentPlayerUniqueID || *gs->currentPlayerUniqueID == "CLOUD_UNAVAILABLE")
     menu::pushMessage(std::string(menu::texts::kNicknameForAchievements));
 }
@@ -114,6 +126,7 @@ void BoardsPanel::takeLeaderboardReply(const std::string& body) {
   auto json = eng::parseJson(body);
   if (!json || !json->is_array()) {
     eng::logLine("boards: the leaderboard reply is not a list");
+    showOffline(menu::texts::kBoardsOffline);
     return;
   }
   std::vector<LeaderboardRow> rows;
@@ -133,6 +146,7 @@ void BoardsPanel::takeLeaderboardReply(const std::string& body) {
     return *ra < *rb;
   });
   updateLeaderboards(rows);
+  filled_ = true;
   auto* gs = menu::state();
   if (!gs || !gs->currentPlayerUniqueID) return;
   for (std::size_t i = 0; i < rows.size() && i < kRows; ++i) {
@@ -204,6 +218,7 @@ eng::Task<> BoardsPanel::list(std::weak_ptr<BoardsPanel> weak, bool boards) {
     co_await eng::nextFrame();
     auto p = weak.lock();
     if (!p) co_return;
+    if (!menu::takesTouch(p->scene_.lock(), p.get())) continue;
     if (auto at = menu::wentDownOn(*p->layer_); at && p->scrollField->inside(at->x, at->y)) {
       p->machine_->goTo(p->drag_, {std::any(at->y), std::any(boards)});
       co_return;
@@ -225,7 +240,7 @@ eng::Task<> BoardsPanel::drag(std::weak_ptr<BoardsPanel> weak, double y, bool bo
     co_await eng::nextFrame();
     auto p = weak.lock();
     if (!p) co_return;
-    if (!menu::touch().held) {
+    if (!menu::touch().held || !menu::takesTouch(p->scene_.lock(), p.get())) {
       p->machine_->goTo(p->list_, {std::any(boards)});
       co_return;
     }
@@ -245,9 +260,15 @@ std::shared_ptr<BoardsPanel> loadMenuBoards(Environment& env, const MenuBoardsDe
   auto p = std::make_shared<BoardsPanel>();
   p->self_ = p;
   p->layer_ = def.layer;
+  p->scene_ = env.scene();
   const auto& L = def.layer;
   p->root = menu::group(env);
   p->root->decorateAsUIObject();
+  // An opaque backdrop under the rows, so nothing of the screen behind shows between them: the
+  // title's sky, darkened to night behind the cream rows, and big enough for any screen's shape.
+  p->backdrop = menu::picture(env, L, "menuMain", SD_MENU_MAIN_BACKGROUND, 0, 0, 80, p->root);
+  p->backdrop->setScl(1.5, 1.5);
+  p->backdrop->setColor(0.14f, 0.22f, 0.34f, 1);
   p->background = menu::picture(env, L, "boards", SD_BOARD_LEADERBOARDS_BG, 0, 0, 100, p->root);
   p->boardsTab = menu::picture(env, L, "boards", SD_BOARD_LEADERBOARDS_TAB_ACTIVE, 40, 280, 100, p->root);
   p->achievementsTab = menu::picture(env, L, "boards", SD_BOARD_ACHIEVEMENTS_TAB_INACTIVE, 310, 280, 100, p->root);
@@ -324,6 +345,7 @@ std::shared_ptr<BoardsPanel> loadMenuBoards(Environment& env, const MenuBoardsDe
       q->leaderboardList->setVisible(false);
       q->achievementList->setVisible(false);
       q->active = false;
+      q->hold_.reset();
     }
     co_return;
   });

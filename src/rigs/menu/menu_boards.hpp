@@ -20,6 +20,7 @@
 namespace game {
 
 class Environment;
+class Scene;
 
 struct MenuBoardsDef {
   std::shared_ptr<Layer> layer;
@@ -52,7 +53,7 @@ class BoardsPanel {
 
   bool active = false;
   std::shared_ptr<Group> root, leaderboardList, achievementList;
-  std::shared_ptr<Sprite> background, boardsTab, achievementsTab, back, arrow;
+  std::shared_ptr<Sprite> backdrop, background, boardsTab, achievementsTab, back, arrow;
   struct BoardRowArt {
     std::shared_ptr<Sprite> box;
     std::shared_ptr<Textbox> rank, name;
@@ -73,8 +74,13 @@ class BoardsPanel {
   static eng::Task<> fetchBoards(std::weak_ptr<BoardsPanel> weak);
   static eng::Task<> fetchAchievements(std::weak_ptr<BoardsPanel> weak);
   void showList(bool boards);
+  // The rows say the leaderboard could not be had (while they never showed one).
+  void showOffline(const std::string& text);
   std::shared_ptr<Layer> layer_;
   std::weak_ptr<BoardsPanel> self_;
+  std::weak_ptr<Scene> scene_;
+  std::shared_ptr<void> hold_;  // while open, the panel is modal
+  bool filled_ = false;   // a leaderboard reply has filled the rows
   std::shared_ptr<Thread> boardsFetch_, achievementsFetch_;
   std::shared_ptr<StateMachine> machine_;
   std::shared_ptr<State> list_, drag_, closed_;
@@ -87,6 +93,7 @@ inline constexpr const char* kPopulatingBoards = "Populating \nleaderboards...";
 inline constexpr const char* kPopulatingAchievements = "Populating achievements...";
 inline constexpr const char* kNoNickname = "The Wolf";
 inline constexpr const char* kLocked = "Locked";
+inline constexpr const char* kBoardsOffline = "Scores offline.";
 }  // namespace menu::texts
 
 }  // namespace game

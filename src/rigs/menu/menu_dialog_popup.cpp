@@ -19,12 +19,14 @@ std::optional<PopupBoxKind> popupBoxKind(const std::string& n) {
 void PopupBox::closeBox() {
   if (group) group->setVisible(false);
   if (thread) thread->stop();
+  hold.reset();
 }
 
 namespace {
 
 void hide(PopupBox& b) {
   if (b.group) b.group->setVisible(false);
+  b.hold.reset();
 }
 
 eng::Task<> answerLoop(std::weak_ptr<PopupBox> weak) {
@@ -32,7 +34,8 @@ eng::Task<> answerLoop(std::weak_ptr<PopupBox> weak) {
     co_await eng::nextFrame();
     auto b = weak.lock();
     if (!b) co_return;
-    const auto t = menu::touch();
+    auto t = menu::touch();
+    if (!menu::holdsInput(b->scene.lock(), b.get())) t = {};
     if (b->kind == PopupBoxKind::Timer) {
       if (b->countdown <= 0 || t.released) {
         hide(*b);
@@ -74,6 +77,7 @@ std::shared_ptr<PopupBox> build(Environment& env, const MenuDialogPopupDef& def)
   b->kind = def.kind;
   b->countdown = def.frames;
   b->layer = def.layer;
+  b->scene = env.scene();
   b->group = menu::group(env, def.x, def.y);
   b->box = menu::picture(env, def.layer, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 990, b->group);
   const bool big = def.kind == PopupBoxKind::Timer || def.kind == PopupBoxKind::Forever;
@@ -99,6 +103,7 @@ std::shared_ptr<PopupBox> build(Environment& env, const MenuDialogPopupDef& def)
 namespace {
 // Shows the box, pops it (0.2 s) and starts its own thread.
 eng::Task<> open(std::shared_ptr<PopupBox> b) {
+  b->hold = menu::holdInput(b->scene.lock(), b.get());
   b->group->setVisible(true);
   co_await menu::moveScl(b->box, 0.1, 0.1, 0.1, eng::Ease::SoftEaseIn);
   co_await menu::moveScl(b->box, -0.1, -0.1, 0.1, eng::Ease::SoftEaseOut);

@@ -21,6 +21,7 @@
 namespace game {
 
 class Environment;
+class Scene;
 
 enum class PopupBoxKind { ConfirmDeny, DismissOnly, Timer, Forever };
 // "confirmDeny", "dismissOnly", "timer", "forever"; nullopt for any other text.
@@ -48,6 +49,9 @@ class PopupBox {
   std::shared_ptr<Textbox> text;
   std::shared_ptr<eng::Thread> thread;  // the box's own, in no container
   std::shared_ptr<Layer> layer;
+  // While shown the box is modal: it holds its scene's input.
+  std::weak_ptr<Scene> scene;
+  std::shared_ptr<void> hold;
 };
 
 // Builds the box and pops it open; returns 0.2 s later, with the box shown and its answer loop (or

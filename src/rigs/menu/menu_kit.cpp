@@ -20,6 +20,7 @@
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
+#include "rigs/menu/menu_texts.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
@@ -129,6 +130,48 @@ bool isCurrent(const std::shared_ptr<Scene>& scene) {
   return scene && c && c->nav && c->nav->currentScene() == scene;
 }
 
+namespace {
+struct Hold {
+  std::weak_ptr<Scene> scene;
+  const void* owner;
+  std::uint64_t id;
+};
+std::vector<Hold>& holds() {
+  // Never destroyed: a hold dropped at exit still finds it.
+  static auto* all = new std::vector<Hold>;
+  return *all;
+}
+// The owner of the hold in force on the scene; nullptr when none.
+const void* holder(const std::shared_ptr<Scene>& scene) {
+  auto& all = holds();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (auto s = it->scene.lock(); s && s == scene && !s->cleaned()) return it->owner;
+  return nullptr;
+}
+}  // namespace
+
+InputHold holdInput(const std::shared_ptr<Scene>& scene, const void* owner) {
+  static std::uint64_t next = 0;
+  const auto id = ++next;
+  auto& all = holds();
+  std::erase_if(all, [](const Hold& h) { return h.scene.expired(); });
+  all.push_back({scene, owner, id});
+  return InputHold(new std::uint64_t(id), [](void* p) {
+    auto* id = static_cast<std::uint64_t*>(p);
+    std::erase_if(holds(), [id](const Hold& h) { return h.id == *id; });
+    delete id;
+  });
+}
+
+bool holdsInput(const std::shared_ptr<Scene>& scene, const void* owner) {
+  const void* h = holder(scene);
+  return !h || h == owner;
+}
+
+bool takesTouch(const std::shared_ptr<Scene>& scene, const void* owner) {
+  return isCurrent(scene) && holdsInput(scene, owner);
+}
+
 bool claimTap() {
   // The step of the last claim, with the sensor it was counted on (a new run counts afresh).
   static const eng::TouchSensor* sensor = nullptr;
@@ -226,6 +269,13 @@ void pushMessage(const std::string& message) {
   } catch (const std::exception& e) {
     eng::logLine(std::string("error: ") + e.what());
   }
+}
+
+bool sayNotAvailableHere() {
+  auto* c = GameContext::current();
+  if (!c || !isDesktop(c->host)) return false;
+  pushMessage(std::string(texts::kNotAvailableHere));
+  return true;
 }
 
 void setBackHandler(std::function<bool()> handler) {

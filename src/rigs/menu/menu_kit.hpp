@@ -87,6 +87,16 @@ std::optional<eng::Vec2> heldOn(const eng::Layer& layer);
 bool hits(const eng::Prop& prop, eng::Vec2 p);
 // Whether the scene is the navigator's current one (the top of the stack).
 bool isCurrent(const std::shared_ptr<Scene>& scene);
+// A popup drawn inside its scene (a dialog, a panel, a keyboard) is modal: while it is up it holds
+// the scene's input, and nothing else of the scene acts on a touch. holdInput returns the hold; it
+// lasts until the returned handle is dropped. Holds nest: the last one taken is the one in force.
+using InputHold = std::shared_ptr<void>;
+InputHold holdInput(const std::shared_ptr<Scene>& scene, const void* owner);
+// Whether a touch may act for `owner` (nullptr: the screen itself) in the scene: the scene is the
+// current one and no popup of the scene holds its input, or the hold in force is owner's.
+bool takesTouch(const std::shared_ptr<Scene>& scene, const void* owner = nullptr);
+// The same without the current-scene test (a popup box answers even under a pushed scene).
+bool holdsInput(const std::shared_ptr<Scene>& scene, const void* owner);
 // One release acts at most once: the first caller in a frame gets true, later ones false, so two
 // buttons under one finger never both act.
 bool claimTap();
@@ -124,6 +134,9 @@ bool androidOrKindle();
 bool connected();
 // Loads the message popup with (0, 0, text) and pushes it as a popup, without waiting for it.
 void pushMessage(const std::string& text);
+// On a desktop host, the message that the phone service behind a button is not there; true when
+// it was shown (elsewhere nothing happens and the answer is false).
+bool sayNotAvailableHere();
 // Installs the back-key handler (does nothing on hosts without a back key).
 void setBackHandler(std::function<bool()> handler);
 

@@ -10,6 +10,7 @@ void NameKeyboard::showAll(bool v) { group->setVisible(v); }
 
 eng::Task<> NameKeyboard::init() {
   auto g = group;
+  hold_ = menu::holdInput(scene_.lock(), this);
   showAll(true);
   co_await menu::seekLoc(g, kHiddenX, kShownY, 0.5, eng::Ease::Smooth);
   thread_->run(input(self_));
@@ -22,6 +23,7 @@ eng::Task<> NameKeyboard::dismiss() {
   auto g = group;
   co_await menu::seekLoc(g, kHiddenX, kHiddenY, 0.5, eng::Ease::Smooth);
   showAll(false);
+  hold_.reset();
 }
 
 std::string NameKeyboard::getName() {
@@ -41,6 +43,7 @@ eng::Task<> NameKeyboard::input(std::weak_ptr<NameKeyboard> weak) {
     co_await eng::nextFrame();
     auto kb = weak.lock();
     if (!kb) co_return;
+    if (!menu::takesTouch(kb->scene_.lock(), kb.get())) continue;
     const auto t = menu::touch();
     const auto p = menu::pointOn(*kb->layer_);
     if (t.released) {
@@ -75,6 +78,7 @@ std::shared_ptr<NameKeyboard> loadMenuNameEnter(Environment& env, const MenuName
   auto kb = std::make_shared<NameKeyboard>();
   kb->self_ = kb;
   kb->layer_ = def.layer;
+  kb->scene_ = env.scene();
   const auto& L = def.layer;
   kb->group = menu::group(env, NameKeyboard::kHiddenX, NameKeyboard::kHiddenY);
   kb->field = menu::picture(env, L, "keyboard", SD_KEYBOARD_SPACE_BAR, 440, -130, 1000, kb->group);

@@ -16,6 +16,7 @@
 namespace game {
 
 class Environment;
+class Scene;
 
 struct MenuNameEnterDef {
   std::shared_ptr<Layer> layer;
@@ -52,6 +53,8 @@ class NameKeyboard {
   std::shared_ptr<Layer> layer_;
   std::shared_ptr<Thread> thread_;
   std::weak_ptr<NameKeyboard> self_;
+  std::weak_ptr<Scene> scene_;
+  std::shared_ptr<void> hold_;  // while shown, the keyboard is modal
 };
 
 std::shared_ptr<NameKeyboard> loadMenuNameEnter(Environment& env, const MenuNameEnterDef& def);

@@ -159,7 +159,7 @@ eng::Task<> MenuTicker::loop(std::weak_ptr<MenuTicker> weak) {
       auto layer = self->bar->getLayer();
       if (!layer) continue;
       if (auto p = menu::wentDownOn(*layer); p && menu::hits(*self->bar, *p)) self->armed_ = true;
-      if (auto p = menu::releasedOn(*layer); p && menu::isCurrent(self->scene.lock())) {
+      if (auto p = menu::releasedOn(*layer); p && menu::takesTouch(self->scene.lock())) {
         const bool act = self->armed_ && menu::hits(*self->bar, *p) && self->clickable && self->curItem;
         self->armed_ = false;
         if (act && menu::claimTap()) {

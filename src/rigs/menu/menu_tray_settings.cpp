@@ -35,6 +35,10 @@ eng::Task<> SettingsTray::resetDialog(std::weak_ptr<SettingsTray> weak) {
   if (!t) co_return;
   auto box = t->dialogBox;
   auto shared = t->shared;
+  auto scene = t->scene_.lock();
+  const void* owner = t.get();
+  // The warning is modal: nothing else of the title takes a touch while it is up.
+  auto hold = menu::holdInput(scene, owner);
   t->dialog->setVisible(true);
   shared->dialogOn = true;
   t.reset();
@@ -44,6 +48,7 @@ eng::Task<> SettingsTray::resetDialog(std::weak_ptr<SettingsTray> weak) {
     co_await eng::nextFrame();
     auto q = weak.lock();
     if (!q) co_return;
+    if (!menu::takesTouch(scene, owner)) continue;
     if (auto at = menu::releasedOn(*q->def_.layer)) {
       if (menu::hits(*q->ok, *at)) {
         confirmed = true;
@@ -74,7 +79,7 @@ eng::Task<> SettingsTray::input(std::weak_ptr<SettingsTray> weak) {
     if (!t) co_return;
     if (t->boardsActive()) continue;
     auto at = menu::releasedOn(*t->def_.layer);
-    if (!at) continue;
+    if (!at || !menu::takesTouch(t->scene_.lock())) continue;
     t->shared->x1 = at->x;
     t->shared->y1 = at->y;
     if (t->hidden) continue;
@@ -97,6 +102,7 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   auto t = std::make_shared<SettingsTray>();
   t->def_ = def;
   t->shared = def.shared ? def.shared : std::make_shared<TitleShared>();
+  t->scene_ = env.scene();
   const auto& L = def.layer;
   auto* gs = menu::state();
   t->muted = gs && gs->SOUND_MUTED.value_or(false);
@@ -111,12 +117,13 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   t->iconsVisible(false);
 
   t->dialog = menu::group(env);
-  t->dialogBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 30, t->dialog);
+  // Drawn over everything of the title (its buttons stand at 40, the leaderboard panel up to 101).
+  t->dialogBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 990, t->dialog);
   t->dialogBox->setScl(1.4, 1.6);
-  auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 31, eng::HAlign::Center), t->dialog);
+  auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 1000, eng::HAlign::Center), t->dialog);
   text->setText(menu::texts::kResetWarning);
-  t->ok = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 31, t->dialog, true);
-  t->no = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -80, 31, t->dialog, true);
+  t->ok = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 1000, t->dialog, true);
+  t->no = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -80, 1000, t->dialog, true);
   menu::pressFeedback(t->ok);
   menu::pressFeedback(t->no);
   t->dialog->setVisible(false);

@@ -17,6 +17,7 @@ namespace game {
 
 class CreditsRoll;
 class Environment;
+class Scene;
 class SocialTray;
 
 struct MenuTraySettingsDef {
@@ -52,6 +53,7 @@ class SettingsTray {
   void iconsVisible(bool v);
   bool boardsActive() const;
   MenuTraySettingsDef def_;
+  std::weak_ptr<Scene> scene_;
   std::function<void(bool)> inputSwitch_;
   std::shared_ptr<Sound> glass_;
   std::shared_ptr<StateMachine> machine_;

@@ -155,6 +155,10 @@ eng::Task<> SocialTray::leaderboardFlow(std::weak_ptr<SocialTray> weak) {
     auto ok = t->promptOk, no = t->promptNo;
     auto layer = t->def_.layer;
     auto shared = t->def_.shared;
+    auto scene = t->scene_.lock();
+    const void* owner = prompt.get();
+    // The prompt is modal: nothing else of the title takes a touch while it is up.
+    auto hold = menu::holdInput(scene, owner);
     t.reset();
     prompt->setVisible(true);
     shared->dialogOn = true;
@@ -162,7 +166,7 @@ eng::Task<> SocialTray::leaderboardFlow(std::weak_ptr<SocialTray> weak) {
     for (;;) {
       co_await eng::nextFrame();
       auto at = menu::releasedOn(*layer);
-      if (!at) continue;
+      if (!at || !menu::takesTouch(scene, owner)) continue;
       if (menu::hits(*ok, *at)) {
         wantsName = true;
         break;
@@ -212,7 +216,7 @@ eng::Task<> SocialTray::input(std::weak_ptr<SocialTray> weak) {
     if (!t) co_return;
     if (t->gameCenter->isActive()) continue;
     auto at = menu::releasedOn(*t->def_.layer);
-    if (!at) continue;
+    if (!at || !menu::takesTouch(t->scene_.lock())) continue;
     t->def_.shared->x1 = at->x;
     t->def_.shared->y1 = at->y;
     if (t->hidden) continue;
@@ -263,6 +267,7 @@ std::shared_ptr<SocialTray> loadMenuTraySocial(Environment& env, const MenuTrayS
   auto t = std::make_shared<SocialTray>();
   t->self_ = t;
   t->def_ = def;
+  t->scene_ = env.scene();
   if (!t->def_.shared) t->def_.shared = std::make_shared<TitleShared>();
   const auto& L = def.layer;
   t->boards = loadMenuBoards(env, {L});
@@ -282,12 +287,13 @@ std::shared_ptr<SocialTray> loadMenuTraySocial(Environment& env, const MenuTrayS
   t->iconsVisible(false);
 
   t->prompt = menu::group(env);
-  auto box = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 30, t->prompt);
+  // Drawn over everything of the title (its buttons stand at 40, the leaderboard panel up to 101).
+  auto box = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 990, t->prompt);
   box->setScl(1.6, 1.6);
-  auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 31, eng::HAlign::Center), t->prompt);
+  auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 1000, eng::HAlign::Center), t->prompt);
   text->setText(menu::texts::kNicknamePrompt);
-  t->promptOk = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 31, t->prompt, true);
-  t->promptNo = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -80, 31, t->prompt, true);
+  t->promptOk = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 1000, t->prompt, true);
+  t->promptNo = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -80, 1000, t->prompt, true);
   menu::pressFeedback(t->promptOk);
   menu::pressFeedback(t->promptNo);
   t->prompt->setVisible(false);

@@ -21,6 +21,7 @@ class BoardsPanel;
 class Environment;
 class GameCenterPopup;
 class NameKeyboard;
+class Scene;
 
 struct MenuTraySocialDef {
   std::shared_ptr<Layer> layer;
@@ -66,6 +67,7 @@ class SocialTray {
   bool boardsActive_ = false;
   std::function<void()> hide_, show_;
   MenuTraySocialDef def_;
+  std::weak_ptr<Scene> scene_;
   std::weak_ptr<SocialTray> self_;
   std::shared_ptr<Thread> toastThread_;
   std::shared_ptr<StateMachine> machine_;

@@ -111,10 +111,14 @@ void playVideo(const std::string& zone) {
 
 void installLeavingBackKey(std::weak_ptr<Scene> scene, std::weak_ptr<Sound> click, std::weak_ptr<Thread> input,
                            int doneEvent) {
-  if (!menu::androidOrKindle()) return;
-  menu::setBackHandler([scene, click, input, doneEvent] {
+  // Android and Kindle have a back key; on the desktop Escape stands in for it, and only while the
+  // screen is on top (a desktop popup over it installs no key of its own).
+  const bool desktop = isDesktop(ctx().host);
+  if (!menu::androidOrKindle() && !desktop) return;
+  menu::setBackHandler([scene, click, input, doneEvent, desktop] {
     auto s = scene.lock();
     if (!s || s->cleaned()) return true;
+    if (desktop && !menu::isCurrent(s)) return false;
     if (auto c = click.lock()) c->play();
     if (auto t = input.lock()) t->stop();
     s->navEvent(doneEvent);

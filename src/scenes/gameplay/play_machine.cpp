@@ -237,7 +237,12 @@ bool inCannonFrame(const WeakScene& ws) {
   if (touch && touch->down() && isCurrent(s)) {
     const auto w = pointOn(s.worldLayer, touch->position());
     const auto hud = pointOn(s.hudLayer, touch->position());
-    if (cannon && cannon->insidePull(w.x, w.y)) {
+    // The loaded power's icon sits on the cannon and a tap on it gives the power back: off the
+    // plunger, a press on the icon is no pull.
+    const auto& icon = s.wolfRig ? s.wolfRig->powerIcon : nullptr;
+    const bool onIcon = icon && icon->visible() && icon->inside(w.x, w.y);
+    if (cannon && (cannon->onPlunger(w.x, w.y) || (!onIcon && cannon->insidePull(w.x, w.y)))) {
+      cannon->grabAt(w.x, w.y);
       c.m->go(Play::Aim);
       return false;
     }

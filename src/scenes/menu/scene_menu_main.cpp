@@ -54,9 +54,10 @@ eng::Task<> perFrame(Weak weak) {
     if (!s) co_return;
     // 1. A tap on the banner (phones and tablets only).
     if (auto at = menu::releasedOn(*s->layer);
-        at && s->bannerClickable && menu::onDevice() && menu::hits(*s->banner, *at) && menu::isCurrent(s) &&
-        menu::claimTap()) {
-      if (!menu::connected())
+        at && s->bannerClickable && menu::hits(*s->banner, *at) && menu::takesTouch(s) && menu::claimTap()) {
+      if (!menu::onDevice())
+        menu::sayNotAvailableHere();
+      else if (!menu::connected())
         menu::pushMessage(std::string(menu::texts::kNetworkRequired));
       else
         openRegistration();
@@ -123,7 +124,7 @@ std::shared_ptr<Sprite> button(MenuMainScene& scene, unsigned picture, double x,
   auto blocked = [weak, ignored](MenuMainScene*& out) {
     auto s = lockScene(weak);
     out = s.get();
-    return !s || !menu::isCurrent(s) || s->locked || s->socialTray->boardsActive() || (ignored && ignored(*s));
+    return !s || !menu::takesTouch(s) || s->locked || s->socialTray->boardsActive() || (ignored && ignored(*s));
   };
   b->button->setClickDownCallback([blocked](Element& e, double, double) {
     MenuMainScene* s = nullptr;

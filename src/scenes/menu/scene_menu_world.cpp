@@ -589,10 +589,19 @@ void build(MenuWorldScene& scene, const Args&) {
       s->cannonMachine->goTo(s->cannonReady);
     }
   };
+  // The back key (Escape on the desktop) goes back to the title, as the back button does; not while
+  // a popup covers world select.
   scene.onFocus = [weak] {
-    if (!menu::androidOrKindle()) return;
+    if (!menu::androidOrKindle() && !isDesktop(ctx().host)) return;
     menu::setBackHandler([weak] {
-      if (auto s = lockScene(weak)) s->navEvent(MenuWorldScene::EVENT_BACK);
+      auto s = lockScene(weak);
+      if (!s || !menu::isCurrent(s)) return false;
+      if (!menu::androidOrKindle()) {
+        // The desktop's Escape does what the back button would: nothing while a dialog or a launch runs.
+        if (s->launching || s->select->getState() != s->idle || !s->back->button->isClickEnabled()) return false;
+        s->clickSound->play();
+      }
+      s->navEvent(MenuWorldScene::EVENT_BACK);
       return true;
     });
   };

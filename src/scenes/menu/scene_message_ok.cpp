@@ -66,6 +66,7 @@ void build(MessageOkScene& scene, const Args& args) {
   frame->setScl(1.4, 1.4);
   menu::TextSpec t{"happyday16", 500, 200, 0, 0, 1000, eng::HAlign::Center, {1, 1, 1, 1}, ""};
   t.text = title ? menu::serverText(*title, 80) + "\n" + message : message;
+  scene.shown = t.text;
   menu::text(env, layer, t, box);
   Popup p{scene.selfScene(), layer, menu::picture(env, layer, "popUp", 4, 0, -75, 1000, box),
           menu::picture(env, layer, "popUp", 25, 0, -50, 1000, box), optText(args, 3), optText(args, 4)};

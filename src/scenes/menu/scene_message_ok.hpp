@@ -12,6 +12,8 @@ class MessageOkScene : public Scene {
   // The not-enough-coins popup's numbers; this popup never raises them.
   static constexpr int EVENT_FREE_COINS = 2;
   static constexpr int EVENT_BUY_COINS = 3;
+  // The text the popup shows (title and message).
+  std::string shown;
 };
 
 }  // namespace game

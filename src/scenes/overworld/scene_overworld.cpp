@@ -485,6 +485,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
     ctx().touch->setBackHandler([weak] {
       auto sc = weak.lock();
       if (!sc || sc->cleaned()) return false;
+      // Escape on the desktop: not from under a popup (the phones' popups install their own key).
+      if (isDesktop(ctx().host) && ctx().nav && ctx().nav->currentScene() != sc) return false;
       sc->clickSound->play();
       sc->navEvent(OverworldScene::EVENT_MAIN_MENU);
       return true;

@@ -27,7 +27,7 @@ eng::Task<> inputLoop(WeakListShop weak) {
       s = lockShop(weak);
       if (!s) co_return;
     }
-    const bool tap = !s->list->dragged && menu::isCurrent(s);
+    const bool tap = !s->list->dragged && menu::takesTouch(s);
     s->list->dragged = false;
     s->list->last.reset();
     if (!tap) continue;

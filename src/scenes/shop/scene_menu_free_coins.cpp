@@ -135,7 +135,10 @@ bool on(const std::shared_ptr<P>& p, eng::Vec2 at) { return p && menu::hits(*p, 
 
 void openOfferWall() {
   auto* p = platform();
-  if (!flag(ctx().flags.USE_TAPJOY) || !p || !p->offers || !p->offers->available()) return;
+  if (!flag(ctx().flags.USE_TAPJOY) || !p || !p->offers || !p->offers->available()) {
+    menu::sayNotAvailableHere();
+    return;
+  }
   eng::Json data;
   auto* gs = menu::state();
   data["coins"] = gs ? gs->coins : 0;
@@ -149,7 +152,10 @@ void sendInvite(const Weak& weak) {
     return;
   }
   auto* o = menu::online();
-  if (!flag(ctx().flags.USE_FACEBOOK) || !o || !o->facebook) return;
+  if (!flag(ctx().flags.USE_FACEBOOK) || !o || !o->facebook) {
+    menu::sayNotAvailableHere();
+    return;
+  }
   shop::logEvent(texts::kInviteShown);
   o->facebook->setDialogFailure([] {
     pending().invite = false;
@@ -210,9 +216,17 @@ eng::Task<> inputLoop(Weak weak) {
     } else if (s->tweet && (on(s->tweet, *at) || on(s->tweetLabel, *at))) {
       if (menu::claimTap()) composeTweet();
     } else if (on(s->registration, *at) || on(s->registrationLabel, *at)) {
-      if (menu::claimTap() && iosOrAndroid) openRegistration();
+      if (!menu::claimTap()) continue;
+      if (iosOrAndroid)
+        openRegistration();
+      else
+        menu::sayNotAvailableHere();
     } else if (on(s->video, *at)) {
-      if (menu::claimTap() && s->videoAvailable && device) startVideo();
+      if (!menu::claimTap()) continue;
+      if (!device)
+        menu::sayNotAvailableHere();
+      else if (s->videoAvailable)
+        startVideo();
     } else if (on(s->close, *at)) {
       if (menu::claimTap()) s->navEvent(MenuFreeCoinsScene::EVENT_DONE);
     }

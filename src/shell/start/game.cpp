@@ -192,7 +192,9 @@ void Game::hostDesktop() {
   }
   setLogicalScreen();
   loadAnalytics();
-  // The mouse stands in for the touch: the sensor reads mouse events as touch 1, tap count 1.
+  // The mouse stands in for the touch: the sensor reads mouse events as touch 1, tap count 1; Escape
+  // stands in for the phones' back key.
+  host_.touch().setHasBackKey(true);
 }
 
 void Game::hostDevice() {

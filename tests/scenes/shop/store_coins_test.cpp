@@ -141,7 +141,7 @@ TEST_F(CoinStore, EachHostLeavesByItsOwnWayOutAndKindleHasNoRows) {
     bool closeButton, backKey;
     std::size_t rows;
   };
-  for (const Case c : {Case{"linux", true, false, 1}, Case{"android", false, true, 1}, Case{"amazon", true, true, 0}}) {
+  for (const Case c : {Case{"linux", true, true, 1}, Case{"android", false, true, 1}, Case{"amazon", true, true, 0}}) {
     SCOPED_TRACE(c.profile);
     ASSERT_TRUE(start(c.profile));
     bool opened = false;

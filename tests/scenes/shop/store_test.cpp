@@ -46,7 +46,7 @@ TEST_F(ShopHub, EachHostLeavesByItsOwnWayOut) {
     const char* profile;
     bool closeButton, backKey;
   };
-  for (const Case c : {Case{"linux", true, false}, Case{"iphone", true, false}, Case{"android", false, true},
+  for (const Case c : {Case{"linux", true, true}, Case{"iphone", true, false}, Case{"android", false, true},
                        Case{"amazon", true, true}}) {
     SCOPED_TRACE(c.profile);
     ASSERT_TRUE(start(c.profile));

@@ -1,0 +1,120 @@
+// What the renderer leaves out because nothing of it could show: tiles under later opaque tiles,
+// and, with drawing off, every picture (not even decoded). The pixels stay those of drawing it all.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/gfx/grid.hpp"
+#include "engine/gfx/prop.hpp"
+#include "engine/gfx/texture.hpp"
+#include "engine/gfx/tile_deck.hpp"
+#include "support/gfx_test_support.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using gfxtest::px;
+
+// A 4 by 4 grid of 32-unit cells over the whole 128-pixel window, every cell showing tile 1 of a
+// one-tile deck on `picture`.
+std::shared_ptr<eng::Prop> gridProp(eng::Image picture) {
+  auto deck = std::make_shared<eng::TileDeck>();
+  deck->setTexture(eng::Texture::fromImage(std::move(picture)));
+  deck->setSize(1, 1, 1, 1, 0, 0, 1, 1);
+  auto grid = std::make_shared<eng::Grid>();
+  grid->setSize(4, 4, 32, 32);
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 4; ++c) grid->setCell(c, r, 1);
+  auto prop = std::make_shared<eng::Prop>();
+  prop->setDeck(deck);
+  prop->setGrid(grid);
+  prop->setLoc(-64, -64);
+  return prop;
+}
+
+TEST(GfxCover, TilesUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
+  struct Case {
+    const char* name;
+    bool holeInTop;          // one clear texel in the top tile
+    float topAlpha;          // the top grid's colour alpha
+    eng::BlendMode topBlend;
+    int quads;               // drawn in the second frame
+    bool redShowsAtHole;
+  } cases[] = {
+      {"opaque cover", false, 1, eng::BlendMode::Normal, 16, false},
+      {"cover with a clear texel", true, 1, eng::BlendMode::Normal, 32, true},
+      {"cover drawn half transparent", false, 0.5f, eng::BlendMode::Normal, 32, false},
+      {"cover drawn additively", false, 1, eng::BlendMode::Add, 32, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Window* win = gfxtest::window(128, 128);
+    ASSERT_NE(win, nullptr);
+    eng::Renderer renderer(win);
+    renderer.setClearColor({0, 1, 0, 1});
+    auto bottom = gfxtest::pixelLayer(), top = gfxtest::pixelLayer();
+    bottom->insertProp(gridProp(gfxtest::solid(8, 8, 255, 0, 0)));
+    eng::Image blue = gfxtest::solid(8, 8, 0, 0, 255);
+    if (c.holeInTop) blue.set(4, 4, 0, 0, 0, 0);
+    auto cover = gridProp(blue);
+    cover->setColor(c.topAlpha, c.topAlpha, c.topAlpha, c.topAlpha);
+    cover->setBlendMode(c.topBlend);
+    top->insertProp(cover);
+    renderer.addRenderPass(bottom);
+    renderer.addRenderPass(top);
+    renderer.drawFrame();  // builds the shader: only then does the renderer trust its opacity
+    const eng::Image first = win->readPixels();
+    EXPECT_EQ(renderer.lastFrame().quads, 32);
+    renderer.drawFrame();
+    const eng::Image second = win->readPixels();
+    EXPECT_EQ(renderer.lastFrame().quads, c.quads);
+    EXPECT_EQ(first.pixels, second.pixels);
+    // The hole (in every cell) shows the red below; nothing else is red.
+    bool red = false;
+    for (int y = 0; y < second.height; ++y)
+      for (int x = 0; x < second.width; ++x) red = red || second.at(x, y)[0] > second.at(x, y)[2] + 40;
+    EXPECT_EQ(red, c.redShowsAtHole) << px(second, 64, 64);
+  }
+}
+
+TEST(GfxCover, APictureFileIsDecodedOnlyWhenFirstDrawn) {
+  testsupport::TempDir tmp{"lazy-texture"};
+  const std::string path = (tmp.fsPath() / "pic.png").string();
+  ASSERT_TRUE(eng::savePng(gfxtest::solid(6, 4, 10, 20, 30), path));
+  auto texture = eng::Texture::fromFile(path);
+  EXPECT_FALSE(texture->decoded());
+  EXPECT_EQ(texture->width(), 6);  // the size comes from the file's header
+  EXPECT_EQ(texture->height(), 4);
+
+  // A renderer that does not draw walks nothing and decodes nothing.
+  auto deck = std::make_shared<eng::TileDeck>();
+  deck->setTexture(texture);
+  deck->setSize(1, 1, 1, 1, 0, 0, 1, 1);
+  auto prop = std::make_shared<eng::Prop>();
+  prop->setDeck(deck);
+  auto layer = gfxtest::pixelLayer();
+  layer->insertProp(prop);
+  eng::Renderer blind(nullptr);
+  blind.addRenderPass(layer);
+  blind.drawFrame();
+  EXPECT_FALSE(texture->decoded());
+
+  EXPECT_TRUE(texture->opaque(0, 0, 6, 4));  // asking about its texels decodes it
+  EXPECT_TRUE(texture->decoded());
+
+  // A file that is no picture beyond its header draws nothing, and says so when first needed.
+  const std::string broken = (tmp.fsPath() / "broken.png").string();
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(broken, std::ios::binary) << bytes.substr(0, 33) << "not the rest of a picture";
+  }
+  auto bad = eng::Texture::fromFile(broken);
+  EXPECT_FALSE(bad->empty());
+  EXPECT_FALSE(bad->opaque(0, 0, 1, 1));
+  EXPECT_TRUE(bad->empty());
+}
+
+}  // namespace
