@@ -25,6 +25,14 @@ push_android_sender = "push@example.invalid"
 osmer_cloud_url = "http://scores.example.invalid:6767/user_id_1_00000000"
 -- the social network's application id (15 digits)
 facebook_app_id = "000000000000000"
+-- the social network's OAuth dialog page (the web-view log-in)
+facebook_oauth_url = "https://social.example.invalid/dialog/oauth"
+-- the social network's feed dialog page (the web-view post)
+facebook_feed_url = "https://social.example.invalid/dialog/feed"
+-- the address that opens the social network's own app for a log-in
+facebook_app_switch_url = "fbauth://authorize"
+-- the social network's dialog-success return address
+facebook_success_url = "https://social.example.invalid/connect/login_success.html"
 -- the offer network's web host (https, scheme, host and port)
 tapjoy_base_url = "https://offers.example.invalid"
 -- the offer network's iOS app id (a UUID)

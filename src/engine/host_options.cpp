@@ -82,6 +82,14 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
         return std::nullopt;
       }
       o.seed = n;
+    } else if (a == "--suspend") {
+      std::uint64_t n;
+      if (!value(v)) return std::nullopt;
+      if (!parseUint(v, n)) {
+        error = "--suspend takes a frame number, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.suspends.push_back(n);
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;

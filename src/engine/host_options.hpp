@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game and its scripted input.
 //   pelloquin [--headless] [--host NAME] [--frames N] [--input FILE] [--capture N:FILE.png]... [--seed N]
+//             [--suspend N]...
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct HostOptions {
   std::optional<std::string> inputFile;
   std::vector<Capture> captures;
   std::optional<std::uint64_t> seed;
+  // Frames after which the app is sent to the background and brought back at once, as a phone
+  // does when the player switches away and returns.
+  std::vector<std::uint64_t> suspends;
   // Off for programs that only simulate (the autoplay search): no GL surface, nothing drawn, the
   // same steps. Not on the command line.
   bool draw = true;

@@ -221,6 +221,20 @@ void setAnyNodeGameState(GameState& state, const std::string& world, int node, i
   }
 }
 
+void calculateOverallScore(GameState& state) {
+  auto sum = [&state](const char* name) {
+    double total = 0;
+    if (const WorldProgress* w = state.world(name))
+      for (const auto& n : w->nodes) total += n.highScore.value_or(0);
+    return total;
+  };
+  auto& t = state.totalScore;
+  t.forest = sum("forest");
+  t.cave = sum("cave");
+  t.city = sum("city");
+  t.overall = t.forest + t.cave + t.city;
+}
+
 void gotoWorld(GameState& state, const std::string& world) {
   WorldProgress* w = state.world(world);
   if (!w) {

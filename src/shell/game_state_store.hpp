@@ -70,6 +70,10 @@ void setAnyNodeGameState(GameState& state, const std::string& world, int node, i
 // node. Either way the world flies in.
 void gotoWorld(GameState& state, const std::string& world);
 
+// Rebuilds totalScore from the nodes' best scores: the sum per world (a node without a best
+// counts 0) and their total as overall. Nothing calls it; the experience is kept by the wins.
+void calculateOverallScore(GameState& state);
+
 // With sound enabled: the master volume to 0 (muted) or 1, and SOUND_MUTED stored.
 void setSystemMute(GameStateStore& store, bool muted);
 

@@ -361,3 +361,25 @@ TEST_F(UpgradeTest, VersionIsComparedAsANumber) {
 }
 
 }  // namespace
+
+namespace {
+// The experience rebuilt from the best scores: per world, a node without a best counting 0, and
+// their total as overall; what totalScore held before is replaced.
+TEST(GameState, CalculateOverallScoreSumsTheBestScoresPerWorld) {
+  GameState s;
+  s.totalScore = {999, 1, 2, 3};
+  auto node = [](std::optional<double> best) {
+    NodeProgress n;
+    n.highScore = best;
+    return n;
+  };
+  s.worlds["forest"].nodes = {node(1000), node(std::nullopt), node(2500)};
+  s.worlds["cave"].nodes = {node(std::nullopt)};
+  s.worlds["city"].nodes = {node(40)};
+  calculateOverallScore(s);
+  EXPECT_EQ(s.totalScore.forest, 3500);
+  EXPECT_EQ(s.totalScore.cave, 0);
+  EXPECT_EQ(s.totalScore.city, 40);
+  EXPECT_EQ(s.totalScore.overall, 3540);
+}
+}  // namespace

@@ -41,4 +41,6 @@ std::size_t Element::liveCount(std::string_view kind) {
 
 std::size_t Element::liveTotal() { return g_total; }
 
+std::map<std::string, std::size_t, std::less<>> Element::liveByKind() { return counts(); }
+
 }  // namespace game

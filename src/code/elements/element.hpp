@@ -8,6 +8,7 @@
 // which breaks reference cycles between elements.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ class Element {
   // Live elements of a kind (made and not yet destroyed), for leak checks.
   static std::size_t liveCount(std::string_view kind);
   static std::size_t liveTotal();
+  // Every kind made so far with its live count, by kind name.
+  static std::map<std::string, std::size_t, std::less<>> liveByKind();
 
  private:
   std::weak_ptr<Element> self_;

@@ -54,6 +54,10 @@ std::shared_ptr<eng::VolumeFade> Sound::seekVolume(double v, double seconds, eng
   if (!engine_) return nullptr;
   return engine_->seekVolume(v, seconds, [ease](double t) { return eng::ease(ease, t); });
 }
+std::optional<double> Sound::volume() const {
+  if (!engine_) return std::nullopt;
+  return engine_->volume();
+}
 std::optional<bool> Sound::isPlaying() const {
   if (!engine_) return std::nullopt;
   return engine_->isPlaying();

@@ -32,6 +32,8 @@ class Sound : public Element {
   void setLooping(bool on);
   std::shared_ptr<eng::VolumeFade> seekVolume(double v, double seconds, eng::Ease ease = eng::kDefaultEase);
   std::optional<bool> isPlaying() const;
+  // The sound's own volume (fades included); no value with sound off.
+  std::optional<double> volume() const;
   bool soundOn() const { return engine_ != nullptr; }
 
  private:

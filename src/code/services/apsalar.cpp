@@ -4,12 +4,22 @@
 
 #include "code/services/services_texts.hpp"
 #include "code/services/settings.hpp"
+#include "engine/log.hpp"
 
 namespace game {
 
 Apsalar::Apsalar(bool useApsalar, ApsalarEnvironment env, ApsalarKeys keys, bool* hostSwitch)
     : enabled_(useApsalar), keys_(std::move(keys)), connection_(env.connection) {
   if (!enabled_) return;
+  // The account key and secret are settings of the build: without them no session can start,
+  // so analytics is off for the run (one line in the log) instead of failing at every event.
+  auto missing = [](const std::optional<std::string>& v) { return !v || v->empty(); };
+  if (missing(keys_.apiKey) || missing(keys_.apiSecret)) {
+    eng::logLine(std::string(services::texts::kApsalarNotConfigured));
+    enabled_ = false;
+    if (hostSwitch) *hostSwitch = false;
+    return;
+  }
   client_ = ApsalarClient::load(std::move(env));
   if (!client_) {
     enabled_ = false;

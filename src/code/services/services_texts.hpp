@@ -7,6 +7,9 @@ namespace game::services::texts {
 
 // Analytics.
 inline constexpr std::string_view kApsalarUnsupported = "apsalar is not supported on this platform";
+// Logged once at load when the settings give no analytics account key or secret.
+inline constexpr std::string_view kApsalarNotConfigured =
+    "apsalar is off: settings.lua gives no analytics_api_key or analytics_api_secret";
 inline constexpr std::string_view kApsalarInitializing = "initializing apsalar";
 inline constexpr std::string_view kApsalarDatabaseFile = "apsalar.sqlite3";
 inline constexpr std::string_view kApsalarMissingKey = "apsalar.start is missing required \"apiKey\" parameter";

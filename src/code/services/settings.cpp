@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr std::array<SettingInfo, 29> kKnown{{
+constexpr std::array<SettingInfo, 33> kKnown{{
     {setting::kCloudBaseUrl,
      "the maker's cloud host, scheme, host and port (\"https://cloud.example.com\"): users, leaderboard, "
      "achievements, coin gifts, the coin service and push tokens"},
@@ -28,6 +28,10 @@ constexpr std::array<SettingInfo, 29> kKnown{{
     {setting::kLegacyScoresUrl,
      "the legacy high-score service's address: http, port 6767, path \"/user_id_1_\" and its access token"},
     {setting::kFacebookAppId, "the social network's application id (15 digits)"},
+    {setting::kFacebookOauthUrl, "the social network's OAuth dialog page (the web-view log-in)"},
+    {setting::kFacebookFeedUrl, "the social network's feed dialog page (the web-view post)"},
+    {setting::kFacebookAppSwitchUrl, "the address that opens the social network's own app for a log-in"},
+    {setting::kFacebookSuccessUrl, "the social network's dialog-success return address"},
     {setting::kTapjoyBaseUrl, "the offer network's web host (https, scheme, host and port)"},
     {setting::kTapjoyIosAppId, "the offer network's iOS app id (a UUID)"},
     {setting::kTapjoyIosSecretKey, "the offer network's iOS secret key (20 letters and digits)"},

@@ -72,7 +72,12 @@ std::string Tapjoy::query(const std::optional<std::string>& size, bool json) {
     add("language_code", d->language());
     f.emplace_back("app_version", d->appVersion());
   }
-  // The carrier fields: the device bridge reports no carrier, so they are left out.
+  // The carrier fields, empty on a device without a carrier.
+  const auto c = d ? d->carrier() : std::nullopt;
+  f.emplace_back("carrier_name", c ? c->name : "");
+  f.emplace_back("carrier_country_code", c ? c->isoCountryCode : "");
+  f.emplace_back("mobile_country_code", c ? c->mobileCountryCode : "");
+  f.emplace_back("mobile_network_code", c ? c->mobileNetworkCode : "");
   return url::encode(f);
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/io/json.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/platform/web_view.hpp"
 
 namespace eng {
 class DeviceInfo;
@@ -23,27 +24,9 @@ namespace game {
 
 class Settings;
 
-// A web view of the host.
-class WebView {
- public:
-  // Asked before each page load with its address and whether the player tapped a link; false
-  // refuses the load.
-  using LoadFilter = std::function<bool(const std::string& url, bool linkTapped)>;
-  virtual ~WebView() = default;
-  virtual void setLoadFilter(LoadFilter fn) = 0;
-  virtual void setFinishedListener(std::function<void()> fn) = 0;
-  virtual void loadUrl(const std::string& url) = 0;
-  virtual void loadHtml(const std::string& html) = 0;
-  virtual void show() = 0;
-  virtual void hide() = 0;
-};
-
-// The host's web views: made hidden, at (x, y) with the given size.
-class WebViews {
- public:
-  virtual ~WebViews() = default;
-  virtual std::shared_ptr<WebView> make(double x, double y, double width, double height, bool toolbar) = 0;
-};
+// The host's web views (engine layer).
+using WebView = eng::WebView;
+using WebViews = eng::WebViews;
 
 struct TapjoyEnvironment {
   eng::HttpClient* http = nullptr;

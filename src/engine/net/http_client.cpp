@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 namespace eng {
 namespace {
@@ -181,6 +182,17 @@ void HttpClient::collectFinished() {
       } else {
         r.error = "HTTP " + std::to_string(r.status);
         r.errorBody = std::move(t->received);
+      }
+      // Where a redirect points: the Location as sent when it is absolute (an app's own address
+      // keeps its scheme and fragment), else resolved against the request's address.
+      if (r.status >= 300 && r.status < 400) {
+        struct curl_header* h = nullptr;
+        char* resolved = nullptr;
+        if (curl_easy_header(t->easy, "Location", 0, CURLH_HEADER, -1, &h) == CURLHE_OK && h && h->value &&
+            std::string_view(h->value).find("://") != std::string_view::npos)
+          r.location = h->value;
+        else if (curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &resolved) == CURLE_OK && resolved)
+          r.location = resolved;
       }
     } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r = failure("reply larger than " + std::to_string(t->maxBytes) + " bytes");

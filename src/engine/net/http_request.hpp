@@ -30,6 +30,9 @@ struct HttpResponse {
   std::string error;
   bool timedOut = false;
   std::string errorBody;
+  // A redirect's target (the Location of a 3xx reply, made absolute); empty otherwise. Redirects
+  // are never followed by the client: a caller that wants to go there asks for it.
+  std::string location;
 
   bool ok() const { return error.empty(); }
 };

@@ -13,6 +13,14 @@ class AppSession {
   virtual bool available() const = 0;
   virtual void setSessionStartListener(StartListener fn) = 0;
   virtual void setSessionEndListener(EndListener fn) = 0;
+
+  // The app's life as the host drives it: launched (a session starts, not resumed), sent to the
+  // background and brought back (the session ends, then starts again resumed), and quit (the
+  // session ends). A platform without sessions ignores them.
+  virtual void appLaunched() {}
+  virtual void appSuspended() {}
+  virtual void appResumed() {}
+  virtual void appQuit() {}
 };
 
 // A desktop window has no sessions: the listeners are never called.

@@ -17,6 +17,14 @@ struct AndroidBuild {
   std::string abi, brand, device, manufacturer, model, product;
 };
 
+// The mobile carrier a phone reports (the network it is registered on).
+struct Carrier {
+  std::string name;               // "Example Mobile"
+  std::string isoCountryCode;     // "us"
+  std::string mobileCountryCode;  // "310"
+  std::string mobileNetworkCode;  // "410"
+};
+
 class DeviceInfo {
  public:
   virtual ~DeviceInfo() = default;
@@ -32,6 +40,8 @@ class DeviceInfo {
   virtual std::optional<PixelSize> pixelSize() const = 0;
   virtual bool highResolution() const = 0;
   virtual std::optional<AndroidBuild> androidBuild() const = 0;
+  // None on a device without a mobile network (a tablet on Wi-Fi, a desktop).
+  virtual std::optional<Carrier> carrier() const { return std::nullopt; }
 };
 
 // 64 random bits per call; the bundle passes the game's generator so runs can be reproduced.

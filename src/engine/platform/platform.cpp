@@ -36,12 +36,17 @@ Presence presenceOf(HostProfile p) {
   }
 }
 
+// The phones are registered on the test network (mobile country code 001, network 01); the
+// tablets have no carrier.
+const Carrier kTestNetwork{"Test Network", "us", "001", "01"};
+
 std::unique_ptr<FakeDeviceInfo> fakeDevice(HostProfile p, const std::string& appVersion) {
   auto d = std::make_unique<FakeDeviceInfo>();
   d->app = appVersion;
   switch (p) {
     case HostProfile::IPhone:
       d->os = "iOS", d->version = "6.1", d->model = "iPhone", d->pixels = PixelSize{960, 640}, d->retina = true;
+      d->network = kTestNetwork;
       break;
     case HostProfile::IPad:
       d->os = "iOS", d->version = "6.1", d->model = "iPad", d->pixels = PixelSize{1024, 768};
@@ -49,6 +54,7 @@ std::unique_ptr<FakeDeviceInfo> fakeDevice(HostProfile p, const std::string& app
     case HostProfile::Android:
       d->os = "Android", d->version = "4.1", d->model = "Android phone", d->pixels = PixelSize{800, 480};
       d->build = AndroidBuild{"armeabi-v7a", "generic", "phone", "generic", "Android phone", "phone"};
+      d->network = kTestNetwork;
       break;
     default:
       d->os = "Android", d->version = "4.0", d->model = "Kindle", d->pixels = PixelSize{1024, 600};

@@ -25,11 +25,6 @@
 namespace game {
 namespace {
 
-double now() {
-  auto* c = GameContext::current();
-  return c && c->engine ? c->engine->clock().elapsed() : 0;
-}
-
 // The platform tag of the request; none on desktop hosts.
 std::optional<std::string> platformTag() {
   auto* c = GameContext::current();
@@ -54,7 +49,6 @@ void MenuTicker::setVisible(bool v) {
 
 void MenuTicker::start() {
   if (started) return;
-  if (failures > 0 && now() < retryAt) return;
   if (thread) thread->stop();
   curState = REQUEST;
   if (thread) thread->run(loop(weak_from_this()));
@@ -70,11 +64,8 @@ void MenuTicker::stop() {
   started = false;
 }
 
-void MenuTicker::failed() {
-  ++failures;
-  retryAt = now() + std::min(kMaxRetrySeconds, kFirstRetrySeconds * std::pow(2.0, failures - 1));
-  stop();
-}
+// A failed or unusable reply stops the ticker; the next start asks the service again.
+void MenuTicker::failed() { stop(); }
 
 std::string MenuTicker::requestUrl() const {
   std::vector<std::pair<std::string, std::string>> q;
@@ -122,10 +113,7 @@ bool MenuTicker::sendRequest() {
     if (!self) return;
     self->request_ = 0;
     const bool usable = r.ok() && r.status >= 200 && r.status < 300 && self->takeReply(r.body);
-    if (usable)
-      self->failures = 0;
-    else
-      self->failed();
+    if (!usable) self->failed();
   });
   return true;
 }

@@ -50,7 +50,6 @@ class MenuTicker : public std::enable_shared_from_this<MenuTicker> {
  public:
   enum State { REQUEST = 1, WAITING = 2, SCROLLING = 3 };
   static constexpr double kStartX = 1280, kEndX = -2480, kSlideSeconds = 35;
-  static constexpr double kFirstRetrySeconds = 5, kMaxRetrySeconds = 300;
 
   void setParent(const std::shared_ptr<Group>& g);
   void setScene(const std::shared_ptr<Scene>& s) { scene = s; }
@@ -76,10 +75,6 @@ class MenuTicker : public std::enable_shared_from_this<MenuTicker> {
   std::shared_ptr<Sprite> bar;
   std::shared_ptr<Textbox> text;
   std::vector<std::shared_ptr<Sprite>> figures;
-
-  // Failed requests in a row, and the game time before which start does nothing.
-  int failures = 0;
-  double retryAt = 0;
 
   // Reads a reply body: true when it held news items.
   bool takeReply(const std::string& body);

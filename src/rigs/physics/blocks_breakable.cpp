@@ -37,6 +37,9 @@ void buildBody(BreakableBlock& b, const BreakableBlockDef& d, const std::shared_
   b.physics->setBodyType(eng::BodyType::Dynamic);
   b.setLayer(layer);
   auto& body = *b.physics->body;
+  // The member's mass (2 for ice) with rotational inertia 1; the fixture's density below sets the
+  // mass again from its area, as for every member.
+  body.setMassData(d.mass, 1);
   body.setAngularDamping(1);
   body.setActive(true);
   body.setAwake(d.startsAwake);

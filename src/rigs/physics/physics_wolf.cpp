@@ -455,6 +455,8 @@ std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def) {
   w->anchor_ = makeCameraAnchor(env, true);
   w->anchor_->setParent(body.node());
   w->anchor_->setRect(-512, -512, 512, 512);
+  if (const auto* sc = ShellContext::current(); sc && sc->config && sc->config->SHOW_WOLF_ANCHOR_DEBUG)
+    w->anchor_->showDebug(env, def.layer);
 
   w->balloon = makeSprite(env);
   w->balloon->setDeck(spriteDeck("gameplay"));

@@ -168,6 +168,8 @@ bool openOffer(GameplayScene& s) {
   auto& wheel = wheelOf(s);
   s.wheelPrices = wheel.getWheelPrices();
   lockPlay(s);
+  // A fade still running from the return to the cannon would bring the music back under the offer.
+  if (s.playMachine) s.playMachine->stopMusicFade();
   if (s.music) s.music->setVolume(0);
   const auto* st = gameState();
   const int coupons = st ? cheat::couponsHeld(st->boughtItems.spins) : 0;

@@ -152,9 +152,9 @@ void spawnLevel(GameplayScene& s) {
 
   // 21. The tile pass.
   std::weak_ptr<Scene> weak = s.selfScene();
-  for (const auto& tile : levels::planTilePass(s.levelMap->getTilesWithProperties(), s.frame, s.levelMapPath)) {
+  for (const auto& tile : levels::planTilePass(s.levelMap->getTilesWithProperties(), s.frame)) {
     if (!tile.row || tile.row->rig.empty()) {
-      eng::logLine(levels::texts::kNoRigForKind + tile.kind);
+      eng::logLine(levels::texts::kNoRigForKind + (tile.typed ? tile.kind : std::string("nil")));
       continue;
     }
     const Results r = loadRig(env, tile.row->rig, {worldLayer, world, tile.centre.x, tile.centre.y, s.fitter, s.wolf, s.coinCounter});

@@ -602,6 +602,11 @@ void PlayMachine::restart() {
   cue(Cue::Music);
 }
 
+void PlayMachine::stopMusicFade() {
+  if (musicFade_) musicFade_->stop();
+  musicFade_.reset();
+}
+
 void PlayMachine::stopCueVoice() {
   if (voice_) voice_->stop();
 }
@@ -620,7 +625,8 @@ void PlayMachine::cue(Cue c) {
         voice_->stop();
         return;
       }
-      if (s->music) s->music->seekVolume(0.5, 2);
+      stopMusicFade();
+      if (s->music) musicFade_ = s->music->seekVolume(0.5, 2, eng::Ease::EaseOut);
       {
         const std::weak_ptr<Sound> music = s->music;
         cueThread_->run(musicAgain(music));
@@ -630,7 +636,8 @@ void PlayMachine::cue(Cue c) {
       voice_->play(pull_);
       if (big) return;
       crashCued = false;
-      if (s->music) s->music->seekVolume(0, 2);
+      stopMusicFade();
+      if (s->music) musicFade_ = s->music->seekVolume(0, 2, eng::Ease::SharpEaseIn);
       return;
     case Cue::Shot:
       if (big) {

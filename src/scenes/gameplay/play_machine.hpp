@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "code/elements/element.hpp"
+#include "engine/audio/volume_fade.hpp"
 
 namespace game {
 
@@ -37,6 +38,8 @@ class PlayMachine : public Element {
   void cue(Cue c);
   // Silences the cue voice (the level's end).
   void stopCueVoice();
+  // Stops the music fade the last cue started, leaving the volume where it is.
+  void stopMusicFade();
   Play state() const { return state_; }
   // The restart's last step: the wolf halted at the current cannon, START, CUE_MUSIC.
   void restart();
@@ -62,6 +65,7 @@ class PlayMachine : public Element {
   std::shared_ptr<SoundVoice> voice_;
   std::shared_ptr<Sound> pull_, shot_, crash_, return_, next_;
   std::shared_ptr<Thread> cueThread_, titleThread_;
+  std::shared_ptr<eng::VolumeFade> musicFade_;  // the running music fade, for the next cue to stop
   Play state_ = Play::None;
 };
 

@@ -6,6 +6,7 @@
 #include "code/res/tiled.hpp"
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_texts.hpp"
+#include "engine/log.hpp"
 
 namespace game::levels {
 namespace {
@@ -43,9 +44,13 @@ std::optional<double> MapObject::number(const std::string& key, const std::strin
   char* end = nullptr;
   const double d = std::strtod(s, &end);
   while (end && *end == ' ') ++end;
-  if (end == s || (end && *end != '\0') || !std::isfinite(d))
-    fail(texts::inFile(mapPath, objectName(*this) + ": property '" + key + "' must be a number, not " +
-                                    texts::quoted(it->second)));
+  // Properties are texts converted to numbers: one that is no number reads as no value (the
+  // setting keeps its default), with a warning that names it.
+  if (end == s || (end && *end != '\0') || !std::isfinite(d)) {
+    eng::logLine("WARNING: " + texts::inFile(mapPath, objectName(*this) + ": property '" + key + "' is not a number: " +
+                                                     texts::quoted(it->second)));
+    return std::nullopt;
+  }
   return d;
 }
 
@@ -132,19 +137,17 @@ ObjectPassPlan planObjectPass(const std::vector<MapObject>& objects, const Level
   return plan;
 }
 
-std::vector<TilePlan> planTilePass(const std::vector<tiled::PropertyTile>& tiles, const LevelFrame& frame,
-                                   const std::string& mapPath) {
+std::vector<TilePlan> planTilePass(const std::vector<tiled::PropertyTile>& tiles, const LevelFrame& frame) {
   std::vector<TilePlan> out;
   for (const auto& t : tiles) {
     const lua::Value& type = t.properties.field("type");
     const int column = static_cast<int>(std::floor(t.x / frame.cell));
     const int rowFromTop = frame.heightCells - static_cast<int>(std::floor(t.y / frame.cell)) - 1;
-    if (!type.isString())
-      fail(texts::inFile(mapPath, "the tile at column " + std::to_string(column) + ", row " + std::to_string(rowFromTop) +
-                                      " has properties but no 'type'"));
     TilePlan p;
-    p.kind = type.asString();
-    p.row = findTileRig(p.kind);
+    // A tile without a type finds no rig: the scene warns and skips it.
+    p.typed = type.isString();
+    if (p.typed) p.kind = type.asString();
+    p.row = p.typed ? findTileRig(p.kind) : nullptr;
     p.column = column;
     p.rowFromTop = rowFromTop;
     if (p.row) p.centre = {t.x + p.row->width / 2, frame.worldY(t.y) - p.row->height / 2};

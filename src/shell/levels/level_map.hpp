@@ -44,8 +44,8 @@ struct MapObject {
   int index = 0;      // place in the object list, from 1 (for messages)
 
   bool has(const std::string& key) const { return properties.count(key) != 0; }
-  // The number in a property; none when absent. A value that is no number raises, naming the map,
-  // the object and the property.
+  // The number in a property; none when absent. A value that is no number reads as none, with a
+  // warning in the log naming the map, the object and the property.
   std::optional<double> number(const std::string& key, const std::string& mapPath) const;
   // The centre of the object's rectangle in world units.
   eng::Vec2 centre(const LevelFrame& f) const;
@@ -86,14 +86,14 @@ std::vector<double> polygonPoints(const MapObject& o, const LevelFrame& frame);
 // One marked cell, as the tile pass takes it.
 struct TilePlan {
   std::string kind;
+  bool typed = true;                // false: the tile's properties hold no `type`
   const TileRigRow* row = nullptr;  // none: the warning, nothing built
   int column = 0, rowFromTop = 0;
   eng::Vec2 centre;  // of the row's footprint
 };
 // The marked cells of the loader's property tiles, in the loader's order. A tile whose properties
-// have no `type` raises, naming the map and the cell.
-std::vector<TilePlan> planTilePass(const std::vector<tiled::PropertyTile>& tiles, const LevelFrame& frame,
-                                   const std::string& mapPath);
+// have no `type` has no row.
+std::vector<TilePlan> planTilePass(const std::vector<tiled::PropertyTile>& tiles, const LevelFrame& frame);
 
 // Takes (removes and returns) the first object whose top-left corner lies exactly on the cell's.
 std::optional<MapObject> takeObjectAt(std::vector<MapObject>& objects, int column, int rowFromTop, double tileWidth,

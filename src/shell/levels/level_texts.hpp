@@ -26,7 +26,7 @@ inline std::string missingObjectMap(const std::string& map, const std::string& l
 inline const char* const kNoRigForKind = "WARNING: can't find rig named ";
 
 // A level that cannot load: the scene loop logs this with the reason and goes back to the map.
-inline std::string levelFailed(const std::string& why) { return "error: the level could not be loaded: " + why; }
+inline std::string levelFailed(const std::string& why) { return "error: " + why; }
 
 // "<path>: <what>": a content error the reader finds itself, naming the file and the field.
 inline std::string inFile(const std::string& path, const std::string& what) { return path + ": " + what; }

@@ -2,7 +2,9 @@
 
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
+#include "code/error.hpp"
 #include "engine/log.hpp"
+#include "lua/error.hpp"
 #include "shell/levels/level_texts.hpp"
 
 namespace game {
@@ -104,20 +106,31 @@ eng::Task<MainLoop::State> MainLoop::overworldStep(bool overworldTest) {
   co_return State::WorldSelect;
 }
 
+namespace {
+// A level that cannot be loaded is reported as every error is: "error: " with the message and a
+// stack trace, once (the game's own errors were logged where they were raised). Always true.
+bool reportLoadFailure(const std::exception& e) {
+  if (dynamic_cast<const ScriptError*>(&e)) return true;
+  if (auto* le = dynamic_cast<const lua::Error*>(&e); le && le->logged()) return true;
+  eng::logLine(levels::texts::levelFailed(e.what()));
+  logStackTrace();
+  return true;
+}
+}  // namespace
+
 eng::Task<MainLoop::State> MainLoop::gameplayStep() {
   for (;;) {
     trail.push_back("gameplay");
     co_await showLoading();
     send(std::nullopt);
     // A level that cannot be loaded ends with its error in the log, and the player is back on the map.
-    std::optional<std::string> failure;
+    bool failed = false;
     try {
       gameplay = nav_->loadScene(scenes.gameplay, gameplayArgs());
     } catch (const std::exception& e) {
-      failure = e.what();
+      failed = reportLoadFailure(e);
     }
-    if (failure) {
-      eng::logLine(levels::texts::levelFailed(*failure));
+    if (failed) {
       gameplay.reset();
       co_return State::Overworld;
     }
@@ -151,14 +164,13 @@ eng::Task<> MainLoop::runGameplayTest(std::vector<lua::Value> levels) {
     eng::logLine("LOADING SCREEN");
     co_await showLoading();
     eng::logLine("GAMEPLAY SCREEN");
-    std::optional<std::string> failure;
+    bool failed = false;
     try {
       gameplay = nav_->loadScene(scenes.gameplay, {levels[i]});
     } catch (const std::exception& e) {
-      failure = e.what();
+      failed = reportLoadFailure(e);
     }
-    if (failure) {
-      eng::logLine(levels::texts::levelFailed(*failure));
+    if (failed) {
       gameplay.reset();
       co_await eng::nextFrame();
       continue;
@@ -176,6 +188,41 @@ eng::Task<> MainLoop::runParticleTest() {
     co_await s->navGoto();
     co_await s->waitEvent();
   }
+}
+
+namespace {
+// The engine's allocation report: the elements alive, by kind, after a collection.
+void printHistogram(Navigator& nav) {
+  if (nav.runGarbageCollector) nav.runGarbageCollector();
+  for (const auto& [kind, n] : Element::liveByKind())
+    if (n > 0) eng::logLine(kind + "\t" + std::to_string(n));
+}
+}  // namespace
+
+eng::Task<> MainLoop::runMemoryTest(std::vector<lua::Value> levels, int rounds) {
+  if (levels.empty()) co_return;
+  if (nav_->runGarbageCollector) nav_->runGarbageCollector();
+  for (int i = 1; i <= rounds; ++i) {
+    eng::logLine("start iteration");
+    bool failed = false;
+    try {
+      gameplay = nav_->loadScene(scenes.gameplay, {levels.front()});
+    } catch (const std::exception& e) {
+      failed = reportLoadFailure(e);
+    }
+    if (failed) co_return;
+    co_await gameplay->navGoto();
+    co_await gameplay->waitEvent(events::LOADED);
+    co_await gameplay->waitEvent(events::LEVEL_QUIT);
+    gameplay.reset();
+    eng::logLine("successful iterations: " + std::to_string(i));
+    eng::logLine("-- POST LOAD HISTOGRAM START --");
+    printHistogram(*nav_);
+    eng::logLine("--  POST LOAD HISTOGRAM END  --");
+  }
+  eng::logLine("-- FINAL HISTOGRAM START --");
+  printHistogram(*nav_);
+  eng::logLine("--  FINAL HISTOGRAM END  --");
 }
 
 }  // namespace game

@@ -53,6 +53,9 @@ class MainLoop {
   eng::Task<> runGameplayTest(std::vector<lua::Value> levels);
   // The particle test: loads the particle test scene, waits for any event, again.
   eng::Task<> runParticleTest();
+  // The memory test: the list's first level loaded `rounds` times, each until the player quits
+  // it, with a report of the live elements by kind after each round and at the end.
+  eng::Task<> runMemoryTest(std::vector<lua::Value> levels, int rounds = 30);
 
   // The scene globals (kept after their scenes are cleaned up).
   std::shared_ptr<Scene> menuSplash, menuMain, worldSelect, menuLoading, overworld, gameplay;

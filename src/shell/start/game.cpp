@@ -29,6 +29,7 @@
 #include "shell/achievements/achievement_banner.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
+#include "shell/start/letterbox_bars.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
 
 namespace game {
@@ -79,6 +80,8 @@ bool Game::start() {
     stageMain();
     stageHost();
     stageGame();
+    // The app has launched: a phone reports its first session now.
+    if (platform_.session) platform_.session->appLaunched();
     return true;
   } catch (const ScriptError&) {
     return false;  // logged where it was raised
@@ -421,6 +424,8 @@ void Game::openScreen() {
   ctx_.viewportB = makeViewport();
   ctx_.frameLayer = Element::make<Layer>();
   ctx_.frameLayer->setViewport(ctx_.viewportB);
+  if (ctx_.screen.horizontalLetterbox || ctx_.screen.verticalLetterbox)
+    letterbox_ = makeLetterboxBars(ctx_.screen, *ctx_.frameLayer, resTexture("resources/white.png"));
   ctx_.viewport = makeViewport();
 
   if (shell_.config->ENABLE_SOUND) {
@@ -581,22 +586,33 @@ void Game::registerWithCoinService() {
 // The test modes, in the order the game file checks them; true when one took over.
 bool Game::startTestMode() {
   const auto& cfg = *shell_.config;
+  // The memory test is dormant: the game file switches it off just before it checks it.
+  const bool testMemoryLeak = false;
+  if (testMemoryLeak) {
+    util::runInThread(loop_->runMemoryTest(testLevelList()));
+    return true;
+  }
   if (cfg.TEST_PARTICLES) {
     util::runInThread(loop_->runParticleTest());
     return true;
   }
   if (cfg.TEST_GAMEPLAY && !cfg.TEST_OVERWORLD) {
-    std::vector<lua::Value> levels;
-    try {
-      auto list = lua_.runFile(cfg.TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
-      if (!list.empty() && list[0].isTable()) levels = list[0].asTable().array;
-    } catch (const lua::Error& e) {
-      if (!e.logged()) eng::logLine(std::string("error: ") + e.what());
-    }
-    util::runInThread(loop_->runGameplayTest(std::move(levels)));
+    util::runInThread(loop_->runGameplayTest(testLevelList()));
     return true;
   }
   return false;
+}
+
+// The levels of the test list file; none (logged) when it cannot be read.
+std::vector<lua::Value> Game::testLevelList() {
+  std::vector<lua::Value> levels;
+  try {
+    auto list = lua_.runFile(shell_.config->TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
+    if (!list.empty() && list[0].isTable()) levels = list[0].asTable().array;
+  } catch (const lua::Error& e) {
+    if (!e.logged()) eng::logLine(std::string("error: ") + e.what());
+  }
+  return levels;
 }
 
 // After a resume, offers a video when the counter allows it, the player has fewer than 1000 coins
@@ -634,7 +650,13 @@ eng::Task<> Game::resumeVideoThread() {
 int Game::run() {
   // The renderer draws the navigator's passes; they are handed over when they change.
   std::optional<std::uint64_t> handed;
-  return host_.run([this, &handed] {
+  const auto& suspends = host_.options().suspends;
+  const int status = host_.run([this, &handed, &suspends] {
+    // A simulated trip to the background and back, between two frames.
+    if (platform_.session && std::find(suspends.begin(), suspends.end(), host_.frameNumber()) != suspends.end()) {
+      platform_.session->appSuspended();
+      platform_.session->appResumed();
+    }
     if (!ctx_.renderer || !ctx_.nav) return;
     const auto version = ctx_.nav->renderPassesVersion();
     if (handed == version) return;
@@ -643,6 +665,9 @@ int Game::run() {
     for (const auto& l : ctx_.nav->renderPasses()) passes.push_back(l);
     ctx_.renderer->setRenderPasses(std::move(passes));
   });
+  // Quitting ends the session.
+  if (platform_.session) platform_.session->appQuit();
+  return status;
 }
 
 }  // namespace game

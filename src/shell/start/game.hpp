@@ -17,6 +17,7 @@
 #include "shell/share/share_texts.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "shell/start/letterbox_bars.hpp"
 #include "shell/start/online.hpp"
 
 namespace game {
@@ -71,6 +72,7 @@ class Game {
   void setUpAchievements();
   void registerWithCoinService();
   bool startTestMode();
+  std::vector<lua::Value> testLevelList();
   eng::Task<> resumeVideoThread();
 
   eng::Host& host_;
@@ -84,6 +86,7 @@ class Game {
   std::unique_ptr<ShareTexts> shareTexts_;
   std::unique_ptr<MainLoop> loop_;
   bool sessionActive_ = false;
+  std::optional<LetterboxBars> letterbox_;  // only with a letterbox flag on (no host sets one)
 };
 
 }  // namespace game

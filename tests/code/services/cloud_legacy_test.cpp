@@ -154,7 +154,7 @@ TEST_F(LegacyCloud, FetchScoresGetsTheAddress) {
   cloud.fetchScores([&](const eng::HttpResponse& r) { body = r.body; });
   ASSERT_TRUE(stepUntil([&] { return body.has_value(); }));
   EXPECT_EQ(server.requests()[0].method, "GET");
-  EXPECT_EQ(game::Cloud::deserializeScoreList(eng::HttpResponse{200, *body, "", false, ""})->at(0).name, "x");
+  EXPECT_EQ(game::Cloud::deserializeScoreList(eng::HttpResponse{200, *body, "", false, "", ""})->at(0).name, "x");
 }
 
 }  // namespace

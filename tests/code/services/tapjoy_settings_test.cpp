@@ -142,6 +142,28 @@ TEST_F(Offers, QueriesCarryTheDeviceTheAppAndTheVerifier) {
   EXPECT_FALSE(v.visible);
 }
 
+// The carrier's four fields are always sent: the phone's network, or empty texts on a device
+// without a carrier.
+TEST_F(Offers, QueriesCarryTheCarrierOrEmptyFieldsWithoutOne) {
+  server.route("/display_ad.json", HttpReply::json("{}"));
+  game::Tapjoy t(env());
+  t.init("11111111-2222-3333-4444-555555555555", "SECRETKEY01234567890");
+  t.getBannerAdProp("320x50", {});
+  ASSERT_TRUE(settle());
+  device.network = eng::Carrier{"Test Network", "us", "001", "01"};
+  t.getBannerAdProp("320x50", {});
+  ASSERT_TRUE(settle());
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  const std::vector<std::vector<std::string>> want = {{"", "", "", ""}, {"Test Network", "us", "001", "01"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto q = fieldsOf(reqs[i].query());
+    EXPECT_EQ((std::vector<std::string>{decoded(q.at("carrier_name")), q.at("carrier_country_code"),
+                                        q.at("mobile_country_code"), q.at("mobile_network_code")}),
+              want[i]);
+  }
+}
+
 TEST_F(Offers, ABannerReplyBecomesAPropAsLargeAsThePictureCentredOnTheOrigin) {
   eng::Image img(6, 4);
   img.fill(255, 0, 0, 255);

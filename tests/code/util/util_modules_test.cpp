@@ -6,10 +6,12 @@
 #include "code/host/letterbox.hpp"
 #include "code/util/bit.hpp"
 #include "code/util/line.hpp"
+#include "code/util/print_table.hpp"
 #include "code/util/url.hpp"
 #include "code/util/util.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/log.hpp"
 #include "support/installed_engine.hpp"
 
 namespace {
@@ -131,6 +133,33 @@ TEST(Util, BlockReturnsAtOnceWithoutABusyAction) {
   }
   engine.step();
   EXPECT_EQ(phase, 2);
+}
+
+// The dump: a warning for anything but a table; otherwise the table between dashes, texts quoted,
+// nested tables indented a tab deeper between their braces.
+TEST(Util, PrintTableDumpsNestedEntriesBetweenDashes) {
+  {
+    eng::LogCapture log;
+    game::util::printTable(lua::Value(3));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"WARNING: printTable received \"number\" instead of table. Skipping."});
+  }
+  auto inner = lua::Table::make();
+  inner->set(std::string("on"), true);
+  auto t = lua::Table::make();
+  t->array = {lua::Value(7.5)};
+  t->set(std::string("name"), "wolf");
+  t->set(std::string("sub"), lua::Value(inner));
+  eng::LogCapture log;
+  game::util::printTable(lua::Value(t));
+  const std::string dashes(64, '-');
+  const auto& l = log.lines();
+  ASSERT_EQ(l.size(), 14u);
+  EXPECT_EQ(l[0], "");
+  EXPECT_EQ(l[1], dashes);
+  EXPECT_EQ(l[2].rfind("table: ", 0), 0u);
+  const std::vector<std::string> body(l.begin() + 3, l.end());
+  EXPECT_EQ(body, (std::vector<std::string>{"", "1 = 7.5,", "name = \"wolf\",", "", "sub = {", "\ton = true,", "},", "",
+                                            "", dashes, ""}));
 }
 
 TEST(Letterbox, WorkedScreens) {

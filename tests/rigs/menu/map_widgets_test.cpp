@@ -150,17 +150,16 @@ struct Ticker : Widgets {
   }
 };
 
-TEST_F(Ticker, BacksOffAfterFailuresThenScrollsAndWrapsTheItems) {
+TEST_F(Ticker, AFailureStopsItTheNextStartAsksAgainThenItScrollsAndWrapsTheItems) {
   auto t = load();
   EXPECT_EQ(t->text->text(), "NO TICKER");
-  // The first failure: the ticker stops; a caller that keeps starting it is not heard for 5 s.
+  // Each failed reply stops the ticker, and the caller's start on the next frame asks the service
+  // again at once: the two failures and the answer come within a few frames, not seconds.
   for (int i = 0; i < 120 && asked < 1; ++i) frameOfCaller(*t);
-  for (int i = 0; i < 60 && t->failures == 0; ++i) frameOfCaller(*t);
-  ASSERT_EQ(t->failures, 1);
-  for (int i = 0; i < 240; ++i) frameOfCaller(*t);
-  EXPECT_EQ(asked, 1);
-  // The second attempt after the pause fails too; the third, 10 s after it, succeeds.
-  for (int i = 0; i < 2400 && t->curState != game::MenuTicker::SCROLLING; ++i) frameOfCaller(*t);
+  ASSERT_EQ(asked, 1);
+  int frames = 0;
+  for (; frames < 60 && t->curState != game::MenuTicker::SCROLLING; ++frames) frameOfCaller(*t);
+  EXPECT_LT(frames, 30);
   EXPECT_EQ(asked, 3);
   ASSERT_EQ(t->newsItems.size(), 2u);
   step(2);

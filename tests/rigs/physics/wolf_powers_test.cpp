@@ -17,6 +17,9 @@
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
+#include "engine/gfx/quad_deck.hpp"
+#include "code/kinds/camera_anchor.hpp"
 
 namespace {
 
@@ -198,6 +201,35 @@ TEST_F(Powers, TheBallTakesOverTheFixturesUntilTheNextReset) {
   EXPECT_FALSE(w->ballFixture->ball);
   EXPECT_FALSE(w->mainFixture->usingAlt);
   EXPECT_FALSE(w->mainFixture->fixture->isSensor());
+}
+
+// With the developer's wolf-anchor switch on, the wolf's anchor is drawn on its layer: a picture
+// of the anchor's rectangle that follows the body and shows whether the anchor is on.
+TEST_F(Powers, TheWolfAnchorDebugViewFollowsTheAnchorAndShowsItsState) {
+  auto quads = [this] {
+    std::vector<std::shared_ptr<eng::Prop>> out;
+    for (const auto& p : layer->props())
+      if (auto q = std::dynamic_pointer_cast<eng::QuadDeck>(p->deck()); q && q->rect().width() == 1) out.push_back(p);
+    return out;
+  };
+  EXPECT_TRUE(quads().empty());  // the switch is off for the fixture's wolf
+  shell.config = std::make_shared<game::DevSwitches>();
+  shell.config->SHOW_WOLF_ANCHOR_DEBUG = true;
+  auto debugged = game::loadWolf(env(), {layer, nullptr, world});
+  debugged->physics->body->setActive(true);
+  debugged->physics->setLoc(300, 120);
+  frames(2);
+  const auto shown = quads();
+  ASSERT_EQ(shown.size(), 1u);
+  const auto& view = shown[0];
+  const eng::Rect r = debugged->getAnchor()->worldRect();
+  EXPECT_NEAR(view->getLoc().x, r.centerX(), 1e-6);
+  EXPECT_NEAR(view->getLoc().y, r.centerY(), 1e-6);
+  EXPECT_NEAR(view->getScl().x, 1024, 1e-6);
+  const auto offDeck = view->deck();
+  debugged->getAnchor()->setOn(true);
+  frames(1);
+  EXPECT_NE(view->deck(), offDeck);
 }
 
 TEST_F(Powers, TeleportMovesTheWolfToTheFirstTapOnly) {

@@ -12,12 +12,14 @@
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/kinds/camera_fitter.hpp"
+#include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/textbox.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "code/util/random.hpp"
 #include "engine/anim/action_manager.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/engine.hpp"
 #include "engine/gfx/renderer.hpp"
 #include "engine/gfx/viewport.hpp"
@@ -224,6 +226,34 @@ TEST_F(CheatScene, TheWheelsLinesClearItsButtonsAndWhatItCoversStepsAside) {
   // The score comes back with the wheel gone; the buttons are the cheat's to show again.
   EXPECT_FALSE(w.backdrop->isVisible().value_or(false));
   EXPECT_TRUE(score->text->drawn());
+
+// The offer silences the music for good: a fade back in that the return to the cannon started is
+// stopped, not left to bring the music back under the wheel.
+TEST_F(CheatScene, TheOfferStopsTheMusicFadeOfTheReturn) {
+  eng::Mixer mixer(engine, false);
+  ctx.mixer = &mixer;
+  ctx.soundOn = true;
+  load();
+  ASSERT_TRUE(untilState(Play::InCannon));
+  waitForAim();
+  const auto b = cannon->barrel->getWorldLoc();
+  // A pull held until the music is out, released in the dead zone: the quiet cue, then the fade in.
+  touch.queueTouch({eng::TouchEvent::Kind::Down, 1, b.x - 90, b.y, 1});
+  frames(2);
+  touch.queueTouch({eng::TouchEvent::Kind::Move, 1, b.x - 30, b.y, 1});
+  frames(130);
+  ASSERT_NEAR(s->music->volume().value_or(-1), 0, 1e-9);
+  touch.queueTouch({eng::TouchEvent::Kind::Up, 1, b.x - 30, b.y, 1});
+  ASSERT_TRUE(untilState(Play::InCannon, 10));
+  openMenu();
+  const double atOffer = s->music->volume().value_or(-1);
+  frames(150);
+  EXPECT_EQ(s->playMachine->state(), Play::CheatMenu);
+  EXPECT_EQ(atOffer, 0);
+  EXPECT_EQ(s->music->volume().value_or(-1), 0);
+  nav->clearStack();
+  s->cleanUp();
+  s.reset();
 }
 
 TEST_F(CheatScene, TooFewCoinsNeverRunTheCheatAndTheOfferStaysOpen) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "code/res/tiled.hpp"
+#include "engine/log.hpp"
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_map.hpp"
 #include "shell/levels/tile_kinds.hpp"
@@ -48,7 +49,7 @@ TEST(LevelFrame, WorkedExampleOfTheSmallMap) {
       EXPECT_DOUBLE_EQ(c.o.centre(f).y, c.centre.y) << c.o.type << " on a screen " << screenY << " high";
     }
     // The marked cell of a 256 x 320 kind in column 11, row 136: its record has x 176, y 368.
-    const auto plan = planTilePass({tile(176, 368, "cannon-stand")}, f, "m.lua");
+    const auto plan = planTilePass({tile(176, 368, "cannon-stand")}, f);
     ASSERT_EQ(plan.size(), 1u);
     EXPECT_EQ(plan[0].column, 11);
     EXPECT_EQ(plan[0].rowFromTop, 136);
@@ -98,12 +99,25 @@ TEST(LevelMapObjects, TheObjectPassPlansAnchorsBoxesPolygonsAndGems) {
   ASSERT_EQ(p.gems.size(), 1u);
   EXPECT_EQ(p.gems[0].rig, "gameplay-gem-jumbo");
 
+}
+
+// A property that is no number reads as no value, with a warning naming it: a setting keeps its
+// default, and an anchor without a number id still cannot be placed.
+TEST(LevelMapObjects, APropertyThatIsNoNumberReadsAsNoValueWithAWarning) {
+  eng::LogCapture log;
+  const MapObject cannon = object("cannon", 0, 0, 16, 16, {{"uses", "three"}, {"id", " 2 "}});
+  EXPECT_FALSE(cannon.number("uses", "levels/m.lua"));
+  EXPECT_EQ(cannon.number("id", "levels/m.lua"), 2);
+  EXPECT_FALSE(cannon.number("direction", "levels/m.lua"));
+  EXPECT_TRUE(log.contains("WARNING: levels/m.lua: object 0 (\"cannon\"): property 'uses' is not a number: \"three\""));
+  EXPECT_EQ(log.lines().size(), 1u);
+
   const std::vector<MapObject> bad = {object("anchor", 0, 0, 16, 16, {{"id", "first"}})};
   try {
     planObjectPass(bad, smallFrame(), "levels/m.lua");
     ADD_FAILURE();
   } catch (const LevelFileError& e) {
-    EXPECT_STREQ(e.what(), "levels/m.lua: object 0 (\"anchor\"): property 'id' must be a number, not \"first\"");
+    EXPECT_STREQ(e.what(), "levels/m.lua: object 0 (\"anchor\"): an anchor needs its 'id'");
   }
 }
 
@@ -123,14 +137,18 @@ TEST(LevelMapObjects, AMarkedCellTakesTheFirstObjectExactlyOnItsCorner) {
   EXPECT_EQ(objects.size(), 1u);
 }
 
-TEST(LevelMapTiles, KindsWithoutARowAreMarkedAndATileWithoutATypeIsRefused) {
-  const auto plan = planTilePass({tile(0, 0, "triangle-wood-right-vflip"), tile(16, 0, "brick")}, smallFrame(), "m.lua");
+TEST(LevelMapTiles, KindsWithoutARowAndATileWithoutATypeAreMarkedWithoutARig) {
+  const auto plan = planTilePass({tile(0, 0, "triangle-wood-right-vflip"), tile(16, 0, "brick")}, smallFrame());
   EXPECT_EQ(plan[0].row, nullptr);
   ASSERT_NE(plan[1].row, nullptr);
   EXPECT_EQ(plan[1].row->rig, "physics-brick");
   game::tiled::PropertyTile typeless;
   typeless.properties = lua::Value(lua::Table::make());
-  EXPECT_THROW(planTilePass({typeless}, smallFrame(), "m.lua"), LevelFileError);
+  const auto marked = planTilePass({typeless, tile(16, 0, "brick")}, smallFrame());
+  ASSERT_EQ(marked.size(), 2u);
+  EXPECT_FALSE(marked[0].typed);
+  EXPECT_EQ(marked[0].row, nullptr);
+  EXPECT_TRUE(marked[1].typed);
 }
 
 TEST(TileKinds, EveryMarkerHasARowOrIsOneOfTheTwoWoodenTurnsWithoutARig) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Not written yet; remove a name here when its scene or rig lands.
-const std::set<std::string> kScenesToCome = {"../util/particle-test/scene-test-particle"};
+const std::set<std::string> kScenesToCome = {};
 const std::set<std::string> kRigsToCome = {};
 
 void expectResolves(const std::string& name, bool found, const std::set<std::string>& toCome, const char* what) {

@@ -24,7 +24,7 @@ std::map<std::string, std::vector<std::string>> g_args;
 
 void stub(const std::string& name, bool hasLoaded, game::Scene& scene, const game::Args& args) {
   g_built.push_back(name);
-  if (name == "loop-broken-gameplay") throw game::ScriptError("could not find level data file named \"x.lua\"");
+  if (name == "loop-broken-gameplay") game::raise("could not find level data file named \"x.lua\"");
   std::string a;
   for (const auto& v : args) a += v.isString() ? v.asString() : v.isNumber() ? std::to_string(int(v.asNumber())) : "nil";
   g_args[name].push_back(a);
@@ -187,11 +187,34 @@ TEST_F(Loop, ALevelThatFailsToLoadGoesBackToTheMap) {
   g_script["loop-overworld"] = {2, 2};
   eng::LogCapture log;
   run(80);
-  EXPECT_TRUE(log.contains("error: the level could not be loaded: could not find level data file named \"x.lua\""));
+  EXPECT_TRUE(log.contains("error: could not find level data file named \"x.lua\""));
   EXPECT_EQ(std::vector<std::string>(g_built.begin() + 4, g_built.begin() + 8),
             (std::vector<std::string>{"loop-overworld", "loop-loading", "loop-broken-gameplay", "loop-loading"}));
   EXPECT_EQ(g_built[8], "loop-overworld");
   EXPECT_FALSE(loop.gameplay);
+}
+
+}  // namespace
+
+namespace {
+
+// The dormant memory test: the list's first level, loaded and quit round after round, with a
+// report of what lives after each round and at the end, between its markers.
+TEST_F(Loop, TheMemoryTestLoadsTheFirstLevelEachRoundAndReportsBetweenItsMarkers) {
+  g_script["loop-gameplay"] = {6, 6};  // the player quits each round
+  eng::LogCapture log;
+  auto t = engine.scheduler().start(loop.runMemoryTest({lua::Value("game-levels/one.lua"), lua::Value("two.lua")}, 2));
+  for (int i = 0; i < 40; ++i) engine.step();
+  t->stop();
+  EXPECT_EQ(g_args["loop-gameplay"], (std::vector<std::string>{"game-levels/one.lua", "game-levels/one.lua"}));
+  std::vector<std::string> markers;
+  for (const auto& l : log.lines())
+    if (l.find('\t') == std::string::npos) markers.push_back(l);
+  EXPECT_EQ(markers, (std::vector<std::string>{"start iteration", "successful iterations: 1", "-- POST LOAD HISTOGRAM START --",
+                                               "--  POST LOAD HISTOGRAM END  --", "start iteration", "successful iterations: 2",
+                                               "-- POST LOAD HISTOGRAM START --", "--  POST LOAD HISTOGRAM END  --",
+                                               "-- FINAL HISTOGRAM START --", "--  FINAL HISTOGRAM END  --"}));
+  EXPECT_GT(log.lines().size(), markers.size());  // the report lines: kinds and their counts
 }
 
 }  // namespace

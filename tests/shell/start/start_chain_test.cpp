@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
+#include "code/elements/scene.hpp"
+#include "engine/input/touch_sensor.hpp"
+#include "engine/particles/particle_system.hpp"
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
@@ -187,7 +191,7 @@ TEST_F(StartChain, TestModesTakeOverInTheirOrder) {
     const char* config;
     const char* expectLine;  // what the mode that runs logs or loads first; none: the map test
   };
-  for (Case c : {Case{"TEST_PARTICLES = true TEST_GAMEPLAY = true", "particle-test/scene-test-particle.lua"},
+  for (Case c : {Case{"TEST_PARTICLES = true TEST_GAMEPLAY = true", "particle test: rigs/particles-hay.lua"},
                  Case{"TEST_GAMEPLAY = true TEST_GAMEPLAY_LIST_FILE = 'list.lua'", "FIRST THREAD"},
                  Case{"TEST_GAMEPLAY = true TEST_OVERWORLD = true", nullptr}}) {
     std::ofstream(dir / "list.lua") << "return { 'game-levels/one.lua' }\n";
@@ -202,7 +206,36 @@ TEST_F(StartChain, TestModesTakeOverInTheirOrder) {
     else  // the world-map test: the scene loop starts at the map
       EXPECT_EQ(g.mainLoop()->trail, std::vector<std::string>{"overworld"}) << c.config;
     EXPECT_FALSE(log.contains("scene-menu-main.lua")) << c.config;  // the title never came
+    for (const auto& l : log.lines()) EXPECT_EQ(l.find("cannot open"), std::string::npos) << c.config << ": " << l;
   }
+}
+
+// The particle test plays the effect its switches name: bursts of it fill a particle system on
+// the scene's layer; a tap ends the scene and the loop loads it again.
+TEST_F(StartChain, TheParticleTestPlaysTheNamedEffectAndATapReloadsIt) {
+  writeConfig("TEST_PARTICLES = true TEST_PARTICLES_FILE = 'rigs/particles-brick.lua' TEST_PARTICLES_RANDOM_LOC = true", 3.9);
+  eng::LogCapture log;
+  eng::Host host(options("linux", 40));
+  game::Game g(host);
+  ASSERT_TRUE(g.start());
+  std::size_t live = 0;
+  std::shared_ptr<game::Scene> first;
+  host.run([&] {
+    auto s = g.context().nav->currentScene();
+    if (!s) return;
+    if (!first) first = s;
+    if (host.frameNumber() == 20) {
+      for (const auto& layer : s->getLayers())
+        for (const auto& p : layer->props())
+          if (auto* ps = dynamic_cast<eng::ParticleSystem*>(p.get())) live += ps->liveCount();
+      host.touch().queueTouch({eng::TouchEvent::Kind::Down, 1, 10, 10, 1});
+    }
+    if (host.frameNumber() == 23) host.touch().queueTouch({eng::TouchEvent::Kind::Up, 1, 10, 10, 1});
+  });
+  EXPECT_TRUE(log.contains("particle test: rigs/particles-brick.lua"));
+  EXPECT_GT(live, 0u);
+  ASSERT_TRUE(first);
+  EXPECT_NE(g.context().nav->currentScene(), first);  // loaded again after the tap
 }
 
 TEST_F(StartChain, ClampedFrameRateStepsThirtiethsOfASecond) {

@@ -11,6 +11,11 @@ class FakeAppSession final : public AppSession, public FakeBridge {
   void setSessionStartListener(StartListener fn) override { onStart_ = std::move(fn); }
   void setSessionEndListener(EndListener fn) override { onEnd_ = std::move(fn); }
 
+  void appLaunched() override { startSession(false); }
+  void appSuspended() override { endSession(); }
+  void appResumed() override { startSession(true); }
+  void appQuit() override { endSession(); }
+
   void startSession(bool resumed) {
     if (present && onStart_) onStart_(resumed);
   }

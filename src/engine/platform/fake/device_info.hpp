@@ -13,6 +13,7 @@ class FakeDeviceInfo final : public DeviceInfo {
   std::optional<PixelSize> pixels;
   bool retina = false;
   std::optional<AndroidBuild> build;
+  std::optional<Carrier> network;
 
   std::optional<std::string> deviceId() const override { return id; }
   std::string newIdentifier() override { return formatGuid(0, ++issued_); }
@@ -25,6 +26,7 @@ class FakeDeviceInfo final : public DeviceInfo {
   std::optional<PixelSize> pixelSize() const override { return pixels; }
   bool highResolution() const override { return retina; }
   std::optional<AndroidBuild> androidBuild() const override { return build; }
+  std::optional<Carrier> carrier() const override { return network; }
 
  private:
   std::uint64_t issued_ = 0;
