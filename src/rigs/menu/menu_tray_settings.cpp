@@ -8,6 +8,9 @@
 #include "shell/game_state_store.hpp"
 
 namespace game {
+namespace {
+constexpr unsigned kLightDialogBox = 14;  // of the popUp deck
+}  // namespace
 
 bool SettingsTray::creditsActive() const { return roll && roll->isActive(); }
 bool SettingsTray::boardsActive() const { return def_.socialTray && def_.socialTray->boardsActive(); }
@@ -111,7 +114,8 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   t->iconsVisible(false);
 
   t->dialog = menu::group(env);
-  t->dialogBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 30, t->dialog);
+  // The warning is dark red, so it stands on the light twin of the (dark) dialog box.
+  t->dialogBox = menu::picture(env, L, "popUp", kLightDialogBox, 0, 0, 30, t->dialog);
   t->dialogBox->setScl(1.4, 1.6);
   auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 31, eng::HAlign::Center), t->dialog);
   text->setText(menu::texts::kResetWarning);
