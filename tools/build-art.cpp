@@ -672,8 +672,13 @@ int main(int argc, char** argv) {
       Hash h;
       h.add(tool);
       h.add(m.text);
-      for (auto& s : m.sprites)
-        if (s.kind == "svg") h.add(readFile(artDir + "/svg/" + s.p.str("file")));
+      std::set<std::string> svgs;  // the SVG files the deck draws from, each hashed once
+      for (auto& s : m.sprites) {
+        if (s.kind == "svg") svgs.insert(s.p.str("file"));
+        std::string costume = s.p.str("costume", "normal");
+        if (costume != "normal" && !costume.empty()) svgs.insert("costumes/" + costume + ".svg");
+      }
+      for (auto& f : svgs) h.add(f + "|" + readFile(artDir + "/svg/" + f));
       j.hash = h.hex();
       j.outputs = {root + "/resources/" + m.name + ".fla.lua", root + "/resources/" + m.name + ".fla.png"};
       const Manifest* mp = &m;

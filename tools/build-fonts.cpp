@@ -19,14 +19,15 @@
 
 namespace {
 
-// The typeface of each family: a playful display face, a comic lettering face and its bold cut.
+// The typeface of each family: a playful display face and a comic lettering face in its bold cut
+// (the thin regular cut made the counters' digits read as outlines beside their shadows).
 struct Family {
   std::string_view prefix;
   const char* file;
 };
 constexpr Family kFamilies[] = {
     {"happyday", "/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"},
-    {"screebie", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"},
+    {"screebie", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"},
     {"drsoosbold", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"},
 };
 

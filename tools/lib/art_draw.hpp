@@ -5,7 +5,8 @@
 // seeded from the picture's own recipe text, so a picture is the same on every build.
 //
 // Kinds (keys besides w and h in brackets; colours are #rrggbb or #rrggbbaa):
-//   characters: wolf (pose, rot, phase, eyes, costume, face=left), wolfhead (x=1), pig (pose, phase,
+//   characters: wolf (pose, rot, phase, eyes, costume: art/svg/costumes/, only=costume, face=left),
+//     wolfhead (x=1, costume, only=costume), pig (pose, phase,
 //     eyes, helmet, shield, damaged, rot), boar (the pig's keys)
 //   materials: block (mat=straw|wood|crate|frail|grate|brick|cinder|stone|ice|metal|rubber|
 //     citybar|cityblock|girder|platform, cracked), tri (mat, shape=iso|right), ball (mat), shard
@@ -196,10 +197,45 @@ inline void cracks(cairo_t* cr, double w, double h, Rng& rng, int n = 3) {
 
 // ---- characters (100 x 100 box) ---------------------------------------------------------------
 
-inline Rgba costumeColor(const std::string& c) {
-  Rng r("costume:" + c);
-  return Rgba{r.range(0.2, 0.95), r.range(0.2, 0.95), r.range(0.2, 0.95), 1};
-}
+// A costume is art/svg/costumes/<id>.svg, drawn in the wolf head's own frame: its viewBox
+// "-50 -50 100 100" puts the head's centre at (0, 0), facing right (head 17 by 15 around it, eye at
+// (4, -4), snout to x 30, ear tips at y -30). Its group "back" is drawn behind the head, "front"
+// over it; an element with the id "hides-ears" leaves the wolf's ears out (a hat that covers
+// them). "normal" has no file. An SVG edited in Inkscape keeps these ids.
+class CostumeArt {
+ public:
+  CostumeArt(const Params& p, const std::string& artDir) {
+    std::string costume = p.str("costume", "normal");
+    if (costume == "normal" || costume.empty()) return;
+    file_ = artDir + "/svg/costumes/" + costume + ".svg";
+    GError* err = nullptr;
+    hd_ = rsvg_handle_new_from_file(file_.c_str(), &err);
+    if (!hd_) fail("cannot read", err);
+  }
+  ~CostumeArt() {
+    if (hd_) g_object_unref(hd_);
+  }
+  CostumeArt(const CostumeArt&) = delete;
+  CostumeArt& operator=(const CostumeArt&) = delete;
+  bool hidesEars() const { return hd_ && rsvg_handle_has_sub(hd_, "#hides-ears"); }
+  void draw(cairo_t* cr, const char* layer) const {
+    if (!hd_) return;
+    std::string id = std::string("#") + layer;
+    if (!rsvg_handle_has_sub(hd_, id.c_str())) return;
+    RsvgRectangle vp{-50, -50, 100, 100};
+    GError* err = nullptr;
+    if (!rsvg_handle_render_layer(hd_, cr, id.c_str(), &vp, &err)) fail("cannot draw", err);
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what, GError* err) const {
+    std::string msg = err ? err->message : "unknown error";
+    if (err) g_error_free(err);
+    throw std::runtime_error(std::string(what) + " " + file_ + ": " + msg);
+  }
+  std::string file_;
+  RsvgHandle* hd_ = nullptr;
+};
 
 inline void wolfEye(cairo_t* cr, double x, double y, double r, const std::string& eyes) {
   if (eyes == "closed") {
@@ -230,15 +266,22 @@ inline void wolfEye(cairo_t* cr, double x, double y, double r, const std::string
   cairo_fill(cr);
 }
 
-inline void wolfHead(cairo_t* cr, double cx, double cy, double s, const Params& p, double tilt = 0) {
+inline void wolfHead(cairo_t* cr, double cx, double cy, double s, const Params& p, const std::string& artDir,
+                     double tilt = 0) {
   std::string eyes = p.str("eyes", "open");
   std::string pose = p.str("pose");
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, tilt);
   cairo_scale(cr, s / 20, s / 20);
-  // ears
-  for (int side = -1; side <= 1; side += 2) {
+  CostumeArt costume(p, artDir);
+  if (p.str("only") == "costume") {  // the costume alone, for a layer drawn over the wolf
+    costume.draw(cr, "front");
+    cairo_restore(cr);
+    return;
+  }
+  costume.draw(cr, "back");
+  for (int side = -1; side <= 1 && !costume.hidesEars(); side += 2) {  // ears
     cairo_move_to(cr, side * 4 - 6, -12);
     cairo_line_to(cr, side * 10 - 4, -30);
     cairo_line_to(cr, side * 12 + 2, -10);
@@ -277,22 +320,11 @@ inline void wolfHead(cairo_t* cr, double cx, double cy, double s, const Params& 
     cairo_line_to(cr, 9, -8);
     cairo_stroke(cr);
   }
-  std::string costume = p.str("costume", "normal");
-  if (costume != "normal" && !costume.empty()) {
-    Rgba c = costumeColor(costume);
-    cairo_move_to(cr, -16, -10);
-    cairo_line_to(cr, 14, -10);
-    cairo_line_to(cr, 8, -28);
-    cairo_line_to(cr, -10, -28);
-    cairo_close_path(cr);
-    fillStroke(cr, c, shade(c, 0.6), 1.5);
-    roundRect(cr, -20, -13, 38, 5, 2);
-    fillStroke(cr, shade(c, 0.8), shade(c, 0.5), 1);
-  }
+  costume.draw(cr, "front");
   cairo_restore(cr);
 }
 
-inline void drawWolf(cairo_t* cr, const Params& p) {
+inline void drawWolf(cairo_t* cr, const Params& p, const std::string& artDir) {
   std::string pose = p.str("pose", "stand");
   double phase = p.num("phase", 0) * 2 * M_PI;
   cairo_translate(cr, 50, 50);
@@ -308,7 +340,12 @@ inline void drawWolf(cairo_t* cr, const Params& p) {
     src(cr, pal::wolfDark);
     cairo_arc(cr, 50, 50, 26, 0.3, 4.5);
     cairo_stroke(cr);
-    wolfHead(cr, 58, 44, 18, p);
+    wolfHead(cr, 58, 44, 18, p, artDir);
+    return;
+  }
+  double tilt = pose == "howl" ? -0.7 : pose == "dizzy" ? 0.2 : 0;
+  if (p.str("only") == "costume") {  // where the head is, but only the costume
+    wolfHead(cr, 72, pose == "howl" ? 34 : 40, 22, p, artDir, tilt);
     return;
   }
   bool fly = pose == "fly" || pose == "fall" || pose == "rocket" || pose == "bomb" || pose == "caff";
@@ -336,8 +373,7 @@ inline void drawWolf(cairo_t* cr, const Params& p) {
   ellipse(cr, 48, 64, 17, 8);
   src(cr, pal::wolfLight);
   cairo_fill(cr);
-  double tilt = pose == "howl" ? -0.7 : pose == "dizzy" ? 0.2 : 0;
-  wolfHead(cr, 72, pose == "howl" ? 34 : 40, 22, p, tilt);
+  wolfHead(cr, 72, pose == "howl" ? 34 : 40, 22, p, artDir, tilt);
   if (pose == "dizzy") {
     src(cr, pal::gold);
     for (int i = 0; i < 3; ++i) {
@@ -826,24 +862,7 @@ inline void drawWolfPicture(Pic& pic) {
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
   pic.unit();
-  drawWolf(cr, p);
-}
-
-// a costume alone, to be drawn over the map wolf
-inline void drawHatPicture(Pic& pic) {
-  cairo_t* cr = pic.cr;
-  const Params& p = pic.p;
-  pic.unit();
-  Rgba c = costumeColor(p.str("costume", "normal"));
-  double bob = std::sin(p.num("phase", 0) * 2 * M_PI) * 3;
-  cairo_move_to(cr, 25, 70 + bob);
-  cairo_line_to(cr, 75, 70 + bob);
-  cairo_line_to(cr, 65, 30 + bob);
-  cairo_line_to(cr, 35, 30 + bob);
-  cairo_close_path(cr);
-  fillStroke(cr, c, shade(c, 0.6), 3);
-  roundRect(cr, 15, 66 + bob, 70, 10, 4);
-  fillStroke(cr, shade(c, 0.8), shade(c, 0.5), 2);
+  drawWolf(cr, p, pic.artDir);
 }
 
 inline void drawWolfheadPicture(Pic& pic) {
@@ -851,7 +870,10 @@ inline void drawWolfheadPicture(Pic& pic) {
   const Params& p = pic.p;
   pic.unit();
   Params q = p;
-  wolfHead(cr, 42, 56, 40, q);
+  // fit=1: a smaller head, up and left, so that a costume (up to 45 head units above its centre)
+  // fits the box and a badge in its lower right corner leaves the face clear
+  if (p.num("fit", 0) > 0) wolfHead(cr, 37, 56, 26, q, pic.artDir);
+  else wolfHead(cr, 42, 56, 40, q, pic.artDir);
   if (p.num("x", 0) > 0) {
     cairo_set_line_width(cr, 12);
     src(cr, pal::red);
@@ -1674,18 +1696,28 @@ inline void drawLidPicture(Pic& pic) {
   cairo_restore(cr);
 }
 
+// The cannon's power meter: ten cells in a metal case, lit from the left up to v (0 to 1), each
+// lit cell in its own colour from green through yellow to red.
 inline void drawMeterPicture(Pic& pic) {
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
   const double w = pic.w;
   const double h = pic.h;
-  double v = p.num("v", 0);
-  roundRect(cr, 2, 2, w - 4, h - 4, h / 2);
-  fillStroke(cr, Rgba{0.2, 0.2, 0.22}, pal::ink, 2);
-  if (v > 0) {
-    roundRect(cr, 5, 5, (w - 10) * v, h - 10, (h - 10) / 2);
-    src(cr, Rgba{1 - v * 0.3, 0.3 + 0.6 * (1 - v), 0.15});
+  const int lit = static_cast<int>(std::lround(p.num("v", 0) * 10));
+  roundRect(cr, 1.5, 1.5, w - 3, h - 3, h * 0.3);
+  fillStroke(cr, Rgba{0.24, 0.25, 0.28}, pal::ink, 2);
+  const double pad = 4, gap = 2, cw = (w - 2 * pad - 9 * gap) / 10, ch = h - 2 * pad;
+  for (int i = 0; i < 10; ++i) {
+    double t = i / 9.0;
+    Rgba on = t < 0.5 ? Rgba{0.25 + 1.4 * t, 0.85, 0.2} : Rgba{0.95, 0.85 - 1.3 * (t - 0.5), 0.15};
+    roundRect(cr, pad + i * (cw + gap), pad, cw, ch, 2);
+    src(cr, i < lit ? on : Rgba{0.12, 0.12, 0.14});
     cairo_fill(cr);
+    if (i < lit) {  // a shine on the upper half of a lit cell
+      roundRect(cr, pad + i * (cw + gap) + 1, pad + 1, cw - 2, ch * 0.35, 1.5);
+      src(cr, Rgba{1, 1, 1, 0.45});
+      cairo_fill(cr);
+    }
   }
 }
 
@@ -1787,7 +1819,6 @@ inline const std::map<std::string, DrawFn>& pictureKinds() {
       {"block", drawBlockPicture},
       {"house", drawHousePicture},
       {"wolf", drawWolfPicture},
-      {"hat", drawHatPicture},
       {"wolfhead", drawWolfheadPicture},
       {"pig", drawPigPicture},
       {"boar", drawPigPicture},

@@ -8,6 +8,7 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
@@ -415,7 +416,9 @@ std::shared_ptr<GameplayCannon> loadGameplayCannon(Environment& env, const Canno
   for (auto* s : {&c->pant, &c->blink}) {
     *s = makeSprite(env);
     (*s)->decorateAsFlashAnim(env);
-    (*s)->flash->loadFlashFlipbookAnim(wolfCostumes().flipbookFrames);
+    auto segments = wolfCostumes().flipbookFrames;
+    const auto decks = (*s)->flash->loadFlashFlipbookAnim(segments);
+    if (!decks.empty()) (*s)->setDeck(decks.front());  // the frames draw from the flipbook's deck
     (*s)->setParent(c->barrel);
     (*s)->setLayer(layer);
     (*s)->setVisible(false);

@@ -8,6 +8,10 @@
 #include "shell/state_constants.hpp"
 
 namespace game {
+namespace {
+// The words EASY, MEDIUM and HARD: three sprites of the `overworld` deck, drawn over the banners.
+constexpr unsigned kLabelSprites = 96;
+}  // namespace
 
 void DifficultyPicker::spawn(int levelState) {
   const int open = levelState == LEVEL_STATE_UNLOCKED            ? 1
@@ -27,6 +31,7 @@ eng::Task<> DifficultyPicker::slideIn(std::weak_ptr<DifficultyPicker> weak) {
   p->back->setVisible(true);
   for (std::size_t i = 0; i < 3; ++i) {
     p->difficulty[i]->setVisible(true);
+    p->labels[i]->setVisible(true);
     if (p->locked[i]) {
       p->locks[i]->setVisible(true);
       p->difficulty[i]->setColor(0.25f, 0.25f, 0.25f, 1);
@@ -87,6 +92,7 @@ eng::Task<> DifficultyPicker::slideOut(std::weak_ptr<DifficultyPicker> weak) {
   q->back->setVisible(false);
   for (std::size_t i = 0; i < 3; ++i) {
     q->difficulty[i]->setVisible(false);
+    q->labels[i]->setVisible(false);
     q->locks[i]->setVisible(false);
     q->difficulty[i]->setColor(1, 1, 1, 1);
   }
@@ -103,16 +109,20 @@ std::shared_ptr<DifficultyPicker> loadMenuDifficulty(Environment& env, const Men
   p->panel = menu::picture(env, def.layer, "overworld", SD_OVERWORLD_DIFFICULTY_BACKGROUND, 0, 0, 200, p->background);
   p->back = menu::picture(env, def.layer, "overworld", SD_OVERWORLD_DIFFICULTY_BACK, -210, 125, 201, p->buttons, true);
   struct Row {
-    unsigned picture;
+    unsigned picture, label;
     double x, lockX, lockY;
   };
-  const Row rows[] = {{SD_OVERWORLD_DIFFICULTY_BACON_EASY, -110, -105, -67},
-                      {SD_OVERWORLD_DIFFICULTY_BACON_MED, 18, 25, -69},
-                      {SD_OVERWORLD_DIFFICULTY_BACON_HARD, 160, 155, -71}};
+  const Row rows[] = {{SD_OVERWORLD_DIFFICULTY_BACON_EASY, kLabelSprites, -110, -105, -67},
+                      {SD_OVERWORLD_DIFFICULTY_BACON_MED, kLabelSprites + 1, 18, 25, -69},
+                      {SD_OVERWORLD_DIFFICULTY_BACON_HARD, kLabelSprites + 2, 160, 155, -71}};
   for (std::size_t i = 0; i < 3; ++i) {
     p->difficulty[i] = menu::picture(env, def.layer, "overworld", rows[i].picture, rows[i].x, 0, 201, p->buttons, true);
     p->difficulty[i]->setScl(0.9, 0.9);
     menu::pressFeedback(p->difficulty[i], 0.9, 1.0);
+    // The word rides on its banner (and its press feedback) but keeps its own colour: a locked
+    // banner is tinted dark, its word stays white on its dark outline.
+    p->labels[i] = menu::picture(env, def.layer, "overworld", rows[i].label, 0, 0, 202);
+    p->labels[i]->setParent(p->difficulty[i]);
     p->locks[i] = menu::picture(env, def.layer, "overworld", SD_OVERWORLD_DIFFICULTY_LOCK, rows[i].lockX, rows[i].lockY,
                                 202, p->buttons);
   }
@@ -136,6 +146,7 @@ std::shared_ptr<DifficultyPicker> loadMenuDifficulty(Environment& env, const Men
   p->back->setVisible(false);
   for (std::size_t i = 0; i < 3; ++i) {
     p->difficulty[i]->setVisible(false);
+    p->labels[i]->setVisible(false);
     p->locks[i]->setVisible(false);
   }
   p->machine_ = makeStateMachine(env);

@@ -43,6 +43,7 @@ class DifficultyPicker : public std::enable_shared_from_this<DifficultyPicker> {
   std::shared_ptr<Group> root, background, buttons;
   std::shared_ptr<Sprite> panel, back;
   std::array<std::shared_ptr<Sprite>, 3> difficulty, locks;
+  std::array<std::shared_ptr<Sprite>, 3> labels;  // the words over the banners, untinted
 
  private:
   friend std::shared_ptr<DifficultyPicker> loadMenuDifficulty(Environment&, const MenuDifficultyDef&);

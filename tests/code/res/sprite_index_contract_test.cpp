@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <lua.hpp>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/image.hpp"
 #include "generated/sprite_indices.hpp"
 
 namespace {
@@ -383,7 +385,7 @@ TEST_F(SpriteIndexContract, SpritesDrawnByNumber) {
       {"PQGameplayDeck", {32, 33, 34, 49, 50, 51, 149, 151, 166, 167, 171, 177, 178, 199, 228, 229, 230, 231, 232}},
       {"PQGameplayDeck2", {74, 75, 76, 82, 83, 84, 85, 86, 87, 88, 89, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103,
                            104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116}},
-      {"PQWorldMapDeck", {60, 68, 74, 75, 88, 95}},
+      {"PQWorldMapDeck", {60, 68, 74, 75, 88, 95, 96, 97, 98}},
       {"PQStoreDeck", {38, 39, 40, 41, 42, 43}},
       {"PQPopupDeck", {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 24, 25, 26}},
       {"PQNewShop", {1, 2, 3, 4, 5, 6, 14, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
@@ -498,6 +500,65 @@ TEST_F(SpriteIndexContract, FlipbookRatesAndFrames) {
       EXPECT_EQ(d.frames[i - 1].second, i);
     }
     EXPECT_GE(static_cast<int>(d.sprites.size()), n) << "a frame names a sprite that the deck lacks";
+  }
+}
+
+// The atlas texels of a sprite's first prim, row by row (empty for a sprite without prims).
+std::vector<std::uint8_t> spriteTexels(const DeckFile& d, const eng::Image& atlas, int sprite) {
+  std::vector<std::uint8_t> out;
+  if (sprite < 1 || sprite > static_cast<int>(d.sprites.size()) || d.sprites[sprite - 1].second == 0) return out;
+  const int prim = d.sprites[sprite - 1].first;
+  if (prim < 1 || prim > static_cast<int>(d.primRefs.size())) return out;
+  const int uv = d.primRefs[prim - 1].first;
+  if (uv < 1 || uv > static_cast<int>(d.uv.size())) return out;
+  const Rect& r = d.uv[uv - 1];
+  const int x0 = static_cast<int>(std::lround(r.x0 * atlas.width)), x1 = static_cast<int>(std::lround(r.x1 * atlas.width));
+  const int y0 = static_cast<int>(std::lround(r.y0 * atlas.height)), y1 = static_cast<int>(std::lround(r.y1 * atlas.height));
+  for (int y = std::max(0, y0); y < std::min(atlas.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(atlas.width, x1); ++x) out.insert(out.end(), atlas.at(x, y), atlas.at(x, y) + 4);
+  return out;
+}
+
+// Each costume looks like itself wherever the wolf wears it: on the wear shop's rows, in the
+// gameplay deck's stills, in the cannon's and the flying wolf's frames and on the map wolf's
+// layer, every costume's picture shows something and no two costumes share a picture.
+TEST_F(SpriteIndexContract, EveryCostumeHasPicturesOfItsOwn) {
+  struct Run {
+    std::string deck, what;
+    std::vector<int> sprites;  // one per costume, in the shop's order
+  };
+  std::vector<Run> runs;
+  Run shop{"PQNewShop", "shop rows", {}};
+  for (int i = 34; i <= 48; ++i) shop.sprites.push_back(i);
+  for (int i = 58; i <= 66; ++i) shop.sprites.push_back(i);
+  runs.push_back(shop);
+  for (int first : {233, 257, 281, 305, 329}) {
+    Run still{"PQGameplayDeck", "stills from " + std::to_string(first), {}};
+    for (int k = 0; k < 24; ++k) still.sprites.push_back(first + k);
+    runs.push_back(still);
+  }
+  Run cannon{"PQGameplayFlipbook2", "first cannon frames", {}};
+  for (int k = 0; k < 24; ++k) cannon.sprites.push_back(7 + 26 * k);
+  runs.push_back(cannon);
+  Run map{"PQWorldMapFlipbookHats", "map layers (no layer for the plain wolf)", {}};
+  for (int k = 0; k < 23; ++k) map.sprites.push_back(37 * k + 1);
+  runs.push_back(map);
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.deck + ", " + run.what);
+    const DeckFile& d = deck(run.deck);
+    ASSERT_TRUE(d.ok);
+    std::string error;
+    const auto atlas = eng::loadImage(kRoot + "/resources/" + d.texture, &error);
+    ASSERT_TRUE(atlas) << error;
+    std::map<std::vector<std::uint8_t>, int> seen;
+    for (int sprite : run.sprites) {
+      const auto texels = spriteTexels(d, *atlas, sprite);
+      bool shows = false;
+      for (std::size_t i = 3; i < texels.size() && !shows; i += 4) shows = texels[i] > 0;
+      EXPECT_TRUE(shows) << "sprite " << sprite << " draws nothing";
+      const auto [it, fresh] = seen.emplace(texels, sprite);
+      EXPECT_TRUE(fresh) << "sprite " << sprite << " is the same picture as sprite " << it->second;
+    }
   }
 }
 

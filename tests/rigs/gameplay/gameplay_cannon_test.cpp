@@ -5,6 +5,7 @@
 #include "../physics/block_rig_support.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/touch_field.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
@@ -83,6 +84,19 @@ TEST_F(Cannon, AFingerRightOfTheBarrelMirrorsTheWolfAndTheMeter) {
   EXPECT_DOUBLE_EQ(c->plunger->getLoc().x, -160);
   touch.queueTouch({eng::TouchEvent::Kind::Up, 1, 200, 0, 1});
   frames(2);
+}
+
+// The wolf in the cannon is drawn: its panting and blinking frames draw from the wolf flipbook's
+// deck (a sprite without a deck draws nothing, and the cannon looked empty).
+TEST_F(Cannon, TheWolfInTheCannonHasItsFlipbooksPictures) {
+  c->gotoOccupiedState();
+  frames(2);
+  EXPECT_TRUE(c->pant->isVisible().value_or(false));
+  for (const auto& s : {c->pant, c->blink}) {
+    ASSERT_TRUE(s->deck());
+    ASSERT_FALSE(s->flash->decks().empty());
+    EXPECT_EQ(s->deck(), std::static_pointer_cast<eng::Deck>(s->flash->decks().front()));
+  }
 }
 
 TEST_F(Cannon, AnEmptyCannonVanishesAndAddUseBringsItBack) {
