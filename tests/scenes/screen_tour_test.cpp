@@ -25,6 +25,7 @@
 #include "code/kinds/state_machine.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/gameplay/cheat_wheel.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
@@ -79,7 +80,7 @@ struct OpenFault {
 };
 const OpenFault kOpenFaults[] = {
     {"*", {"settings-tray", "fields overlap", "menuMain#22", "menuMain#9", "the reset burst's field covers the top of ON"}},
-    {"linux android", {"reset-warning", "leaves its panel", "menuMain#", "popUp#1", "PLAY, S and @ drawn over the warning"}},
+    {"linux android", {"reset-warning", "leaves its panel", "menuMain#", "popUp#20", "PLAY, S and @ drawn over the warning"}},
     {"linux android", {"nickname-prompt", "leaves its panel", "menuMain#", "popUp#1", "PLAY, S and @ drawn over the prompt"}},
     {"ipad", {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour"}},
     {"*", {"boards", "leaves its panel", "Populating", "boards#6", "the offline notice runs out of its rows"}},
@@ -120,6 +121,11 @@ const OpenFault kOpenFaults[] = {
     {"*", {"success-popup", "contrast", "002400 / 005000", "", "white numbers on the green experience bar"}},
     {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
     {"*", {"failure-popup", "contrast", "00000", "", "the score counter on the sky"}},
+    {"*", {"cheat-wheel-offer", "contrast", "250", "", "the coin stack's count on the sky"}},
+    {"linux android", {"cheat-wheel-offer", "overlap", "00000", "250", "the coin stack over the score"}},
+    {"ipad", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
+    {"*", {"cheat-wheel-respin", "contrast", "250", "", "the coin stack's count on the sky"}},
+    {"*", {"cheat-wheel-respin", "overlap", "00000", "250", "the coin stack over the score"}},
 };
 
 struct ScreenTour : testsupport::GameRun {
@@ -444,6 +450,7 @@ TEST_F(ScreenTour, EveryScreenAtRestReadsAndKeepsItsElementsApart) { tour("linux
 struct MapCase {
   const char* host;
   int node;
+  bool cheat = false;  // node 1: its level's cheat wheel instead of the rest
 };
 class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase> {
  public:
@@ -483,12 +490,21 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     gs.coins = 250;
   }
 
+  eng::Task<> cheatWheel(game::GameplayScene& l);
   eng::Task<> tapFlag(game::OverworldScene& m) {
     const auto at = m.playFlag->touch->getWorldLoc();
     co_await tapWindow(m.objectLayer->worldToWnd(at.x, at.y));
   }
 
-  eng::Task<> mapScreens(int node) {
+  eng::Task<> mapScreens(int node, bool cheat) {
+    if (cheat) {
+      if (!co_await settledMap()) {
+        miss("cheat-wheel-offer");
+        co_return;
+      }
+      co_await levelScreens(*map(), true);
+      co_return;
+    }
     const std::string name = "map-node-" + std::to_string(node);
     if (!co_await settledMap()) {
       miss(name);
@@ -515,12 +531,12 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     if (!co_await settledMap()) co_return;
     if (!tray->isHidden()) co_await tapOn(*m->hud->menuButton);
     co_await frames(20);
-    co_await levelScreens(*map());
+    co_await levelScreens(*map(), false);
   }
 
   // The forest's tutorial level from its flag: its card, the cannon ready, the pause menu, a shot
   // in flight, the win's popup and a loss's.
-  eng::Task<> levelScreens(game::OverworldScene& m) {
+  eng::Task<> levelScreens(game::OverworldScene& m, bool cheat) {
     using Play = game::PlayMachine::Play;
     co_await tapFlag(m);
     if (!co_await until([&] { return inState(Play::Tutorial); }, 2400)) {
@@ -545,6 +561,10 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     auto l = level();
     co_await until([&] { return l->playCamera->fitter->getFitDistance() < 15; }, 600);
     co_await frames(30);
+    if (cheat) {
+      co_await cheatWheel(*l);
+      co_return;
+    }
     co_await shoot("level-ready");
     auto menu = game::pauseMenuOf(l->pauseMenu);
     co_await tapOn(*l->pauseButton);
@@ -623,17 +643,43 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
   }
 };
 
+// The cheat wheel from the level's wheel button: its offer, YES, a spin, and the offer to run the
+// cheat or spin again.
+eng::Task<> MapTour::cheatWheel(game::GameplayScene& l) {
+  using Play = game::PlayMachine::Play;
+  co_await tapOn(*l.cheatButton);
+  if (!co_await until([&] { return inState(Play::CheatMenu); }, 30)) {
+    miss("cheat-wheel-offer");
+    co_return;
+  }
+  co_await frames(40);
+  auto w = l.cheatWheel;
+  co_await shoot("cheat-wheel-offer", targetsOf(w->yes.get(), w->no.get()));
+  co_await tapOn(*w->yes);
+  if (!co_await until([&] { return inState(Play::Spin) && w->isReady(); }, 240)) {
+    miss("cheat-wheel-respin");
+    co_return;
+  }
+  co_await tapWindow(window(0, 0));
+  if (!co_await until([&] { return w->getCheat().has_value() && !w->isSpinning(); }, 900)) {
+    miss("cheat-wheel-respin");
+    co_return;
+  }
+  co_await frames(40);
+  co_await shoot("cheat-wheel-respin", targetsOf(w->execute.get(), w->again.get()));
+}
+
 TEST_P(MapTour, TheMapAndItsLevelsAtRestReadAndKeepTheirElementsApart) {
   const auto c = GetParam();
   contrast = std::string_view(c.host) == "linux";
   boot(c);
   if (HasFatalFailure()) return;
-  run([&]() -> eng::Task<> { co_await mapScreens(c.node); });
-  report("map-node-" + std::to_string(c.node) + "-sheet.png");
+  run([&]() -> eng::Task<> { co_await mapScreens(c.node, c.cheat); });
+  report("map-node-" + std::to_string(c.node) + (c.cheat ? "-cheat" : "") + "-sheet.png");
 }
 
 std::string mapCaseName(const ::testing::TestParamInfo<MapCase>& i) {
-  return std::string(i.param.host) + "_node" + std::to_string(i.param.node);
+  return std::string(i.param.host) + "_node" + std::to_string(i.param.node) + (i.param.cheat ? "_cheat" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, MapTour,
@@ -641,7 +687,9 @@ INSTANTIATE_TEST_SUITE_P(Hosts, MapTour,
                                            MapCase{"linux", 12}, MapCase{"linux", 18}, MapCase{"ipad", 1},
                                            MapCase{"ipad", 2}, MapCase{"ipad", 6}, MapCase{"ipad", 12},
                                            MapCase{"ipad", 18}, MapCase{"android", 1}, MapCase{"android", 2},
-                                           MapCase{"android", 6}, MapCase{"android", 12}, MapCase{"android", 18}),
+                                           MapCase{"android", 6}, MapCase{"android", 12}, MapCase{"android", 18},
+                                           MapCase{"linux", 1, true}, MapCase{"ipad", 1, true},
+                                           MapCase{"android", 1, true}),
                          mapCaseName);
 
 TEST_F(ScreenTour, OnTheIpadNothingOverlaps) {

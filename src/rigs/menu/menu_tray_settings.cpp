@@ -9,7 +9,9 @@
 
 namespace game {
 namespace {
-constexpr unsigned kLightDialogBox = 14;  // of the popUp deck
+// The light panel of the popUp deck, 480 by 300 where the dialog box is 560 by 340.
+constexpr unsigned kLightDialogBox = 20;
+constexpr double kLightToBoxX = 560.0 / 480, kLightToBoxY = 340.0 / 300;
 }  // namespace
 
 bool SettingsTray::creditsActive() const { return roll && roll->isActive(); }
@@ -114,9 +116,9 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   t->iconsVisible(false);
 
   t->dialog = menu::group(env);
-  // The warning is dark red, so it stands on the light twin of the (dark) dialog box.
+  // The warning is dark red, so it stands on a light panel drawn at the dialog box's size.
   t->dialogBox = menu::picture(env, L, "popUp", kLightDialogBox, 0, 0, 30, t->dialog);
-  t->dialogBox->setScl(1.4, 1.6);
+  t->dialogBox->setScl(1.4 * kLightToBoxX, 1.6 * kLightToBoxY);
   auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 31, eng::HAlign::Center), t->dialog);
   text->setText(menu::texts::kResetWarning);
   t->ok = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 31, t->dialog, true);
