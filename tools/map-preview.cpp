@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "code/res/tiled.hpp"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
   std::map<std::string, cairo_surface_t*> images;
+  std::set<std::string> warned;
   const char* markers[] = {"resources/cannons.png", "resources/objects.png", "resources/objects2.png",
                            "resources/straw-objects.png", "resources/collision.png"};
   // Drawn tiles, layer by layer, cell by cell (rows are stored from the bottom).
@@ -44,7 +46,15 @@ int main(int argc, char** argv) {
       if (marker) continue;
       if (!images.count(image)) images[image] = cairo_image_surface_create_from_png(image.c_str());
       cairo_surface_t* img = images[image];
-      const int tw = int(ts.field("tilewidth").asNumber()), across = cairo_image_surface_get_width(img) / tw;
+      const int tw = ts.field("tilewidth").isNumber() ? int(ts.field("tilewidth").asNumber()) : 0;
+      // A missing image, one that is no PNG, or one narrower than a tile draws nothing of its layer.
+      const int across = cairo_surface_status(img) == CAIRO_STATUS_SUCCESS && tw > 0 ? cairo_image_surface_get_width(img) / tw : 0;
+      if (across <= 0) {
+        if (warned.insert(image).second)
+          std::fprintf(stderr, "map-preview: tileset image %s cannot be drawn (missing, not a PNG, or no tile wide); its tiles are left out\n",
+                       image.c_str());
+        continue;
+      }
       for (std::size_t r = 0; r < grid.data.size(); ++r)
         for (std::size_t col = 0; col < grid.data[r].size(); ++col) {
           std::uint32_t id = grid.data[r][col];

@@ -80,10 +80,12 @@ Value worldTree(const WorldProgress& w) {
 
 // ---- reading
 
+constexpr const char* kNotFinite = "number that is not finite";
+
 // A count as a save holds it, repaired: not finite reads as absent, negative as 0.
 std::optional<double> repairedCount(const std::string& path, double n) {
   if (!std::isfinite(n)) {
-    eng::logLine(state::texts::fieldIgnored(path, "number that is not finite"));
+    eng::logLine(state::texts::fieldIgnored(path, kNotFinite));
     return std::nullopt;
   }
   if (n < 0) {
@@ -91,6 +93,41 @@ std::optional<double> repairedCount(const std::string& path, double n) {
     return 0.0;
   }
   return n;
+}
+
+// A number held to its field's range, logged when it was outside.
+template <class N>
+N clamped(const std::string& path, N n, N lo, N hi) {
+  const N c = std::clamp(n, lo, hi);
+  if (c != n) eng::logLine(state::texts::fieldRepaired(path, static_cast<double>(n), static_cast<double>(c)));
+  return c;
+}
+
+std::string keyText(const Table::Key& k) {
+  if (const auto* s = std::get_if<std::string>(&k)) return *s;
+  return "[" + std::to_string(std::get<double>(k)) + "]";
+}
+
+// A copy of the tree without a number that is not finite, as a value or as a key: such an entry
+// is dropped wherever it stands (a known field then reads as absent), so nothing the save holds
+// stops a later save.
+Value finiteOnly(const Value& v, const std::string& path) {
+  if (!v.isTable()) return v;
+  auto out = Table::make();
+  auto keep = [&](const Table::Key& k, const Value& e) {
+    const std::string at = path.empty() ? keyText(k) : path + "." + keyText(k);
+    const double* n = std::get_if<double>(&k);
+    if ((n && !std::isfinite(*n)) || (e.isNumber() && !std::isfinite(e.asNumber()))) {
+      eng::logLine(state::texts::fieldIgnored(at, kNotFinite));
+      return;
+    }
+    out->set(k, finiteOnly(e, at));
+  };
+  const Table& t = v.asTable();
+  for (std::size_t i = 0; i < t.array.size(); ++i) keep(Table::Key(static_cast<double>(i + 1)), t.array[i]);
+  for (const auto& [k, e] : t.hash) keep(k, e);
+  for (std::size_t i = 0; i < t.numbers.size(); ++i) keep(Table::Key(static_cast<double>(i + 1)), Value(t.numbers[i]));
+  return Value(out);
 }
 
 // The fields of one record: known ones are taken out, the rest stays as the record's extra.
@@ -204,11 +241,12 @@ NodeProgress readNode(const Value& v, const std::string& where) {
   Value level = f.take("level");
   n.level = readLevel(level);
   if (!n.level && !level.isNil()) eng::logLine(state::texts::fieldIgnored(f.path("level"), lua::Value::kindName(level.kind())));
-  n.price = f.number("price");
+  n.price = f.count("price");
   n.state = f.integer("state");
+  if (n.state) n.state = clamped(f.path("state"), *n.state, LEVEL_STATE_LOCKED, LEVEL_STATE_COMPLETED_HARD);
   n.isNew = f.boolean("isNew").value_or(false);
   n.destroyMe = f.boolean("destroyMe").value_or(false);
-  n.highScore = f.number("highScore");
+  n.highScore = f.count("highScore");
   n.extra = f.extra();
   return n;
 }
@@ -223,6 +261,8 @@ WorldProgress readWorld(const Value& v, const std::string& where) {
       w.nodes.push_back(readNode(list[i], f.path("nodes") + "[" + std::to_string(i + 1) + "]"));
   }
   w.startNodeId = f.integer("startNodeId");
+  if (w.startNodeId && !w.nodes.empty())
+    w.startNodeId = clamped(f.path("startNodeId"), *w.startNodeId, 1, static_cast<int>(w.nodes.size()));
   w.isNew = f.boolean("isNew").value_or(false);
   w.isLocked = f.boolean("isLocked").value_or(false);
   w.flyIn = f.boolean("flyIn").value_or(false);
@@ -233,12 +273,12 @@ WorldProgress readWorld(const Value& v, const std::string& where) {
 
 }  // namespace
 
-void CreditedGifts::add(const std::string& id, double now) {
+void CreditedGifts::add(const GiftId& id, double now) {
   times_[id] = now;
   if (times_.size() <= kKeepAtLeast) return;
   // Oldest first; an id goes only while more than kKeepAtLeast are left and it is older than the
   // kept span.
-  std::vector<std::pair<double, std::string>> byAge;
+  std::vector<std::pair<double, GiftId>> byAge;
   byAge.reserve(times_.size());
   for (const auto& [gift, when] : times_) byAge.emplace_back(when, gift);
   std::sort(byAge.begin(), byAge.end());
@@ -282,7 +322,12 @@ lua::Value toTree(const GameState& s) {
   put(r, "apsalarFlags", stringSet(s.apsalarFlags));
   if (!s.creditedGifts.empty()) {
     auto gifts = Table::make();
-    for (const auto& [id, when] : s.creditedGifts.times()) put(*gifts, id, Value(when));
+    for (const auto& [id, when] : s.creditedGifts.times()) {
+      if (id.kind == GiftId::Kind::Text)
+        put(*gifts, id.text, Value(when));
+      else
+        gifts->set(Table::Key(std::stod(id.text)), Value(when));
+    }
     put(r, "creditedGifts", Value(gifts));
   }
   put(r, "remindedThisSession", Value(s.remindedThisSession));
@@ -312,7 +357,8 @@ lua::Value toTree(const GameState& s) {
   return Value(t);
 }
 
-GameState fromTree(const lua::Value& tree) {
+GameState fromTree(const lua::Value& saved) {
+  const Value tree = finiteOnly(saved, "");
   Fields f(tree, "");
   GameState s;
   s.version = f.number("version");
@@ -355,11 +401,18 @@ GameState fromTree(const lua::Value& tree) {
   s.neverReview = f.boolean("neverReview").value_or(false);
   if (auto v = f.table("apsalarFlags")) s.apsalarFlags = readStringSet(*v);
   if (auto v = f.table("creditedGifts")) {
-    // id = time credited; older saves wrote id = true (no time: the oldest).
+    // id = time credited; older saves wrote id = true (no time: the oldest). A number key is a
+    // number id.
     eachEntry(v->asTable(), [&](const Table::Key& k, const Value& e) {
-      const auto* id = std::get_if<std::string>(&k);
+      std::optional<GiftId> id;
+      if (const auto* text = std::get_if<std::string>(&k)) {
+        id = GiftId::ofText(*text);
+      } else {
+        const double n = std::get<double>(k);
+        if (n == std::floor(n) && std::fabs(n) <= kLargestExactGiftNumber) id = GiftId::ofNumber(static_cast<long long>(n));
+      }
       if (!id) return;
-      if (e.isNumber() && std::isfinite(e.asNumber()))
+      if (e.isNumber())
         s.creditedGifts.set(*id, e.asNumber());
       else if (e.truthy())
         s.creditedGifts.set(*id, 0);
@@ -380,7 +433,7 @@ GameState fromTree(const lua::Value& tree) {
     });
   }
   s.wolfWorldFile = f.string("wolfWorldFile").value_or("");
-  s.wolfWorldNodeId = f.integer("wolfWorldNodeId").value_or(1);
+  s.wolfWorldNodeId = clamped("wolfWorldNodeId", f.integer("wolfWorldNodeId").value_or(1), 1, INT_MAX);
   s.currentWorld = f.string("currentWorld").value_or("");
   s.CAN_SHOW_PUSH = f.boolean("CAN_SHOW_PUSH").value_or(false);
   s.facebookToken = f.string("facebookToken");
@@ -388,7 +441,9 @@ GameState fromTree(const lua::Value& tree) {
   s.threePigs = f.boolean("threePigs").value_or(false);
   s.event = f.string("event");
   s.resumesTilNextAd = f.count("resumesTilNextAd");
-  s.levelsToAskForName = f.number("levelsToAskForName");
+  if (s.resumesTilNextAd)
+    s.resumesTilNextAd = clamped("resumesTilNextAd", *s.resumesTilNextAd, 0.0, kResumeAdPauseFrames);
+  s.levelsToAskForName = f.number("levelsToAskForName");  // counts below 0 after the prompt's win
   s.nextTicker = f.count("nextTicker");
   s.extra = f.extra();
   return s;

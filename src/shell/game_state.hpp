@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/services/gift_id.hpp"
 #include "lua/value.hpp"
 #include "shell/world_definitions.hpp"
 
@@ -54,24 +55,29 @@ struct BoughtItems {
 // Ids of the coin gifts already credited, each with the time it was credited (seconds of the
 // calendar clock; 0 for ids of older saves, which kept no time), so a gift the service lists
 // again after a failed redemption is not credited twice. Bounded: the ids of the last 30 days or
-// the last 500, whichever are more, are kept and the oldest dropped.
+// the last 500, whichever are more, are kept and the oldest dropped. Saved as a table of id =
+// time: a text id under its text, a number id under the number.
 class CreditedGifts {
  public:
   static constexpr std::size_t kKeepAtLeast = 500;
   static constexpr double kKeepSeconds = 30 * 24 * 60 * 60;
 
-  bool contains(const std::string& id) const { return times_.count(id) > 0; }
+  bool contains(const GiftId& id) const { return times_.count(id) > 0; }
   // Remembers an id credited at `now`, and drops what the bound no longer keeps.
-  void add(const std::string& id, double now);
+  void add(const GiftId& id, double now);
+  void erase(const GiftId& id) { times_.erase(id); }
   // As read from a save (no pruning: the next add prunes).
-  void set(const std::string& id, double when) { times_[id] = when; }
-  const std::map<std::string, double>& times() const { return times_; }
+  void set(const GiftId& id, double when) { times_[id] = when; }
+  const std::map<GiftId, double>& times() const { return times_; }
   std::size_t size() const { return times_.size(); }
   bool empty() const { return times_.empty(); }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<GiftId, double> times_;
 };
+
+// The longest pause of the resume video offer, in frames (resumesTilNextAd counts it down to 0).
+inline constexpr double kResumeAdPauseFrames = 18000;
 
 struct GameState {
   std::optional<double> version;
@@ -125,7 +131,9 @@ struct GameState {
 
 // The state as a tree of plain values (a table).
 lua::Value toTree(const GameState& s);
-// The state a tree describes; fields it lacks keep their defaults (version stays absent).
+// The state a tree describes; fields it lacks keep their defaults (version stays absent). Every
+// number of the state, its unknown fields included, is finite; a number outside its field's
+// range is held to it.
 GameState fromTree(const lua::Value& tree);
 
 }  // namespace game

@@ -100,7 +100,15 @@ void checkWorldFiles(GameState& s) {
     for (const auto& file : kWorldFiles)
       if (file == "game-worlds/" + name + ".lua") w.file = file;
   }
-  if (worlds::isSavedWorldFile(s, s.wolfWorldFile)) return;
+  if (worlds::isSavedWorldFile(s, s.wolfWorldFile)) {
+    // The wolf stands on a node of its world.
+    for (auto& [name, w] : s.worlds)
+      if (w.file == s.wolfWorldFile && !w.nodes.empty() && static_cast<std::size_t>(s.wolfWorldNodeId) > w.nodes.size()) {
+        eng::logLine(state::texts::fieldRepaired("wolfWorldNodeId", s.wolfWorldNodeId, w.startNodeId.value_or(1)));
+        s.wolfWorldNodeId = w.startNodeId.value_or(1);
+      }
+    return;
+  }
   eng::logLine(state::texts::badWolfWorldFile(s.wolfWorldFile));
   const WorldProgress* forest = s.world("forest");
   s.wolfWorldFile = kForestWorldFile;
@@ -233,12 +241,12 @@ void gotoWorld(GameState& state, const std::string& world) {
 
 void setSystemMute(GameStateStore& store, bool muted) { applyMute(store, muted); }
 
-void saveGame(GameStateStore& store) {
-  if (!store.gamestate) return;
+bool saveGame(GameStateStore& store) {
+  if (!store.gamestate) return false;
   const auto path = store.savePath();
   if (!path) {
     eng::logLine(state::texts::kCannotSave);
-    return;
+    return false;
   }
   eng::logLine(state::texts::kSaving);
   GameState& s = *store.gamestate;
@@ -252,7 +260,11 @@ void saveGame(GameStateStore& store) {
   }
   std::string why;
   auto bytes = encodeSaveFile(toTree(s), &why);
-  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) eng::logLine(state::texts::saveFailed(why));
+  if (!bytes || !eng::writeFileAtomic(*path, *bytes, &why)) {
+    eng::logLine(state::texts::saveFailed(why));
+    return false;
+  }
+  return true;
 }
 
 namespace {
@@ -286,7 +298,10 @@ std::optional<lua::Value> readSaveTree(const std::string& path, std::string& why
   }
   auto bytes = eng::readFile(path, &why);
   if (!bytes) return std::nullopt;
-  return decodeSaveFile(*bytes, &why);
+  std::size_t tooDeep = 0;
+  auto tree = decodeSaveFile(*bytes, &why, &tooDeep);
+  if (tree && tooDeep) eng::logLine(state::texts::tooDeepDropped(tooDeep));
+  return tree;
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ void gotoWorld(GameState& state, const std::string& world);
 void setSystemMute(GameStateStore& store, bool muted);
 
 // Writes the whole state to the save file, all or nothing; a failure is logged and the old file
-// stays. With the social network in use its current token is stored protected.
-void saveGame(GameStateStore& store);
+// stays. With the social network in use its current token is stored protected. True when the
+// file was written (callers that must not go on after a lost save check it).
+bool saveGame(GameStateStore& store);
 
 // Reads the save file into the state; a missing or unusable file leaves the state as it was.
 void loadGame(GameStateStore& store);

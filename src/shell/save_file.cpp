@@ -2,17 +2,24 @@
 
 #include "engine/io/base64.hpp"
 #include "engine/io/deflate.hpp"
-#include "shell/data_chunk_reader.hpp"
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_reader.hpp"
+#include "lua/data_chunk_writer.hpp"
 
 namespace game {
 
 std::optional<std::string> encodeSaveFile(const lua::Value& tree, std::string* error) {
-  auto source = dataChunkSource(tree, error);
+  auto source = lua::dataChunkSource(tree, error);
   if (!source) return std::nullopt;
-  auto chunk = compileChunk(*source, error);
+  auto chunk = lua::compileChunk(*source, error);
   if (!chunk) return std::nullopt;
-  return eng::deflateBytes(eng::base64Encode(*chunk), 9);
+  std::string bytes = eng::deflateBytes(eng::base64Encode(*chunk), 9);
+  // A file the next start would refuse is never written: the old one stays instead.
+  std::string why;
+  if (!decodeSaveFile(bytes, &why)) {
+    if (error) *error = "the save would not read back: " + why;
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::optional<std::string> saveFileChunk(std::string_view bytes, std::string* error) {
@@ -27,10 +34,10 @@ std::optional<std::string> saveFileChunk(std::string_view bytes, std::string* er
   return chunk;
 }
 
-std::optional<lua::Value> decodeSaveFile(std::string_view bytes, std::string* error) {
+std::optional<lua::Value> decodeSaveFile(std::string_view bytes, std::string* error, std::size_t* droppedTooDeep) {
   auto chunk = saveFileChunk(bytes, error);
   if (!chunk) return std::nullopt;
-  return readDataChunk(*chunk, error);
+  return lua::readDataChunk(*chunk, error, {}, droppedTooDeep);
 }
 
 }  // namespace game

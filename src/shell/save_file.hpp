@@ -15,8 +15,12 @@ namespace game {
 inline constexpr std::size_t kMaxSaveFileBytes = 4u << 20;
 inline constexpr std::size_t kMaxSaveInflatedBytes = 16u << 20;
 
+// The file's bytes; nullopt (reason in *error) for a tree that cannot be written or whose file
+// decodeSaveFile would not take back, so whatever is written is read.
 std::optional<std::string> encodeSaveFile(const lua::Value& tree, std::string* error = nullptr);
-std::optional<lua::Value> decodeSaveFile(std::string_view bytes, std::string* error = nullptr);
+// The tree; *droppedTooDeep counts the tables cut off below the reader's depth limit.
+std::optional<lua::Value> decodeSaveFile(std::string_view bytes, std::string* error = nullptr,
+                                         std::size_t* droppedTooDeep = nullptr);
 
 // The precompiled chunk inside a save file's bytes (inflated and decoded), for inspection.
 std::optional<std::string> saveFileChunk(std::string_view bytes, std::string* error = nullptr);

@@ -41,6 +41,9 @@ inline std::string fieldRepaired(std::string_view path, double was, double now) 
   };
   return "game state field " + std::string(path) + " repaired: " + text(was) + " read as " + text(now);
 }
+inline std::string tooDeepDropped(std::size_t n) {
+  return "game state: " + std::to_string(n) + " table(s) nested too deeply dropped, the rest kept";
+}
 inline std::string tokenNotRecovered(std::string_view why) {
   return "social-network token in the save not recovered: " + std::string(why);
 }

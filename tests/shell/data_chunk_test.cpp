@@ -6,8 +6,9 @@
 #include <limits>
 #include <set>
 
-#include "shell/data_chunk_reader.hpp"
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_reader.hpp"
+#include "lua/data_chunk_writer.hpp"
+#include "shell/save_file.hpp"
 #include "shell_test_support.hpp"
 
 namespace {
@@ -83,7 +84,7 @@ void expectSame(const Value& a, const Value& b, const std::string& where) {
 
 std::string compiled(const std::string& source) {
   std::string error;
-  auto chunk = game::compileChunk(source, &error);
+  auto chunk = lua::compileChunk(source, &error);
   EXPECT_TRUE(chunk) << error;
   return chunk.value_or("");
 }
@@ -91,11 +92,11 @@ std::string compiled(const std::string& source) {
 TEST(DataChunk, RichTreeRoundTripsExactly) {
   const Value tree = richTree();
   std::string error;
-  auto source = game::dataChunkSource(tree, &error);
+  auto source = lua::dataChunkSource(tree, &error);
   ASSERT_TRUE(source) << error;
   EXPECT_NE(source->find("version=2.13,"), std::string::npos) << "shortest exact digits";
   EXPECT_NE(source->find("coins=1234567,"), std::string::npos) << "whole numbers as integers";
-  auto back = game::readDataChunk(compiled(*source), &error);
+  auto back = lua::readDataChunk(compiled(*source), &error);
   ASSERT_TRUE(back) << error;
   expectSame(tree, *back, "root");
   EXPECT_EQ(back->field("text").asString(), kAwkward);
@@ -105,7 +106,7 @@ TEST(DataChunk, RichTreeRoundTripsExactly) {
 
 TEST(DataChunk, CompiledOutputUsesOnlyTableBuildingOpcodes) {
   // The reader's opcode set is what the compiler makes of the writer's text.
-  auto source = game::dataChunkSource(richTree());
+  auto source = lua::dataChunkSource(richTree());
   ASSERT_TRUE(source);
   const std::string dump = compiled(*source);
   const unsigned sizeT = static_cast<unsigned char>(dump[8]);
@@ -124,12 +125,12 @@ TEST(DataChunk, CompiledOutputUsesOnlyTableBuildingOpcodes) {
 TEST(DataChunk, WriterRefusesWhatIsNotPlainData) {
   auto t = Table::make();
   t->set(std::string("nan"), Value(std::nan("")));
-  EXPECT_FALSE(game::dataChunkSource(Value(t)));
+  EXPECT_FALSE(lua::dataChunkSource(Value(t)));
 
   auto cyclic = Table::make();
   cyclic->set(std::string("self"), Value(cyclic));
   std::string error;
-  EXPECT_FALSE(game::dataChunkSource(Value(cyclic), &error));
+  EXPECT_FALSE(lua::dataChunkSource(Value(cyclic), &error));
   EXPECT_NE(error.find("itself"), std::string::npos);
   cyclic->hash.clear();  // break the cycle so it is freed
 
@@ -140,7 +141,7 @@ TEST(DataChunk, WriterRefusesWhatIsNotPlainData) {
     cur->set(std::string("x"), Value(next));
     cur = next;
   }
-  EXPECT_FALSE(game::dataChunkSource(Value(deep)));
+  EXPECT_FALSE(lua::dataChunkSource(Value(deep)));
 }
 
 // Chunks compiled from real source that do more than build data: none runs, all are refused.
@@ -159,7 +160,7 @@ TEST(DataChunk, RefusesCompiledCodeThatDoesAnythingElse) {
   };
   for (const char* src : sources) {
     std::string error;
-    EXPECT_FALSE(game::readDataChunk(compiled(src), &error)) << src;
+    EXPECT_FALSE(lua::readDataChunk(compiled(src), &error)) << src;
     EXPECT_FALSE(error.empty()) << src;
   }
   EXPECT_FALSE(std::filesystem::exists("/tmp/pelloquin-pwned"));
@@ -167,7 +168,7 @@ TEST(DataChunk, RefusesCompiledCodeThatDoesAnythingElse) {
 
 TEST(DataChunk, RefusesMalformedAndHostileBytes) {
   const std::string good = compiled("return {a = 1, 'b'}");
-  ASSERT_TRUE(game::readDataChunk(good));
+  ASSERT_TRUE(lua::readDataChunk(good));
 
   struct Case {
     const char* name;
@@ -203,8 +204,12 @@ TEST(DataChunk, RefusesMalformedAndHostileBytes) {
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 511, 511), iABC(RETURN, 0, 2, 0)}, {}, 250)});
   cases.push_back({"SETLIST to the top",
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 0, 1), iABC(RETURN, 0, 2, 0)})});
-  cases.push_back({"SETLIST with an extra word",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0), 1, iABC(RETURN, 0, 2, 0)})});
+  cases.push_back({"SETLIST without its block number",
+                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0)})});
+  cases.push_back({"SETLIST with block number 0",
+                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0), 0, iABC(RETURN, 0, 2, 0)})});
+  cases.push_back({"SETGLOBAL in a save",
+                   table({iABC(NEWTABLE, 0, 0, 0), iABx(SETGLOBAL, 0, 0), iABC(RETURN, 0, 2, 0)}, {kstr("x")})});
   cases.push_back({"conditional LOADBOOL",
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(LOADBOOL, 1, 1, 1), iABC(RETURN, 0, 2, 0)})});
   cases.push_back({"store into a non-table",
@@ -241,9 +246,80 @@ TEST(DataChunk, RefusesMalformedAndHostileBytes) {
   }
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(game::readDataChunk(c.bytes, &error)) << c.name;
+    EXPECT_FALSE(lua::readDataChunk(c.bytes, &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+// Whatever the writer writes, the reader reads: the largest tables the read budget admits go
+// through the whole save file and come back the same, lists past 511 SETLIST blocks included;
+// a tree past the budget is refused by the writer, not by the next start.
+TEST(DataChunk, LargestTablesTheBudgetAdmitsRoundTripThroughTheSaveFile) {
+  struct Case {
+    const char* name;
+    Value tree;
+  };
+  std::vector<Case> cases;
+  {
+    auto list = Table::make();
+    for (int i = 1; i <= 250'000; ++i) list->array.push_back(Value(i * 3.5));
+    auto root = Table::make();
+    root->set(Table::Key("list"), Value(list));
+    cases.push_back({"a list of 250,000 numbers", Value(root)});
+  }
+  {
+    auto map = Table::make();
+    for (int i = 1; i <= 150'000; ++i) map->set(Table::Key("k" + std::to_string(i)), Value(i % 2 == 0));
+    cases.push_back({"150,000 named entries", Value(map)});
+  }
+  {
+    auto list = Table::make();
+    for (int i = 1; i <= 60'000; ++i) {
+      auto row = Table::make();
+      row->array.push_back(Value("row " + std::to_string(i)));
+      list->array.push_back(Value(row));
+    }
+    cases.push_back({"60,000 small tables in a list", Value(list)});
+  }
+  for (const auto& c : cases) {
+    std::string error;
+    auto bytes = game::encodeSaveFile(c.tree, &error);
+    ASSERT_TRUE(bytes) << c.name << ": " << error;
+    auto back = game::decodeSaveFile(*bytes, &error);
+    ASSERT_TRUE(back) << c.name << ": " << error;
+    expectSame(c.tree, *back, c.name);
+  }
+
+  auto over = Table::make();
+  for (int i = 1; i <= 300'000; ++i) over->array.push_back(Value(true));
+  std::string error;
+  EXPECT_FALSE(game::encodeSaveFile(Value(over), &error));
+  EXPECT_NE(error.find("would not read back"), std::string::npos) << error;
+}
+
+TEST(DataChunk, TablesNestedTooDeeplyAreCutOffAndTheRestKept) {
+  std::string deep = "1";
+  for (int i = 0; i < 40; ++i) deep = "{d = " + deep + "}";
+  std::string list = "{";
+  for (int i = 0; i < 3; ++i) list += deep + ", ";
+  list += "'after'}";
+  std::size_t dropped = 0;
+  std::string error;
+  auto v = lua::readDataChunk(compiled("return {keep = 7, deep = " + deep + ", list = " + list + "}"), &error, {},
+                               &dropped);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(dropped, 4u);
+  EXPECT_EQ(v->field("keep").asNumber(), 7);
+  // 32 levels are kept, the root's included.
+  const Value* t = &v->field("deep");
+  int depth = 1;
+  while (t->isTable()) {
+    ++depth;
+    t = &t->field("d");
+  }
+  EXPECT_EQ(depth, 32);
+  EXPECT_EQ(v->field("list").at(4).asString(), "after");
+  EXPECT_TRUE(lua::dataChunkSource(*v));
 }
 
 TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
@@ -251,7 +327,7 @@ TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
   const std::string chunk = assemble({{iABC(NEWTABLE, 0, 0, 0), iABx(LOADK, 1, 0), iABC(SETLIST, 0, 1, 511),
                                        iABC(RETURN, 0, 2, 0)},
                                       {kstr("far")}, 2});
-  auto v = game::readDataChunk(chunk);
+  auto v = lua::readDataChunk(chunk);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->at(510 * 50 + 1).asString(), "far");
 
@@ -260,15 +336,15 @@ TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
   for (int i = 0; i < 200; ++i) code.push_back(iABC(SETTABLE, 0, K + 1, K + 0));
   code.push_back(iABC(RETURN, 0, 2, 0));
   const std::string bomb = assemble({code, {kstr(std::string(1000, 'x')), kstr("k")}, 2});
-  game::DataChunkLimits small;
+  lua::DataChunkLimits small;
   small.maxBytes = 100'000;
   std::string error;
-  EXPECT_FALSE(game::readDataChunk(bomb, &error, small));
+  EXPECT_FALSE(lua::readDataChunk(bomb, &error, small));
   EXPECT_NE(error.find("more than a save can hold"), std::string::npos) << error;
   small = {};
   small.maxEntries = 50;
-  EXPECT_FALSE(game::readDataChunk(bomb, &error, small));
-  EXPECT_TRUE(game::readDataChunk(bomb));
+  EXPECT_FALSE(lua::readDataChunk(bomb, &error, small));
+  EXPECT_TRUE(lua::readDataChunk(bomb));
 }
 
 }  // namespace
@@ -278,13 +354,13 @@ namespace {
 // The writer keeps one compiler for the run: a failed compile leaves nothing behind, and every
 // compile of the same text gives the same bytes.
 TEST(DataChunk, TheKeptCompilerGivesTheSameBytesAfterAFailure) {
-  const auto first = game::compileChunk("return {coins = 5}");
+  const auto first = lua::compileChunk("return {coins = 5}");
   ASSERT_TRUE(first);
   std::string error;
-  EXPECT_FALSE(game::compileChunk("return {", &error));
+  EXPECT_FALSE(lua::compileChunk("return {", &error));
   EXPECT_NE(error.find("compile:"), std::string::npos);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(game::compileChunk("return {coins = 5}"), first);
-  auto v = game::readDataChunk(*first);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(lua::compileChunk("return {coins = 5}"), first);
+  auto v = lua::readDataChunk(*first);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->field("coins").asNumber(), 5);
 }

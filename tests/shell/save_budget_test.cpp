@@ -5,7 +5,7 @@
 #include "engine/io/base64.hpp"
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
-#include "shell/data_chunk_reader.hpp"
+#include "lua/data_chunk_reader.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
@@ -31,7 +31,7 @@ std::string asSaveFile(const std::string& chunk) { return eng::deflateBytes(eng:
 
 TEST(SaveBudget, KeysCountAgainstTheChunksBudget) {
   std::string error;
-  EXPECT_FALSE(game::readDataChunk(keyBombChunk(), &error));
+  EXPECT_FALSE(lua::readDataChunk(keyBombChunk(), &error));
   EXPECT_NE(error.find("more than a save can hold"), std::string::npos) << error;
 
   // Many small tables also run into the budget: tables and entries cost their bookkeeping.
@@ -39,11 +39,11 @@ TEST(SaveBudget, KeysCountAgainstTheChunksBudget) {
   for (int i = 0; i < 50; ++i) code.push_back(iABC(NEWTABLE, 1, 0, 0));
   code.push_back(iABC(RETURN, 0, 2, 0));
   const std::string tables = assemble({code, {}, 2});
-  game::DataChunkLimits few;
+  lua::DataChunkLimits few;
   few.maxTables = 10;
-  EXPECT_FALSE(game::readDataChunk(tables, &error, few));
+  EXPECT_FALSE(lua::readDataChunk(tables, &error, few));
   EXPECT_NE(error.find("too many tables"), std::string::npos) << error;
-  EXPECT_TRUE(game::readDataChunk(tables));
+  EXPECT_TRUE(lua::readDataChunk(tables));
 }
 
 TEST(SaveBudget, HostileSaveIsMovedAsideAndTheGameStarts) {

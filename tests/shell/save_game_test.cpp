@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -141,7 +142,7 @@ print(t.currentPlayerName == want, t.coins == 123456, math.floor(t.coins) == t.c
 
 TEST_F(SaveGameTest, HostileSavesRunNothingAndStartANewState) {
   const std::string marker = dir.file("ran");
-  auto compiled = [](const std::string& src) { return *compileChunk(src); };
+  auto compiled = [](const std::string& src) { return *lua::compileChunk(src); };
   auto wrap = [](const std::string& chunk) { return eng::deflateBytes(eng::base64Encode(chunk), 9); };
   const std::string good = wrap(compiled("return {coins = 5}"));
   struct Case {
@@ -235,36 +236,58 @@ TEST_F(SaveGameTest, FailedSaveIsLoggedAndKeepsTheOldFile) {
   EXPECT_TRUE(log.contains(state::texts::kCannotLoad));
 }
 
+// A kill at any moment of a save, small or 1 MB: the file on disk is always a whole save, the
+// old one or the new one, and the next start leaves no temporary file behind.
 TEST_F(SaveGameTest, KillDuringSavesNeverLeavesAnUnreadableSave) {
   startGameState(store, false);
   saveGame(store);
   std::mt19937 rng(1234);
-  for (int round = 0; round < 6; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      eng::setLogSink([](std::string_view) {});
-      GameState& s = *store.gamestate;
-      for (long i = 0;; ++i) {
-        s.coins = static_cast<double>(i);
-        s.currentPlayerName = std::string(static_cast<std::size_t>(i % 5000), 'n');  // sizes vary
-        saveGame(store);
+  // 1 MB of bytes that do not compress, kept in an unknown field: the file is about 1 MB too.
+  std::string noise(1u << 20, '\0');
+  for (auto& c : noise) c = static_cast<char>(rng());
+  struct Round {
+    bool big;
+    int kills, minMs, spanMs;
+  };
+  int killed = 0;
+  for (const Round& r : {Round{false, 180, 1, 15}, Round{true, 30, 5, 250}}) {
+    SCOPED_TRACE(r.big ? "1 MB saves" : "small saves");
+    for (int round = 0; round < r.kills; ++round) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        eng::setLogSink([](std::string_view) {});
+        GameState& s = *store.gamestate;
+        if (r.big) {
+          s.extra = lua::Table::make();
+          s.extra->set(lua::Table::Key("noise"), lua::Value(noise));
+        }
+        for (long i = 0;; ++i) {
+          s.coins = static_cast<double>(i);
+          s.currentPlayerName = std::string(static_cast<std::size_t>(i % 5000), 'n');  // sizes vary
+          saveGame(store);
+        }
       }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 80));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+      std::this_thread::sleep_for(std::chrono::milliseconds(r.minMs + static_cast<int>(rng() % r.spanMs)));
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ++killed;
 
-    GameStateStore after = shelltest::storeIn(dir);
-    std::string why;
-    ASSERT_TRUE(decodeSaveFile(readBytes(savePath()), &why)) << "round " << round << ": " << why;
-    loadGame(after);
-    ASSERT_TRUE(after.gamestate);
-    EXPECT_EQ(after.gamestate->currentPlayerName.value_or("").size(),
-              static_cast<std::size_t>(after.gamestate->coins) % 5000);
+      std::string why;
+      ASSERT_TRUE(decodeSaveFile(readBytes(savePath()), &why)) << "kill " << round << ": " << why;
+      GameStateStore after = shelltest::storeIn(dir);
+      startGameState(after, false);
+      ASSERT_TRUE(after.gamestate);
+      EXPECT_FALSE(eng::fileExists(savePath() + std::string(state::texts::kBadSaveSuffix)));
+      EXPECT_EQ(after.gamestate->currentPlayerName.value_or("").size(),
+                static_cast<std::size_t>(after.gamestate->coins) % 5000);
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
   }
+  EXPECT_GE(killed, 200);
 }
 
 class TokenTest : public SaveGameTest {

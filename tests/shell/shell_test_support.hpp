@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/io/files.hpp"
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_writer.hpp"
 #include "shell/game_state_store.hpp"
 #include "support/temp_dir.hpp"
 
@@ -58,7 +58,7 @@ struct ChunkLayout {
 
 // A main function in this machine's dump format (4-byte int, size_t from the header).
 inline std::string assemble(const ChunkLayout& layout) {
-  const std::string& header = game::nativeChunkHeader();
+  const std::string& header = lua::nativeChunkHeader();
   const unsigned sizeT = static_cast<unsigned char>(header[8]);
   std::string out = header;
   auto i32 = [&](std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };

@@ -141,17 +141,17 @@ TEST(StateHardening, CreditedGiftsSurviveAResetAndStayBounded) {
   const double now = 2'000'000'000;
   const double day = 24 * 60 * 60;
   // 400 gifts 40 days ago, 300 over the last 10 days.
-  for (int i = 0; i < 400; ++i) s.gamestate->creditedGifts.add("old-" + std::to_string(i), now - 40 * day + i);
-  for (int i = 0; i < 300; ++i) s.gamestate->creditedGifts.add("new-" + std::to_string(i), now - 10 * day + i);
+  for (int i = 0; i < 400; ++i) s.gamestate->creditedGifts.add(GiftId::ofText("old-" + std::to_string(i)), now - 40 * day + i);
+  for (int i = 0; i < 300; ++i) s.gamestate->creditedGifts.add(GiftId::ofText("new-" + std::to_string(i)), now - 10 * day + i);
   // The newest 500 are kept: every recent one and the 200 youngest of the old ones.
   EXPECT_EQ(s.gamestate->creditedGifts.size(), 500u);
-  EXPECT_FALSE(s.gamestate->creditedGifts.contains("old-199"));
-  EXPECT_TRUE(s.gamestate->creditedGifts.contains("old-200"));
+  EXPECT_FALSE(s.gamestate->creditedGifts.contains(GiftId::ofText("old-199")));
+  EXPECT_TRUE(s.gamestate->creditedGifts.contains(GiftId::ofText("old-200")));
   // Within 30 days, more than 500 are kept.
-  for (int i = 0; i < 300; ++i) s.gamestate->creditedGifts.add("late-" + std::to_string(i), now + i);
+  for (int i = 0; i < 300; ++i) s.gamestate->creditedGifts.add(GiftId::ofText("late-" + std::to_string(i)), now + i);
   EXPECT_EQ(s.gamestate->creditedGifts.size(), 600u);
-  EXPECT_FALSE(s.gamestate->creditedGifts.contains("old-399"));
-  EXPECT_TRUE(s.gamestate->creditedGifts.contains("new-0"));
+  EXPECT_FALSE(s.gamestate->creditedGifts.contains(GiftId::ofText("old-399")));
+  EXPECT_TRUE(s.gamestate->creditedGifts.contains(GiftId::ofText("new-0")));
 
   InitGamestate(s, true);
   EXPECT_EQ(s.gamestate->creditedGifts.size(), 600u);
@@ -169,7 +169,26 @@ TEST(StateHardening, CreditedGiftsOfAnOlderSaveReadAsTheOldest) {
   gifts->set(std::string("g2"), lua::Value(123.0));
   tree.asTable().set(std::string("creditedGifts"), lua::Value(gifts));
   const GameState s = fromTree(tree);
-  EXPECT_EQ(s.creditedGifts.times(), (std::map<std::string, double>{{"g1", 0}, {"g2", 123}}));
+  EXPECT_EQ(s.creditedGifts.times(),
+            (std::map<GiftId, double>{{GiftId::ofText("g1"), 0}, {GiftId::ofText("g2"), 123}}));
+}
+
+// The gifts 7 and "7" are two gifts, in memory and in the save.
+TEST(StateHardening, NumberAndTextGiftIdsStayApartThroughTheSave) {
+  TempDir dir;
+  GameStateStore s = shelltest::storeIn(dir);
+  startGameState(s, false);
+  s.gamestate->creditedGifts.add(GiftId::ofNumber(7), 100);
+  EXPECT_FALSE(s.gamestate->creditedGifts.contains(GiftId::ofText("7")));
+  s.gamestate->creditedGifts.add(GiftId::ofText("7"), 200);
+  s.gamestate->creditedGifts.add(GiftId::ofNumber(-9007199254740992), 300);
+  ASSERT_TRUE(saveGame(s));
+  GameStateStore again = shelltest::storeIn(dir);
+  startGameState(again, false);
+  EXPECT_EQ(again.gamestate->creditedGifts.times(),
+            (std::map<GiftId, double>{{GiftId::ofNumber(7), 100},
+                                      {GiftId::ofText("7"), 200},
+                                      {GiftId::ofNumber(-9007199254740992), 300}}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // cannot read is refused with the file, the layer and what to change.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -172,6 +174,10 @@ TEST_F(TmxExport, WhatTheGameCannotReadIsRefusedWithTheFileTheLayerAndWhatToChan
     std::string tmx, message;
   };
   const std::string file = dir.file("m.tmx") + ": ";
+  auto tileset = [](const std::string& name, const std::string& image, const std::string& attrs = "", bool sized = true) {
+    return R"( <tileset firstgid="2049" name=")" + name + R"(" tilewidth="16" tileheight="16")" + attrs + R"(><image source=")" +
+           image + (sized ? R"(" width="32" height="32"/>)" : R"("/>)") + "</tileset>\n";
+  };
   const Case cases[] = {
       {"base64", map(layer("AAAAAA==", "base64")),
        "layer \"ground\": its tiles are stored as base64; set Tile Layer Format to CSV"},
@@ -193,11 +199,65 @@ TEST_F(TmxExport, WhatTheGameCannotReadIsRefusedWithTheFileTheLayerAndWhatToChan
       {"not xml", "<map", "line "},
       {"isometric", map("").replace(map("").find("orthogonal"), 10, "isometric"),
        "the map is isometric; the game reads orthogonal maps only"},
+      // What the game cannot draw, in the content checker's words.
+      {"bmp tileset", map("", tileset("tiles", "resources/tiles.bmp")),
+       "tileset \"tiles\": its image resources/tiles.bmp is not a PNG file"},
+      {"outside resources", map("", tileset("tiles", "art/tiles.png")),
+       "tileset \"tiles\": its image art/tiles.png is not under resources/"},
+      {"spacing", map("", tileset("tiles", "resources/tiles.png", R"( spacing="1")")),
+       "tileset \"tiles\": drawn with spacing or margin; the game cuts whole tiles from the corner"},
+      {"margin", map("", tileset("tiles", "resources/tiles.png", R"( margin="2")")),
+       "tileset \"tiles\": drawn with spacing or margin"},
+      {"no size and no image", map("", tileset("tiles", "resources/nowhere.png", "", false)),
+       "tileset \"tiles\": its image resources/nowhere.png gives no size and cannot be read as a PNG file"},
   };
   for (const auto& c : cases) {
     std::string e = exportError(c.tmx);
     EXPECT_EQ(e.rfind(file, 0), 0u) << c.what << ": " << e;
     EXPECT_NE(e.find(c.message), std::string::npos) << c.what << ": " << e;
+  }
+}
+
+// Tiled before image sizes were saved: the size comes from the PNG file itself.
+TEST_F(TmxExport, AnOlderTilesetWithoutAnImageSizeIsReadFromTheImage) {
+  std::filesystem::create_directories(dir.file("resources"));
+  // The header of a 48 x 80 PNG is all the export reads.
+  const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0, 48, 0, 0, 0, 80};
+  std::ofstream(dir.file("resources/old.png"), std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
+  const std::string text = exportText(map("", R"( <tileset firstgid="2049" name="old" tilewidth="16" tileheight="16"><image source="resources/old.png"/></tileset>
+)"));
+  EXPECT_NE(text.find("image = \"resources/old.png\",\n      imagewidth = 48,\n      imageheight = 80,"), std::string::npos)
+      << text;
+}
+
+// The map preview draws what it can: a tileset image that is missing or is no PNG leaves its
+// tiles out instead of stopping the tool.
+TEST_F(TmxExport, ThePreviewDrawsAMapWhoseTilesetImagesCannotBeRead) {
+  const std::string lua = exportText(map(kLayers));
+  std::filesystem::create_directories(dir.file("resources"));
+  std::ofstream(dir.file("resources/text.png")) << "not a picture";
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"missing", "", ""},
+      {"not a PNG", "resources/forest_terrain_tileset.png", "resources/text.png"},
+      {"a BMP", "resources/forest_terrain_tileset.png", "resources/tiles.bmp"},
+  };
+  for (const auto& c : cases) {
+    std::string text = lua;
+    if (!c.from.empty()) {
+      const auto at = text.find(c.from, text.find("forest_terrain_tileset\""));
+      ASSERT_NE(at, std::string::npos) << c.what;
+      text.replace(at, c.from.size(), c.to);
+    }
+    write("preview.lua", text);
+    std::filesystem::remove(dir.file("preview.png"));
+    const std::string cmd = "cd '" + dir.path() + "' && '" PELLOQUIN_MAP_PREVIEW_BINARY "' preview.lua preview.png 1 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("preview.png"))) << c.what;
   }
 }
 

@@ -276,6 +276,7 @@ inline void wolfHead(cairo_t* cr, double cx, double cy, double s, const Params& 
   cairo_scale(cr, s / 20, s / 20);
   CostumeArt costume(p, artDir);
   if (p.str("only") == "costume") {  // the costume alone, for a layer drawn over the wolf
+    costume.draw(cr, "back");  // over the head here: braids, hair and a far ear start on it
     costume.draw(cr, "front");
     cairo_restore(cr);
     return;

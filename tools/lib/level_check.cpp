@@ -11,6 +11,7 @@
 
 #include "code/res/tiled.hpp"
 #include "level_tiles.hpp"
+#include "tileset_rules.hpp"
 #include "lua/error.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
@@ -158,9 +159,9 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
       if (std::fmod(first - 1, count) != 0)
         mc.fault(where, "drawn from firstgid " + num(first) + ", which is not 1 plus a whole multiple of its " +
                             num(count) + " tiles");
-      if (parse(t.field("spacing")).value_or(0) != 0 || parse(t.field("margin")).value_or(0) != 0)
-        mc.fault(where, "drawn with spacing or margin; the game cuts whole tiles from the corner");
-      if (image.rfind("resources/", 0) != 0) mc.fault(where, "its image " + image + " is not under resources/");
+      for (const std::string& fault : tilesetrules::faults(image, parse(t.field("spacing")).value_or(0),
+                                                           parse(t.field("margin")).value_or(0)))
+        mc.fault(where, fault);
     }
   }
   if (!big)

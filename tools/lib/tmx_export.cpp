@@ -12,7 +12,10 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "tileset_rules.hpp"
 
 namespace fs = std::filesystem;
 
@@ -195,8 +198,19 @@ class Exporter {
     if (imagePath.empty() || imagePath.rfind("..", 0) == 0)
       fail(where + "its image " + *attr(image, "source") + " lies outside the game's folder");
     int tw = whole(ts, "tilewidth", {}, where), th = whole(ts, "tileheight", {}, where);
-    int iw = whole(image, "width", {}, where + "image "), ih = whole(image, "height", {}, where + "image ");
     int spacing = whole(ts, "spacing", 0, where), margin = whole(ts, "margin", 0, where);
+    // What the game cannot draw is refused here, in the words of the content checker.
+    for (const std::string& fault : tilesetrules::faults(imagePath, spacing, margin)) fail(where + fault);
+    // Older Tiled saved no image size: it is read from the image itself.
+    int iw = 0, ih = 0;
+    if (attr(image, "width") || attr(image, "height")) {
+      iw = whole(image, "width", {}, where + "image ");
+      ih = whole(image, "height", {}, where + "image ");
+    } else if (auto size = tilesetrules::pngSize(file.string())) {
+      std::tie(iw, ih) = *size;
+    } else {
+      fail(where + "its image " + imagePath + " gives no size and cannot be read as a PNG file");
+    }
 
     std::string out = "    {\n      name = " + quote(name) + ",\n      firstgid = " + num(firstgid) + ",\n";
     out += "      tilewidth = " + num(tw) + ",\n      tileheight = " + num(th) + ",\n";

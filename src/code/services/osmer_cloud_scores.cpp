@@ -1,7 +1,7 @@
 #include "code/services/osmer_cloud_scores.hpp"
 
 #include <cmath>
-#include <unordered_set>
+#include <set>
 #include <utility>
 
 #include "code/services/apsalar.hpp"
@@ -23,10 +23,11 @@ constexpr int kPollIntervalFrames = 7200;
 constexpr std::size_t kMaxGiftsPerReply = 100;
 constexpr double kLargestExactCoins = 9007199254740991.0;  // 2^53 - 1
 
-// A gift the reply holds, checked: a whole qty of at least 0 and an id.
+// A gift the reply holds, checked: an id (a non-empty text or a whole number) and a whole qty
+// above 0.
 struct Gift {
-  std::string key;  // the id as text, for the credited set
-  eng::Json id;     // the id as the service gave it, for the redemption
+  GiftId key;    // the id with its kind, for the credited set
+  eng::Json id;  // the id as the service gave it, for the redemption
   double qty = 0;
   std::string source;
 };
@@ -36,17 +37,22 @@ std::optional<Gift> readGift(const eng::Json& g) {
   Gift out;
   auto id = g.find("_id");
   if (id == g.end()) return std::nullopt;
-  if (id->is_string() && !id->get<std::string>().empty())
-    out.key = id->get<std::string>();
-  else if (id->is_number_integer())
-    out.key = eng::numberText(id->get<double>());
-  else
+  if (id->is_string() && !id->get<std::string>().empty()) {
+    out.key = GiftId::ofText(id->get<std::string>());
+  } else if (id->is_number_integer()) {
+    const double n = id->get<double>();
+    if (std::fabs(n) > kLargestExactGiftNumber) return std::nullopt;
+    out.key = GiftId::ofNumber(id->is_number_unsigned() ? static_cast<long long>(id->get<std::uint64_t>())
+                                                        : id->get<std::int64_t>());
+  } else {
     return std::nullopt;
+  }
   out.id = *id;
   auto qty = g.find("qty");
   if (qty == g.end() || !qty->is_number()) return std::nullopt;
   const double q = qty->get<double>();
-  if (!std::isfinite(q) || q < 0 || q != std::floor(q) || q > kLargestExactCoins) return std::nullopt;
+  // -0, 0, fractions, negatives and what is not finite are no gift.
+  if (!std::isfinite(q) || !(q >= 1) || q != std::floor(q) || q > kLargestExactCoins) return std::nullopt;
   out.qty = q;
   auto source = g.find("source");
   if (source != g.end() && source->is_string()) out.source = source->get<std::string>();
@@ -217,7 +223,7 @@ void CloudScores::handleGiftReply(const eng::HttpResponse& reply) {
   if (!decoded) return;  // a failed poll: the gifts stay on the service for a later one
 
   std::vector<Gift> fresh;
-  std::unordered_set<std::string> seen;
+  std::set<GiftId> seen;
   eng::Json redeem = eng::Json::array();
   if (decoded->is_array()) {
     std::size_t skipped = 0;
@@ -244,20 +250,30 @@ void CloudScores::handleGiftReply(const eng::HttpResponse& reply) {
 
   std::optional<std::string> message;
   if (!fresh.empty() && env_.state) {
+    // Credited in memory, then saved; only a written save lets the gifts be redeemed. When the
+    // save fails the credit is taken back and nothing is redeemed, so the service lists the gifts
+    // again and the next poll credits them once.
+    const double before = env_.state->coins();
     double sum = 0;
     for (const Gift& g : fresh) {
       sum += g.qty;
+      env_.state->rememberCreditedGift(g.key);
+    }
+    env_.state->setCoins(before + sum);
+    if (!env_.state->saveGame()) {
+      env_.state->setCoins(before);
+      for (const Gift& g : fresh) env_.state->forgetCreditedGift(g.key);
+      eng::logLine(std::string(text::kGiftsNotSaved));
+      return;
+    }
+    for (const Gift& g : fresh)
       // An event needs an analytics session; the coins do not wait for one.
       if (env_.analytics && env_.analytics->sessionStarted())
         env_.analytics->logEvent(g.source + std::string(text::kGiftEventSuffix), eng::Json{{"coins", static_cast<std::int64_t>(g.qty)}});
-      env_.state->rememberCreditedGift(g.key);
-    }
     if (fresh.size() == 1)
       message = "You received " + eng::numberText(fresh[0].qty) + " coins from " + giftSourceWording(fresh[0].source) + "!";
     else
       message = "You received " + eng::numberText(sum) + std::string(text::kGiftManyTail);
-    env_.state->setCoins(env_.state->coins() + sum);
-    env_.state->saveGame();
   }
 
   if (env_.http) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "code/services/gift_id.hpp"
 #include "engine/engine.hpp"
 #include "engine/io/json.hpp"
 #include "engine/net/connection_type.hpp"
@@ -37,9 +38,12 @@ class CloudGameState {
   virtual void setCoins(double coins) = 0;
   // The ids of coin gifts already credited (kept in the save, so a gift whose redemption failed
   // and that the service lists again is not credited twice).
-  virtual bool giftCredited(const std::string& giftId) const = 0;
-  virtual void rememberCreditedGift(const std::string& giftId) = 0;
-  virtual void saveGame() = 0;  // saveGame
+  virtual bool giftCredited(const GiftId& giftId) const = 0;
+  virtual void rememberCreditedGift(const GiftId& giftId) = 0;
+  // Takes back a credit whose save failed, so the gift counts as new when it is listed again.
+  virtual void forgetCreditedGift(const GiftId& giftId) = 0;
+  // saveGame; true when the file was written.
+  virtual bool saveGame() = 0;
 };
 
 struct CloudEnvironment {

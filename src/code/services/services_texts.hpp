@@ -30,6 +30,8 @@ inline constexpr std::string_view kLeaderboardId = "PelloquinOverall";
 inline constexpr std::string_view kCloudUnavailable = "CLOUD_UNAVAILABLE";
 inline constexpr std::string_view kGiftEventSuffix = "coinsAwarded";
 inline constexpr std::string_view kGiftManyTail = " coins from completing offers!";
+inline constexpr std::string_view kGiftsNotSaved =
+    "cloudscores: coin gifts not credited, the game could not be saved; they stay on the service for the next poll";
 inline constexpr std::string_view kGiftsSkippedTail = " coin gifts without a valid id or quantity were skipped";
 inline constexpr std::string_view kGiftsLeftForLater =
     "cloudscores: more coin gifts than one reply credits; the rest wait for the next poll";

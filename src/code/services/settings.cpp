@@ -7,8 +7,8 @@
 
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
-#include "lua/error.hpp"
-#include "lua/runtime.hpp"
+#include "lua/data_chunk_reader.hpp"
+#include "lua/data_chunk_writer.hpp"
 
 namespace game {
 namespace {
@@ -75,19 +75,32 @@ std::string lineOf(std::string_view message, const std::string& path) {
   return digits.empty() ? "" : " (line " + digits + ")";
 }
 
-// The settings a chunk left: a returned table, else the names it assigned.
+// Larger files are not read: the settings are a few dozen lines.
+constexpr std::size_t kMaxSettingsFileBytes = 1u << 20;
+
+// The settings a file holds: a returned table, else the names it assigned. The file is compiled,
+// never run, and its code is read by the save file's data reader, so only constant values can be
+// set.
 void readFile(const std::string& path, std::map<std::string, std::string, std::less<>>& out, std::string* error) {
-  lua::Value table;
-  try {
-    lua::Runtime rt;
-    const lua::TableRef env = rt.newEmptyEnvironment();
-    const std::vector<lua::Value> results = rt.runFile(path, env);
-    table = !results.empty() && results[0].isTable() ? results[0] : env.copy();
-  } catch (const std::exception& e) {
-    // Only the line: the loader's message quotes the text near the fault, which may be a secret.
-    note(error, "settings: " + path + " cannot be read as data" + lineOf(e.what(), path));
+  const std::string cannot = "settings: " + path + " cannot be read as data";
+  std::string why;
+  auto text = eng::readFile(path, &why);
+  if (!text || text->size() > kMaxSettingsFileBytes) {
+    note(error, cannot);
     return;
   }
+  auto chunk = lua::compileChunk(*text, &why, "@" + path);
+  if (!chunk) {
+    // Only the line: the compiler's message quotes the text near the fault, which may be a secret.
+    note(error, cannot + lineOf(why, path));
+    return;
+  }
+  auto read = lua::readAssignmentsChunk(*chunk, &why);
+  if (!read) {
+    note(error, cannot + " (only plain assignments or return { ... } of texts)");
+    return;
+  }
+  const lua::Value table = std::move(*read);
   for (const auto& [key, value] : table.asTable().hash) {
     const std::string* name = std::get_if<std::string>(&key);
     if (!name) continue;

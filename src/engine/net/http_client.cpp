@@ -175,8 +175,13 @@ void HttpClient::collectFinished() {
     HttpResponse r;
     if (code == CURLE_OK) {
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
-      r.body = std::move(t->received);
-      if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
+      // The one place where a reply's status decides whether its body is an answer.
+      if (r.status >= 200 && r.status <= 299) {
+        r.body = std::move(t->received);
+      } else {
+        r.error = "HTTP " + std::to_string(r.status);
+        r.errorBody = std::move(t->received);
+      }
     } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r = failure("reply larger than " + std::to_string(t->maxBytes) + " bytes");
     } else {

@@ -19,14 +19,17 @@ struct HttpRequest {
   std::optional<double> timeoutSeconds;  // the whole exchange; the client's default when absent
 };
 
-// What a completion gets. A reply of any status is a reply: status and body as the server sent
-// them (error "HTTP <status>" when the status is not 2xx). Without a reply (refused, unreachable,
-// timed out, cancelled by a bad request) status is 0, the body is empty and error says why.
+// What a completion gets. Only a 2xx reply is an answer: its body is in `body`. A reply of any
+// other status (a 302, a 500) is a failure: error "HTTP <status>", `body` empty and what the
+// server sent in `errorBody`, which no caller reads as an answer. Without a reply (refused,
+// unreachable, timed out, cancelled by a bad request) status is 0, both bodies are empty and error
+// says why.
 struct HttpResponse {
   long status = 0;
   std::string body;
   std::string error;
   bool timedOut = false;
+  std::string errorBody;
 
   bool ok() const { return error.empty(); }
 };

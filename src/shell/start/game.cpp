@@ -1,5 +1,6 @@
 #include "shell/start/game.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -622,7 +623,9 @@ eng::Task<> Game::resumeVideoThread() {
         if (store_.gamestate) store_.gamestate->resumesTilNextAd = 18000;
       }
     }
-    if (store_.gamestate) store_.gamestate->resumesTilNextAd = store_.gamestate->resumesTilNextAd.value_or(0) - 1;
+    // Counts down to 0 and stays there: 0 already means "due".
+    if (store_.gamestate)
+      store_.gamestate->resumesTilNextAd = std::max(0.0, store_.gamestate->resumesTilNextAd.value_or(0) - 1);
   }
 }
 

@@ -26,14 +26,15 @@ double StoreCloudState::coins() const { return store_->gamestate ? store_->games
 void StoreCloudState::setCoins(double c) {
   if (store_->gamestate) store_->gamestate->coins = c;
 }
-bool StoreCloudState::giftCredited(const std::string& id) const {
+bool StoreCloudState::giftCredited(const GiftId& id) const {
   return store_->gamestate && store_->gamestate->creditedGifts.contains(id);
 }
-void StoreCloudState::rememberCreditedGift(const std::string& id) {
+void StoreCloudState::rememberCreditedGift(const GiftId& id) {
   if (store_->gamestate) store_->gamestate->creditedGifts.add(id, static_cast<double>(std::time(nullptr)));
 }
-void StoreCloudState::saveGame() {
-  if (store_->gamestate) game::saveGame(*store_);
+void StoreCloudState::forgetCreditedGift(const GiftId& id) {
+  if (store_->gamestate) store_->gamestate->creditedGifts.erase(id);
 }
+bool StoreCloudState::saveGame() { return store_->gamestate && game::saveGame(*store_); }
 
 }  // namespace game

@@ -29,9 +29,10 @@ class StoreCloudState final : public CloudGameState {
   void setRegistered() override;
   double coins() const override;
   void setCoins(double coins) override;
-  bool giftCredited(const std::string& giftId) const override;
-  void rememberCreditedGift(const std::string& giftId) override;
-  void saveGame() override;
+  bool giftCredited(const GiftId& giftId) const override;
+  void rememberCreditedGift(const GiftId& giftId) override;
+  void forgetCreditedGift(const GiftId& giftId) override;
+  bool saveGame() override;
 
  private:
   GameStateStore* store_;

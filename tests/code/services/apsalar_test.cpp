@@ -199,9 +199,12 @@ TEST_F(Analytics, EventsAreStoredWhenMadeAndSurviveARestartInOrder) {
 
 TEST_F(Analytics, AFailedReplyKeepsTheRowAndASendWithoutCountRetriesItFirst) {
   const std::vector<HttpReply> failures = {HttpReply::json(R"({"status":"error"})"), HttpReply::text("not json"),
-                                           HttpReply::withStatus(500), HttpReply::empty()};
+                                           HttpReply::withStatus(500), HttpReply::empty(),
+                                           // An answer is a 2xx reply, whatever another status's body says.
+                                           HttpReply::json(R"({"status":"ok"})", 500),
+                                           HttpReply::json(R"({"status":"ok"})", 302)};
   for (const HttpReply& failure : failures) {
-    SCOPED_TRACE(failure.body);
+    SCOPED_TRACE(failure.body + " " + std::to_string(failure.status));
     server.clearRequests();
     auto c = client();
     c->start(kKey, kSecret);
@@ -220,7 +223,7 @@ TEST_F(Analytics, AFailedReplyKeepsTheRowAndASendWithoutCountRetriesItFirst) {
     EXPECT_EQ(sentNames(), (std::vector<std::string>{"start", "a"}));  // the pass waits for the next send
     EXPECT_TRUE(c->getQueue().active());
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"a", "b"}));
-    if (failure.body == R"({"status":"error"})") {
+    if (failure.body == R"({"status":"error"})" && failure.status == 200) {
       EXPECT_EQ((*detail)["status"], "error");
     } else {
       EXPECT_TRUE(detail->is_null());

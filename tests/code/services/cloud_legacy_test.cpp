@@ -137,6 +137,16 @@ TEST_F(LegacyCloud, IsHiscoreComparesAsNumbersAndReportsUnreadableReplies) {
   EXPECT_TRUE(*check->error);
 }
 
+TEST_F(LegacyCloud, AScoreListInAReplyThatIsNot2xxIsNoAnswer) {
+  game::Cloud cloud(http.get(), address());
+  for (int status : {500, 302, 404}) {
+    server.route("/user_id_1_TOKEN123", HttpReply::text(listText({{"x", "1"}}), status));
+    auto check = cloud.isHiscore(5);
+    ASSERT_TRUE(stepUntil([&] { return check->done.has_value(); })) << status;
+    EXPECT_TRUE(*check->error) << status;
+  }
+}
+
 TEST_F(LegacyCloud, FetchScoresGetsTheAddress) {
   server.route("/user_id_1_TOKEN123", HttpReply::text(listText({{"x", "1"}})));
   game::Cloud cloud(http.get(), address());
@@ -144,7 +154,7 @@ TEST_F(LegacyCloud, FetchScoresGetsTheAddress) {
   cloud.fetchScores([&](const eng::HttpResponse& r) { body = r.body; });
   ASSERT_TRUE(stepUntil([&] { return body.has_value(); }));
   EXPECT_EQ(server.requests()[0].method, "GET");
-  EXPECT_EQ(game::Cloud::deserializeScoreList(eng::HttpResponse{200, *body, "", false})->at(0).name, "x");
+  EXPECT_EQ(game::Cloud::deserializeScoreList(eng::HttpResponse{200, *body, "", false, ""})->at(0).name, "x");
 }
 
 }  // namespace

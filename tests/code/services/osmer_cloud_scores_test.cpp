@@ -22,8 +22,13 @@ struct MemoryState : game::CloudGameState {
   std::optional<std::string> cloudId, playerId, playerName;
   bool reg = false;
   double coinCount = 0;
-  std::set<std::string> credited;
+  std::set<std::string> credited;  // text ids as they are, number ids as "#" and the number
   int saves = 0;
+  bool saveWorks = true;
+
+  static std::string keyOf(const game::GiftId& id) {
+    return id.kind == game::GiftId::Kind::Text ? id.text : "#" + id.text;
+  }
 
   std::optional<std::string> osmerCloudId() const override { return cloudId; }
   std::optional<std::string> currentPlayerUniqueId() const override { return playerId; }
@@ -33,9 +38,13 @@ struct MemoryState : game::CloudGameState {
   void setRegistered() override { reg = true; }
   double coins() const override { return coinCount; }
   void setCoins(double c) override { coinCount = c; }
-  bool giftCredited(const std::string& id) const override { return credited.count(id) > 0; }
-  void rememberCreditedGift(const std::string& id) override { credited.insert(id); }
-  void saveGame() override { ++saves; }
+  bool giftCredited(const game::GiftId& id) const override { return credited.count(keyOf(id)) > 0; }
+  void rememberCreditedGift(const game::GiftId& id) override { credited.insert(keyOf(id)); }
+  void forgetCreditedGift(const game::GiftId& id) override { credited.erase(keyOf(id)); }
+  bool saveGame() override {
+    ++saves;
+    return saveWorks;
+  }
 };
 
 struct Cloud : servicestest::ServicesTest {
@@ -326,17 +335,87 @@ TEST_F(Gifts, GiftsWithoutAWholeQuantityOrAnIdAreNotCredited) {
   poll(c, R"([{"qty":-5,"source":"TAPJOY","_id":"n1"},{"qty":2.5,"source":"TAPJOY","_id":"n2"},
               {"qty":"10","source":"TAPJOY","_id":"n3"},{"qty":10,"source":"TAPJOY"},
               {"qty":1e300,"source":"TAPJOY","_id":"n5"},"junk",{"qty":0,"source":"ODD","_id":"z0"},
+              {"qty":-0.0,"source":"ODD","_id":"z1"},{"qty":0.5,"source":"ODD","_id":"z2"},
               {"qty":3,"source":"CORVANE","_id":"g3"},{"qty":3,"source":"CORVANE","_id":"g3"}])");
-  // Only the zero gift and one of the two copies of g3 count.
+  // Only one of the two copies of g3 counts: a gift is a whole number of coins above 0.
   EXPECT_EQ(state.coinCount, 13);
-  EXPECT_EQ(messages, (std::vector<std::string>{"You received 3 coins from completing offers!"}));
-  EXPECT_EQ(state.credited, (std::set<std::string>{"z0", "g3"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"You received 3 coins from Corvane Games!"}));
+  EXPECT_EQ(state.credited, (std::set<std::string>{"g3"}));
+  EXPECT_EQ(lastRedeemBody(), R"([{"id":"g3"}])");
+}
+
+TEST_F(Gifts, TheIdsSevenAndTextSevenAreTwoGifts) {
+  game::CloudScores c(env());
+  poll(c, R"([{"qty":2,"source":"CORVANE","_id":7},{"qty":3,"source":"CORVANE","_id":"7"}])");
+  EXPECT_EQ(state.coinCount, 15);
+  EXPECT_EQ(state.credited, (std::set<std::string>{"#7", "7"}));
+  EXPECT_EQ(lastRedeemBody(), R"([{"id":7},{"id":"7"}])");
+  // Listed again, neither is credited twice.
+  poll(c, R"([{"qty":2,"source":"CORVANE","_id":"7"},{"qty":3,"source":"CORVANE","_id":7}])");
+  EXPECT_EQ(state.coinCount, 15);
+}
+
+// A gift is redeemed only once the save that credits it is written; a failed save takes the
+// credit back, and the next listing credits it once.
+TEST_F(Gifts, AGiftWhoseSaveFailsIsNeitherKeptNorRedeemedAndComesBackOnce) {
+  game::CloudScores c(env());
+  state.saveWorks = false;
+  eng::LogCapture log;
+  server.route("/corvane/tallyfen/gifts", HttpReply::json(R"([{"qty":100,"source":"CORVANE","_id":"g1"}])"));
+  frames(241);
+  ASSERT_TRUE(stepUntil([&] { return state.saves == 1; }));
+  settle();
+  EXPECT_EQ(state.coinCount, 10);
+  EXPECT_TRUE(state.credited.empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(requestsTo("/corvane/tallyfen/gifts/redeem").empty());
+  EXPECT_TRUE(log.contains(std::string(text::kGiftsNotSaved)));
+
+  state.saveWorks = true;
+  poll(c, R"([{"qty":100,"source":"CORVANE","_id":"g1"}])");
+  EXPECT_EQ(state.coinCount, 110);
+  EXPECT_EQ(lastRedeemBody(), R"([{"id":"g1"}])");
+  poll(c, R"([{"qty":100,"source":"CORVANE","_id":"g1"}])");
+  EXPECT_EQ(state.coinCount, 110);
 }
 
 TEST_F(Gifts, AGiftFromAnUnknownSourceStillReadsAsAMessage) {
   game::CloudScores c(env());
   poll(c, R"([{"qty":4,"_id":"q1"}])");
   EXPECT_EQ(messages, (std::vector<std::string>{"You received 4 coins from a gift!"}));
+}
+
+// Only a 2xx reply is an answer: a body that would be taken from a 200 is nothing in a 500, a
+// 302 or a 404, for every service of the client.
+TEST_F(Cloud, OnlyA2xxReplyIsReadAsAnAnswer) {
+  server.route("/corvane/tallyfen/gifts/redeem", HttpReply::json("{}"));
+  for (int status : {500, 302, 404}) {
+    SCOPED_TRACE(status);
+    server.clearRequests();
+    state = MemoryState{};
+    state.cloudId = "dev-1";
+    state.coinCount = 10;
+    server.route("/corvane/tallyfen/gifts", HttpReply::json(R"([{"qty":100,"source":"CORVANE","_id":"g1"}])", status));
+    server.route("/corvane/tallyfen/user/dev-1", HttpReply::json(R"({"email":"a@example.invalid"})", status));
+    server.route("/corvane/pelloquinusers", HttpReply::json(R"({"userid":"u-1"})", status));
+    server.route("/corvane/pelloquinleaderboard", HttpReply::json(R"([{"username":"a","rank":1,"score":5}])", status));
+    game::CloudScores c(env());
+    std::optional<eng::HttpResponse> scores;
+    c.addUser("n");
+    c.getScores(0, 0, [&](const eng::HttpResponse& r) { scores = r; });
+    frames(241);
+    ASSERT_TRUE(framesUntilRequests(4));
+    settle();
+    EXPECT_EQ(state.coinCount, 10);  // the gift list is not credited
+    EXPECT_TRUE(state.credited.empty());
+    EXPECT_TRUE(requestsTo("/corvane/tallyfen/gifts/redeem").empty());  // nor redeemed
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(state.reg);                          // the e-mail is not read
+    EXPECT_EQ(state.playerId, "CLOUD_UNAVAILABLE");   // nor the player id
+    ASSERT_TRUE(scores);
+    EXPECT_FALSE(scores->ok());
+    EXPECT_TRUE(scores->body.empty());  // the leaderboard's callers get no rows to show
+  }
 }
 
 TEST_F(Cloud, TheClientKeyNeverReachesTheLog) {

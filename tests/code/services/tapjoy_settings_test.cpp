@@ -225,14 +225,20 @@ TEST_F(SettingsFile, CodeBytecodeAndNonTextValuesAreRefusedWithoutShowingValues)
       {"cloud_client_key = \"SENTINEL_SECRET", "cannot be read as data (line 1)"},
       {"\x1bLua\x51", "cannot be read as data"},
       {"cloud_client_key = os.getenv(\"HOME\")", "cannot be read as data"},  // no libraries
+      // Nothing in the file runs: no loop, no expression, no local.
+      {"while true do end", "cannot be read as data"},
+      {"local s = {} while true do s[#s + 1] = s end", "cannot be read as data"},
+      {"cloud_client_key = \"SENTINEL\" .. \"_SECRET\"", "cannot be read as data"},
+      {"cloud_client_key = (function() return \"SENTINEL_SECRET\" end)()", "cannot be read as data"},
+      {"return { cloud_client_key = cloud_base_url }", "cannot be read as data"},
   };
   for (const Case& k : cases) {
     std::string error;
     eng::LogCapture log;
     auto s = game::Settings::load(write(k.text), &error, envOf({}));
-    EXPECT_NE(error.find(k.errorHas), std::string::npos) << error;
+    EXPECT_NE(error.find(k.errorHas), std::string::npos) << k.text << ": " << error;
     EXPECT_EQ(error.find("SENTINEL_SECRET"), std::string::npos) << error;
-    EXPECT_FALSE(s.get("cloud_client_key"));
+    EXPECT_FALSE(s.get("cloud_client_key")) << k.text;
     for (const auto& line : log.lines()) EXPECT_EQ(line.find("SENTINEL_SECRET"), std::string::npos);
   }
 }

@@ -67,10 +67,10 @@ TEST_F(Net, EveryOutcomeEndsInExactlyOneCompletion) {
   };
   const std::vector<Case> cases = {
       {"/ok", 5, 200, R"({"status":"ok"})", true, false},
-      {"/broken", 5, 500, "oops", false, false},
+      {"/broken", 5, 500, "", false, false},
       {"/html", 5, 200, "<html>not json</html>", true, false},
       {"/nothing", 5, 204, "", true, false},
-      {"/missing", 5, 404, "not found", false, false},
+      {"/missing", 5, 404, "", false, false},
       {"/hangup", 5, 0, "", false, false},
       {"/slow", 0.3, 0, "", false, true},
   };
@@ -82,7 +82,9 @@ TEST_F(Net, EveryOutcomeEndsInExactlyOneCompletion) {
     EXPECT_EQ(got[0].ok(), c.ok) << c.target << ": " << got[0].error;
     EXPECT_EQ(got[0].timedOut, c.timedOut) << c.target;
     if (c.status >= 400) {
+      // Not an answer: what the server said is kept apart.
       EXPECT_EQ(got[0].error, "HTTP " + std::to_string(c.status));
+      EXPECT_EQ(got[0].errorBody, c.target == "/broken" ? "oops" : "not found");
     }
   }
 }

@@ -1,6 +1,7 @@
 // The coin popups on simulated device hosts: the commercial offer's answers, the resume offer's
 // rule (counter, coins, video ready), the free-coins popup's rewards (paid once per request, also
 // after the popup has closed) and its rows, and the coin offer panel.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,7 +148,7 @@ TEST_F(DeviceRun, AResumeOffersTheVideoOnlyWhenTheCounterHasRunOutCoinsAreLowAnd
     if (cases[i].shown)
       EXPECT_NEAR(seen[i].second, 18000, 20);
     else
-      EXPECT_NEAR(seen[i].second, cases[i].counter - 3, 1);
+      EXPECT_NEAR(seen[i].second, std::max(0.0, cases[i].counter - 3), 1);  // counts down to 0, no further
   }
   EXPECT_FALSE(laterResumeShown);
 }

@@ -55,6 +55,24 @@ TEST_F(PhoneStart, ARegistrationReplyWithoutATextIdStoresNothing) {
   }
 }
 
+TEST_F(PhoneStart, ARegistrationIdInAReplyThatIsNot2xxIsNotStored) {
+  for (int status : {500, 302}) {
+    SCOPED_TRACE(status);
+    server.clearRequests();
+    server.route("/corvane/tallyfen/users", testsupport::HttpReply::json(R"({"id":"coin-1"})", status));
+    eng::Host host(opts());
+    game::Game g(host);
+    ASSERT_TRUE(g.start());
+    EXPECT_TRUE(testsupport::stepUntil(host.engine(), [&] {
+      for (const auto& r : server.requests())
+        if (r.path() == "/corvane/tallyfen/users") return host.http().pendingCount() == 0;
+      return false;
+    }));
+    for (int i = 0; i < 5; ++i) host.engine().step();
+    EXPECT_FALSE(g.store().gamestate->OSMERCloudID);
+  }
+}
+
 TEST_F(PhoneStart, TheSavedSocialTokenIsAnsweredByTheSocialModule) {
   server.route("/corvane/tallyfen/users", testsupport::HttpReply::json(R"({"id":"coin-1"})"));
   {

@@ -1,4 +1,4 @@
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_writer.hpp"
 
 #include <lua.hpp>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <string_view>
 
-namespace game {
+namespace lua {
 namespace {
 
 bool fail(std::string* error, std::string why) {
@@ -155,7 +155,7 @@ std::optional<std::string> dataChunkSource(const lua::Value& value, std::string*
   return std::move(w.out);
 }
 
-std::optional<std::string> compileChunk(const std::string& source, std::string* error) {
+std::optional<std::string> compileChunk(const std::string& source, std::string* error, const std::string& chunkName) {
   // One bare interpreter without libraries, kept for every save of the run: it only compiles,
   // nothing runs, and starting a state costs a fifth of a save.
   thread_local std::unique_ptr<lua_State, StateCloser> compiler(luaL_newstate());
@@ -168,7 +168,12 @@ std::optional<std::string> compileChunk(const std::string& source, std::string* 
     lua_State* L;
     ~Clear() { lua_settop(L, 0); }
   } clear{L};
-  if (luaL_loadbuffer(L, source.data(), source.size(), "") != 0) {
+  // Source text only: the loader would take a precompiled chunk as it is, unchecked.
+  if (!source.empty() && source[0] == LUA_SIGNATURE[0]) {
+    fail(error, "compile: a precompiled chunk is no source text");
+    return std::nullopt;
+  }
+  if (luaL_loadbuffer(L, source.data(), source.size(), chunkName.c_str()) != 0) {
     const char* msg = lua_tostring(L, -1);
     fail(error, std::string("compile: ") + (msg ? msg : "unknown error"));
     return std::nullopt;
@@ -189,4 +194,4 @@ const std::string& nativeChunkHeader() {
   return header;
 }
 
-}  // namespace game
+}  // namespace lua

@@ -11,7 +11,7 @@
 
 #include "lua/value.hpp"
 
-namespace game {
+namespace lua {
 
 inline constexpr int kDataChunkMaxDepth = 32;
 
@@ -19,11 +19,12 @@ inline constexpr int kDataChunkMaxDepth = 32;
 // contains itself, or nesting deeper than kDataChunkMaxDepth.
 std::optional<std::string> dataChunkSource(const lua::Value& value, std::string* error = nullptr);
 
-// Compiles Lua source text with the real Lua 5.1 compiler (chunk name "") and dumps it as a
-// precompiled chunk. Fails with the compiler's message.
-std::optional<std::string> compileChunk(const std::string& source, std::string* error = nullptr);
+// Compiles Lua source text with the real Lua 5.1 compiler (chunk name "" unless given) and dumps
+// it as a precompiled chunk; nothing of it runs. Fails with the compiler's message.
+std::optional<std::string> compileChunk(const std::string& source, std::string* error = nullptr,
+                                        const std::string& chunkName = "");
 
 // The 12-byte header of a precompiled chunk as this machine's Lua 5.1 writes it.
 const std::string& nativeChunkHeader();
 
-}  // namespace game
+}  // namespace lua

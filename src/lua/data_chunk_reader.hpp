@@ -5,10 +5,12 @@
 // environment it is given. The save file is therefore never run: this reader checks the header
 // against what this machine's Lua writes, accepts a main function without upvalues or nested
 // functions whose code uses only what compiled table constructors use (LOADK, LOADBOOL, NEWTABLE,
-// SETTABLE, SETLIST, RETURN), simulates that code over a register file with every register and
-// constant index checked, and gives the value of the first RETURN, which must be a table.
+// SETTABLE, SETLIST with its extended block number, RETURN; SETGLOBAL only in a settings file),
+// simulates that code over a register file with every register and constant index checked, and
+// gives the value of the first RETURN, which must be a table.
 // The result is a tree: a table is stored into at most one other table and never into itself or
-// anything inside it.
+// anything inside it. A table nested deeper than maxDepth is dropped from its parent (with all it
+// holds) and the rest is kept.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@
 
 #include "lua/value.hpp"
 
-namespace game {
+namespace lua {
 
 // One budget for the whole chunk. Every string copied into a register, a key or a value counts
 // its bytes (the same constant used as a key in many tables counts once per table), every table
@@ -31,8 +33,15 @@ struct DataChunkLimits {
   static constexpr std::size_t kEntryBytes = 64;  // what one entry costs against maxBytes
 };
 
-// The returned table, or nullopt with the reason in *error.
+// The returned table, or nullopt with the reason in *error. *droppedTooDeep counts the tables cut
+// off below maxDepth.
 std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* error = nullptr,
-                                        const DataChunkLimits& limits = {});
+                                        const DataChunkLimits& limits = {}, std::size_t* droppedTooDeep = nullptr);
 
-}  // namespace game
+// The same reader for a file of settings: besides `return { ... }`, plain assignments of constant
+// values to names (`name = "text"`, SETGLOBAL), whose names then form the table. Nothing is run
+// and no global is read.
+std::optional<lua::Value> readAssignmentsChunk(std::string_view bytes, std::string* error = nullptr,
+                                               const DataChunkLimits& limits = {});
+
+}  // namespace lua

@@ -1,4 +1,4 @@
-#include "shell/data_chunk_reader.hpp"
+#include "lua/data_chunk_reader.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/data_chunk_writer.hpp"
+#include "lua/data_chunk_writer.hpp"
 
-namespace game {
+namespace lua {
 namespace {
 
 struct Reject {
@@ -21,6 +21,7 @@ struct Reject {
 enum Op : unsigned {
   OP_LOADK = 1,
   OP_LOADBOOL = 2,
+  OP_SETGLOBAL = 7,
   OP_SETTABLE = 9,
   OP_NEWTABLE = 10,
   OP_RETURN = 30,
@@ -157,8 +158,16 @@ Function readMainFunction(Cursor& c) {
 
 class Machine {
  public:
-  Machine(const Function& f, const DataChunkLimits& limits)
-      : f_(f), limits_(limits), regs_(f.maxStack) {}
+  Machine(const Function& f, const DataChunkLimits& limits, bool assignments)
+      : f_(f), limits_(limits), regs_(f.maxStack) {
+    if (assignments) {
+      globals_ = lua::Table::make();
+      parents_[globals_.get()] = nullptr;
+    }
+  }
+
+  // Tables cut off below the depth limit by the last run.
+  std::size_t droppedTooDeep() const { return dropped_; }
 
   lua::Value run() {
     for (std::size_t pc = 0; pc < f_.code.size(); ++pc) {
@@ -183,21 +192,38 @@ class Machine {
           reg(a) = lua::Value(std::move(t));
           break;
         }
+        case OP_SETGLOBAL: {
+          if (!globals_) reject("chunk assigns a global");
+          const lua::Value& name = constant(bx);
+          if (!name.isString()) reject("global name that is not a string");
+          lua::Value target(globals_);
+          store(target, name, copy(reg(a)));
+          break;
+        }
         case OP_SETTABLE: store(reg(a), rk(b), copy(rk(c))); break;
         case OP_SETLIST: {
           if (b == 0) reject("SETLIST to the top of the stack");
-          if (c == 0) reject("SETLIST with an extended block number");
           if (a + b >= regs_.size()) reject("register out of range");
-          const double base = static_cast<double>(c - 1) * kFieldsPerFlush;
+          // A list longer than 511 blocks of 50 carries its block number in the next code word,
+          // as the compiler writes it; that word is data, not an instruction.
+          std::uint32_t block = c;
+          if (block == 0) {
+            if (++pc >= f_.code.size()) reject("SETLIST without its block number");
+            block = f_.code[pc];
+            if (block == 0) reject("SETLIST with block number 0");
+          }
+          const double base = static_cast<double>(block - 1) * kFieldsPerFlush;
           for (unsigned k = 1; k <= b; ++k) store(reg(a), lua::Value(base + k), copy(reg(a + k)));
           break;
         }
         case OP_RETURN: {
+          // A chunk of assignments ends with the compiler's bare return: the assigned names are
+          // its table.
+          if (b == 1 && globals_) return finish(lua::Value(globals_));
           if (b != 2) reject("chunk does not return one value");
           lua::Value result = reg(a);
           if (!result.isTable()) reject("chunk does not return a table");
-          checkDepth(result.asTable(), 1);
-          return result;
+          return finish(std::move(result));
         }
         default: reject("chunk runs code (opcode " + std::to_string(op) + ")");
       }
@@ -258,12 +284,37 @@ class Machine {
     it->second = &parent;
   }
 
-  void checkDepth(const lua::Table& t, int depth) {
-    if (depth > limits_.maxDepth) reject("tables nested too deeply");
-    for (const auto& v : t.array)
-      if (v.isTable()) checkDepth(v.asTable(), depth + 1);
-    for (const auto& [k, v] : t.hash)
-      if (v.isTable()) checkDepth(v.asTable(), depth + 1);
+  lua::Value finish(lua::Value result) {
+    pruneDepth(result.asTable(), 1);
+    return result;
+  }
+
+  // A table nested deeper than the limit is cut off where it starts, with everything under it;
+  // the rest of the tree is kept.
+  void pruneDepth(lua::Table& t, int depth) {
+    auto tooDeep = [&](lua::Value& v) {
+      if (!v.isTable()) return false;
+      if (depth + 1 <= limits_.maxDepth) {
+        pruneDepth(v.asTable(), depth + 1);
+        return false;
+      }
+      ++dropped_;
+      return true;
+    };
+    for (std::size_t i = 0; i < t.array.size(); ++i)
+      if (tooDeep(t.array[i])) {
+        // Entries after a cut stay under their own keys.
+        for (std::size_t j = i + 1; j < t.array.size(); ++j)
+          if (!t.array[j].isNil()) t.hash[lua::Table::Key(static_cast<double>(j + 1))] = std::move(t.array[j]);
+        t.array.resize(i);
+        break;
+      }
+    for (auto it = t.hash.begin(); it != t.hash.end();) {
+      if (tooDeep(it->second))
+        it = t.hash.erase(it);
+      else
+        ++it;
+    }
   }
 
   const Function& f_;
@@ -271,6 +322,8 @@ class Machine {
   std::vector<lua::Value> regs_;
   std::unordered_map<const lua::Table*, const lua::Table*> parents_;
   std::vector<lua::TablePtr> made_;
+  lua::TablePtr globals_;  // the assigned names, when assignments are allowed
+  std::size_t dropped_ = 0;
   std::size_t tables_ = 0;
   std::size_t entries_ = 0;
   std::size_t bytes_ = 0;
@@ -278,16 +331,34 @@ class Machine {
 
 }  // namespace
 
-std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* error, const DataChunkLimits& limits) {
+namespace {
+
+std::optional<lua::Value> read(std::string_view bytes, std::string* error, const DataChunkLimits& limits,
+                               bool assignments, std::size_t* droppedTooDeep) {
   try {
     Cursor c(bytes);
     checkHeader(c);
     const Function f = readMainFunction(c);
-    return Machine(f, limits).run();
+    Machine m(f, limits, assignments);
+    lua::Value v = m.run();
+    if (droppedTooDeep) *droppedTooDeep = m.droppedTooDeep();
+    return v;
   } catch (const Reject& r) {
     if (error) *error = r.why;
     return std::nullopt;
   }
 }
 
-}  // namespace game
+}  // namespace
+
+std::optional<lua::Value> readDataChunk(std::string_view bytes, std::string* error, const DataChunkLimits& limits,
+                                        std::size_t* droppedTooDeep) {
+  return read(bytes, error, limits, false, droppedTooDeep);
+}
+
+std::optional<lua::Value> readAssignmentsChunk(std::string_view bytes, std::string* error,
+                                               const DataChunkLimits& limits) {
+  return read(bytes, error, limits, true, nullptr);
+}
+
+}  // namespace lua
