@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <regex>
+#include <sstream>
 
 #include "code/elements/navigator.hpp"
 #include "code/kinds/sprite.hpp"
@@ -17,7 +21,27 @@
 #include "code/elements/layer_element.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
+#include "code/kinds/camera_fitter.hpp"
+#include "code/kinds/state_machine.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/gameplay/cheat_wheel.hpp"
+#include "rigs/gameplay/failure_popup.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
+#include "rigs/gameplay/success_popup.hpp"
+#include "rigs/gameplay/tutorial.hpp"
 #include "rigs/menu/menu_boards.hpp"
+#include "rigs/menu/menu_difficulty.hpp"
+#include "rigs/menu/menu_overworld_tray.hpp"
+#include "rigs/overworld/overworld_flag.hpp"
+#include "rigs/overworld/overworld_hud.hpp"
+#include "rigs/physics/physics_pig.hpp"
+#include "scenes/gameplay/play_machine.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
+#include "scenes/menu/scene_tutorials.hpp"
+#include "scenes/overworld/scene_overworld.hpp"
+#include "shell/state_constants.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_tray_settings.hpp"
 #include "rigs/menu/menu_tray_social.hpp"
@@ -40,40 +64,65 @@ namespace {
 using testsupport::screens::Finding;
 using testsupport::screens::PairRow;
 
-// What the design does on purpose.
+// What the design does on purpose: screen, fault, elements and why.
 const PairRow kStackedByDesign[] = {
     {"credits", "off screen", "-PELLOQUIN-", "", "the roll is taller than the screen and scrolls through it"},
 };
 
-// Faults the tour still finds, each row to be removed when it is mended: screen, fault, elements.
-const PairRow kOpenFaults[] = {
-    {"settings-tray", "fields overlap", "menuMain#22", "menuMain#9", "the reset burst's field covers the top of ON"},
-    {"settings-tray", "leaves its panel", "menuMain#9", "menuMain#7", "ON stands on the tray's top edge"},
-    {"reset-warning", "leaves its panel", "menuMain#", "popUp#1", "PLAY, S and @ are drawn over the warning"},
-    {"nickname-prompt", "leaves its panel", "menuMain#", "popUp#1", "PLAY, S and @ are drawn over the prompt"},
-    {"nickname-prompt", "contrast", "Enter your nickname", "", "white text on the cream box"},
-    {"social-tray", "leaves its panel", "menuMain#", "menuMain#7", "an icon past the tray's end (ipad, android)"},
-    {"credits", "contrast", "-PELLOQUIN-", "", "white roll over sky, logo and PLAY with no backing"},
-    {"nickname-keyboard", "contrast", "*", "", "white letters on white keys, white prompt in a white field"},
-    {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour (ipad)"},
-    {"boards", "leaves its panel", "Populating", "boards#6", "the offline notice runs out of its rows"},
-    {"boards", "leaves its panel", "boards#", "boards#1", "tabs and BACK stand on the panel's frame"},
-    {"boards-notice", "contrast", "Enter a nickname", "", "white text on the cream message box"},
-    {"world-forest", "contrast", "0%", "", "the completion on the light panel"},
-    {"world-cave", "leaves its panel", "1000", "worldSelect#", "the price over the padlock, out of it"},
-    {"world-cave", "contrast", "1000", "", "the price on the padlock"},
-    {"world-city", "leaves its panel", "1000", "worldSelect#", "the price over the padlock, out of it"},
-    {"world-city", "contrast", "1000", "", "the price on the padlock"},
-    {"world-unlock-question", "contrast", "Unlock for", "", "white text on the cream box"},
-    {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"},
-    {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"},
-    {"shop-items", "contrast", "*", "", "row names, lines and prices on the light rows; the title"},
-    {"shop-items", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"},
-    {"shop-items", "overlap", "Wheel Spin", "0 spins", "a row's name over its second line"},
-    {"purchase-question", "contrast", "*", "", "white question on the cream box; the rows as in the shop"},
-    {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"},
-    {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"},
-    {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"},
+// Faults the tour still finds, each row to be removed when it is mended: the hosts it is seen on
+// ("*": all), then screen, fault, elements and what is wrong.
+struct OpenFault {
+  const char* hosts;
+  PairRow row;
+  bool on(const std::string& host) const {
+    return std::string_view(hosts) == "*" || std::string_view(hosts).find(host) != std::string_view::npos;
+  }
+};
+const OpenFault kOpenFaults[] = {
+    {"*", {"settings-tray", "fields overlap", "menuMain#22", "menuMain#9", "the reset burst's field covers the top of ON"}},
+    {"linux android", {"reset-warning", "leaves its panel", "menuMain#", "popUp#20", "PLAY, S and @ drawn over the warning"}},
+    {"linux android", {"nickname-prompt", "leaves its panel", "menuMain#", "popUp#1", "PLAY, S and @ drawn over the prompt"}},
+    {"ipad", {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour"}},
+    {"*", {"boards", "leaves its panel", "Populating", "boards#6", "the offline notice runs out of its rows"}},
+    {"*", {"boards", "leaves its panel", "boards#", "boards#1", "tabs and BACK stand on the panel's frame"}},
+    {"*", {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"}},
+    {"*", {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"}},
+    {"*", {"shop-items", "contrast", "*", "", "row names, lines and prices on the light rows; the title"}},
+    {"*", {"shop-items", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
+    {"*", {"shop-items", "overlap", "Wheel Spin", "0 spins", "a row's name over its second line"}},
+    {"*", {"purchase-question", "contrast", "*", "", "the rows as in the item shop, beside the question"}},
+    {"*", {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
+    {"*", {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"}},
+    {"*", {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"}},
+    {"*", {"map-node-1", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
+    {"*", {"map-node-2", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
+    {"*", {"map-node-6", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
+    {"*", {"map-node-12", "contrast", "*", "", "node title, high score, price tags and coins on the light map"}},
+    {"*", {"map-node-18", "contrast", "*", "", "node title, high score, price tags and coins on the light map"}},
+    {"*", {"map-menu-tray", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
+    {"*", {"difficulty-picker", "contrast", "*", "", "high score and coins on the light map"}},
+    {"ipad", {"map-node-2", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"ipad", {"map-node-6", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"ipad", {"map-node-12", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"ipad", {"map-node-18", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"ipad", {"map-node-1", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"ipad", {"map-menu-tray", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"ipad", {"difficulty-picker", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
+    {"*", {"difficulty-picker", "fields overlap", "overworld#12", "overworld#14", "two banners' fields overlap"}},
+    {"*", {"level-tutorial-card", "contrast", "00000", "", "the score counter on the sky"}},
+    {"*", {"level-ready", "contrast", "00000", "", "the score counter on the sky"}},
+    {"*", {"level-in-flight", "contrast", "00000", "", "the score counter on the sky"}},
+    {"*", {"pause-menu", "contrast", "*", "", "score and coin counters on the sky"}},
+    {"*", {"tutorial-viewer", "contrast", "Bat Wings", "", "a neighbour card's caption cut by the screen's edge"}},
+    {"*", {"tutorial-viewer", "off screen", "*", "", "the neighbour cards' captions cut by the screen's edges"}},
+    {"*", {"success-popup", "contrast", "002400 / 005000", "", "white numbers on the green experience bar"}},
+    {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
+    {"*", {"failure-popup", "contrast", "00000", "", "the score counter on the sky"}},
+    {"*", {"cheat-wheel-offer", "contrast", "250", "", "the coin stack's count on the sky"}},
+    {"linux android", {"cheat-wheel-offer", "overlap", "00000", "250", "the coin stack over the score"}},
+    {"ipad", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
+    {"*", {"cheat-wheel-respin", "contrast", "250", "", "the coin stack's count on the sky"}},
+    {"*", {"cheat-wheel-respin", "overlap", "00000", "250", "the coin stack over the score"}},
 };
 
 struct ScreenTour : testsupport::GameRun {
@@ -103,6 +152,7 @@ struct ScreenTour : testsupport::GameRun {
       co_return;
     }
     testsupport::screens::keepSeen(screen, *frame);
+    // TOUR_DUMP=<screen> lists what the checks see on that screen: kind, label, window box.
     if (std::getenv("TOUR_DUMP") && name == std::getenv("TOUR_DUMP"))
       for (const auto& i : screen.items)
         std::printf("%d %-40s %7.1f %7.1f %7.1f %7.1f\n", static_cast<int>(i.kind), i.label.c_str(), i.box.xMin(),
@@ -361,31 +411,283 @@ struct ScreenTour : testsupport::GameRun {
       co_await worlds();
       co_await shops();
     });
-    std::string sheetName = "contact-sheet.png";
+    report("contact-sheet.png");
+  }
+  // Saves the contact sheet and reports what the checks found beyond the tables; an open row of
+  // this host and of a screen this run has seen that matched nothing is mended.
+  void report(const std::string& sheetName) {
     eng::savePng(testsupport::screens::contactSheet(sheet), (folder() / sheetName).string());
     EXPECT_TRUE(missed.empty()) << "screens not reached: " << ::testing::PrintToString(missed);
-    static std::vector<bool> used(std::size(kOpenFaults), false);
-    static int tours = 0;
-    ++tours;
+    std::vector<bool> used(std::size(kOpenFaults), false);
     for (const auto& f : findings) {
       if (std::any_of(std::begin(kStackedByDesign), std::end(kStackedByDesign),
-                      [&](const PairRow& r) { return r.fault[0] && r.matches(f); }))
+                      [&](const PairRow& r) { return r.matches(f); }))
         continue;
       bool open = false;
       for (std::size_t k = 0; k < std::size(kOpenFaults); ++k)
-        if (kOpenFaults[k].fault[0] && kOpenFaults[k].matches(f)) used[k] = open = true;
+        if (kOpenFaults[k].on(profile) && kOpenFaults[k].row.matches(f)) used[k] = open = true;
       if (!open) ADD_FAILURE() << f.str();
     }
-    // Once every host has toured, a row that matched nothing is mended.
-    if (tours == 3)
-      for (std::size_t k = 0; k < std::size(kOpenFaults); ++k)
-        if (kOpenFaults[k].fault[0] && !used[k])
-          ADD_FAILURE() << "mended, remove its row: " << kOpenFaults[k].screen << ": " << kOpenFaults[k].fault << ": "
-                        << kOpenFaults[k].a << " / " << kOpenFaults[k].b;
+    for (std::size_t k = 0; k < std::size(kOpenFaults); ++k) {
+      const auto& r = kOpenFaults[k].row;
+      const bool seen = std::find(shots.begin(), shots.end(), r.screen) != shots.end();
+      const bool checked = contrast || std::string_view(r.fault) != "contrast";
+      if (kOpenFaults[k].on(profile) && seen && checked && !used[k])
+        ADD_FAILURE() << "mended on " << profile << ", remove its row: " << r.screen << ": " << r.fault << ": " << r.a
+                      << " / " << r.b;
+    }
   }
 };
 
 TEST_F(ScreenTour, EveryScreenAtRestReadsAndKeepsItsElementsApart) { tour("linux"); }
+
+// The forest map with the wolf on one node, the nodes before it won, as the save has it after
+// those wins; from node 1 its tray, the tutorials viewer and the tutorial level to its win and a
+// loss; from node 2 the difficulty picker.
+struct MapCase {
+  const char* host;
+  int node;
+  bool cheat = false;  // node 1: its level's cheat wheel instead of the rest
+};
+class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase> {
+ public:
+  std::shared_ptr<game::OverworldScene> map() { return std::dynamic_pointer_cast<game::OverworldScene>(current()); }
+  std::shared_ptr<game::GameplayScene> level() { return std::dynamic_pointer_cast<game::GameplayScene>(current()); }
+  bool mapIdles() {
+    auto m = map();
+    return m && m->machine && m->machine->getState() == m->stIdle;
+  }
+  eng::Task<bool> settledMap() {
+    int idle = 0;
+    co_return co_await until([&] { return (idle = mapIdles() ? idle + 1 : 0) > 45; }, 2400);
+  }
+  bool inState(game::PlayMachine::Play p) {
+    auto l = level();
+    return l && l->playMachine && l->playMachine->state() == p;
+  }
+  // The game starts on the world map (the configuration's map test), the save as given.
+  void boot(const MapCase& c) {
+    profile = c.host;
+    std::ifstream in(source / "default.config.lua");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto cfg = std::regex_replace(text.str(), std::regex("TEST_OVERWORLD = false"), "TEST_OVERWORLD = true");
+    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
+    std::ofstream(tmp.fsPath() / "default.config.lua") << cfg;
+    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
+    ASSERT_TRUE(start(c.host));
+    auto& gs = *game->store().gamestate;
+    auto& forest = gs.worlds.at("forest");
+    for (int i = 0; i + 1 < c.node; ++i) forest.nodes[static_cast<std::size_t>(i)].state = game::LEVEL_STATE_COMPLETED_EASY;
+    forest.nodes[static_cast<std::size_t>(c.node - 1)].state = game::LEVEL_STATE_UNLOCKED;
+    for (auto& n : forest.nodes) n.isNew = false;
+    forest.flyIn = false;
+    forest.isNew = false;
+    gs.wolfWorldNodeId = c.node;
+    gs.coins = 250;
+  }
+
+  eng::Task<> cheatWheel(game::GameplayScene& l);
+  eng::Task<> tapFlag(game::OverworldScene& m) {
+    const auto at = m.playFlag->touch->getWorldLoc();
+    co_await tapWindow(m.objectLayer->worldToWnd(at.x, at.y));
+  }
+
+  eng::Task<> mapScreens(int node, bool cheat) {
+    if (cheat) {
+      if (!co_await settledMap()) {
+        miss("cheat-wheel-offer");
+        co_return;
+      }
+      co_await levelScreens(*map(), true);
+      co_return;
+    }
+    const std::string name = "map-node-" + std::to_string(node);
+    if (!co_await settledMap()) {
+      miss(name);
+      co_return;
+    }
+    co_await shoot(name, {});
+    if (node == 2) {
+      auto m = map();
+      co_await tapFlag(*m);
+      co_await until([&] { return !m->picker->animating && m->picker->root->getLoc().x < game::DifficultyPicker::kRestX; }, 120);
+      co_await frames(40);
+      std::vector<const eng::Prop*> targets{m->picker->back.get()};
+      for (const auto& d : m->picker->difficulty) targets.push_back(d.get());
+      co_await shoot("difficulty-picker", targets);
+    }
+    if (node != 1) co_return;
+    auto m = map();
+    auto tray = m->hud->tray;
+    co_await tapOn(*m->hud->menuButton);
+    co_await frames(40);
+    const auto trayButtons =
+        targetsOf(tray->home.get(), tray->sound.get(), tray->boards.get(), tray->tutorials.get(), tray->worlds.get());
+    co_await shoot("map-menu-tray", trayButtons);
+    if (!co_await settledMap()) co_return;
+    if (!tray->isHidden()) co_await tapOn(*m->hud->menuButton);
+    co_await frames(20);
+    co_await levelScreens(*map(), false);
+  }
+
+  // The forest's tutorial level from its flag: its card, the cannon ready, the pause menu, a shot
+  // in flight, the win's popup and a loss's.
+  eng::Task<> levelScreens(game::OverworldScene& m, bool cheat) {
+    using Play = game::PlayMachine::Play;
+    co_await tapFlag(m);
+    if (!co_await until([&] { return inState(Play::Tutorial); }, 2400)) {
+      miss("level-tutorial-card");
+      co_return;
+    }
+    co_await frames(40);
+    co_await shoot("level-tutorial-card");
+    auto cardUp = [this] {
+      auto c = game::tutorialCardOf(level()->tutorialCard);
+      return c && c->color().a == 1 && inState(Play::Tutorial);
+    };
+    for (int i = 0; i < 3 && inState(Play::Tutorial); ++i) {
+      co_await until(cardUp, 240);
+      co_await tapWindow(window(0, 0));
+      co_await frames(30);
+    }
+    if (!co_await until([&] { return inState(Play::InCannon); }, 600)) {
+      miss("level-ready");
+      co_return;
+    }
+    auto l = level();
+    co_await until([&] { return l->playCamera->fitter->getFitDistance() < 15; }, 600);
+    co_await frames(30);
+    if (cheat) {
+      co_await cheatWheel(*l);
+      co_return;
+    }
+    co_await shoot("level-ready");
+    auto menu = game::pauseMenuOf(l->pauseMenu);
+    co_await tapOn(*l->pauseButton);
+    if (co_await until([&] { return menu->isActive(); }, 60)) {
+      co_await frames(30);
+      std::vector<const eng::Prop*> buttons;
+      for (const auto& b : menu->buttons) buttons.push_back(b.get());
+      co_await shoot("pause-menu", buttons);
+      // HELP: the tutorials viewer over the level.
+      co_await tapOn(*menu->buttons[game::PauseMenu::Tutorials]);
+      if (co_await until([&] { return std::dynamic_pointer_cast<game::TutorialsScene>(current()) != nullptr; }, 120)) {
+        co_await frames(60);
+        auto t = std::dynamic_pointer_cast<game::TutorialsScene>(current());
+        co_await shoot("tutorial-viewer", targetsOf(t->close.get()));
+        co_await tapOn(*t->close);
+        co_await until([&] { return level() != nullptr; }, 120);
+        co_await frames(20);
+      } else {
+        miss("tutorial-viewer");
+      }
+      co_await tapOn(*menu->buttons[game::PauseMenu::Resume]);
+      co_await until([&] { return !menu->isActive(); }, 60);
+      co_await frames(20);
+    } else {
+      miss("pause-menu");
+    }
+    // A shot: the plunger pulled back opposite to a 40 degree launch, at three quarters' power.
+    if (auto cannon = std::dynamic_pointer_cast<game::GameplayCannon>(l->currentCannon)) {
+      auto layer = cannon->plunger->getLayer();
+      const auto b = cannon->barrel->getWorldLoc(), p = cannon->plunger->getWorldLoc();
+      const double a = 40 * std::numbers::pi / 180, d = game::cannon::kRestDistance + 0.75 * game::cannon::kMaxPull;
+      const auto from = layer->worldToWnd(p.x, p.y), to = layer->worldToWnd(b.x - d * std::cos(a), b.y - d * std::sin(a));
+      auto& t = host->touch();
+      t.queueTouch({eng::TouchEvent::Kind::Down, 1, from.x, from.y});
+      co_await frames(3);
+      t.queueTouch({eng::TouchEvent::Kind::Move, 1, to.x, to.y});
+      co_await frames(3);
+      t.queueTouch({eng::TouchEvent::Kind::Up, 1, to.x, to.y});
+      co_await frames(45);
+      co_await shoot("level-in-flight");
+    } else {
+      miss("level-in-flight");
+    }
+    // The win: every pig falls.
+    for (const auto& e : l->enemies)
+      if (auto pig = std::dynamic_pointer_cast<game::Pig>(e)) pig->death();
+    auto win = game::successPopupOf(l->successPopup);
+    // A first win asks for a nickname before its breakdown ends.
+    auto prompt = [&] { return win && win->promptBox->isVisible().value_or(false) && win->promptBox->getLayer(); };
+    if (co_await until([&] { return prompt() || (win && win->phase == game::SuccessPopup::Phase::Ready); }, 3000) &&
+        prompt()) {
+      co_await frames(40);
+      co_await shoot("success-nickname-prompt", targetsOf(win->promptOk.get(), win->promptNo.get()));
+      co_await tapOn(*win->promptNo);
+    }
+    if (co_await until([&] { return win && win->phase == game::SuccessPopup::Phase::Ready; }, 3000)) {
+      co_await frames(90);
+      co_await shoot("success-popup");
+    } else {
+      miss("success-popup");
+      co_return;
+    }
+    co_await tapOn(*win->replay);
+    if (!co_await until([&] { return inState(Play::InCannon); }, 1200)) {
+      miss("failure-popup");
+      co_return;
+    }
+    l->playMachine->go(Play::End, false);
+    auto loss = game::failurePopupOf(l->failurePopup);
+    if (co_await until([&] { return loss && loss->phase == game::FailurePopup::Phase::Ready; }, 600)) {
+      co_await frames(30);
+      co_await shoot("failure-popup");
+    } else {
+      miss("failure-popup");
+    }
+  }
+};
+
+// The cheat wheel from the level's wheel button: its offer, YES, a spin, and the offer to run the
+// cheat or spin again.
+eng::Task<> MapTour::cheatWheel(game::GameplayScene& l) {
+  using Play = game::PlayMachine::Play;
+  co_await tapOn(*l.cheatButton);
+  if (!co_await until([&] { return inState(Play::CheatMenu); }, 30)) {
+    miss("cheat-wheel-offer");
+    co_return;
+  }
+  co_await frames(40);
+  auto w = l.cheatWheel;
+  co_await shoot("cheat-wheel-offer", targetsOf(w->yes.get(), w->no.get()));
+  co_await tapOn(*w->yes);
+  if (!co_await until([&] { return inState(Play::Spin) && w->isReady(); }, 240)) {
+    miss("cheat-wheel-respin");
+    co_return;
+  }
+  co_await tapWindow(window(0, 0));
+  if (!co_await until([&] { return w->getCheat().has_value() && !w->isSpinning(); }, 900)) {
+    miss("cheat-wheel-respin");
+    co_return;
+  }
+  co_await frames(40);
+  co_await shoot("cheat-wheel-respin", targetsOf(w->execute.get(), w->again.get()));
+}
+
+TEST_P(MapTour, TheMapAndItsLevelsAtRestReadAndKeepTheirElementsApart) {
+  const auto c = GetParam();
+  contrast = std::string_view(c.host) == "linux";
+  boot(c);
+  if (HasFatalFailure()) return;
+  run([&]() -> eng::Task<> { co_await mapScreens(c.node, c.cheat); });
+  report("map-node-" + std::to_string(c.node) + (c.cheat ? "-cheat" : "") + "-sheet.png");
+}
+
+std::string mapCaseName(const ::testing::TestParamInfo<MapCase>& i) {
+  return std::string(i.param.host) + "_node" + std::to_string(i.param.node) + (i.param.cheat ? "_cheat" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, MapTour,
+                         ::testing::Values(MapCase{"linux", 1}, MapCase{"linux", 2}, MapCase{"linux", 6},
+                                           MapCase{"linux", 12}, MapCase{"linux", 18}, MapCase{"ipad", 1},
+                                           MapCase{"ipad", 2}, MapCase{"ipad", 6}, MapCase{"ipad", 12},
+                                           MapCase{"ipad", 18}, MapCase{"android", 1}, MapCase{"android", 2},
+                                           MapCase{"android", 6}, MapCase{"android", 12}, MapCase{"android", 18},
+                                           MapCase{"linux", 1, true}, MapCase{"ipad", 1, true},
+                                           MapCase{"android", 1, true}),
+                         mapCaseName);
 
 TEST_F(ScreenTour, OnTheIpadNothingOverlaps) {
   contrast = false;

@@ -87,6 +87,7 @@ Screen readScreen(const std::string& name, const std::vector<std::shared_ptr<eng
       if (!prop->drawn() || prop->drawColor().a < 0.05f) continue;
       ScreenItem item;
       item.prop = prop.get();
+      item.layer = layer.get();
       item.ofScreen = std::find(own.begin(), own.end(), layer.get()) != own.end();
       item.order = order;
       if (const auto* text = dynamic_cast<const eng::TextBox*>(prop.get())) {
@@ -208,12 +209,12 @@ std::vector<Finding> checkLayout(const Screen& s) {
   for (const auto* i : marks) {
     if (!inside(i->box, screen, 1)) out.push_back({s.name, "off screen", i->label, "", ""});
     if (i->own && !inside(i->box, *i->own, 3)) out.push_back({s.name, "spills out of its box", i->label, "", ""});
-    // The panel: the last picture drawn before it that holds its centre and most of it, bigger
-    // than it and smaller than the screen.
+    // The panel: the last picture of its layer drawn before it that holds its centre and most of
+    // it, bigger than it and smaller than the screen.
     const ScreenItem* panel = nullptr;
     for (const auto& p : s.items) {
       if (p.order >= i->order) break;
-      if (p.kind != ItemKind::Picture) continue;
+      if (p.kind != ItemKind::Picture || p.layer != i->layer) continue;
       if (!p.box.contains(i->box.centerX(), i->box.centerY())) continue;
       if (area(p.box) < 1.2 * area(i->box) || area(p.box) > 0.9 * area(screen)) continue;
       const eng::Rect common{std::max(p.box.xMin(), i->box.xMin()), std::max(p.box.yMin(), i->box.yMin()),

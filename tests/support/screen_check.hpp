@@ -38,6 +38,7 @@ struct ScreenItem {
   std::optional<eng::Rect> own;  // a text box's own rectangle (its ink must stay inside)
   std::vector<TextRun> runs;    // a text's runs
   const eng::Prop* prop = nullptr;
+  const eng::Layer* layer = nullptr;
   std::size_t order = 0;  // drawing order over every pass
   bool shadow = false;    // a text drawn under a later copy of itself (its shadow)
   bool ofScreen = true;   // drawn by the screen's own scene

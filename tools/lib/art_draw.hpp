@@ -1785,6 +1785,10 @@ inline void drawButtonPicture(Pic& pic) {
   } else if (kind == "pattern") {
     std::string st = p.str("style", "dots");
     Rgba c = hex(p.str("fill"), Rgba{1, 1, 1, 0.18});
+    if (p.has("back")) {  // an opaque ground under the pattern
+      src(cr, hex(p.str("back"), pal::ink));
+      cairo_paint(cr);
+    }
     src(cr, c);
     if (st == "stripes") {
       cairo_set_line_width(cr, w / 8);

@@ -573,8 +573,6 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   p->prompt->setLoc(0, 0);
   p->promptBox = deckSprite(env, "popUp", SD_POPUP_DIALOG_BOX, L, 990);
   p->promptBox->setScl(1.6, 1.6);
-  // The box of the popUp deck is light; tinted to the window's brown, the white text reads on it.
-  p->promptBox->setColor(0.42f, 0.24f, 0.11f, 1);
   p->prompt->insertChild(p->promptBox);
   p->promptText = textBox(env, "screebie16", 600, 240, L, 1000, true);
   p->promptText->setLoc(0, -14);

@@ -8,6 +8,11 @@
 #include "shell/game_state_store.hpp"
 
 namespace game {
+namespace {
+// The light panel of the popUp deck, 480 by 300 where the dialog box is 560 by 340.
+constexpr unsigned kLightDialogBox = 20;
+constexpr double kLightToBoxX = 560.0 / 480, kLightToBoxY = 340.0 / 300;
+}  // namespace
 
 bool SettingsTray::creditsActive() const { return roll && roll->isActive(); }
 bool SettingsTray::boardsActive() const { return def_.socialTray && def_.socialTray->boardsActive(); }
@@ -118,8 +123,9 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
 
   t->dialog = menu::group(env);
   // Drawn over everything of the title (its buttons stand at 40, the leaderboard panel up to 101).
-  t->dialogBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 990, t->dialog);
-  t->dialogBox->setScl(1.4, 1.6);
+  // The warning is dark red, so it stands on a light panel drawn at the dialog box's size.
+  t->dialogBox = menu::picture(env, L, "popUp", kLightDialogBox, 0, 0, 990, t->dialog);
+  t->dialogBox->setScl(1.4 * kLightToBoxX, 1.6 * kLightToBoxY);
   auto text = menu::text(env, L, menu::textSpec("screebie16", 600, 240, 0, -14, 1000, eng::HAlign::Center), t->dialog);
   text->setText(menu::texts::kResetWarning);
   t->ok = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -80, 1000, t->dialog, true);

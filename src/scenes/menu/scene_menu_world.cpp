@@ -466,7 +466,7 @@ void build(MenuWorldScene& scene, const Args&) {
 
   scene.priceLabel = menu::group(env);
   scene.priceCoin = menu::picture(env, L, "worldSelect", SD_WORLDSELECT_COIN, 0, 0, 5, scene.priceLabel);
-  scene.price = shadowText(scene, menu::textSpec("screebie26", 300, 120, 0, -60, 6, eng::HAlign::Center), scene.priceLabel,
+  scene.price = shadowText(scene, menu::textSpec("screebie26", 300, 120, 0, -80, 6, eng::HAlign::Center), scene.priceLabel,
                            scene.priceShadow);
   scene.completionLabel = menu::group(env);
   scene.percent = shadowText(scene, menu::textSpec("screebie26", 200, 120, -40, -150, 6), scene.completionLabel,

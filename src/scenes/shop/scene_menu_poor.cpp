@@ -44,8 +44,8 @@ void build(MenuPoorScene& scene, const Args& args) {
   scene.freeCoins = menu::picture(env, layer, "popUp", kFreeCoins, 0, 0, 2, box);
   scene.buyCoins = menu::picture(env, layer, "popUp", kBuyCoins, 0, 0, 2, box);
   scene.close = menu::picture(env, layer, "popUp", kClose, 0, 0, 2, box);
-  // Dark on the light box (the art's frame colour), so the line reads.
-  auto title = menu::textSpec("happyday16", 400, 100, 0, 40, 3, eng::HAlign::Center, {0.48, 0.29, 0.13, 1});
+  // White on the dark box, as every popup's text.
+  auto title = menu::textSpec("happyday16", 400, 100, 0, 40, 3, eng::HAlign::Center);
   title.text = MenuPoorScene::kTitle;
   menu::text(env, layer, title, box);
 

@@ -226,6 +226,7 @@ TEST_F(CheatScene, TheWheelsLinesClearItsButtonsAndWhatItCoversStepsAside) {
   // The score comes back with the wheel gone; the buttons are the cheat's to show again.
   EXPECT_FALSE(w.backdrop->isVisible().value_or(false));
   EXPECT_TRUE(score->text->drawn());
+}
 
 // The offer silences the music for good: a fade back in that the return to the cannon started is
 // stopped, not left to bring the music back under the wheel.
