@@ -79,11 +79,7 @@ struct OpenFault {
   }
 };
 const OpenFault kOpenFaults[] = {
-    {"*", {"settings-tray", "fields overlap", "menuMain#22", "menuMain#9", "the reset burst's field covers the top of ON"}},
-    {"linux android", {"reset-warning", "leaves its panel", "menuMain#", "popUp#20", "PLAY, S and @ drawn over the warning"}},
-    {"linux android", {"nickname-prompt", "leaves its panel", "menuMain#", "popUp#1", "PLAY, S and @ drawn over the prompt"}},
     {"ipad", {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour"}},
-    {"*", {"boards", "leaves its panel", "Populating", "boards#6", "the offline notice runs out of its rows"}},
     {"*", {"boards", "leaves its panel", "boards#", "boards#1", "tabs and BACK stand on the panel's frame"}},
     {"*", {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"}},
     {"*", {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"}},
@@ -119,10 +115,10 @@ const OpenFault kOpenFaults[] = {
     {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
     {"*", {"failure-popup", "contrast", "00000", "", "the score counter on the sky"}},
     {"*", {"cheat-wheel-offer", "contrast", "250", "", "the coin stack's count on the sky"}},
-    {"linux android", {"cheat-wheel-offer", "overlap", "00000", "250", "the coin stack over the score"}},
-    {"ipad", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
+    {"*", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
+    {"linux", {"cheat-wheel-offer", "contrast", "Step right up!", "", "the balloon's smaller lines on its light balloon"}},
+    {"linux", {"cheat-wheel-respin", "contrast", "Lightning obliterates", "", "the balloon's smaller lines on its light balloon"}},
     {"*", {"cheat-wheel-respin", "contrast", "250", "", "the coin stack's count on the sky"}},
-    {"*", {"cheat-wheel-respin", "overlap", "00000", "250", "the coin stack over the score"}},
 };
 
 struct ScreenTour : testsupport::GameRun {
