@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "code/context.hpp"
@@ -42,6 +45,18 @@ struct GameRun : ::testing::Test {
     game::res().runGarbageCollector();
     host.reset();
     std::filesystem::current_path(source);
+  }
+  // The game's test loop on one level: TEST_GAMEPLAY on with a list of that level alone, and the
+  // level backgrounds in reach. Call before start().
+  void playOnly(const std::string& level) {
+    std::ifstream in(source / "default.config.lua");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string cfg = std::regex_replace(text.str(), std::regex("TEST_GAMEPLAY = false"), "TEST_GAMEPLAY = true");
+    cfg = std::regex_replace(cfg, std::regex("TEST_GAMEPLAY_LIST_FILE = \"[^\"]*\""), "TEST_GAMEPLAY_LIST_FILE = \"list.lua\"");
+    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
+    std::ofstream(tmp.fsPath() / "list.lua") << "return { \"" << level << "\" }\n";
+    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
   }
   // Starts the game on the host profile; false when the start chain failed.
   bool start(const std::string& profile = "linux", std::uint64_t frames = 20000) {

@@ -27,17 +27,6 @@ namespace {
 using Play = game::PlayMachine::Play;
 
 struct LevelFrames : testsupport::GameRun {
-  // The gameplay test loop on the one level.
-  void playOnly(const std::string& level) {
-    std::ifstream in(source / "default.config.lua");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string cfg = std::regex_replace(text.str(), std::regex("TEST_GAMEPLAY = false"), "TEST_GAMEPLAY = true");
-    cfg = std::regex_replace(cfg, std::regex("TEST_GAMEPLAY_LIST_FILE = \"[^\"]*\""), "TEST_GAMEPLAY_LIST_FILE = \"list.lua\"");
-    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
-    std::ofstream(tmp.fsPath() / "list.lua") << "return { \"" << level << "\" }\n";
-    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
-  }
   std::shared_ptr<game::GameplayScene> level() { return std::dynamic_pointer_cast<game::GameplayScene>(current()); }
 };
 
