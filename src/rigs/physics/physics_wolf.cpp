@@ -399,8 +399,8 @@ void Wolf::ballContact(eng::ContactPhase phase, PhysicsFixture* other) {
     startSpinning();
   }
   const bool boundary = typeOf(other, PHYSICS_TYPE_BOUNDARY);
-  if (boundary && !impact_.boundaryPublished()) {
-    // The ball starts to roll the way it travels.
+  if (boundary && !impact_.published()) {
+    // The boundary impact that publishes the shot's event: the ball starts to roll the way it travels.
     const auto v = physics->body->getLinearVelocity();
     const double speed = std::hypot(v.x, v.y);
     if (speed > 0) physics->body->setAngularVelocity(physics->body->getAngularVelocity() - 2500 * v.x / speed);

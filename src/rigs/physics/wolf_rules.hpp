@@ -29,6 +29,8 @@ class ImpactLatch {
   bool contact(bool hardOrEnemy, bool boundary);
   void clear() { hard_ = boundary_ = false; }
   bool boundaryPublished() const { return boundary_; }
+  // Whether this shot's one event has been published (by either kind of contact).
+  bool published() const { return hard_ || boundary_; }
 
  private:
   bool hard_ = false, boundary_ = false;

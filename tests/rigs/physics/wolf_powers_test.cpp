@@ -232,6 +232,37 @@ TEST_F(Powers, TheWolfAnchorDebugViewFollowsTheAnchorAndShowsItsState) {
   EXPECT_NE(view->deck(), offDeck);
 }
 
+// The ball starts to roll at the boundary contact that publishes the shot's impact, and only
+// there: not at a boundary after a hard obstacle published it, nor at a second boundary.
+TEST_F(Powers, TheBallRollsOnlyAtTheBoundaryImpactThatPublishesTheEvent) {
+  game::PhysicsFixture hard, boundary;
+  hard.category = std::pow(2.0, game::PHYSICS_TYPE_OBSTACLE_HARD - 1) + std::pow(2.0, game::PHYSICS_TYPE_OBSTACLE - 1);
+  boundary.fixedType = game::PHYSICS_TYPE_BOUNDARY;
+  struct Case {
+    const char* name;
+    std::vector<game::PhysicsFixture*> contacts;
+    std::vector<bool> spins;
+  };
+  const std::vector<Case> cases = {
+      {"boundary, boundary", {&boundary, &boundary}, {true, false}},
+      {"hard, boundary", {&hard, &boundary}, {false, false}},
+  };
+  for (const auto& c : cases) {
+    world->setGravity(0, 0);
+    fire(game::POWER_BALL);
+    ASSERT_TRUE(w->ballFixture->ball);
+    for (std::size_t i = 0; i < c.contacts.size(); ++i) {
+      const auto v = vel();
+      const double before = w->physics->body->getAngularVelocity();
+      w->ballContact(eng::ContactPhase::Begin, c.contacts[i]);
+      const double added = w->physics->body->getAngularVelocity() - before;
+      EXPECT_NEAR(added, c.spins[i] ? -2500 * v.x / std::hypot(v.x, v.y) : 0, 1e-3) << c.name << " contact " << i;
+    }
+    w->gotoInCannonState(cannon, true);
+    frames(1);
+  }
+}
+
 TEST_F(Powers, TeleportMovesTheWolfToTheFirstTapOnly) {
   world->setGravity(0, 0);
   fire(game::POWER_POOF);
