@@ -78,13 +78,17 @@ void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double 
   state.counters["raw_awake"] = frames > 0 ? rawAwake / frames : 0;
 }
 BENCHMARK_CAPTURE(levelFrameAgainstRawStep, heavy_fixture, "tests/fixtures/levels/heavy-level.lua", 20)
-    ->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(levelFrameAgainstRawStep, city_mansion_brick, "game-levels/city-mansion-brick.lua", 26)
-    ->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(levelFrameAgainstRawStep, scale_test_4, "game-levels/scale-test-4.lua", 20)
-    ->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(levelFrameAgainstRawStep, new_city_15_hard, "game-levels/new-city-15-hard.lua", 20)
-    ->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WholeLevelHeadless(benchmark::State& state) {
   double simulated = 0, wall = 0;
@@ -93,8 +97,8 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
     Level level("tests/fixtures/levels/heavy-level.lua");
     level.shoot(20, 1.0);
     int frames = 0;
-    for (; frames < 3600 && level.s->playMachine->state() != Play::NextShot &&
-           level.s->playMachine->state() != Play::End;
+    for (;
+         frames < 3600 && level.s->playMachine->state() != Play::NextShot && level.s->playMachine->state() != Play::End;
          ++frames)
       level.engine.step();
     simulated += level.engine.clock().elapsed();

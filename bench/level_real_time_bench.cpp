@@ -7,7 +7,6 @@
 // The levels are the five that draw the most quads of those measured (the city mansion and the
 // scale and city levels with many small tiles, the moon and cave levels with the most layers).
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +22,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kLevels[] = {"city-mansion-brick", "scale-test-4", "new-city-15-hard", "moon-5", "new-cave-10-med"};
+constexpr const char* kLevels[] = {"city-mansion-brick", "scale-test-4", "new-city-15-hard", "moon-5",
+                                   "new-cave-10-med"};
 constexpr int kFrames = 900;
 
 // A working folder with the source tree linked in and the level-list test on for one level.

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/gfx/gl.hpp"
-#include "engine/gfx/shader.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/gfx/renderer.hpp"
+#include "engine/gfx/shader.hpp"
 #include "engine/gfx/texture.hpp"
 #include "engine/gfx/viewport.hpp"
 #include "engine/gfx/window.hpp"
@@ -28,7 +28,8 @@ struct Scene {
   Scene() {
     eng::Image atlas(64, 64);
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) atlas.set(x, y, static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128, 255);
+      for (int x = 0; x < 64; ++x)
+        atlas.set(x, y, static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128, 255);
     auto deck = std::make_shared<eng::QuadListDeck>();
     deck->setTexture(eng::Texture::fromImage(atlas));
     deck->reserveUVQuads(4);
@@ -124,10 +125,13 @@ void BM_TinySpritesAgainstRawGL(benchmark::State& state) {
   // The raw copy: the same quads, built once.
   std::vector<eng::Vertex> verts;
   for (int i = 0; i < kTiny; ++i) {
-    const float x = static_cast<float>((i * 37) % 470 - 235) / 240.0f, y = static_cast<float>((i * 53) % 310 - 155) / 160.0f;
+    const float x = static_cast<float>((i * 37) % 470 - 235) / 240.0f,
+                y = static_cast<float>((i * 53) % 310 - 155) / 160.0f;
     const float dx = 2 / 240.0f, dy = 2 / 160.0f;
-    const eng::Vertex q[4] = {{x - dx, y - dy, 0, 1, 1, 1, 1, 1}, {x + dx, y - dy, 1, 1, 1, 1, 1, 1},
-                              {x + dx, y + dy, 1, 0, 1, 1, 1, 1}, {x - dx, y + dy, 0, 0, 1, 1, 1, 1}};
+    const eng::Vertex q[4] = {{x - dx, y - dy, 0, 1, 1, 1, 1, 1},
+                              {x + dx, y - dy, 1, 1, 1, 1, 1, 1},
+                              {x + dx, y + dy, 1, 0, 1, 1, 1, 1},
+                              {x - dx, y + dy, 0, 0, 1, 1, 1, 1}};
     verts.insert(verts.end(), q, q + 4);
   }
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -138,8 +142,8 @@ void BM_TinySpritesAgainstRawGL(benchmark::State& state) {
   std::vector<std::uint16_t> idx(8192 * 6);
   for (std::size_t q = 0; q < 8192; ++q) {
     const auto b = static_cast<std::uint16_t>(q * 4);
-    const std::uint16_t t[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2), b,
-                                static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
+    const std::uint16_t t[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                                b, static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
     std::copy(t, t + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
@@ -152,7 +156,8 @@ void BM_TinySpritesAgainstRawGL(benchmark::State& state) {
     deck->texture()->bind();
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(eng::Vertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(eng::Vertex)), verts.data(),
+                 GL_STREAM_DRAW);
     for (std::size_t first = 0; first < verts.size() / 4; first += 8192) {
       const std::size_t n = std::min<std::size_t>(8192, verts.size() / 4 - first);
       const std::size_t base = first * 4 * sizeof(eng::Vertex);

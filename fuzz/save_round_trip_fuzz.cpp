@@ -18,7 +18,8 @@ bool sameTable(const lua::Table& a, const lua::Table& b) {
   for (std::size_t i = 0; i < a.array.size(); ++i)
     if (!a.array[i].isNil() && !same(a.array[i], b.get(static_cast<double>(i + 1)))) return false;
   for (const auto& [k, v] : a.hash) {
-    const lua::Value& w = std::holds_alternative<std::string>(k) ? b.get(std::get<std::string>(k)) : b.get(std::get<double>(k));
+    const lua::Value& w =
+        std::holds_alternative<std::string>(k) ? b.get(std::get<std::string>(k)) : b.get(std::get<double>(k));
     if (!same(v, w)) return false;
   }
   return true;

@@ -51,7 +51,8 @@ void CameraAnchor::showDebug(Environment& env, const std::shared_ptr<Layer>& lay
   auto sprite = makeSprite(env);
   sprite->setLayer(layer);
   auto self = std::static_pointer_cast<CameraAnchor>(Element::self());
-  makeThread(env)->run(followAnchor(self, sprite, debugQuad("resources/anchor-on.png"), debugQuad("resources/anchor-off.png")));
+  makeThread(env)->run(
+      followAnchor(self, sprite, debugQuad("resources/anchor-on.png"), debugQuad("resources/anchor-off.png")));
 }
 
 std::shared_ptr<CameraAnchor> makeCameraAnchor(Environment& env, bool parented) {

@@ -2,13 +2,13 @@
 // Sound and SoundVoice elements. With ENABLE_SOUND on a Sound is an engine sound; with it off it is
 // a silent record whose operations do nothing (isPlaying gives no value). A SoundVoice is a channel
 // that plays at most one of its sounds at a time.
-#include "engine/anim/ease.hpp"
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "code/elements/element.hpp"
+#include "engine/anim/ease.hpp"
 #include "engine/audio/sound.hpp"
 
 namespace game {

@@ -43,7 +43,9 @@ class MapTileDeck : public eng::TileDeck {
     eng::TileDeck::drawCell(dc, wrap(index), cell, flipX, flipY);
   }
   bool opaqueCell(unsigned index) const override { return eng::TileDeck::opaqueCell(wrap(index)); }
-  std::optional<eng::Rect> paintedPart(unsigned index) const override { return eng::TileDeck::paintedPart(wrap(index)); }
+  std::optional<eng::Rect> paintedPart(unsigned index) const override {
+    return eng::TileDeck::paintedPart(wrap(index));
+  }
 
  private:
   unsigned firstGid_ = 0;

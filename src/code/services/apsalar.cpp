@@ -1,7 +1,6 @@
 #include "code/services/apsalar.hpp"
 
 #include "code/error.hpp"
-
 #include "code/services/services_texts.hpp"
 #include "code/services/settings.hpp"
 #include "engine/log.hpp"
