@@ -76,6 +76,7 @@ void hideTitles(OverworldScene& s, bool empty) {
     if (empty) t->setText("");
     t->setVisible(false);
   }
+  s.titlePlate->setVisible(false);
 }
 
 bool visible(const std::shared_ptr<Sprite>& sp) { return sp->isVisible().value_or(false); }
@@ -380,11 +381,14 @@ std::optional<std::pair<double, double>> drawnSpanX(const eng::Prop& p, const en
   return std::make_pair(lo, hi);
 }
 
+// The room, in window pixels, that the title's plate takes around its words.
+double titlePlatePad() { return 16 * ctx().screen.logical.uiScaleX; }
+
 // A node near the map's edge, where the camera cannot centre it, would push its title lines off
 // the screen or under the HUD's store sign in the bottom left corner: slide them sideways, both
-// alike, just far enough to be read whole.
+// alike, just far enough to be read whole on their plate.
 void fitNodeTitle(OverworldScene& s) {
-  const double margin = 8 * ctx().screen.logical.uiScaleX;
+  const double margin = titlePlatePad() + 6 * ctx().screen.logical.uiScaleX;
   double lo = INFINITY, hi = -INFINITY;
   for (const auto& t : {s.title, s.score})
     if (auto span = drawnSpanX(*t, *s.objectLayer)) {
@@ -424,6 +428,9 @@ void showNodeTitle(OverworldScene& s) {
   put(s.score, n.x + 270, n.y - 290, scoreLine);
   put(s.scoreShadow, n.x + 272, n.y - 292, scoreLine);
   fitNodeTitle(s);
+  const double pad = s.objectLayer->wndToWorld(titlePlatePad(), 0).x - s.objectLayer->wndToWorld(0, 0).x;
+  fitPlateUnder(*s.titlePlate, {s.title.get(), s.score.get()}, pad);
+  s.titlePlate->setVisible(true);
 }
 
 // The difficulty picker flow; Idle's script ends after it.
