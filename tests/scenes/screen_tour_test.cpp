@@ -449,13 +449,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
   // The game starts on the world map (the configuration's map test), the save as given.
   void boot(const MapCase& c) {
     profile = c.host;
-    std::ifstream in(source / "default.config.lua");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto cfg = std::regex_replace(text.str(), std::regex("TEST_OVERWORLD = false"), "TEST_OVERWORLD = true");
-    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
-    std::ofstream(tmp.fsPath() / "default.config.lua") << cfg;
-    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
+    mapOnly();
     ASSERT_TRUE(start(c.host));
     auto& gs = *game->store().gamestate;
     auto& forest = gs.worlds.at("forest");

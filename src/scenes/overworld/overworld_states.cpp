@@ -29,16 +29,17 @@ using S = std::shared_ptr<OverworldScene>;
 
 namespace {
 
-// The touch of this frame, in map and UI coordinates.
+// The touch of this frame, in map and UI coordinates: none unless the map is the current scene
+// and no popup of it holds its input, or the hold in force is `owner`'s.
 struct FrameTouch {
   bool pressed = false, released = false, held = false;
   eng::Vec2 map, ui;
 };
 
-FrameTouch touchNow(const OverworldScene& s) {
+FrameTouch touchNow(const OverworldScene& s, const void* owner = nullptr) {
   FrameTouch t;
   const eng::TouchSensor* touch = ctx().touch;
-  if (!touch || !s.isCurrent()) return t;
+  if (!touch || !menu::takesTouch(s.selfScene(), owner)) return t;
   t.pressed = touch->down();
   t.released = touch->up();
   t.held = touch->isDown();
@@ -120,6 +121,7 @@ StateArgs idleArgs(std::optional<int> walkTo, bool zoomBack) { return StateArgs{
 eng::Task<> popDialog(S s, std::string message) {
   auto& d = s->dialog;
   d.text->setText(message);
+  d.hold = menu::holdInput(s, &d);
   d.box->setScl(0.25, 0.25);
   d.box->setVisible(true);
   seekScl(d.box, 1.4, 1.4, 0.2, Ease::EaseIn);
@@ -132,11 +134,12 @@ eng::Task<> popDialog(S s, std::string message) {
 void hideDialog(OverworldScene::Dialog& d) {
   for (auto& p : {d.box, d.ok, d.no}) p->setVisible(false);
   d.text->setVisible(false);
+  d.hold.reset();
 }
 
 // OK (true) or NO (false) when this frame's release lies on one of them.
 std::optional<bool> dialogChoice(const OverworldScene& s, const OverworldScene::Dialog& d) {
-  const FrameTouch t = touchNow(s);
+  const FrameTouch t = touchNow(s, &d);
   if (!t.released) return std::nullopt;
   if (d.ok->inside(t.ui.x, t.ui.y)) return true;
   if (d.no->inside(t.ui.x, t.ui.y)) return false;
@@ -764,6 +767,7 @@ eng::Task<> boardsState(S s) {
   bool wantName = false;
   if (gs && !gs->currentPlayerName) {
     auto& d = s->nickname;
+    d.hold = menu::holdInput(s, &d);
     for (auto& p : {d.box, d.ok, d.no}) p->setVisible(true);
     d.text->setVisible(true);
     co_await eng::waitFor(moveScl(d.box, 0.1, 0.1, 0.1, Ease::SoftEaseIn));
@@ -800,7 +804,7 @@ eng::Task<> boardsState(S s) {
 eng::Task<> congratulationsState(S s) {
   co_await s->congratulations->animate();
   for (;; co_await eng::nextFrame())
-    if (touchNow(*s).released && !s->congratulations->isAnimating()) break;
+    if (touchNow(*s, s->congratulations.get()).released && !s->congratulations->isAnimating()) break;
   s->congratulations->dismiss();
   co_await popDialog(s, text::kChangeWorlds);
   s->logEvent(text::kChangeWorldOpen);

@@ -480,7 +480,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   makeOverworldStates(s);
   s.boards = loadMenuBoards(env, MenuBoardsDef{s.topLayer});
   s.keyboard = loadMenuNameEnter(env, MenuNameEnterDef{s.topLayer});
-  s.nickname = makeDialog(env, s.uiLayer, 30, 1.6, 1.6, "screebie16", 600, 240, -14, -80);
+  // The prompt covers most of the screen: drawn above the HUD, as every popup is.
+  s.nickname = makeDialog(env, s.uiLayer, 1000, 1.6, 1.6, "screebie16", 600, 240, -14, -80);
   s.nickname.text->setText(text::kNicknamePrompt);
 
   // 20. Hooks and layers.

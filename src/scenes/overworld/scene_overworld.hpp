@@ -25,6 +25,7 @@
 #include "code/kinds/tiled_map.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_ticker.hpp"
 #include "engine/io/json.hpp"
@@ -90,9 +91,11 @@ class OverworldScene : public Scene, public MapRecordSource {
   };
   // The dark plates under the map's words (pictures of the `overworld` deck).
   static constexpr int kTitlePlate = 99, kPricePlate = 100;
+  // A yes/no question over the map; while shown it holds the map's input.
   struct Dialog {
     std::shared_ptr<Sprite> box, ok, no;
     std::shared_ptr<Textbox> text;
+    menu::InputHold hold;
   };
 
   std::string worldFile;
