@@ -90,21 +90,6 @@ const OpenFault kOpenFaults[] = {
     {"*", {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
     {"*", {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"}},
     {"*", {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"}},
-    {"*", {"map-node-1", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"map-node-2", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"map-node-6", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"map-node-12", "contrast", "*", "", "node title, high score, price tags and coins on the light map"}},
-    {"*", {"map-node-18", "contrast", "*", "", "node title, high score, price tags and coins on the light map"}},
-    {"*", {"map-menu-tray", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"difficulty-picker", "contrast", "*", "", "high score and coins on the light map"}},
-    {"ipad", {"map-node-2", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-6", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-12", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-18", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-1", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-menu-tray", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"difficulty-picker", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"*", {"difficulty-picker", "fields overlap", "overworld#12", "overworld#14", "two banners' fields overlap"}},
     {"*", {"level-tutorial-card", "contrast", "00000", "", "the score counter on the sky"}},
     {"*", {"level-ready", "contrast", "00000", "", "the score counter on the sky"}},
     {"*", {"level-in-flight", "contrast", "00000", "", "the score counter on the sky"}},
@@ -464,13 +449,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
   // The game starts on the world map (the configuration's map test), the save as given.
   void boot(const MapCase& c) {
     profile = c.host;
-    std::ifstream in(source / "default.config.lua");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto cfg = std::regex_replace(text.str(), std::regex("TEST_OVERWORLD = false"), "TEST_OVERWORLD = true");
-    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
-    std::ofstream(tmp.fsPath() / "default.config.lua") << cfg;
-    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
+    mapOnly();
     ASSERT_TRUE(start(c.host));
     auto& gs = *game->store().gamestate;
     auto& forest = gs.worlds.at("forest");

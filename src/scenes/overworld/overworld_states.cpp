@@ -29,16 +29,17 @@ using S = std::shared_ptr<OverworldScene>;
 
 namespace {
 
-// The touch of this frame, in map and UI coordinates.
+// The touch of this frame, in map and UI coordinates: none unless the map is the current scene
+// and no popup of it holds its input, or the hold in force is `owner`'s.
 struct FrameTouch {
   bool pressed = false, released = false, held = false;
   eng::Vec2 map, ui;
 };
 
-FrameTouch touchNow(const OverworldScene& s) {
+FrameTouch touchNow(const OverworldScene& s, const void* owner = nullptr) {
   FrameTouch t;
   const eng::TouchSensor* touch = ctx().touch;
-  if (!touch || !s.isCurrent()) return t;
+  if (!touch || !menu::takesTouch(s.selfScene(), owner)) return t;
   t.pressed = touch->down();
   t.released = touch->up();
   t.held = touch->isDown();
@@ -76,6 +77,7 @@ void hideTitles(OverworldScene& s, bool empty) {
     if (empty) t->setText("");
     t->setVisible(false);
   }
+  s.titlePlate->setVisible(false);
 }
 
 bool visible(const std::shared_ptr<Sprite>& sp) { return sp->isVisible().value_or(false); }
@@ -119,6 +121,7 @@ StateArgs idleArgs(std::optional<int> walkTo, bool zoomBack) { return StateArgs{
 eng::Task<> popDialog(S s, std::string message) {
   auto& d = s->dialog;
   d.text->setText(message);
+  d.hold = menu::holdInput(s, &d);
   d.box->setScl(0.25, 0.25);
   d.box->setVisible(true);
   seekScl(d.box, 1.4, 1.4, 0.2, Ease::EaseIn);
@@ -131,11 +134,12 @@ eng::Task<> popDialog(S s, std::string message) {
 void hideDialog(OverworldScene::Dialog& d) {
   for (auto& p : {d.box, d.ok, d.no}) p->setVisible(false);
   d.text->setVisible(false);
+  d.hold.reset();
 }
 
 // OK (true) or NO (false) when this frame's release lies on one of them.
 std::optional<bool> dialogChoice(const OverworldScene& s, const OverworldScene::Dialog& d) {
-  const FrameTouch t = touchNow(s);
+  const FrameTouch t = touchNow(s, &d);
   if (!t.released) return std::nullopt;
   if (d.ok->inside(t.ui.x, t.ui.y)) return true;
   if (d.no->inside(t.ui.x, t.ui.y)) return false;
@@ -380,11 +384,14 @@ std::optional<std::pair<double, double>> drawnSpanX(const eng::Prop& p, const en
   return std::make_pair(lo, hi);
 }
 
+// The room, in window pixels, that the title's plate takes around its words.
+double titlePlatePad() { return 16 * ctx().screen.logical.uiScaleX; }
+
 // A node near the map's edge, where the camera cannot centre it, would push its title lines off
 // the screen or under the HUD's store sign in the bottom left corner: slide them sideways, both
-// alike, just far enough to be read whole.
+// alike, just far enough to be read whole on their plate.
 void fitNodeTitle(OverworldScene& s) {
-  const double margin = 8 * ctx().screen.logical.uiScaleX;
+  const double margin = titlePlatePad() + 6 * ctx().screen.logical.uiScaleX;
   double lo = INFINITY, hi = -INFINITY;
   for (const auto& t : {s.title, s.score})
     if (auto span = drawnSpanX(*t, *s.objectLayer)) {
@@ -424,6 +431,9 @@ void showNodeTitle(OverworldScene& s) {
   put(s.score, n.x + 270, n.y - 290, scoreLine);
   put(s.scoreShadow, n.x + 272, n.y - 292, scoreLine);
   fitNodeTitle(s);
+  const double pad = s.objectLayer->wndToWorld(titlePlatePad(), 0).x - s.objectLayer->wndToWorld(0, 0).x;
+  fitPlateUnder(*s.titlePlate, {s.title.get(), s.score.get()}, pad);
+  s.titlePlate->setVisible(true);
 }
 
 // The difficulty picker flow; Idle's script ends after it.
@@ -757,6 +767,7 @@ eng::Task<> boardsState(S s) {
   bool wantName = false;
   if (gs && !gs->currentPlayerName) {
     auto& d = s->nickname;
+    d.hold = menu::holdInput(s, &d);
     for (auto& p : {d.box, d.ok, d.no}) p->setVisible(true);
     d.text->setVisible(true);
     co_await eng::waitFor(moveScl(d.box, 0.1, 0.1, 0.1, Ease::SoftEaseIn));
@@ -793,7 +804,7 @@ eng::Task<> boardsState(S s) {
 eng::Task<> congratulationsState(S s) {
   co_await s->congratulations->animate();
   for (;; co_await eng::nextFrame())
-    if (touchNow(*s).released && !s->congratulations->isAnimating()) break;
+    if (touchNow(*s, s->congratulations.get()).released && !s->congratulations->isAnimating()) break;
   s->congratulations->dismiss();
   co_await popDialog(s, text::kChangeWorlds);
   s->logEvent(text::kChangeWorldOpen);

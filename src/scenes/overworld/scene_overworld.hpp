@@ -25,6 +25,7 @@
 #include "code/kinds/tiled_map.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_ticker.hpp"
 #include "engine/io/json.hpp"
@@ -85,12 +86,16 @@ class OverworldScene : public Scene, public MapRecordSource {
   };
   struct PriceTag {
     std::shared_ptr<Group> group;
-    std::shared_ptr<Sprite> coin;
+    std::shared_ptr<Sprite> coin, plate;
     std::shared_ptr<Textbox> text, shadow;
   };
+  // The dark plates under the map's words (pictures of the `overworld` deck).
+  static constexpr int kTitlePlate = 99, kPricePlate = 100;
+  // A yes/no question over the map; while shown it holds the map's input.
   struct Dialog {
     std::shared_ptr<Sprite> box, ok, no;
     std::shared_ptr<Textbox> text;
+    menu::InputHold hold;
   };
 
   std::string worldFile;
@@ -118,6 +123,7 @@ class OverworldScene : public Scene, public MapRecordSource {
   std::array<Arrow, 4> arrows;                  // left, right, up, down
   std::shared_ptr<NodeFlag> playFlag, shopFlag;
   std::shared_ptr<Textbox> title, titleShadow, score, scoreShadow;
+  std::shared_ptr<Sprite> titlePlate;  // under the title and its high-score line
   std::map<int, MapNodePtr> nodes;
   std::vector<std::shared_ptr<Sprite>> icons;  // by coverID - 1
   Dialog dialog;
