@@ -79,17 +79,6 @@ struct OpenFault {
   }
 };
 const OpenFault kOpenFaults[] = {
-    {"ipad", {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour"}},
-    {"*", {"boards", "leaves its panel", "boards#", "boards#1", "tabs and BACK stand on the panel's frame"}},
-    {"*", {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"}},
-    {"*", {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"}},
-    {"*", {"shop-items", "contrast", "*", "", "row names, lines and prices on the light rows; the title"}},
-    {"*", {"shop-items", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
-    {"*", {"shop-items", "overlap", "Wheel Spin", "0 spins", "a row's name over its second line"}},
-    {"*", {"purchase-question", "contrast", "*", "", "the rows as in the item shop, beside the question"}},
-    {"*", {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
-    {"*", {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"}},
-    {"*", {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"}},
     {"*", {"level-tutorial-card", "contrast", "00000", "", "the score counter on the sky"}},
     {"*", {"level-ready", "contrast", "00000", "", "the score counter on the sky"}},
     {"*", {"level-in-flight", "contrast", "00000", "", "the score counter on the sky"}},
