@@ -182,7 +182,6 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
 // of more shots and keeps the roomiest it finds: never narrower than the quickest, its room the one
 // the written line measures again, and one solution left beside the log.
 TEST_F(AutoplayRun, AskedForRoomKeepsARoomierLineAndWritesThatLine) {
-  testsupport::registerRealCannonStandIn();
   testsupport::TempDir out{"autoplay-roomy"};
   autoplay::Options o;
   o.level = kLevel;
