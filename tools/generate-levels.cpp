@@ -535,6 +535,7 @@ struct SmallSpec {
   std::string terrainName = "Terrain Layer";
   double terrainOpacity = 1;
   std::optional<int> startShots = {};
+  std::optional<int> secondShots = {};  // the second cannon's, where the level has one
   std::vector<int> anchors = {1, 2};
   std::vector<std::string> tutorials = {};  // tutorial1.. of cannon 1
 };
@@ -575,6 +576,26 @@ void startSmallMap(Builder& b, const SmallSpec& s, int W, int H) {
 tmxw::Map moonMap(const SmallSpec& s);
 tmxw::Map cityMap(const SmallSpec& s);
 
+// The scale tests (the moon's levels 3, 6, 9 and 12 in the generic layout) change a few pieces of
+// it where the layout left no fair win: a closed steel box no shot opened, a pig on it that only
+// one aim reached. Number 2 builds its steel frame of wood with a plain pig on the roof, 3 roofs its
+// houses in planks, 4 stands its steel frame on wooden posts with a plain pig on the roof and makes
+// the far hall's left post a barrel of TNT.
+void touchScaleTest(int n, const Materials& mat, std::vector<House>& plan) {
+  if (n != 2 && n != 4) return;  // 3's roofs come from its materials
+  for (auto& h : plan) {
+    const bool frame = std::any_of(h.pieces.begin(), h.pieces.end(), [](const Piece& p) { return p.kind == "girder-vertical-short"; });
+    const bool hall = h.pieces.size() >= 5 && h.pieces[0].kind == mat.big && h.pieces[1].kind == mat.big &&
+                      h.pieces[2].kind == mat.big;
+    for (auto& p : h.pieces) {
+      if (frame && p.kind == "girder-vertical-short") p.kind = "vertical-short-plank";
+      if (frame && n == 2 && p.kind == "girder-horizontal-long") p.kind = "horizontal-long-plank";
+      if (frame && p.kind == mat.strongPig && p.y > 0) p.kind = "pig";
+      if (hall && n == 4 && p.kind == mat.block && p.x == 0) p.kind = "barrel-tnt";
+    }
+  }
+}
+
 tmxw::Map smallMap(const SmallSpec& s) {
   if (s.name.find("moon-") != std::string::npos) return moonMap(s);
   if (s.world == "city" && s.level >= 4) return cityMap(s);  // the city's plans, below
@@ -612,7 +633,9 @@ tmxw::Map smallMap(const SmallSpec& s) {
   };
   std::vector<Stretch> ground = {{0, hillEnd, hill}};
   // Houses go right of the cannon, each on a stretch of its own.
-  const Materials mat = own ? own->mat : materials(s.world, d, n);
+  const int scaleTest = s.name.rfind("scale-test-", 0) == 0 ? std::atoi(s.name.c_str() + 11) : 0;
+  Materials mat = own ? own->mat : materials(s.world, d, n);
+  if (scaleTest == 3) mat.roof = "horizontal-long-plank";
   std::vector<House> plan;
   std::vector<int> templ;
   for (int k = 0; k < houses && own; ++k) plan.push_back(own->houses[static_cast<std::size_t>(k)]);
@@ -625,6 +648,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
     if (n >= 4 && k == houses / 2 && rng.chance(0.7)) plan.push_back(worldTemplate(s.world)(mat, pigs));
     else plan.push_back(kTemplates[t].second(mat, pigs));
   }
+  if (scaleTest) touchScaleTest(scaleTest, mat, plan);
   std::vector<double> houseLeft;
   int c = hillEnd + 1;
   const int room = W - c - 12;
@@ -712,7 +736,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   // A second cannon further in on the later levels, on a ledge before the last house.
   if (n >= 8 && houses >= 2) {
     double x = houseLeft[houses - 2] + plan[houses - 2].width + 64;
-    if (x + 192 < houseLeft.back() - 32) b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, d == 2 ? 1 : 2);
+    if (x + 192 < houseLeft.back() - 32) b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, s.secondShots ? *s.secondShots : d == 2 ? 1 : 2);
   }
   // Gems: one high over the houses on medium and hard, a treasure chest every fifth level.
   if (d >= 1) {
@@ -1638,7 +1662,12 @@ int main(int argc, char** argv) {
   }
   for (int n = 1; n <= 15; ++n)
     add({.name = "new-moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1});
-  for (int n = 1; n <= 4; ++n) add({.name = "scale-test-" + std::to_string(n), .world = "moon", .level = 3 * n, .difficulty = 1});
+  for (int n = 1; n <= 4; ++n) {
+    SmallSpec s{.name = "scale-test-" + std::to_string(n), .world = "moon", .level = 3 * n, .difficulty = 1};
+    if (n == 2 || n == 3) s.startShots = 5;
+    if (n == 4) s.secondShots = 4;  // where a full shot from the start lands
+    add(s);
+  }
   for (int n = 1; n <= 12; ++n)
     add({.name = "tropics-" + std::to_string(n), .world = "tropics", .level = n + 2, .difficulty = 1});
   for (int d = 0; d < 3; ++d)
