@@ -1229,9 +1229,10 @@ double pit(int level, int d) {
 // Levels where the well before the shelf left its wall to one exact aim: a low well on easy.
 bool lowWell(int level, int d) { return level == 9 && d == 0; }
 
-// Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15): it stands
-// against the wall, so a shot that drives the wall in reaches it.
-double shelfPig(int level, int d) { return level == 11 || (level == 15 && d == 0) ? 64 : 96; }
+// Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15; on easy and
+// medium 13 a flat shot into the wall had to be exact): it stands against the wall, so a shot that
+// drives the wall in reaches it.
+double shelfPig(int level, int d) { return level == 11 || (level == 13 && d <= 1) || (level == 15 && d == 0) ? 64 : 96; }
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
@@ -1280,9 +1281,10 @@ House stilts(const Tier& t, int level) {
   h.width = 192;
   h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
               {t.wall, 128, 416}};
-  // Level 14 keeps its stilts open but on hard: capped behind bricks no shot was found that wins
-  // medium, and behind crates on easy only one exact aim reached the pig.
-  const bool capped = level >= 11 && !(level == 14 && t.wall != "crate-grate");
+  // Levels 13 and 14 keep their stilts open but on hard: capped behind bricks no shot was found that
+  // wins medium 14 (and on medium 13 only a level shot within half a degree), behind crates on easy
+  // only one exact aim reached the pig.
+  const bool capped = level >= 11 && !((level == 13 || level == 14) && t.wall != "crate-grate");
   if (capped) h.pieces.push_back({kBeamShort, 0, 480});
   return h;
 }
