@@ -1232,7 +1232,9 @@ bool lowWell(int level, int d) { return level == 9 && d == 0; }
 // Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15; on easy and
 // medium 13 a flat shot into the wall had to be exact): it stands against the wall, so a shot that
 // drives the wall in reaches it.
-double shelfPig(int level, int d) { return level == 11 || (level == 13 && d <= 1) || (level == 15 && d == 0) ? 64 : 96; }
+double shelfPig(int level, int d) {
+  return level == 11 || (level == 6 && d == 2) || (level == 13 && d <= 1) || (level == 15 && d == 0) ? 64 : 96;
+}
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
@@ -1346,9 +1348,10 @@ House build(Plan p, const Tier& t, const Materials& m, int level) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
     case Fort: {
-      // On easy 7 the fort behind the chain took few aims in brick: crates there.
+      // On 6 and 7 the fort is of the tier's wall: in brick on easy 7 it took few aims, and on
+      // hard its brick fell on the armoured pig from one aim alone (grate crates slide into it).
       Materials f = m;
-      if (level == 7 && t.wall == "crate-small") f.block = "crate-small";
+      if (level == 6 || level == 7) f.block = t.wall;
       return fort(f, 1);
     }
     case Bunker: return bunker(t);
