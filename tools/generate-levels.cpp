@@ -1283,10 +1283,11 @@ House stilts(const Tier& t, int level) {
   h.width = 192;
   h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
               {t.wall, 128, 416}};
-  // Levels 13 and 14 keep their stilts open but on hard: capped behind bricks no shot was found that
-  // wins medium 14 (and on medium 13 only a level shot within half a degree), behind crates on easy
-  // only one exact aim reached the pig.
-  const bool capped = level >= 11 && !((level == 13 || level == 14) && t.wall != "crate-grate");
+  // Levels 13 and 14 keep their stilts open (13 but on hard): capped behind bricks no shot was found
+  // that wins medium 14 (and on medium 13 only a level shot within half a degree), behind crates on
+  // easy only one exact aim reached the pig, and behind grate crates on hard 14 a shot within half a
+  // degree of one aim.
+  const bool capped = level >= 11 && level != 14 && !(level == 13 && t.wall != "crate-grate");
   if (capped) h.pieces.push_back({kBeamShort, 0, 480});
   return h;
 }
