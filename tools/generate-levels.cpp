@@ -1426,7 +1426,10 @@ tmxw::Map cityMap(const SmallSpec& s) {
     b.house(houses[static_cast<std::size_t>(k)], left, ground);
     highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
   }
-  const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  // Hard 6 keeps medium's spare shot: with a shot for each pig, the fort's armoured pig and the
+  // shelf's fell only to aims within half a degree of one.
+  const int spare = d == 0 ? 3 : d == 1 || (d == 2 && n == 6) ? 2 : 1;
+  const int shots = std::clamp(count + spare, 3, 5);
   b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
   const double firstLeft = (lefts.front() + 2) * 16.0;
   const double lastRight = (lefts.back() + widths.back()) * 16.0 + 96;
