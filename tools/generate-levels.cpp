@@ -1219,9 +1219,9 @@ Tier tier(int level, int d) {
 }
 
 // Levels whose bunker barrel took a lob only one aim found: a wider pit before it (on hard 14 a
-// narrow one: 64 left no plain win).
+// narrow one: 64 left no plain win; on hard 15 a lob within half a degree of one aim).
 double pit(int level, int d) {
-  if (d == 2 && (level == 8 || level == 10)) return 64;
+  if (d == 2 && (level == 8 || level == 10 || level == 15)) return 64;
   if (d == 2 && level == 14) return 16;
   return 0;
 }
