@@ -140,7 +140,7 @@ TEST_F(MenuInput, ButtonsOfPhoneServicesSaySoOnTheDesktop) {
         nav().loadScene("scene-menu-commercial", {0, 0, lua::Value(2)}));
     nav().pushPopup(ad);
     co_await frames(5);
-    const auto yes = boundsOf(*ad->yes), no = boundsOf(*ad->no);
+    const auto yes = worldBounds(*ad->yes), no = worldBounds(*ad->no);
     co_await tap((yes.xMin() + yes.xMax()) / 2, (yes.yMin() + yes.yMax()) / 2);
     co_await frames(5);
     said.emplace_back("WATCH", messageShown(*this));
