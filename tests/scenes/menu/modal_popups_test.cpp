@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
-#include "code/elements/environment.hpp"
 #include "../../support/game_run.hpp"
 #include "../../support/menu_fixture.hpp"
+#include "code/elements/environment.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/textbox.hpp"
