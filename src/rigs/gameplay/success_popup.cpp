@@ -519,7 +519,8 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   }
   p->xpFrame->setColor(0, 0, 0, 1);
   p->xpFrame->setPriority(8);
-  p->xpFill->setColor(0.25f, 1, 0.25f, 1);
+  // A deep green, so the white XP numbers read on the filled part as on the black.
+  p->xpFill->setColor(0.1f, 0.5f, 0.1f, 1);
   p->xpFill->setPriority(9);
   p->xpFill->setScl(0, 1);
   const double baconX[3] = {-150, 0, 150};
