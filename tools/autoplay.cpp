@@ -1,10 +1,11 @@
 // Plays a level headless and searches cannon shots until it is won:
 //   autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N] [--budget N]
-//            [--power-budget N] [--no-powers]
+//            [--power-budget N] [--no-powers] [--min-room P]
 //   autoplay game-levels/NAME.lua --measure SOLUTION [--seed N] [--workers N]
 // Plain shots first (at most --budget shots, 1500 by default); when they find no win and the
 // level's queue holds power-ups, shots with powers too (at most --power-budget, 3000 by default;
-// --budget sets both, --no-powers none). Prints "won in K shots" and exits 0, writing the winning
+// --budget sets both, --no-powers none). With --min-room P the search prefers, at each shot, a move
+// whose room is at least P % (a narrow win only when it finds no roomier line). Prints "won in K shots" and exits 0, writing the winning
 // touches to FILE in the input-script format (replayed by `pelloquin --headless --seed N --input
 // FILE` with the level-list test on and a one-level list), or prints "no win found" and exits 1.
 // On stderr: the grid of first shots with the enemies each killed (which ones: in FILE.log), and
@@ -16,6 +17,7 @@
 // With --measure, the shots of a committed solution are played instead of searched and only their
 // room and the grid of first shots are measured ("won in K shots" when the line still wins).
 // Run from the repository root.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +31,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: autoplay game-levels/NAME.lua --out FILE [--seed N] [--workers N] [--budget N]\n"
-               "                [--power-budget N] [--no-powers]\n"
+               "                [--power-budget N] [--no-powers] [--min-room P]\n"
                "       autoplay game-levels/NAME.lua --measure SOLUTION [--seed N] [--workers N]\n");
   return 2;
 }
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
       powerBudget = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--measure" && i + 1 < argc) {
       measure = argv[++i];
+    } else if (a == "--min-room" && i + 1 < argc) {
+      o.minRoom = std::clamp(std::atoi(argv[++i]), 0, 100);
     } else if (a == "--no-powers") {
       noPowers = true;
     } else if (!a.empty() && a[0] != '-' && o.level.empty()) {

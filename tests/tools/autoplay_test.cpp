@@ -181,6 +181,41 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   EXPECT_FALSE(log.contains("test level lost"));
 }
 
+// Asked for more room than the quickest win leaves, the search weighs other winning aims and lines
+// of more shots and keeps the roomiest it finds: never narrower than the quickest, its room the one
+// the written line measures again, and one solution left beside the log.
+TEST_F(AutoplayRun, AskedForRoomKeepsARoomierLineAndWritesThatLine) {
+  testsupport::registerRealCannonStandIn();
+  testsupport::TempDir out{"autoplay-roomy"};
+  autoplay::Options o;
+  o.level = kLevel;
+  o.out = out.fsPath() / "quickest.txt";
+  o.source = source;
+  o.workers = 4;
+  const auto quickest = autoplay::search(o);
+  ASSERT_TRUE(quickest.won) << read(o.out.string() + ".log");
+  ASSERT_LT(quickest.roomHits, quickest.roomAims);
+  autoplay::Options roomy = o;
+  roomy.out = out.fsPath() / "roomy.txt";
+  roomy.minRoom = 100;
+  const auto r = autoplay::search(roomy);
+  ASSERT_TRUE(r.won) << read(roomy.out.string() + ".log");
+  EXPECT_GE(r.roomHits, quickest.roomHits);
+  ASSERT_EQ(r.roomByShot.size(), static_cast<std::size_t>(r.shots));
+  EXPECT_EQ(r.roomHits, *std::min_element(r.roomByShot.begin(), r.roomByShot.end()));
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(out.fsPath())) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"quickest.txt", "quickest.txt.log", "roomy.txt", "roomy.txt.log"}));
+  autoplay::Options m = roomy;
+  m.out = out.fsPath() / "measure.txt";
+  const auto again = autoplay::measureSolution(m, roomy.out);
+  ASSERT_TRUE(again.error.empty()) << again.error;
+  EXPECT_TRUE(again.won);
+  EXPECT_EQ(again.shots, r.shots);
+  EXPECT_EQ(again.roomByShot, r.roomByShot);
+}
+
 // A mansion of two storeys whose pig is in reach only from the upper cannon: the search's first
 // shot kills nothing but takes the wolf up the well into that cannon, the second wins from there.
 TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {

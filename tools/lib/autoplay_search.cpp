@@ -184,6 +184,7 @@ struct WireTouch {
 };
 
 constexpr int kRoomShots = 64;  // shots of a winning line whose room is kept one by one
+constexpr int kRoomTries = 8;   // with a least room asked for: the moves measured at one decision
 
 struct BranchReport {
   int won = 0;
@@ -201,6 +202,7 @@ struct BranchReport {
   int roomAims = 0;
   int roomShot = 0;
   std::array<int, kRoomShots> roomByShot = filled(-1);
+  int writer = 0;  // on a win: the process that wrote its solution (see Searcher::solutionFile)
 
   static std::array<int, kRoomShots> filled(int v) {
     std::array<int, kRoomShots> a;
@@ -410,16 +412,27 @@ struct Searcher {
     ::_exit(0);
   }
 
-  void writeSolution(const std::vector<eng::ScriptedInput>& all, const std::vector<std::string>& moves,
-                     int shotCount, std::uint64_t wonAt) {
+  // Each win found is written by the process that found it to a file of its own; the first
+  // process renames the one the search keeps to `out`.
+  fs::path solutionFile(int writer) const { return o.out.string() + ".win-" + std::to_string(writer); }
+  void dropSolution(int writer) {
+    std::error_code ec;
+    if (writer > 0) fs::remove(solutionFile(writer), ec);
+  }
+
+  // Returns the writer's number (this process's id).
+  int writeSolution(const std::vector<eng::ScriptedInput>& all, const std::vector<std::string>& moves,
+                    int shotCount, std::uint64_t wonAt) {
     std::vector<std::string> comments = {
         "autoplay: " + o.level + " seed " + std::to_string(o.seed) + ": won in " + std::to_string(shotCount) +
             " shots",
         "won at frame " + std::to_string(wonAt)};
     for (std::size_t i = 0; i < moves.size(); ++i)
       comments.push_back("shot " + std::to_string(i + 1) + ": " + moves[i]);
-    std::ofstream f(o.out, std::ios::binary | std::ios::trunc);
+    const int writer = static_cast<int>(::getpid());
+    std::ofstream f(solutionFile(writer), std::ios::binary | std::ios::trunc);
     f << scriptText(all, comments);
+    return writer;
   }
 };
 
@@ -1009,19 +1022,62 @@ eng::Task<> drive(Searcher& S) {
       if (c.report.stop != static_cast<int>(Stop::Stuck) && (outcome.fewestLeft < 0 || c.report.living < outcome.fewestLeft))
         outcome.fewestLeft = c.report.living;
     const Candidate* taken = nullptr;  // the winning line's move from here, once a win is found
+    // With a least room asked for: the room of the moves measured here, and the narrow win kept
+    // while a roomier line is looked for.
+    std::map<const Candidate*, int> roomAt;
+    const int aimCount = static_cast<int>(aimsAround({0, 0}).size());
+    const auto roomy = [&](int hits) { return S.o.minRoom <= 0 || hits * 100 >= S.o.minRoom * aimCount; };
+    BranchReport fallback;
+    const Candidate* fallbackMove = nullptr;
+    int fallbackRoom = -1;
+    // Keeps a narrow win if it is roomier than the one kept; the other's solution is dropped.
+    const auto keepNarrow = [&](const BranchReport& r, const Candidate* c, int lineRoom) {
+      if (fallbackMove && lineRoom <= fallbackRoom) {
+        S.dropSolution(r.writer);
+        return;
+      }
+      if (fallbackMove) S.dropSolution(fallback.writer);
+      fallback = r, fallbackMove = c, fallbackRoom = lineRoom;
+    };
     if (!cands.empty() && won(cands.front())) {
-      const auto& w = cands.front();
-      taken = &w;
+      const Candidate* w = &cands.front();
+      if (S.o.minRoom > 0) {
+        // The first winning move with room enough, else the roomiest of those measured.
+        int best = -1, tries = 0;
+        for (const auto& c : cands) {
+          if (!won(c) || tries++ >= kRoomTries) break;
+          bool isAim = false;
+          const auto aims = probe(S, roomMoves(c.move), isAim, false);
+          if (isAim) co_await playProbe(S, livingBefore);
+          const int hits = roomOf(aims, c, S.visited, livingBefore);
+          roomAt[&c] = hits;
+          if (hits > best) best = hits, w = &c;
+          if (roomy(hits)) break;
+        }
+      }
       auto all = S.touches;
-      all.insert(all.end(), w.touches.begin(), w.touches.end());
+      all.insert(all.end(), w->touches.begin(), w->touches.end());
       auto notes = S.notes;
-      notes.push_back(describe(w.move));
-      outcome = {1, S.shots + 1, S.powerShots + (w.move.power.empty() ? 0 : 1)};
-      noteStep(outcome, asGood(cands, w, S.visited, livingBefore), probedCount(cands), S.shots + 1);
-      S.writeSolution(all, notes, outcome.shots, w.report.frame);
-    } else {
-      // Follow the best moves that leave the level going, one distinct outcome each.
-      std::vector<const Candidate*> follow;
+      notes.push_back(describe(w->move));
+      BranchReport here{1, S.shots + 1, S.powerShots + (w->move.power.empty() ? 0 : 1)};
+      noteStep(here, asGood(cands, *w, S.visited, livingBefore), probedCount(cands), S.shots + 1);
+      here.writer = S.writeSolution(all, notes, here.shots, w->report.frame);
+      const auto fewest = outcome.fewestLeft;
+      if (roomy(roomAt.count(w) ? roomAt[w] : aimCount)) {
+        outcome = here;
+        outcome.fewestLeft = fewest;
+        taken = w;
+      } else {
+        // A narrow win: a line of more shots from here may leave every shot more room.
+        keepNarrow(here, w, roomAt[w]);
+      }
+    }
+    if (!taken) {
+      // Follow the best moves that leave the level going, one distinct outcome each (with a least
+      // room asked for, those with room enough first).
+      const int width = S.shots == 0 ? S.o.branches : S.shots == 1 ? std::min(2, S.o.branches) : 1;
+      std::vector<const Candidate*> follow, narrow;
+      int tries = 0;
       for (const auto& c : cands) {
         if (c.report.stop != static_cast<int>(Stop::Ready)) continue;
         const bool seen = std::any_of(follow.begin(), follow.end(), [&](const Candidate* f) {
@@ -1029,14 +1085,30 @@ eng::Task<> drive(Searcher& S) {
                  f->report.cannon == c.report.cannon;
         });
         if (seen) continue;
+        if (S.o.minRoom > 0) {
+          if (tries++ >= kRoomTries) break;
+          bool isAim = false;
+          const auto aims = probe(S, roomMoves(c.move), isAim, false);
+          if (isAim) co_await playProbe(S, livingBefore);
+          roomAt[&c] = roomOf(aims, c, S.visited, livingBefore);
+          if (!roomy(roomAt[&c])) {
+            narrow.push_back(&c);
+            continue;
+          }
+        }
         follow.push_back(&c);
         // Wider at the first shots, where a different start changes most.
-        const int width = S.shots == 0 ? S.o.branches : S.shots == 1 ? std::min(2, S.o.branches) : 1;
         if (static_cast<int>(follow.size()) >= width) break;
       }
+      // After those with room enough, as many of the narrow ones, best first: they are followed only
+      // while no line has won (a narrow win beats none).
+      const std::size_t roomyCount = follow.size();
+      for (std::size_t k = 0; k < narrow.size() && static_cast<int>(k) < width; ++k) follow.push_back(narrow[k]);
       bool isBranch = false;
       Move branchMove;
-      for (const Candidate* c : follow) {
+      for (std::size_t k = 0; k < follow.size(); ++k) {
+        const Candidate* c = follow[k];
+        if (k >= roomyCount && fallbackMove) break;
         int fds[2];
         if (::pipe(fds) != 0) break;
         const pid_t pid = forkSearch();
@@ -1057,9 +1129,14 @@ eng::Task<> drive(Searcher& S) {
         if (got && r.fewestLeft >= 0 && (outcome.fewestLeft < 0 || r.fewestLeft < outcome.fewestLeft))
           outcome.fewestLeft = r.fewestLeft;
         if (got && r.won) {
+          noteStep(r, asGood(cands, *c, S.visited, livingBefore), probedCount(cands), S.shots + 1);
+          const int lineRoom = roomAt.count(c) ? std::min(roomAt[c], r.roomHits < 0 ? aimCount : r.roomHits) : aimCount;
+          if (!roomy(lineRoom)) {
+            keepNarrow(r, c, lineRoom);
+            continue;
+          }
           outcome = r;
           taken = c;
-          noteStep(outcome, asGood(cands, *c, S.visited, livingBefore), probedCount(cands), S.shots + 1);
           break;
         }
       }
@@ -1074,12 +1151,26 @@ eng::Task<> drive(Searcher& S) {
         continue;
       }
     }
+    if (taken && fallbackMove) S.dropSolution(fallback.writer);
+    if (!taken && fallbackMove) {
+      // No line with room enough: the roomiest narrow one.
+      const auto fewest = outcome.fewestLeft;
+      outcome = fallback;
+      if (fewest >= 0 && (outcome.fewestLeft < 0 || fewest < outcome.fewestLeft)) outcome.fewestLeft = fewest;
+      taken = fallbackMove;
+    }
     if (taken) {
       // The room of the winning line's shot from here: the aims around it, from this same state.
-      bool isAim = false;
-      const auto aims = probe(S, roomMoves(taken->move), isAim, false);
-      if (isAim) co_await playProbe(S, livingBefore);
-      noteRoom(outcome, roomOf(aims, *taken, S.visited, livingBefore), static_cast<int>(aims.size()), S.shots + 1);
+      int hits = 0;
+      if (const auto it = roomAt.find(taken); it != roomAt.end()) {
+        hits = it->second;
+      } else {
+        bool isAim = false;
+        const auto aims = probe(S, roomMoves(taken->move), isAim, false);
+        if (isAim) co_await playProbe(S, livingBefore);
+        hits = roomOf(aims, *taken, S.visited, livingBefore);
+      }
+      noteRoom(outcome, hits, aimCount, S.shots + 1);
     }
     if (S.role != Searcher::Role::Root) S.leave(outcome);
     if (outcome.fewestLeft >= 0 && (S.result.fewestLeft < 0 || outcome.fewestLeft < S.result.fewestLeft))
@@ -1100,6 +1191,8 @@ eng::Task<> drive(Searcher& S) {
     S.result.shots = outcome.shots;
     S.result.powerShots = outcome.powerShots;
     if (outcome.won) {
+      std::error_code ec;
+      fs::rename(S.solutionFile(outcome.writer), S.o.out, ec);
       S.result.narrowest = outcome.narrowest;
       S.result.narrowestOf = outcome.narrowestOf;
       S.result.narrowestShot = outcome.narrowestShot;

@@ -35,6 +35,10 @@ struct Options {
   int shotBudget = 1500;             // shots played over the search with plain shots
   int powerBudget = 3000;            // shots played over the search with powers (0: no powers)
   int maxShotFrames = 3600;          // a shot that has not come to rest after this many frames is lost
+  // The least room (percent) a shot of the line should have: at each decision the search measures
+  // the room of the moves it would take or follow, best first, and takes the first with room
+  // enough, a narrow win only when no roomier line is found (0: the best moves, room unmeasured).
+  int minRoom = 0;
 };
 
 // The shot grid: launch elevations (degrees above the horizontal, towards the enemies) by pulls.
