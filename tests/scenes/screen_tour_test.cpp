@@ -105,7 +105,6 @@ const OpenFault kOpenFaults[] = {
     {"ipad", {"map-menu-tray", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
     {"ipad", {"difficulty-picker", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
     {"*", {"difficulty-picker", "fields overlap", "overworld#12", "overworld#14", "two banners' fields overlap"}},
-    {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
 };
 
 struct ScreenTour : testsupport::GameRun {

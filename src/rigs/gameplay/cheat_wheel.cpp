@@ -73,6 +73,7 @@ constexpr double kWheelX = -600;  // the lights, bases and pictures sit at the w
 // The balloon text's lines inside its 350 by 200 box: clear of the balloon's outline at the sides and
 // at the top, where the box meets the screen's edge.
 constexpr double kBalloonTextHalfWidth = 163, kBalloonTextTopMargin = 14;
+constexpr unsigned kCoinPlateSprite = 34;  // of the cheat deck: the plate under the coin stack
 constexpr unsigned kLightIds[9] = {SD_CHEAT_LIGHT1, SD_CHEAT_LIGHT2, SD_CHEAT_LIGHT3, SD_CHEAT_LIGHT4, SD_CHEAT_LIGHT5,
                                    SD_CHEAT_LIGHT6, SD_CHEAT_LIGHT7, SD_CHEAT_LIGHT8, SD_CHEAT_LIGHT9};
 constexpr unsigned kBaseIds[9] = {SD_CHEAT_LIGHT1_BASE, SD_CHEAT_LIGHT2_BASE, SD_CHEAT_LIGHT3_BASE,
@@ -385,7 +386,7 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
   w->insertChild(w->balloonText);
   // The coin stack and its count on a dark plate, white like the level's own coin counter, so the
   // count reads on whatever the backdrop darkens.
-  w->coinPlate = inMain(SD_CHEAT_COINS_PLATE, -58, 270, 104);
+  w->coinPlate = inMain(kCoinPlateSprite, -58, 270, 104);
   w->coinIcon = inMain(SD_CHEAT_COINS, -40, 270, 105);
   w->coinText = menu::text(env, layer, menu::textSpec("screebie22", 200, 120, -10, 256, 106, eng::HAlign::Center, {1, 1, 1, 1}));
   w->coinText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);

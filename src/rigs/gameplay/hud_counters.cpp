@@ -20,6 +20,7 @@ constexpr const char* kCoinCounterTag = "CoinCounter";
 constexpr const char* kFont = "screebie22";
 // The plates' centres: on the digits' ink, which the top-aligned boxes put above their centres.
 constexpr double kScorePlateY = 31, kCoinPlateX = -9, kCoinPlateY = 2;
+constexpr unsigned kScorePlateSprite = 117, kCoinPlateSprite = 118;  // of the gameplay2 deck
 
 std::string formatted(const char* fmt, double n) {
   char buf[32];
@@ -99,7 +100,7 @@ std::shared_ptr<ScoreCounter> loadScoreCounter(Environment& env, const ScoreCoun
   c->shadow = counterText(env, def.layer, eng::HAlign::Center, 0, 0, 0, 0.5f, 1);
   c->shadow->setLoc(2, -2);
   // A dark see-through plate under the digits, so white reads on any sky.
-  c->plate = overworld::deckSprite(env, "gameplay2", SD_GAMEPLAY2_HUD_SCORE_PLATE, def.layer, 0);
+  c->plate = overworld::deckSprite(env, "gameplay2", kScorePlateSprite, def.layer, 0);
   c->plate->setLoc(0, kScorePlateY);
   c->insertChild(c->plate);
   c->insertChild(c->text);
@@ -119,7 +120,7 @@ std::shared_ptr<CoinCounter> loadCoinCounter(Environment& env, const CoinCounter
   c->coin->setLoc(-80, 0);
   c->coin->setScl(0.75, 0.75);
   // The same plate as the score's, under the coin and its digits.
-  c->plate = overworld::deckSprite(env, "gameplay2", SD_GAMEPLAY2_HUD_COIN_PLATE, def.layer, 498);
+  c->plate = overworld::deckSprite(env, "gameplay2", kCoinPlateSprite, def.layer, 498);
   c->plate->setLoc(kCoinPlateX, kCoinPlateY);
   for (const ElementPtr& e : {ElementPtr(c->plate), ElementPtr(c->text), ElementPtr(c->shadow), ElementPtr(c->coin)})
     c->insertChild(e);
