@@ -4,14 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <lua.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <lua.hpp>
 #include <sstream>
 #include <string>
 
-#include "../tests/support/gameplay_stand_ins.hpp"
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
@@ -124,7 +122,6 @@ void BM_LoadedLevelFrame(benchmark::State& state) {
   game::installContentGlobals(lua);
   game::registerFontsAndSpriteDecks();
   game::installSpriteIndices(lua);
-  testsupport::registerGameplayStandIns();
   {
     auto scene = std::static_pointer_cast<game::GameplayScene>(
         nav->loadScene("scene-gameplay", {lua::Value("tests/fixtures/levels/small-level.lua")}));

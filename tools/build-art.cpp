@@ -52,6 +52,7 @@
 
 #include "lib/art_draw.hpp"
 #include "lib/art_manifest.hpp"
+#include "lib/build_options.hpp"
 #include "lib/tileset_art.hpp"
 #include "lib/worldmap_art.hpp"
 
@@ -641,20 +642,13 @@ std::string toolHash() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root = ".";
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  bool force = false;
-  std::set<std::string> only;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--root" && i + 1 < argc) root = argv[++i];
-    else if (a == "--jobs" && i + 1 < argc) jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
-    else if (a == "--force") force = true;
-    else if (a.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "usage: build-art [--root DIR] [--jobs N] [--force] [NAME...]\n");
-      return 2;
-    } else only.insert(a);
-  }
+  const auto options =
+      tools::parseBuildOptions(argc, argv, "build-art [--root DIR] [--jobs N] [--force] [NAME...]", true);
+  if (!options) return 2;
+  const std::string& root = options->root;
+  const unsigned jobs = options->jobs;
+  const bool force = options->force;
+  const std::set<std::string> only(options->names.begin(), options->names.end());
   std::string artDir = root + "/art";
   auto t0 = std::chrono::steady_clock::now();
   try {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "lib/art_manifest.hpp"
+#include "lib/build_options.hpp"
 
 namespace fs = std::filesystem;
 
@@ -304,19 +305,11 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root = ".";
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  bool force = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--root" && i + 1 < argc) root = argv[++i];
-    else if (a == "--jobs" && i + 1 < argc) jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
-    else if (a == "--force") force = true;
-    else {
-      std::fprintf(stderr, "usage: build-sounds [--root DIR] [--jobs N] [--force]\n");
-      return 2;
-    }
-  }
+  const auto options = tools::parseBuildOptions(argc, argv, "build-sounds [--root DIR] [--jobs N] [--force]", false);
+  if (!options) return 2;
+  const std::string& root = options->root;
+  const unsigned jobs = options->jobs;
+  const bool force = options->force;
   try {
     std::string listPath = root + "/art/sounds.txt";
     std::string list = readFile(listPath);

@@ -14,27 +14,20 @@
 #include <thread>
 #include <vector>
 
+#include "lib/build_options.hpp"
 #include "lib/tmx_export.hpp"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  std::string root = ".";
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  bool force = false;
-  std::vector<std::string> named;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--root" && i + 1 < argc) root = argv[++i];
-    else if (a == "--jobs" && i + 1 < argc) jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
-    else if (a == "--force") force = true;
-    else if (a.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "usage: export-maps [--root DIR] [--jobs N] [--force] [levels/FOLDER/NAME.tmx ...]\n");
-      return 2;
-    } else named.push_back(a);
-  }
+  const auto options = tools::parseBuildOptions(
+      argc, argv, "export-maps [--root DIR] [--jobs N] [--force] [levels/FOLDER/NAME.tmx ...]", true);
+  if (!options) return 2;
+  const std::string& root = options->root;
+  const unsigned jobs = options->jobs;
+  const bool force = options->force;
   auto t0 = std::chrono::steady_clock::now();
-  std::vector<std::string> sources = named;
+  std::vector<std::string> sources = options->names;
   if (sources.empty() && fs::is_directory(root + "/levels"))
     for (const auto& folder : fs::directory_iterator(root + "/levels"))
       if (folder.is_directory())

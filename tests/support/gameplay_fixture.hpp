@@ -1,7 +1,7 @@
 #pragma once
-// A gameplay scene on the menus' test bench: the game's constants and sprite indices, the level
-// rigs that have landed (stand-ins for the rest), a fixture level loaded with a real cannon of one
-// shot in place of the map's stand-in, made current and restarted, ready for its preview.
+// A gameplay scene on the menus' test bench: the game's constants and sprite indices, a fixture
+// level loaded with a real cannon of one shot in place of the map's cannons, made current and
+// restarted, ready for its preview.
 #include <gtest/gtest.h>
 
 #include "code/content/content_factories.hpp"
@@ -12,9 +12,8 @@
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
-#include "support/play_level.hpp"
 #include "support/menu_fixture.hpp"
+#include "support/play_level.hpp"
 
 namespace testsupport {
 
@@ -24,7 +23,6 @@ struct GameplayFixture : menutest::MenuFixture {
   std::shared_ptr<game::GameplayCannon> cannon;
 
   GameplayFixture() {
-    registerGameplayStandIns();
     shell.config = std::make_shared<game::DevSwitches>();
     game::installGameConstants(lua);
     game::installContentGlobals(lua);

@@ -4,6 +4,7 @@
 // services, installed as the running game's context. Touches are given in window pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,10 +17,13 @@
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/gfx/prop.hpp"
 #include "engine/gfx/viewport.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/rect.hpp"
 #include "lua/runtime.hpp"
+#include "scenes/menu/scene_menu_main.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
@@ -111,5 +115,24 @@ struct MenuFixture : ::testing::Test {
     step(2);
   }
 };
+
+// The title when it is the current screen and takes taps (its intro is over); null otherwise.
+inline std::shared_ptr<game::MenuMainScene> readyTitle(const std::shared_ptr<game::Scene>& current) {
+  auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current);
+  return t && !t->locked ? t : nullptr;
+}
+
+// The world-point bounds of a picture (its touch field: a tap counts inside them).
+inline eng::Rect worldBounds(const eng::Prop& p) {
+  const auto b = *p.getBounds();
+  const auto m = p.worldMatrix();
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (auto [x, y] :
+       {std::pair{b.xMin(), b.yMin()}, {b.xMax(), b.yMin()}, {b.xMin(), b.yMax()}, {b.xMax(), b.yMax()}}) {
+    const double wx = m.a * x + m.c * y + m.tx, wy = m.b * x + m.d * y + m.ty;
+    x0 = std::min(x0, wx), y0 = std::min(y0, wy), x1 = std::max(x1, wx), y1 = std::max(y1, wy);
+  }
+  return eng::Rect::spanning(x0, y0, x1, y1);
+}
 
 }  // namespace menutest

@@ -30,12 +30,11 @@
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
 #include "support/fixed_step_context.hpp"
 
 namespace testsupport {
 
-// A real cannon at x = 160 in place of the map's stand-in cannons, current, framed by the camera,
+// A real cannon at x = 160 in place of the map's cannons, current, framed by the camera,
 // with `uses` shots (the level's shot count); the level restarts with it.
 inline std::shared_ptr<game::GameplayCannon> installOneShotCannon(game::GameplayScene& s, int uses = 1) {
   game::CannonDef d;
@@ -60,7 +59,7 @@ inline std::shared_ptr<game::GameplayCannon> installOneShotCannon(game::Gameplay
 struct PlayLevel {
   using Play = game::PlayMachine::Play;
   // Which cannon the level plays with: a real one of `uses` shots put in place of the map's
-  // stand-ins, or the map's own (the autoplay fixtures' forest stand, built as a real cannon).
+  // cannons, or the map's own (the autoplay fixtures' forest stand, built as a real cannon).
   enum class Cannon { Installed, FromMap };
 
   eng::Engine engine;
@@ -99,10 +98,6 @@ struct PlayLevel {
 
   // Loads the level, makes it current (the scene acts on touches only then) and restarts it.
   void load(const std::string& level, Cannon which = Cannon::Installed, int uses = 1) {
-    if (which == Cannon::Installed)
-      registerGameplayStandIns();
-    else
-      registerRealCannonStandIn();
     s = std::static_pointer_cast<game::GameplayScene>(nav->loadScene("scene-gameplay", {lua::Value(level)}));
     if (which == Cannon::Installed)
       cannon = installOneShotCannon(*s, uses);

@@ -1,6 +1,6 @@
 #pragma once
 // The gameplay scene of a fixture level as a test fixture (play_level.hpp), with a real cannon of
-// one shot in place of the map's stand-in: the play machine, the wolf and the HUD rigs run as in
+// one shot in place of the map's cannons: the play machine, the wolf and the HUD rigs run as in
 // the game, driven by touches queued on the sensor.
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #pragma once
-// Where props draw on the window, for layout checks of a screen at rest: the box of a picture
-// (its bounds) or of a text's glyphs (its ink, not its rectangle), in window pixels, y down.
+// Where props draw on the window, for layout checks of a screen at rest (the engine's drawnBox),
+// and how boxes lie to each other.
 #include <optional>
 #include <ostream>
 
+#include "engine/gfx/drawn_box.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/text_box.hpp"
@@ -11,24 +12,7 @@
 
 namespace testsupport {
 
-inline std::optional<eng::Rect> drawnBox(const eng::Prop& p, const eng::Layer& layer) {
-  std::optional<eng::Rect> local;
-  if (const auto* t = dynamic_cast<const eng::TextBox*>(&p)) {
-    for (const auto& g : t->layout().glyphs) local = local ? local->united(g.box) : g.box;
-  } else {
-    local = p.getBounds();
-  }
-  if (!local) return std::nullopt;
-  std::optional<eng::Rect> out;
-  for (double x : {local->x0, local->x1})
-    for (double y : {local->y0, local->y1}) {
-      const auto w = p.modelToWorld(x, y);
-      const auto px = layer.worldToWnd(w.x, w.y);
-      const eng::Rect r{px.x, px.y, px.x, px.y};
-      out = out ? out->united(r) : r;
-    }
-  return out;
-}
+using eng::drawnBox;
 
 // Whether two boxes share more than `slack` pixels in both directions.
 inline bool overlaps(const eng::Rect& a, const eng::Rect& b, double slack = 0) {

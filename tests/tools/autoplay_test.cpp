@@ -7,12 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/log.hpp"
 #include "lib/autoplay_search.hpp"
 #include "support/game_run.hpp"
-#include "support/gameplay_stand_ins.hpp"
-#include "code/elements/registry.hpp"
 #include "support/temp_dir.hpp"
-#include "engine/log.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -82,7 +80,6 @@ TEST(AutoplayTouches, ScriptTextReadsBackAsTheSameTouches) {
 struct AutoplayRun : testsupport::GameRun {};
 
 TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
-  testsupport::registerRealCannonStandIn();
   testsupport::TempDir out{"autoplay"};
   autoplay::Options o;
   o.level = kLevel;
@@ -185,7 +182,6 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
 // of more shots and keeps the roomiest it finds: never narrower than the quickest, its room the one
 // the written line measures again, and one solution left beside the log.
 TEST_F(AutoplayRun, AskedForRoomKeepsARoomierLineAndWritesThatLine) {
-  testsupport::registerRealCannonStandIn();
   testsupport::TempDir out{"autoplay-roomy"};
   autoplay::Options o;
   o.level = kLevel;
@@ -264,15 +260,8 @@ namespace {
 
 // The fixture through the game binary itself, `pelloquin --headless --seed 1 --input FILE` with the
 // level-list test on and nothing drawn (as the solutions' replay runs it): the search's win replays
-// as a win, three shots straight up as a loss. Skipped while a rig the fixture's level needs exists
-// only as a test stand-in.
+// as a win, three shots straight up as a loss.
 TEST(AutoplayBinary, TheGameReplaysTheFixturesWinAndLoss) {
-  std::string missing;
-  for (const char* name : {"menu-store-oval", "tutorial", "gameplay-hud-queue", "gameplay-pausemenu",
-                           "gameplay-success-popup", "gameplay-failure-popup", "gameplay-cannon-stand-forest",
-                           "physics-pig", "physics-plank-vertical-short", "physics-plank-horizontal-long"})
-    if (!game::Registry::instance().findRig(name) || testsupport::standInNames().count(name)) missing += " " + std::string(name);
-  if (!missing.empty()) GTEST_SKIP() << "rigs still to come:" << missing;
   const fs::path source = fs::current_path();
   testsupport::TempDir tmp{"autoplay-binary"};
   autoplay::Options o;
@@ -309,7 +298,6 @@ constexpr const char* kPowerLevel = "tests/fixtures/levels/autoplay-power-level.
 // search with powers taps each teleport into the cannon and touches the pig in flight. The win
 // replays through the game binary.
 TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
-  testsupport::registerRealCannonStandIn();
   testsupport::TempDir out{"autoplay-power"};
   autoplay::Options o;
   o.level = kPowerLevel;
@@ -376,7 +364,6 @@ namespace {
 struct AutoplayPower : testing::TestWithParam<const char*> {};
 
 TEST_P(AutoplayPower, TheSearchWinsWithThePowerAndTheWinReplays) {
-  testsupport::registerRealCannonStandIn();
   const std::string power = GetParam();
   const fs::path source = fs::current_path();
   testsupport::TempDir tmp{"autoplay-" + power};

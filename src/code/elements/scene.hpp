@@ -86,6 +86,15 @@ class Scene : public Element {
   Navigator* nav_ = nullptr;
 };
 
+// The scene behind a weak handle while it is live: null once it is gone or cleaned up, so a
+// callback or a coroutine that outlives its scene does nothing.
+template <class S>
+std::shared_ptr<S> lockLive(const std::weak_ptr<S>& weak) {
+  static_assert(std::is_base_of_v<Scene, S>);
+  auto s = weak.lock();
+  return s && !s->cleaned() ? s : nullptr;
+}
+
 template <class S, class T>
 void Scene::exposeName(const std::string& name, std::optional<T> S::*field) {
   static_assert(std::is_base_of_v<Scene, S>);

@@ -92,6 +92,11 @@ bool SoundVoice::isPlaying() const { return soundEnabled() && current_ && curren
 std::shared_ptr<Sound> makeSound(Environment& env) {
   return env.add(Element::make<Sound>(soundEnabled() ? ctx().mixer : nullptr));
 }
+std::shared_ptr<Sound> makeSound(Environment& env, const std::string& file, bool whole) {
+  auto s = makeSound(env);
+  s->load(file, whole);
+  return s;
+}
 std::shared_ptr<SoundVoice> makeSoundVoice(Environment& env) { return env.add(Element::make<SoundVoice>()); }
 
 namespace {

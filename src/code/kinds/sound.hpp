@@ -53,6 +53,8 @@ class SoundVoice : public Element {
 };
 
 std::shared_ptr<Sound> makeSound(Environment& env);
+// A sound that has loaded its file (see Sound::load).
+std::shared_ptr<Sound> makeSound(Environment& env, const std::string& file, bool whole = true);
 std::shared_ptr<SoundVoice> makeSoundVoice(Environment& env);
 
 // Drops a sound made for one event from its container once it has stopped playing (on the next

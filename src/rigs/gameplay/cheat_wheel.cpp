@@ -84,8 +84,7 @@ constexpr unsigned kWheelPictures[3] = {SD_CHEAT_WHEEL_C, SD_CHEAT_WHEEL_B, SD_C
 eng::ActionManager& act() { return menu::actions(); }
 
 std::shared_ptr<Sound> sound(Environment& env, const char* file, double volume, bool streamed = false) {
-  auto s = makeSound(env);
-  s->load(file, !streamed);
+  auto s = makeSound(env, file, !streamed);
   s->setVolume(volume);
   return s;
 }

@@ -88,8 +88,7 @@ void loadExplosion(Environment& env, const ExplosionDef& def) {
     if (auto* level = gameplayLevelOf(env))
       for (const char* key : {"explosion_big", "explosion_big_stars", "explosion_small"})
         level->setEffectLayer(key, def.layer);
-  auto sound = makeSound(env);
-  sound->load(def.small ? "resources/sound/Explosion_7.L.wav" : "resources/sound/Explosion_3.L.wav");
+  auto sound = makeSound(env, def.small ? "resources/sound/Explosion_7.L.wav" : "resources/sound/Explosion_3.L.wav");
   runOnce(env, phases(env.weak_from_this(), def, sound));
 }
 

@@ -462,8 +462,7 @@ std::shared_ptr<GameplayCannon> loadGameplayCannon(Environment& env, const Canno
   c->anchor_->setLoc(def.x, def.y);
   c->expandAnchor(1);
 
-  c->fireSound_ = makeSound(env);
-  c->fireSound_->load("resources/sound/Canon_Fire_1.wav");
+  c->fireSound_ = makeSound(env, "resources/sound/Canon_Fire_1.wav");
   c->fireSound_->setVolume(0.5);
   if (auto* level = gameplayLevelOf(env)) level->setEffectLayer("smokepuff", layer);
 

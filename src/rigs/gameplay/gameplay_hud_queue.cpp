@@ -362,8 +362,7 @@ std::shared_ptr<PowerUpQueue> buildPowerUpQueue(Environment& env, const PowerUpQ
   q->levelList = def.queue;
   q->decorateAsUIObject();
   q->setLoc(-420, 280);
-  q->poof_ = makeSound(env);
-  q->poof_->load(kPoofSound);
+  q->poof_ = makeSound(env, kPoofSound);
   if (auto* level = gameplayLevelOf(env)) {
     level->setEffectLayer("hud_sparkles", def.layer);
     level->setEffectLayer("balloon_pop_smoke", def.layer);

@@ -256,8 +256,7 @@ std::shared_ptr<PauseMenu> loadPauseMenu(Environment& env, const PauseMenuDef& d
   auto m = env.add(Element::make<PauseMenu>());
   m->def_ = def;
   m->env_ = env.weak_from_this();
-  m->click_ = makeSound(env);
-  m->click_->load(kClickSound);
+  m->click_ = makeSound(env, kClickSound);
 
   // The pattern over the whole logical screen, one texel per logical unit.
   const auto& logical = ctx().screen.logical;

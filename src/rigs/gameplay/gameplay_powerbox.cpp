@@ -165,10 +165,8 @@ std::shared_ptr<PowerBox> PowerBox::build(Environment& env, const PowerBoxDef& d
   b->text->setLayer(def.layer);
   b->insertChild(b->text);
   b->writeText();
-  b->coin_ = makeSound(env);
-  b->coin_->load("resources/sound/Coin_3.L.wav");
-  b->stop_ = makeSound(env);
-  b->stop_->load("resources/sound/Power_Up_5.L.wav");
+  b->coin_ = makeSound(env, "resources/sound/Coin_3.L.wav");
+  b->stop_ = makeSound(env, "resources/sound/Power_Up_5.L.wav");
   b->machine_ = makeStateMachine(env);
   b->spin_ = b->machine_->newState();
   std::weak_ptr<PowerBox> weak = b;

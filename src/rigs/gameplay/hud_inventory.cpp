@@ -50,8 +50,7 @@ lua::Table* itemsTable(bool make) {
 }
 
 std::shared_ptr<Sound> sound(Environment& env, const char* file, double volume = 1) {
-  auto s = makeSound(env);
-  s->load(file);
+  auto s = makeSound(env, file);
   s->setVolume(volume);
   return s;
 }

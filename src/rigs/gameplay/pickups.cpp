@@ -183,8 +183,7 @@ std::shared_ptr<Gem> loadGem(Environment& env, const GemDef& def, const GemLoad&
   g->coins = load.coins;
   g->popup = loadScorePopup(env, {p.layer});
   if (auto* level = gameplayLevelOf(env)) level->setEffectLayer("sparkles", p.layer);
-  g->sound = makeSound(env);
-  g->sound->load(kGemSound);
+  g->sound = makeSound(env, kGemSound);
   g->sound->setVolume(0.25);
   std::weak_ptr<Gem> weak = g;
   g->resetRig = [weak] {
@@ -258,8 +257,7 @@ std::shared_ptr<TreasureChest> loadTreasureChest(Environment& env, const PickupD
   auto c = makePickup<TreasureChest>(env, def);
   c->env = &env;
   c->contents = {BOOTY_ANYTHING_RANDOM};
-  c->sound = makeSound(env);
-  c->sound->load(kChestSound);
+  c->sound = makeSound(env, kChestSound);
   std::weak_ptr<TreasureChest> weak = c;
   c->resetRig = [weak] {
     if (auto s = weak.lock()) s->rebuild();
@@ -354,8 +352,7 @@ std::shared_ptr<TreasureKeyChest> loadTreasureKeyChest(Environment& env, const P
   c->key->setPriority(11);
   c->key->setVisible(false);
   if (auto* level = gameplayLevelOf(env)) level->setEffectLayer("sparkles", def.layer);
-  c->sound = makeSound(env);
-  c->sound->load(kChestSound);
+  c->sound = makeSound(env, kChestSound);
   std::weak_ptr<TreasureKeyChest> weak = c;
   c->onWolfTouch([weak] {
     auto k = weak.lock();

@@ -145,7 +145,7 @@ std::vector<Hold>& holds() {
 const void* holder(const std::shared_ptr<Scene>& scene) {
   auto& all = holds();
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (auto s = it->scene.lock(); s && s == scene && !s->cleaned()) return it->owner;
+    if (auto s = lockLive(it->scene); s && s == scene) return it->owner;
   return nullptr;
 }
 }  // namespace

@@ -164,11 +164,9 @@ std::shared_ptr<OverworldTray> loadMenuOverworldTray(Environment& env, const Men
   auto* gs = menu::state();
   t->muted = gs && gs->SOUND_MUTED.value_or(false);
   t->tintSound();
-  t->hop_ = makeSound(env);
-  t->hop_->load("resources/sound/Wolf_Hop_3.L.wav");
+  t->hop_ = makeSound(env, "resources/sound/Wolf_Hop_3.L.wav");
   t->hop_->setVolume(0.5);
-  t->click_ = makeSound(env);
-  t->click_->load("resources/sound/Button_Click_1.wav");
+  t->click_ = makeSound(env, "resources/sound/Button_Click_1.wav");
   std::weak_ptr<OverworldTray> weak = t;
   t->machine_ = makeStateMachine(env);
   t->opening_ = t->machine_->newState();

@@ -135,17 +135,9 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   t->dialog->setVisible(false);
 
   t->roll = loadMenuCredits(env, {L});
-  t->glass_ = makeSound(env);
-  t->glass_->load("resources/sound/Wolf_Impact_Glass_1.L.wav");
+  t->glass_ = makeSound(env, "resources/sound/Wolf_Impact_Glass_1.L.wav");
   menu::logEvent("watchedCredits");
-  std::weak_ptr<SettingsTray> weak = t;
-  t->machine_ = makeStateMachine(env);
-  t->open_ = t->machine_->newState();
-  t->open_->script([weak] { return menu::trayOpening(weak); });
-  t->close_ = t->machine_->newState();
-  t->close_->script([weak] { return menu::trayClosing(weak); });
-  t->input_ = t->machine_->newState();
-  t->input_->script([weak] { return SettingsTray::input(weak); });
+  menu::wireTrayStates(env, t);
   return t;
 }
 

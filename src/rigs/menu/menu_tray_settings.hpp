@@ -48,6 +48,8 @@ class SettingsTray {
   friend eng::Task<> menu::trayOpening(std::weak_ptr<Tray>);
   template <class Tray>
   friend eng::Task<> menu::trayClosing(std::weak_ptr<Tray>);
+  template <class Tray>
+  friend void menu::wireTrayStates(Environment&, const std::shared_ptr<Tray>&);
   static eng::Task<> input(std::weak_ptr<SettingsTray> weak);
   static eng::Task<> resetDialog(std::weak_ptr<SettingsTray> weak);
   void iconsVisible(bool v);

@@ -311,13 +311,7 @@ std::shared_ptr<SocialTray> loadMenuTraySocial(Environment& env, const MenuTrayS
       p->tweets->setTweetSuccessListener([weak] {
         if (auto q = weak.lock()) q->tweetCompleted();
       });
-  t->machine_ = makeStateMachine(env);
-  t->open_ = t->machine_->newState();
-  t->open_->script([weak] { return menu::trayOpening(weak); });
-  t->close_ = t->machine_->newState();
-  t->close_->script([weak] { return menu::trayClosing(weak); });
-  t->input_ = t->machine_->newState();
-  t->input_->script([weak] { return SocialTray::input(weak); });
+  menu::wireTrayStates(env, t);
   return t;
 }
 

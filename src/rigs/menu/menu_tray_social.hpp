@@ -60,6 +60,8 @@ class SocialTray {
   friend eng::Task<> menu::trayOpening(std::weak_ptr<Tray>);
   template <class Tray>
   friend eng::Task<> menu::trayClosing(std::weak_ptr<Tray>);
+  template <class Tray>
+  friend void menu::wireTrayStates(Environment&, const std::shared_ptr<Tray>&);
   static eng::Task<> input(std::weak_ptr<SocialTray> weak);
   static eng::Task<> leaderboardFlow(std::weak_ptr<SocialTray> weak);
   static eng::Task<> toastRun(std::weak_ptr<SocialTray> weak);

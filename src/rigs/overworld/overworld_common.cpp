@@ -40,8 +40,7 @@ std::shared_ptr<Sprite> flipbookSprite(Environment& env, const std::vector<std::
 
 std::shared_ptr<Sound> loadedSound(Environment& env, const std::string& file, double volume, bool looping,
                                    bool streamed) {
-  auto s = makeSound(env);
-  s->load(file, !streamed);
+  auto s = makeSound(env, file, !streamed);
   s->setVolume(volume);
   s->setLooping(looping);
   return s;

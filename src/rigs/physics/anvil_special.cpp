@@ -88,8 +88,7 @@ std::shared_ptr<SpecialAnvil> loadSpecialAnvil(Environment& env, const SpecialAn
     for (const char* key : {"brimstone", "anvil_trail", "anvil_boom"}) level->setEffectLayer(key, def.layer);
     trailSystem = level->effectSystem("anvil_trail");
   }
-  a->hitSound_ = makeSound(env);
-  a->hitSound_->load("resources/sound/Anvil_Hit_Ground_1.L.wav");
+  a->hitSound_ = makeSound(env, "resources/sound/Anvil_Hit_Ground_1.L.wav");
   a->shakeThread_ = makeThread(env);
 
   a->physics->destroyed = false;

@@ -19,8 +19,7 @@ void BlockActor::makeParts(Environment& env, const std::shared_ptr<Layer>& layer
   if (scores) popup_ = loadScorePopup(env, {layer});
   for (auto file : sounds) {
     if (file.empty()) continue;
-    auto s = makeSound(env);
-    s->load("resources/sound/" + std::string(file));
+    auto s = makeSound(env, "resources/sound/" + std::string(file));
     sounds_.emplace_back(file, std::move(s));
   }
 }

@@ -36,14 +36,9 @@ void buildBody(BreakableBlock& b, const BreakableBlockDef& d, const std::shared_
   b.physics->setWorld(world);
   b.physics->setBodyType(eng::BodyType::Dynamic);
   b.setLayer(layer);
-  auto& body = *b.physics->body;
-  // The member's mass (2 for ice) with rotational inertia 1; the fixture's density below sets the
-  // mass again from its area, as for every member.
-  body.setMassData(d.mass, 1);
-  body.setAngularDamping(1);
-  body.setActive(true);
-  body.setAwake(d.startsAwake);
-  body.setBullet(false);
+  // The member's mass (2 for ice); the fixture's density below sets the mass again from its area,
+  // as for every member.
+  b.settleBody(1, d.startsAwake, d.mass);
   b.physics->setLoc(b.spawnPoint().x, b.spawnPoint().y);
   auto f = d.triangle ? b.physics->addPolygon({d.triangle->begin(), d.triangle->end()})
                       : b.physics->addRect({d.width, d.height});

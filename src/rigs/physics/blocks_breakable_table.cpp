@@ -180,17 +180,9 @@ BlockOutcome triangleRule(const BreakableBlockDef& d, bool cracked, const Hit& h
 
 }  // namespace
 
-const BreakableBlockDef* findBreakableBlock(std::string_view name) {
-  for (const auto& d : kBreakableBlocks)
-    if (d.name == name) return &d;
-  return nullptr;
-}
+const BreakableBlockDef* findBreakableBlock(std::string_view name) { return findRow(kBreakableBlocks, name); }
 
-const BreakableBlockDef& breakableBase(const BreakableBlockDef& def) {
-  if (def.base.empty()) return def;
-  const auto* b = findBreakableBlock(def.base);
-  return b ? *b : def;
-}
+const BreakableBlockDef& breakableBase(const BreakableBlockDef& def) { return baseRow(kBreakableBlocks, def); }
 
 BlockOutcome breakableRule(const BreakableBlockDef& row, bool cracked, bool destroyed, const Hit& hit) {
   if (destroyed) return {};

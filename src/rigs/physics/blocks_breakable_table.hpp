@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "generated/sprite_indices.hpp"
+#include "rigs/physics/block_rows.hpp"
 #include "rigs/physics/block_rules.hpp"
 #include "shell/constants/game_constants.hpp"
 
@@ -161,14 +162,6 @@ constexpr BreakableBlockDef triangle(std::string_view name, int intact, std::arr
   return d;
 }
 
-constexpr BreakableBlockDef turned(std::string_view name, std::string_view base, double turn) {
-  BreakableBlockDef d;
-  d.name = name;
-  d.base = base;
-  d.turn = turn;
-  return d;
-}
-
 constexpr BreakableBlockDef bigBrick() {
   auto d = brick("physics-bigbrick", BreakableFamily::BigBrick, "gameplay", SD_GAMEPLAY_BRICK, true, 149, 151, 128,
                  "brick", "brick", "");
@@ -211,19 +204,19 @@ inline constexpr std::array<BreakableBlockDef, 17> kBreakableBlocks = {
                   CRATE_GRATE_SCORE_VALUE),
     detail::crate("physics-crate-small", SD_GAMEPLAY_CRATE_SMALL, SD_GAMEPLAY_CRATE_SMALL_CRACKED, 64, 0.2, 0.8, 0.6,
                   CRATE_SMALL_SCORE_VALUE),
-    detail::ice("physics-ice-big", SD_GAMEPLAY_ICE_BIG, SD_GAMEPLAY_ICE_BIG_CRACKED, 128, 4.3, 3.5,
-                ICE_BIG_SCORE_VALUE, "cinderblock", "Wolf_Impact_Glass_1.L.wav"),
+    detail::ice("physics-ice-big", SD_GAMEPLAY_ICE_BIG, SD_GAMEPLAY_ICE_BIG_CRACKED, 128, 4.3, 3.5, ICE_BIG_SCORE_VALUE,
+                "cinderblock", "Wolf_Impact_Glass_1.L.wav"),
     detail::ice("physics-ice-small", SD_GAMEPLAY_ICE_SMALL, SD_GAMEPLAY_ICE_SMALL_CRACKED, 64, 3.2, 2.1,
                 ICE_SMALL_SCORE_VALUE, "", ""),
     detail::plank("physics-plank-vertical-long", SD_GAMEPLAY_PLANK_LONG, SD_GAMEPLAY_PLANK_LONG_CRACKED, 384, 2.5,
                   PLANK_LONG_SCORE_VALUE),
     detail::plank("physics-plank-vertical-short", SD_GAMEPLAY_PLANK_SHORT, SD_GAMEPLAY_PLANK_SHORT_CRACKED, 192, 2,
                   PLANK_SHORT_SCORE_VALUE),
-    detail::turned("physics-plank-horizontal-long", "physics-plank-vertical-long", 90),
-    detail::turned("physics-plank-horizontal-short", "physics-plank-vertical-short", 90),
+    turnedRow<BreakableBlockDef>("physics-plank-horizontal-long", "physics-plank-vertical-long", 90),
+    turnedRow<BreakableBlockDef>("physics-plank-horizontal-short", "physics-plank-vertical-short", 90),
     detail::triangle("physics-triangle-wood-iso", SD_GAMEPLAY2_TRIANGLE_WOOD_ISO, {0, 83, -96, -83, 96, -83}),
     detail::triangle("physics-triangle-wood-right", SD_GAMEPLAY2_TRIANGLE_WOOD_RIGHT, {96, 96, -96, -96, 96, -96}),
-    detail::turned("physics-triangle-wood-right-hflip", "physics-triangle-wood-right", -90),
+    turnedRow<BreakableBlockDef>("physics-triangle-wood-right-hflip", "physics-triangle-wood-right", -90),
 };
 
 // The row of a rig name, or nullptr.

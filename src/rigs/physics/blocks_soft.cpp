@@ -25,11 +25,7 @@ void buildBody(SoftBlock& b, const SoftBlockDef& d, const std::shared_ptr<Gamepl
   b.physics->setWorld(world);
   b.physics->setBodyType(eng::BodyType::Dynamic);
   b.setLayer(layer);
-  auto& body = *b.physics->body;
-  body.setAngularDamping(1);
-  body.setActive(true);
-  body.setAwake(true);
-  body.setBullet(false);
+  b.settleBody(1, true);
   b.physics->setLoc(b.spawnPoint().x, b.spawnPoint().y);
   auto f = b.physics->addRect({d.width, d.height});
   f->setFilter(PHYSICS_CATEGORY_OBSTACLE, PHYSICS_MASK_OBSTACLE);

@@ -2,17 +2,9 @@
 
 namespace game {
 
-const SoftBlockDef* findSoftBlock(std::string_view name) {
-  for (const auto& d : kSoftBlocks)
-    if (d.name == name) return &d;
-  return nullptr;
-}
+const SoftBlockDef* findSoftBlock(std::string_view name) { return findRow(kSoftBlocks, name); }
 
-const SoftBlockDef& softBase(const SoftBlockDef& def) {
-  if (def.base.empty()) return def;
-  const auto* b = findSoftBlock(def.base);
-  return b ? *b : def;
-}
+const SoftBlockDef& softBase(const SoftBlockDef& def) { return baseRow(kSoftBlocks, def); }
 
 BlockOutcome softRule(const SoftBlockDef& row, bool destroyed, const Hit& hit) {
   if (destroyed) return {};

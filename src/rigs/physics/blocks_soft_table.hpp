@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "generated/sprite_indices.hpp"
+#include "rigs/physics/block_rows.hpp"
 #include "rigs/physics/block_rules.hpp"
 #include "shell/constants/game_constants.hpp"
 
@@ -42,30 +43,25 @@ constexpr SoftBlockDef soft(std::string_view name, std::string_view deck, int pi
   d.sound = sound;
   return d;
 }
-constexpr SoftBlockDef softTurned(std::string_view name, std::string_view base, double turn) {
-  SoftBlockDef d;
-  d.name = name;
-  d.base = base;
-  d.turn = turn;
-  return d;
-}
 inline constexpr std::string_view kHay1 = "Wolf_Hit_Hay_1.wav";
 inline constexpr std::string_view kHay3 = "Wolf_Hit_Hay_3.wav";
 }  // namespace detail
 
 inline constexpr std::array<SoftBlockDef, 10> kSoftBlocks = {
     detail::soft("physics-straw-big", "gameplay", SD_GAMEPLAY_STRAW_BIG, 128, 128, 0.003, "hay", "hay", detail::kHay1),
-    detail::soft("physics-straw-huge", "gameplay", SD_GAMEPLAY_STRAW_HUGE, 208, 136, 0.004, "hay", "hay", detail::kHay1),
+    detail::soft("physics-straw-huge", "gameplay", SD_GAMEPLAY_STRAW_HUGE, 208, 136, 0.004, "hay", "hay",
+                 detail::kHay1),
     detail::soft("physics-straw-med", "gameplay", SD_GAMEPLAY_STRAW_MED, 128, 64, 0.002, "hay", "hay", detail::kHay1),
-    detail::soft("physics-straw-small", "gameplay", SD_GAMEPLAY_STRAW_SMALL, 64, 64, 0.001, "hay", "hay", detail::kHay1),
+    detail::soft("physics-straw-small", "gameplay", SD_GAMEPLAY_STRAW_SMALL, 64, 64, 0.001, "hay", "hay",
+                 detail::kHay1),
     detail::soft("physics-hay", "gameplay", SD_GAMEPLAY_HAY, 64, 96, 0.001, "hay", "fire", detail::kHay3, true),
-    detail::softTurned("physics-hay2", "physics-hay", 90),
+    turnedRow<SoftBlockDef>("physics-hay2", "physics-hay", 90),
     detail::soft("physics-ice-sheet-horiz-long", "gameplay2", SD_GAMEPLAY2_ICE_SHEET_LONG, 384, 32, 0.001,
                  "cinderblock", "fire", detail::kHay3),
     detail::soft("physics-ice-sheet-horiz-short", "gameplay2", SD_GAMEPLAY2_ICE_SHEET_SHORT, 192, 32, 0.001,
                  "cinderblock", "fire", detail::kHay3),
-    detail::softTurned("physics-ice-sheet-vert-long", "physics-ice-sheet-horiz-long", 90),
-    detail::softTurned("physics-ice-sheet-vert-short", "physics-ice-sheet-horiz-short", 90),
+    turnedRow<SoftBlockDef>("physics-ice-sheet-vert-long", "physics-ice-sheet-horiz-long", 90),
+    turnedRow<SoftBlockDef>("physics-ice-sheet-vert-short", "physics-ice-sheet-horiz-short", 90),
 };
 
 const SoftBlockDef* findSoftBlock(std::string_view name);

@@ -24,11 +24,7 @@ void buildBody(StaticBlock& b, const StaticBlockDef& d, const std::shared_ptr<Ga
   b.physics->setWorld(world);
   b.physics->setBodyType(d.dynamic ? eng::BodyType::Dynamic : eng::BodyType::Static);
   b.setLayer(layer);
-  auto& body = *b.physics->body;
-  body.setAngularDamping(1);
-  body.setActive(true);
-  body.setAwake(d.startsAwake);
-  body.setBullet(false);
+  b.settleBody(1, d.startsAwake);
   b.physics->setLoc(b.spawnPoint().x, b.spawnPoint().y);
   if (d.family != StaticFamily::Triangle) b.state = PHYSICS_OBSTACLE_STATE_NORMAL;
   auto f = d.triangle ? b.physics->addPolygon({d.triangle->begin(), d.triangle->end()})

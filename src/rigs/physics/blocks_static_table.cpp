@@ -4,16 +4,11 @@
 
 namespace game {
 
-const StaticBlockDef* findStaticBlock(std::string_view name) {
-  for (const auto& d : kStaticBlocks)
-    if (d.name == name) return &d;
-  return nullptr;
-}
+const StaticBlockDef* findStaticBlock(std::string_view name) { return findRow(kStaticBlocks, name); }
 
 const StaticBlockDef& staticBase(const StaticBlockDef& def) {
-  if (def.base.empty() || def.family == StaticFamily::Solid) return def;
-  const auto* b = findStaticBlock(def.base);
-  return b ? *b : def;
+  // A solid block's base only lends it the plain solid block's picture.
+  return def.family == StaticFamily::Solid ? def : baseRow(kStaticBlocks, def);
 }
 
 BoxSize staticBox(const StaticBlockDef& def) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "generated/sprite_indices.hpp"
+#include "rigs/physics/block_rows.hpp"
 #include "rigs/physics/block_rules.hpp"
 
 namespace game {
@@ -109,24 +110,17 @@ constexpr StaticBlockDef solid(std::string_view name, std::string_view base, int
   d.width = width, d.height = height;  // the picture's size: the catalogue's box
   return d;
 }
-constexpr StaticBlockDef turned(std::string_view name, std::string_view base, double turn) {
-  StaticBlockDef d;
-  d.name = name;
-  d.base = base;
-  d.turn = turn;
-  return d;
-}
 }  // namespace static_rows
 
 inline constexpr auto kStaticBlocks = std::to_array<StaticBlockDef>({
     static_rows::beam("physics-beam-vertical-long", SD_GAMEPLAY_BEAM_LONG, 384, true),
     static_rows::beam("physics-beam-vertical-short", SD_GAMEPLAY_BEAM_SHORT, 192, false),
-    static_rows::turned("physics-beam-horizontal-long", "physics-beam-vertical-long", 90),
-    static_rows::turned("physics-beam-horizontal-short", "physics-beam-vertical-short", 90),
+    turnedRow<StaticBlockDef>("physics-beam-horizontal-long", "physics-beam-vertical-long", 90),
+    turnedRow<StaticBlockDef>("physics-beam-horizontal-short", "physics-beam-vertical-short", 90),
     static_rows::girder("physics-girder-horizontal-long", SD_GAMEPLAY2_LONG_GIRDER, 384, static_rows::kHollow2),
     static_rows::girder("physics-girder-horizontal-short", SD_GAMEPLAY2_SHORT_GIRDER, 192, {}),
-    static_rows::turned("physics-girder-vertical-long", "physics-girder-horizontal-long", 90),
-    static_rows::turned("physics-girder-vertical-short", "physics-girder-horizontal-short", 90),
+    turnedRow<StaticBlockDef>("physics-girder-vertical-long", "physics-girder-horizontal-long", 90),
+    turnedRow<StaticBlockDef>("physics-girder-vertical-short", "physics-girder-horizontal-short", 90),
     // The eight rgirder bodies (the two up rigs that the turned rows name, hlongup-rside and
     // hshortup-mside, are ours, in the form of the other up rigs). The short ones carry the short
     // pictures on a body as long as the long ones'.
@@ -138,32 +132,32 @@ inline constexpr auto kStaticBlocks = std::to_array<StaticBlockDef>({
     static_rows::rgirder("physics-rgirder-hshort-rside", SD_GAMEPLAY2_RGIRDER_SHORT_RSIDE, 32, 0.9),
     static_rows::rgirder("physics-rgirder-hshortup-mside", SD_GAMEPLAY2_RGIRDER_SHORT_MSIDE, 32, 0.9),
     static_rows::rgirder("physics-rgirder-hshortup-rside", SD_GAMEPLAY2_RGIRDER_SHORT_RSIDE, 32, 0.9),
-    static_rows::turned("physics-rgirder-hlongdn-mside", "physics-rgirder-hlongup-mside", 180),
-    static_rows::turned("physics-rgirder-hlongdn-rside", "physics-rgirder-hlongup-rside", 180),
-    static_rows::turned("physics-rgirder-hshortdn-mside", "physics-rgirder-hshortup-mside", 180),
-    static_rows::turned("physics-rgirder-hshortdn-rside", "physics-rgirder-hshortup-rside", 180),
-    static_rows::turned("physics-rgirder-vlong-mside", "physics-rgirder-hlong-mside", 90),
-    static_rows::turned("physics-rgirder-vlong-rside", "physics-rgirder-hlong-rside", 90),
-    static_rows::turned("physics-rgirder-vlongl-mside", "physics-rgirder-hlongup-mside", 90),
-    static_rows::turned("physics-rgirder-vlongl-rside", "physics-rgirder-hlongup-rside", 90),
-    static_rows::turned("physics-rgirder-vlongr-mside", "physics-rgirder-hlongup-mside", -90),
-    static_rows::turned("physics-rgirder-vlongr-rside", "physics-rgirder-hlongup-rside", -90),
-    static_rows::turned("physics-rgirder-vshort-mside", "physics-rgirder-hshort-mside", 90),
-    static_rows::turned("physics-rgirder-vshort-rside", "physics-rgirder-hshort-rside", 90),
-    static_rows::turned("physics-rgirder-vshortl-mside", "physics-rgirder-hshortup-mside", 90),
-    static_rows::turned("physics-rgirder-vshortl-rside", "physics-rgirder-hshortup-rside", 90),
-    static_rows::turned("physics-rgirder-vshortr-mside", "physics-rgirder-hshortup-mside", -90),
-    static_rows::turned("physics-rgirder-vshortr-rside", "physics-rgirder-hshortup-rside", -90),
+    turnedRow<StaticBlockDef>("physics-rgirder-hlongdn-mside", "physics-rgirder-hlongup-mside", 180),
+    turnedRow<StaticBlockDef>("physics-rgirder-hlongdn-rside", "physics-rgirder-hlongup-rside", 180),
+    turnedRow<StaticBlockDef>("physics-rgirder-hshortdn-mside", "physics-rgirder-hshortup-mside", 180),
+    turnedRow<StaticBlockDef>("physics-rgirder-hshortdn-rside", "physics-rgirder-hshortup-rside", 180),
+    turnedRow<StaticBlockDef>("physics-rgirder-vlong-mside", "physics-rgirder-hlong-mside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vlong-rside", "physics-rgirder-hlong-rside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vlongl-mside", "physics-rgirder-hlongup-mside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vlongl-rside", "physics-rgirder-hlongup-rside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vlongr-mside", "physics-rgirder-hlongup-mside", -90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vlongr-rside", "physics-rgirder-hlongup-rside", -90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vshort-mside", "physics-rgirder-hshort-mside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vshort-rside", "physics-rgirder-hshort-rside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vshortl-mside", "physics-rgirder-hshortup-mside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vshortl-rside", "physics-rgirder-hshortup-rside", 90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vshortr-mside", "physics-rgirder-hshortup-mside", -90),
+    turnedRow<StaticBlockDef>("physics-rgirder-vshortr-rside", "physics-rgirder-hshortup-rside", -90),
     static_rows::triangle("physics-triangle-metal-iso", SD_GAMEPLAY2_TRIANGLE_METAL_ISO, true, 0.2),
     static_rows::triangle("physics-triangle-metal-right", SD_GAMEPLAY2_TRIANGLE_METAL_RIGHT, false, 0.2),
     static_rows::triangle("physics-triangle-rubber-iso", SD_GAMEPLAY2_TRIANGLE_RUBBER_ISO, true, 2),
     static_rows::triangle("physics-triangle-rubber-right", SD_GAMEPLAY2_TRIANGLE_RUBBER_RIGHT, false, 2),
-    static_rows::turned("physics-triangle-metal-right-bflip", "physics-triangle-metal-right", 180),
-    static_rows::turned("physics-triangle-metal-right-hflip", "physics-triangle-metal-right", -90),
-    static_rows::turned("physics-triangle-metal-right-vflip", "physics-triangle-metal-right", -270),
-    static_rows::turned("physics-triangle-rubber-right-bflip", "physics-triangle-rubber-right", 180),
-    static_rows::turned("physics-triangle-rubber-right-hflip", "physics-triangle-rubber-right", -90),
-    static_rows::turned("physics-triangle-rubber-right-vflip", "physics-triangle-rubber-right", -270),
+    turnedRow<StaticBlockDef>("physics-triangle-metal-right-bflip", "physics-triangle-metal-right", 180),
+    turnedRow<StaticBlockDef>("physics-triangle-metal-right-hflip", "physics-triangle-metal-right", -90),
+    turnedRow<StaticBlockDef>("physics-triangle-metal-right-vflip", "physics-triangle-metal-right", -270),
+    turnedRow<StaticBlockDef>("physics-triangle-rubber-right-bflip", "physics-triangle-rubber-right", 180),
+    turnedRow<StaticBlockDef>("physics-triangle-rubber-right-hflip", "physics-triangle-rubber-right", -90),
+    turnedRow<StaticBlockDef>("physics-triangle-rubber-right-vflip", "physics-triangle-rubber-right", -270),
     static_rows::solid("physics-solidblock", {}, 0, 1, 0),
     static_rows::solid("physics-solidblock-city", "physics-solidblock", SD_GAMEPLAY_SOLID_CITYBLOCK, 2, 0),
     static_rows::solid("physics-solidblock-metal", "physics-solidblock", SD_GAMEPLAY_SOLID_METALBLOCK, 3, 0),

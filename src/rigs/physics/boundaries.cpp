@@ -63,8 +63,7 @@ std::shared_ptr<Boundary> buildBoundary(Environment& env, const std::shared_ptr<
   auto b = env.add(Element::make<Boundary>());
   b->kill_ = kill;
   b->layer_ = layer;
-  b->landing_ = makeSound(env);
-  b->landing_->load(kLandingSound);
+  b->landing_ = makeSound(env, kLandingSound);
   auto* level = gameplayLevelOf(env);
   if (level && layer) level->setEffectLayer(kDustKey, layer);
 

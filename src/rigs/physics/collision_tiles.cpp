@@ -37,8 +37,7 @@ std::span<const CollisionTileDef> collisionTiles() { return kTiles; }
 std::shared_ptr<CollisionTile> loadCollisionTile(Environment& env, const CollisionTileDef& def,
                                                  const std::shared_ptr<GameplayWorld>& world, double x, double y) {
   auto t = makePhysicsActor<CollisionTile>(env, {world, false});
-  auto sound = makeSound(env);
-  sound->load(kSoftImpactSound);
+  auto sound = makeSound(env, kSoftImpactSound);
   if (!world) return t;
   t->physics->setBodyType(eng::BodyType::Static);
   t->physics->setLoc(x, y);

@@ -105,8 +105,7 @@ std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture,
 }  // namespace
 
 std::shared_ptr<Sprite> loadPork(Environment& env, const DebrisDef& d) {
-  auto sound = makeSound(env);
-  sound->load("resources/sound/Wolf_Impact_Soft_4.L.wav");
+  auto sound = makeSound(env, "resources/sound/Wolf_Impact_Soft_4.L.wav");
   sound->setVolume(0.35);
   const int picture = static_cast<int>(draw(SD_GAMEPLAY_PORK_SPAM, SD_GAMEPLAY_PORK_SAUSAGE));
   return piece(env, d, picture, 58, 32, false, sound, nullptr);
@@ -121,8 +120,7 @@ int resolveBooty(int kind) {
 
 std::shared_ptr<Sprite> loadBooty(Environment& env, const DebrisDef& d, int kind) {
   const auto k = bootyKind(resolveBooty(kind));
-  auto sound = makeSound(env);
-  sound->load(k.sound);
+  auto sound = makeSound(env, k.sound);
   sound->setVolume(0.35);
   std::shared_ptr<ScorePopup> popup = k.score ? loadScorePopup(env, {d.layer}) : nullptr;
   std::weak_ptr<Environment> envRef = env.weak_from_this();

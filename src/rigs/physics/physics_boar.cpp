@@ -60,8 +60,7 @@ void Boar::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
 
 std::shared_ptr<Boar> loadBoar(Environment& env, const LevelRigArgs& a) {
   auto b = makePhysicsActor<Boar>(env, {a.world, true});
-  b->wolfHitSound_ = makeSound(env);
-  b->wolfHitSound_->load("resources/sound/Boar_1.L.wav");
+  b->wolfHitSound_ = makeSound(env, "resources/sound/Boar_1.L.wav");
   b->setUp(env, kBoar, a);
   return b;
 }

@@ -109,8 +109,7 @@ std::shared_ptr<Bomb> loadBomb(Environment& env, const BombDef& def) {
   b->anchor_ = makeCameraAnchor(env, true);
   b->anchor_->setRect(-256, -256, 256, 256);
   b->anchor_->setParent(body.node());
-  b->falling_ = makeSound(env);
-  b->falling_->load(kFallingSound);
+  b->falling_ = makeSound(env, kFallingSound);
   std::weak_ptr<Bomb> weak = b;
   b->onContact(f, eng::ContactPhase::Begin | eng::ContactPhase::End | eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
                [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {

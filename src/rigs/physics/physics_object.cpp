@@ -73,9 +73,9 @@ void PhysicsActor::breakWith(const BreakRule& rule) {
   if (rule.addScore) rule.addScore(rule.score);
 }
 
-void PhysicsActor::settleBody(double angularDamping, bool awake) {
+void PhysicsActor::settleBody(double angularDamping, bool awake, double mass) {
   auto& body = *physics->body;
-  body.setMassData(1, 1);
+  body.setMassData(mass, 1);
   body.setAngularDamping(angularDamping);
   body.setActive(true);
   body.setAwake(awake);

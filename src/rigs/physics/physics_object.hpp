@@ -73,9 +73,9 @@ class PhysicsActor : public Sprite, public LevelObject {
   // A rotation variant: the object turned to `degrees` now and after every reset.
   void makeVariant(double degrees);
 
-  // The body settings of the common reset, on the body just made: mass data (1, 1), the angular
+  // The body settings of the common reset, on the body just made: mass data (mass, 1), the angular
   // damping, active, awake or asleep, not a bullet. (A fixture with a density sets the mass again.)
-  void settleBody(double angularDamping, bool awake);
+  void settleBody(double angularDamping, bool awake, double mass = 1);
 
   // The last step of building an object rig: resetRig runs the rig's rebuild (a member of T, the
   // object held weakly), and runs it once now.

@@ -475,11 +475,7 @@ std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def) {
   w->powerIcon->setPriority(100);
   makeThread(env)->run(pulseIcon(w->powerIcon));
 
-  auto sound = [&env](const char* file) {
-    auto s = makeSound(env);
-    s->load(std::string("resources/sound/") + file);
-    return s;
-  };
+  auto sound = [&env](const char* file) { return makeSound(env, std::string("resources/sound/") + file); };
   w->flameLit_ = sound("Wolf_Fire_Starting_Up_1.L.wav");
   w->fizzle_ = sound("Fire_Fizzle_1.L.wav");
   w->howl_ = sound("Wolf_Howl_2.wav");

@@ -159,8 +159,7 @@ std::shared_ptr<Propeller> loadPropeller(Environment& env, const PropellerDef& d
     p->env_ = env.weak_from_this();
     p->layer_ = a.layer;
   }
-  p->whoosh_ = makeSound(env);
-  p->whoosh_->load("resources/sound/Wolf_Whoosh_1.L.wav");
+  p->whoosh_ = makeSound(env, "resources/sound/Wolf_Whoosh_1.L.wav");
   p->whoosh_->setVolume(0.1);
   p->resetBy(&Propeller::build);
   std::weak_ptr<Propeller> weak = p;

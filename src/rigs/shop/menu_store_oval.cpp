@@ -223,7 +223,7 @@ eng::Task<> StoreOval::closing(std::weak_ptr<StoreOval> weak) {
       auto q = weak.lock();
       if (!q) return true;
       q->click_->play();
-      if (auto s = q->def_.mainMenuScene.lock(); s && !s->cleaned()) s->navEvent(q->def_.mainMenuEvent);
+      if (auto s = lockLive(q->def_.mainMenuScene)) s->navEvent(q->def_.mainMenuEvent);
       return true;
     });
 }
@@ -282,8 +282,7 @@ std::shared_ptr<StoreOval> loadMenuStoreOval(Environment& env, const MenuStoreOv
   o->no = member(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -30, b + 7, o->promptBox, true);
   o->promptBox->setVisible(false);
 
-  o->click_ = makeSound(env);
-  o->click_->load("resources/sound/Button_Click_1.wav");
+  o->click_ = makeSound(env, "resources/sound/Button_Click_1.wav");
 
   makeThread(env)->run(StoreOval::drift(weak));
   o->machine_ = makeStateMachine(env);

@@ -116,8 +116,8 @@ void installLeavingBackKey(std::weak_ptr<Scene> scene, std::weak_ptr<Sound> clic
   const bool desktop = isDesktop(ctx().host);
   if (!menu::androidOrKindle() && !desktop) return;
   menu::setBackHandler([scene, click, input, doneEvent, desktop] {
-    auto s = scene.lock();
-    if (!s || s->cleaned()) return true;
+    auto s = lockLive(scene);
+    if (!s) return true;
     if (desktop && !menu::isCurrent(s)) return false;
     if (auto c = click.lock()) c->play();
     if (auto t = input.lock()) t->stop();

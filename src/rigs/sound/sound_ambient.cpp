@@ -85,8 +85,7 @@ std::shared_ptr<AmbientSoundPlayer> buildAmbientSound(Environment& env, const st
     c.def = def;
     c.voice = makeSoundVoice(env);
     for (const std::string& path : def.clips) {
-      auto s = makeSound(env);
-      s->load(path);
+      auto s = makeSound(env, path);
       c.sounds.push_back(std::move(s));
     }
     player->channels_.push_back(std::move(c));

@@ -87,8 +87,7 @@ std::shared_ptr<Sprite> texturePicture(GameplayScene& s, const std::string& path
 }
 
 std::shared_ptr<Sound> sound(GameplayScene& s, const char* file, double volume, bool streamed) {
-  auto snd = makeSound(s.env());
-  snd->load(file, !streamed);
+  auto snd = makeSound(s.env(), file, !streamed);
   snd->setVolume(volume);
   return snd;
 }

@@ -696,8 +696,7 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   m->scene_ = std::static_pointer_cast<GameplayScene>(s.selfScene());
   s.playMachine = m;
   auto sound = [&env](const char* file) {
-    auto snd = makeSound(env);
-    snd->load(std::string("resources/sound/") + file, false);
+    auto snd = makeSound(env, std::string("resources/sound/") + file, false);
     snd->setVolume(0.5);
     return snd;
   };

@@ -148,12 +148,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   menu::logEvent(gameplay::texts::beginEvent(levels::shortLevelName(s.levelName)));
 
   // 3. The click and the purchase sound.
-  s.clickSound = makeSound(env);
-  s.clickSound->load(gameplay::texts::kClickSound);
-  s.purchaseSound = makeSound(env);
-  s.purchaseSound->load(gameplay::texts::kPurchaseSound);
-  s.steeringSong = makeSound(env);
-  s.steeringSong->load(gameplay::texts::kSteeringSong);
+  s.clickSound = makeSound(env, gameplay::texts::kClickSound);
+  s.purchaseSound = makeSound(env, gameplay::texts::kPurchaseSound);
+  s.steeringSong = makeSound(env, gameplay::texts::kSteeringSong);
 
   // 4. The level definition (it checks its map file too).
   s.definition = levels::readLevelDefinition(*ctx().lua, s.levelName, {std::string(), ctx().flags.LOW_END_DEVICE});
@@ -377,8 +374,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 26. The music and the ambient sound.
   if (s.background.definition.musicFile) {
-    s.music = makeSound(env);
-    s.music->load(*s.background.definition.musicFile, false);
+    s.music = makeSound(env, *s.background.definition.musicFile, false);
     s.music->setVolume(0.5);
     s.music->setLooping(true);
   }

@@ -91,12 +91,12 @@ void build(MenuHiscoresScene& scene, const Args& args) {
   std::weak_ptr<MenuHiscoresScene> weak = std::static_pointer_cast<MenuHiscoresScene>(scene.selfScene());
   if (scene.score) {
     scene.cloud->sendScore(*scene.score, scene.name, [weak](const eng::HttpResponse& r) {
-      if (auto s = weak.lock(); s && !s->cleaned()) s->uploadScoreCallback(r);
+      if (auto s = lockLive(weak)) s->uploadScoreCallback(r);
     });
     scene.setStatus(3);
   } else {
     scene.cloud->fetchScores([weak](const eng::HttpResponse& r) {
-      if (auto s = weak.lock(); s && !s->cleaned()) s->getScoreListCallback(r);
+      if (auto s = lockLive(weak)) s->getScoreListCallback(r);
     });
     scene.setStatus(4);
   }
@@ -105,8 +105,8 @@ void build(MenuHiscoresScene& scene, const Args& args) {
   input->run([](std::weak_ptr<MenuHiscoresScene> w) -> eng::Task<> {
     for (;;) {
       co_await eng::nextFrame();
-      auto s = w.lock();
-      if (!s || s->cleaned()) co_return;
+      auto s = lockLive(w);
+      if (!s) co_return;
       auto at = menu::heldOn(*s->layer);
       if (at && menu::isCurrent(s) && menu::hits(*s->close, *at)) {
         s->close->setIndex(SD_MENU_CLOSE_DOWN);

@@ -26,11 +26,6 @@ namespace {
 
 using Weak = std::weak_ptr<MenuMainScene>;
 
-std::shared_ptr<MenuMainScene> lockScene(const Weak& w) {
-  auto s = w.lock();
-  return s && !s->cleaned() ? s : nullptr;
-}
-
 bool registered() {
   auto* gs = menu::state();
   return gs && gs->registered;
@@ -50,7 +45,7 @@ void openRegistration() {
 eng::Task<> perFrame(Weak weak) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) co_return;
     // 1. A tap on the banner (phones and tablets only).
     if (auto at = menu::releasedOn(*s->layer);
@@ -81,21 +76,21 @@ eng::Task<> perFrame(Weak weak) {
 
 eng::Task<> introState(Weak weak) {
   co_await eng::waitSeconds(0.3);
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   s->theme->play();
   s.reset();
   // The art stands open from the first frame; the buttons wait out the same second the opening
   // took before they take presses.
   co_await eng::waitSeconds(1.0);
-  s = lockScene(weak);
+  s = lockLive(weak);
   if (!s) co_return;
   if (auto* gs = menu::state()) gs->CAN_SHOW_PUSH = true;
   s->locked = false;
 }
 
 eng::Task<> leaveState(Weak weak) {
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   s->locked = true;
   s->theme->stop();
@@ -112,7 +107,7 @@ eng::Task<> leaveState(Weak weak) {
   s.reset();
   co_await menu::seekScl(g, 1, 0.001, 0.5);
   co_await menu::seekScl(g, 0, 0, 0.5);
-  if (auto q = lockScene(weak)) q->navEvent(MenuMainScene::EVENT_PLAY);
+  if (auto q = lockLive(weak)) q->navEvent(MenuMainScene::EVENT_PLAY);
 }
 
 // A bottom-edge button: grows while pressed, acts on a release inside, unless the title ignores it.
@@ -122,7 +117,7 @@ std::shared_ptr<Sprite> button(MenuMainScene& scene, unsigned picture, double x,
   b->decorateAsUIObject();
   Weak weak = std::static_pointer_cast<MenuMainScene>(scene.selfScene());
   auto blocked = [weak, ignored](MenuMainScene*& out) {
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     out = s.get();
     return !s || !menu::takesTouch(s) || s->locked || s->socialTray->boardsActive() || (ignored && ignored(*s));
   };
@@ -151,12 +146,9 @@ void build(MenuMainScene& scene, const Args&) {
   // The back key leaves the app (the platform's default).
   if (menu::androidOrKindle()) menu::setBackHandler([] { return false; });
 
-  scene.theme = makeSound(env);
-  scene.theme->load("resources/sound/Pelloquin_Title_Theme.ogg", false);
-  scene.landing = makeSound(env);
-  scene.landing->load("resources/sound/Wolf_Land_1.wav");
-  scene.click = makeSound(env);
-  scene.click->load("resources/sound/Button_Click_1.wav");
+  scene.theme = makeSound(env, "resources/sound/Pelloquin_Title_Theme.ogg", false);
+  scene.landing = makeSound(env, "resources/sound/Wolf_Land_1.wav");
+  scene.click = makeSound(env, "resources/sound/Button_Click_1.wav");
 
   scene.titleGroup = menu::group(env);
   auto bg = menu::picture(env, L, "menuMain", SD_MENU_MAIN_BACKGROUND, 0, 0, 0, scene.titleGroup);
@@ -193,7 +185,7 @@ void build(MenuMainScene& scene, const Args&) {
 
   Weak weak = std::static_pointer_cast<MenuMainScene>(scene.selfScene());
   scene.socialTray->hideFunction([weak] {
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) return;
     s->boardsShown = true;
     if (s->ticker) {
@@ -204,7 +196,7 @@ void build(MenuMainScene& scene, const Args&) {
     s->bannerClickable = false;
   });
   scene.socialTray->showFunction([weak] {
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) return;
     s->boardsShown = false;
     if (registered() && s->ticker) {
@@ -217,7 +209,7 @@ void build(MenuMainScene& scene, const Args&) {
     }
   });
   scene.settingsTray->toggleMainMenuInput([weak](bool on) {
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) return;
     s->bannerClickable = on;
     if (s->ticker) s->ticker->clickable = on;
@@ -251,13 +243,13 @@ void build(MenuMainScene& scene, const Args&) {
     // Open: the back key closes the panel; closed from its button: the back key leaves the app.
     s.socialTray->toggleShow(
         [weak] {
-          if (auto q = lockScene(weak)) q->socialTray->closeBoards();
+          if (auto q = lockLive(weak)) q->socialTray->closeBoards();
           return true;
         },
         [] { return false; });
   });
   scene.start = [weak] {
-    if (auto s = lockScene(weak)) s->machine->goTo(s->intro);
+    if (auto s = lockLive(weak)) s->machine->goTo(s->intro);
   };
   scene.pushLayer(L);
   scene.navEvent(MenuMainScene::EVENT_LOADED);

@@ -34,11 +34,6 @@ namespace {
 
 using Weak = std::weak_ptr<MenuWorldScene>;
 
-std::shared_ptr<MenuWorldScene> lockScene(const Weak& w) {
-  auto s = w.lock();
-  return s && !s->cleaned() ? s : nullptr;
-}
-
 bool unlockDisabled() {
   auto* c = ShellContext::current();
   return c && c->config && c->config->DISABLE_WORLD_UNLOCK;
@@ -104,7 +99,7 @@ void showLabels(MenuWorldScene& s) {
 
 // Cannon fire: the wolf flies from the barrel into the panel and punches through it.
 eng::Task<> cannonFireState(Weak weak) {
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   s->pantingWolf->setVisible(false);
   s->cannonSound->play();
@@ -114,13 +109,13 @@ eng::Task<> cannonFireState(Weak weak) {
   }
   s.reset();
   co_await eng::waitSeconds(0.1);
-  s = lockScene(weak);
+  s = lockLive(weak);
   if (!s) co_return;
   s->flyingWolf->setVisible(true);
   auto wolf = s->flyingWolf;
   s.reset();
   co_await menu::seekLoc(wolf, -370, 260, 0.15, eng::Ease::Linear);
-  s = lockScene(weak);
+  s = lockLive(weak);
   if (!s) co_return;
   s->music->stop();
   if (s->smoke) s->smoke->emit(0, 0);
@@ -130,9 +125,9 @@ eng::Task<> cannonFireState(Weak weak) {
 }
 
 eng::Task<> cannonReadyState(Weak weak) {
-  if (auto s = lockScene(weak)) s->pantingWolf->setVisible(true);
+  if (auto s = lockLive(weak)) s->pantingWolf->setVisible(true);
   for (;;) {
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) co_return;
     const double r = std::fmod(std::fabs(s->barrel->getRot()), 360.0);
     if (r > 90 && r < 270) {
@@ -148,12 +143,12 @@ eng::Task<> cannonReadyState(Weak weak) {
 }
 
 eng::Task<> launch(Weak weak, std::string world) {
-  if (auto s = lockScene(weak)) {
+  if (auto s = lockLive(weak)) {
     s->launching = true;
     s->cannonMachine->goTo(s->cannonFire);
   }
   co_await eng::waitSeconds(1.5);
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   if (auto* gs = menu::state()) gotoWorld(*gs, world);
   s->navEvent(MenuWorldScene::EVENT_PLAY);
@@ -164,7 +159,7 @@ void backOn(MenuWorldScene& s) {
 }
 
 eng::Task<> idleState(Weak weak) {
-  if (auto s = lockScene(weak)) {
+  if (auto s = lockLive(weak)) {
     for (int i = 2; i <= 3; ++i) {
       auto& p = s->panels[static_cast<std::size_t>(i - 1)];
       if (!isLocked(p)) p.picture->setIndex(openPicture(i));
@@ -173,7 +168,7 @@ eng::Task<> idleState(Weak weak) {
   std::optional<double> start;
   for (;;) {
     co_await eng::nextFrame();
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) co_return;
     if (!menu::isCurrent(s)) continue;
     const auto t = menu::touch();
@@ -232,7 +227,7 @@ eng::Task<> idleState(Weak weak) {
 }
 
 eng::Task<> slide(Weak weak, int direction) {
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   const int to = s->current + direction;
   if (to >= 1 && to <= 4) {
@@ -242,7 +237,7 @@ eng::Task<> slide(Weak weak, int direction) {
     auto strip = s->strip;
     s.reset();
     co_await menu::moveLoc(strip, -direction * MenuWorldScene::kPanelStep, 0, 0.45, eng::Ease::SoftEaseIn);
-    s = lockScene(weak);
+    s = lockLive(weak);
     if (!s) co_return;
     showLabels(*s);
   }
@@ -251,7 +246,7 @@ eng::Task<> slide(Weak weak, int direction) {
 
 // Opens the dialog with its text: the box grows from 0.25 to 1.4, then the rest shows and it settles.
 eng::Task<> openDialog(Weak weak, std::string text) {
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   s->dialogText->setText(text);
   s->dialogText->setVisible(false);
@@ -263,7 +258,7 @@ eng::Task<> openDialog(Weak weak, std::string text) {
   s.reset();
   menu::startSeekScl(box, 1.4, 1.4, 0.2, eng::Ease::EaseIn);
   co_await eng::waitSeconds(0.2);
-  s = lockScene(weak);
+  s = lockLive(weak);
   if (!s) co_return;
   s->dialogText->setVisible(true);
   s->ok->setVisible(true);
@@ -276,7 +271,7 @@ eng::Task<> openDialog(Weak weak, std::string text) {
 eng::Task<bool> dialogAnswer(Weak weak) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) co_return false;
     if (!menu::isCurrent(s)) continue;
     auto at = menu::releasedOn(*s->layer);
@@ -287,14 +282,14 @@ eng::Task<bool> dialogAnswer(Weak weak) {
 }
 
 eng::Task<> confirmState(Weak weak, std::string world) {
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   s->back->button->setClickEnabled(false);
   const double price = s->panels[static_cast<std::size_t>(s->current - 1)].price;
   s.reset();
   co_await openDialog(weak, "Unlock for <c:FF9>" + eng::numberText(price) + " coins<c>?");
   const bool yes = co_await dialogAnswer(weak);
-  s = lockScene(weak);
+  s = lockLive(weak);
   if (!s) co_return;
   auto* gs = menu::state();
   eng::Json data;
@@ -342,12 +337,12 @@ eng::Task<std::optional<int>> coinPopup(std::string name, Args args, bool full =
 }
 
 eng::Task<> notEnoughState(Weak weak) {
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) co_return;
   s->back->button->setClickEnabled(false);
   auto* c = GameContext::current();
   auto refresh = lua::Value(c->lua->makeFunction("refresh", [weak](lua::Args&) -> std::vector<lua::Value> {
-    if (auto q = lockScene(weak)) showBalance(*q);
+    if (auto q = lockLive(weak)) showBalance(*q);
     return {};
   }));
   s.reset();
@@ -358,7 +353,7 @@ eng::Task<> notEnoughState(Weak weak) {
   if (kindle()) {
     co_await openDialog(weak, menu::texts::kNotEnoughKindle);
     const bool yes = co_await dialogAnswer(weak);
-    if (auto q = lockScene(weak)) q->dialog->setVisible(false);
+    if (auto q = lockLive(weak)) q->dialog->setVisible(false);
     if (yes) {
       co_await coinPopup("scene-menu-store-coins", centred, true);
       if (c->nav->runGarbageCollector) c->nav->runGarbageCollector();
@@ -368,7 +363,7 @@ eng::Task<> notEnoughState(Weak weak) {
     if (ev == 2) co_await coinPopup("scene-menu-free-coins", withRefresh);
     if (ev == 3) co_await coinPopup("scene-menu-store-coins", withRefresh);
   }
-  s = lockScene(weak);
+  s = lockLive(weak);
   if (!s) co_return;
   backOn(*s);
   s->select->goTo(s->idle);
@@ -531,8 +526,7 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.previousZone->setLoc(-430, 0);
 
   auto sound = [&](const char* file, double volume = 1, bool stream = false) {
-    auto s = makeSound(env);
-    s->load(file, !stream);
+    auto s = makeSound(env, file, !stream);
     s->setVolume(volume);
     return s;
   };
@@ -584,7 +578,7 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.cannonFire->script([weak] { return cannonFireState(weak); });
 
   scene.start = [weak] {
-    if (auto s = lockScene(weak)) {
+    if (auto s = lockLive(weak)) {
       s->select->goTo(s->idle);
       s->cannonMachine->goTo(s->cannonReady);
     }
@@ -594,7 +588,7 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.onFocus = [weak] {
     if (!menu::androidOrKindle() && !isDesktop(ctx().host)) return;
     menu::setBackHandler([weak] {
-      auto s = lockScene(weak);
+      auto s = lockLive(weak);
       if (!s || !menu::isCurrent(s)) return false;
       if (!menu::androidOrKindle()) {
         // The desktop's Escape does what the back button would: nothing while a dialog or a launch runs.

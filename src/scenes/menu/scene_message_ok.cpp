@@ -34,8 +34,8 @@ struct Popup {
 eng::Task<> inputLoop(Popup p) {
   for (;;) {
     co_await eng::nextFrame();
-    auto scene = p.scene.lock();
-    if (!scene || scene->cleaned()) co_return;
+    auto scene = lockLive(p.scene);
+    if (!scene) co_return;
     if (!menu::isCurrent(scene)) continue;
     auto at = menu::releasedOn(*p.layer);
     if (!at) continue;
@@ -45,7 +45,7 @@ eng::Task<> inputLoop(Popup p) {
     if (onOk && p.action) co_await menu::runRemoteAction(*p.action, p.value, "push");
     scene.reset();
     // The popup is on top again once an action's shop has closed.
-    if (auto s = p.scene.lock(); s && !s->cleaned() && menu::isCurrent(s)) ctx().nav->popScene();
+    if (auto s = lockLive(p.scene); s && menu::isCurrent(s)) ctx().nav->popScene();
     co_return;
   }
 }
@@ -58,8 +58,7 @@ void build(MessageOkScene& scene, const Args& args) {
 
   auto layer = makeLayer(env);
   auto thread = makeThread(env);
-  auto click = makeSound(env);
-  click->load("resources/sound/Button_Click_1.wav");
+  auto click = makeSound(env, "resources/sound/Button_Click_1.wav");
 
   auto box = menu::group(env, x, y);
   auto frame = menu::picture(env, layer, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 990, box);
@@ -77,8 +76,8 @@ void build(MessageOkScene& scene, const Args& args) {
   scene.onFocus = [weak, weakThread, click] {
     if (!menu::androidOrKindle()) return;
     menu::setBackHandler([weak, weakThread, click] {
-      auto s = weak.lock();
-      if (s && !s->cleaned() && menu::isCurrent(s)) {
+      auto s = lockLive(weak);
+      if (s && menu::isCurrent(s)) {
         click->play();
         if (auto t = weakThread.lock()) t->stop();
         s->navEvent(MessageOkScene::EVENT_DONE);

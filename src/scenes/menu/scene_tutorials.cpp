@@ -62,8 +62,8 @@ eng::Task<> inputLoop(Weak weak) {
   std::optional<double> start;
   for (;;) {
     co_await eng::nextFrame();
-    auto s = std::static_pointer_cast<TutorialsScene>(weak.lock());
-    if (!s || s->cleaned()) co_return;
+    auto s = std::static_pointer_cast<TutorialsScene>(lockLive(weak));
+    if (!s) co_return;
     const auto t = menu::touch();
     std::optional<bool> move;  // next (true) or previous
     if (t.held) {
@@ -165,7 +165,7 @@ void build(TutorialsScene& scene, const Args&) {
   scene.onFocus = [weak] {
     if (!menu::androidOrKindle()) return;
     menu::setBackHandler([weak] {
-      if (auto s = weak.lock(); s && !s->cleaned()) {
+      if (auto s = lockLive(weak)) {
         s->input->stop();
         s->navEvent(TutorialsScene::EVENT_DONE);
       }

@@ -5,6 +5,7 @@
 #include "code/context.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/navigator.hpp"
+#include "engine/gfx/drawn_box.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
@@ -360,26 +361,6 @@ eng::Task<> flyInState(S s) {
   co_await goCongratulationsOrIdle(s);
 }
 
-// The window-pixel x span of what a prop draws: a text's glyphs, a picture's bounds.
-std::optional<std::pair<double, double>> drawnSpanX(const eng::Prop& p, const eng::Layer& layer) {
-  std::optional<eng::Rect> local;
-  if (const auto* t = dynamic_cast<const eng::TextBox*>(&p)) {
-    for (const auto& g : t->layout().glyphs) local = local ? local->united(g.box) : g.box;
-  } else {
-    local = p.getBounds();
-  }
-  if (!local) return std::nullopt;
-  double lo = INFINITY, hi = -INFINITY;
-  for (double x : {local->x0, local->x1})
-    for (double y : {local->y0, local->y1}) {
-      const auto w = p.modelToWorld(x, y);
-      const double px = layer.worldToWnd(w.x, w.y).x;
-      lo = std::min(lo, px);
-      hi = std::max(hi, px);
-    }
-  return std::make_pair(lo, hi);
-}
-
 // A node near the map's edge, where the camera cannot centre it, would push its title lines off
 // the screen or under the HUD's store sign in the bottom left corner: slide them sideways, both
 // alike, just far enough to be read whole.
@@ -387,14 +368,14 @@ void fitNodeTitle(OverworldScene& s) {
   const double margin = 8 * ctx().screen.logical.uiScaleX;
   double lo = INFINITY, hi = -INFINITY;
   for (const auto& t : {s.title, s.score})
-    if (auto span = drawnSpanX(*t, *s.objectLayer)) {
-      lo = std::min(lo, span->first);
-      hi = std::max(hi, span->second);
+    if (auto box = eng::drawnBox(*t, *s.objectLayer)) {
+      lo = std::min(lo, box->xMin());
+      hi = std::max(hi, box->xMax());
     }
   if (lo > hi) return;
   double left = margin, right = ctx().screen.width - margin;
   if (s.hud && s.hud->storeSign)
-    if (auto sign = drawnSpanX(*s.hud->storeSign, *s.uiLayer)) left = std::max(left, sign->second + margin);
+    if (auto sign = eng::drawnBox(*s.hud->storeSign, *s.uiLayer)) left = std::max(left, sign->xMax() + margin);
   double shift = 0;
   if (lo < left) shift = left - lo;
   else if (hi > right) shift = std::max(right - hi, left - lo);
@@ -823,7 +804,7 @@ eng::Task<> congratulationsState(S s) {
 template <class F>
 StateBody body(std::weak_ptr<OverworldScene> weak, F fn) {
   return [weak, fn](const StateArgs& a) -> eng::Task<> {
-    if (auto s = weak.lock(); s && !s->cleaned()) return fn(s, a);
+    if (auto s = lockLive(weak)) return fn(s, a);
     return []() -> eng::Task<> { co_return; }();
   };
 }

@@ -483,8 +483,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   auto backKey = [weak] {
     if (!ctx().touch) return;
     ctx().touch->setBackHandler([weak] {
-      auto sc = weak.lock();
-      if (!sc || sc->cleaned()) return false;
+      auto sc = lockLive(weak);
+      if (!sc) return false;
       // Escape on the desktop: not from under a popup (the phones' popups install their own key).
       if (isDesktop(ctx().host) && ctx().nav && ctx().nav->currentScene() != sc) return false;
       sc->clickSound->play();

@@ -12,7 +12,7 @@ namespace {
 eng::Task<> inputLoop(WeakListShop weak) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = lockShop(weak);
+    auto s = lockLive(weak);
     if (!s) co_return;
     auto* gs = menu::state();
     s->frame->showBalance(gs ? gs->coins : 0);
@@ -24,7 +24,7 @@ eng::Task<> inputLoop(WeakListShop weak) {
       const double limit = s->list->limit();
       s.reset();
       co_await shop::springBack(group, limit);
-      s = lockShop(weak);
+      s = lockLive(weak);
       if (!s) co_return;
     }
     const bool tap = !s->list->dragged && menu::takesTouch(s);
@@ -55,20 +55,13 @@ lua::Value callbackArg(const Args& args, std::size_t i) {
 
 }  // namespace
 
-std::shared_ptr<ListShopScene> lockShop(const WeakListShop& weak) {
-  auto s = weak.lock();
-  return s && !s->cleaned() ? s : nullptr;
-}
-
 void buildListShop(ListShopScene& scene, const Args& args, const std::string& title) {
   auto& env = scene.env();
   const double uvX = menu::numberArg(args, 0), uvY = menu::numberArg(args, 1);
   scene.callback = callbackArg(args, 2);
   scene.layer = makeLayer(env);
-  scene.click = makeSound(env);
-  scene.click->load(shop::texts::kClickSound);
-  scene.purchase = makeSound(env);
-  scene.purchase->load(shop::texts::kPurchaseSound);
+  scene.click = makeSound(env, shop::texts::kClickSound);
+  scene.purchase = makeSound(env, shop::texts::kPurchaseSound);
   scene.frame = shop::loadShopFrame(env, shop::ShopFrameDef{scene.layer, uvX, uvY, title, true});
   scene.list = shop::loadShopList(env);
 }
@@ -119,7 +112,7 @@ void startListShop(ListShopScene& scene) {
 
 eng::Task<> offerMoreCoins(WeakListShop weak) {
   double uvX = 0, uvY = 0;
-  if (auto s = lockShop(weak)) std::tie(uvX, uvY) = s->frame->patternOffset();
+  if (auto s = lockLive(weak)) std::tie(uvX, uvY) = s->frame->patternOffset();
   co_await shop::offerMoreCoins(uvX, uvY);
 }
 

@@ -42,9 +42,6 @@ class ListShopScene : public Scene {
 
 using WeakListShop = std::weak_ptr<ListShopScene>;
 
-// The scene while it stands (not cleaned up), else null.
-std::shared_ptr<ListShopScene> lockShop(const WeakListShop& weak);
-
 // The frame from the arguments (uvX, uvY, callback), the sounds and an empty list.
 void buildListShop(ListShopScene& scene, const Args& args, const std::string& title);
 // Appends a row at the list's next place; a plain row shows only its picture and name.

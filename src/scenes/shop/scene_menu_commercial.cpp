@@ -22,8 +22,8 @@ void decline(MenuCommercialScene& s) {
 eng::Task<> inputLoop(Weak weak, std::shared_ptr<Layer> layer) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = weak.lock();
-    if (!s || s->cleaned()) co_return;
+    auto s = lockLive(weak);
+    if (!s) co_return;
     if (!menu::isCurrent(s)) continue;
     const auto at = menu::releasedOn(*layer);
     if (!at) continue;
@@ -58,7 +58,7 @@ void build(MenuCommercialScene& scene, const Args& args) {
   scene.onFocus = [weak] {
     if (!menu::androidOrKindle()) return;
     menu::setBackHandler([weak] {
-      if (auto s = weak.lock(); s && !s->cleaned()) decline(*s);
+      if (auto s = lockLive(weak)) decline(*s);
       return true;
     });
   };

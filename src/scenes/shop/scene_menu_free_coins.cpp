@@ -33,18 +33,13 @@ Pending& pending() {
   return p;
 }
 
-std::shared_ptr<MenuFreeCoinsScene> lockScene(const Weak& weak) {
-  auto s = weak.lock();
-  return s && !s->cleaned() ? s : nullptr;
-}
-
 eng::Platform* platform() { return ctx().platform; }
 bool flag(const std::optional<bool>& f) { return f.value_or(false); }
 
 eng::Task<> thankYou(Weak weak) {
   std::shared_ptr<Sprite> box;
   std::shared_ptr<Group> group;
-  if (auto s = lockScene(weak)) {
+  if (auto s = lockLive(weak)) {
     group = s->thanks;
     box = s->thanksBox;
     s->thanks->setScl(0, 0);
@@ -54,7 +49,7 @@ eng::Task<> thankYou(Weak weak) {
   co_await menu::seekScl(group, 1, 1, 0.25, eng::Ease::SoftEaseIn);
   co_await eng::waitSeconds(1.5);
   co_await menu::seekScl(group, 0, 0, 0.25, eng::Ease::SoftEaseOut);
-  if (auto s = lockScene(weak)) {
+  if (auto s = lockLive(weak)) {
     s->thanks->setVisible(false);
     s->thanksText->setText("");
   }
@@ -68,7 +63,7 @@ void payReward(const Weak& weak, const char* event, const char* thanks) {
   gs->coins += MenuFreeCoinsScene::kReward;
   shop::logEvent(event);
   menu::saveGame();
-  auto s = lockScene(weak);
+  auto s = lockLive(weak);
   if (!s) return;
   if (s->onCoinsChanged.isFunction()) {
     try {
@@ -200,7 +195,7 @@ void startVideo() {
 eng::Task<> inputLoop(Weak weak) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) co_return;
     followRegistration(*s);
     followVideo(*s);
@@ -289,7 +284,7 @@ void build(MenuFreeCoinsScene& scene, const Args& args) {
   scene.onFocus = [weak] {
     if (!menu::androidOrKindle()) return;
     menu::setBackHandler([weak] {
-      if (auto s = lockScene(weak)) s->navEvent(MenuFreeCoinsScene::EVENT_DONE);
+      if (auto s = lockLive(weak)) s->navEvent(MenuFreeCoinsScene::EVENT_DONE);
       return true;
     });
   };

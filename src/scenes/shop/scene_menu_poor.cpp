@@ -17,8 +17,8 @@ constexpr unsigned kBox = 14, kFreeCoins = 16, kBuyCoins = 15, kClose = 26;
 eng::Task<> inputLoop(std::weak_ptr<MenuPoorScene> weak, std::shared_ptr<Layer> layer) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = weak.lock();
-    if (!s || s->cleaned()) co_return;
+    auto s = lockLive(weak);
+    if (!s) co_return;
     if (!menu::isCurrent(s)) continue;
     auto at = menu::releasedOn(*layer);
     if (!at) continue;
@@ -54,7 +54,7 @@ void build(MenuPoorScene& scene, const Args& args) {
   scene.onFocus = [weak] {
     if (!ctx().flags.ANDROID_DEVICE.value_or(false)) return;
     menu::setBackHandler([weak] {
-      if (auto s = weak.lock(); s && !s->cleaned()) s->navEvent(MenuPoorScene::EVENT_DONE);
+      if (auto s = lockLive(weak)) s->navEvent(MenuPoorScene::EVENT_DONE);
       return true;
     });
   };

@@ -21,15 +21,10 @@ constexpr ShopButton kItems{"itemStore from mainStore", "scene-menu-store-items"
 constexpr ShopButton kWear{"hatStore from mainStore", "scene-menu-store-hats"};
 constexpr ShopButton kCoins{"coinStore from mainStore", "scene-menu-store-coins"};
 
-std::shared_ptr<MenuStoreScene> lockScene(const Weak& weak) {
-  auto s = weak.lock();
-  return s && !s->cleaned() ? s : nullptr;
-}
-
 eng::Task<> inputLoop(Weak weak) {
   for (;;) {
     co_await eng::nextFrame();
-    auto s = lockScene(weak);
+    auto s = lockLive(weak);
     if (!s) co_return;
     auto* gs = menu::state();
     s->frame->showBalance(gs ? gs->coins : 0);
@@ -73,8 +68,7 @@ void build(MenuStoreScene& scene, const Args& args) {
   scene.trailCallback = callbackArg(args, 1);
   scene.layer = makeLayer(env);
   auto& L = scene.layer;
-  scene.click = makeSound(env);
-  scene.click->load("resources/sound/Button_Click_1.wav");
+  scene.click = makeSound(env, "resources/sound/Button_Click_1.wav");
   scene.frame = shop::loadShopFrame(env, shop::ShopFrameDef{L, 0, 0, MenuStoreScene::kTitle, false});
 
   auto button = [&](unsigned picture, double x) {

@@ -26,13 +26,13 @@ lua::Value coinsChangedHandler(const WeakListShop& weak) {
     lua::Value callerHandler;
     if (auto s = weak.lock()) callerHandler = s->callback;
     if (callerHandler.isFunction()) callerHandler.asFunction().call();
-    if (auto s = lockShop(weak)) showBalance(*s);
+    if (auto s = lockLive(weak)) showBalance(*s);
     return {};
   }));
 }
 
 eng::Task<> actOnRow(WeakListShop weak, std::size_t i) {
-  auto s = lockShop(weak);
+  auto s = lockLive(weak);
   if (!s || i >= s->rows.size() || s->rows[i].id != "tapjoy") co_return;
   s.reset();
   std::string freeCoins = "scene-menu-free-coins";

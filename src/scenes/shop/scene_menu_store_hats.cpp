@@ -36,7 +36,7 @@ eng::Task<> actOnRow(WeakListShop weak, std::size_t i) {
   std::string id, question;
   double price = 0;
   {
-    auto s = lockShop(weak);
+    auto s = lockLive(weak);
     auto* gs = menu::state();
     if (!s || !gs || i >= s->rows.size()) co_return;
     const auto& row = s->rows[i];
@@ -56,7 +56,7 @@ eng::Task<> actOnRow(WeakListShop weak, std::size_t i) {
   }
   // The balance and what is owned are read again now: a gift may have come in, or the costume
   // been put on elsewhere, while the question was open.
-  auto s = lockShop(weak);
+  auto s = lockLive(weak);
   auto* gs = menu::state();
   if (!gs) co_return;
   if (gs->boughtCostumes.contains(id)) {

@@ -49,7 +49,7 @@ void switchTrail(ListShopScene& s, GameState& gs, const std::string& trail) {
 
 // The question for the row; false when the player said No (or the shop went meanwhile).
 eng::Task<bool> confirmRow(WeakListShop weak, std::size_t i) {
-  auto s = lockShop(weak);
+  auto s = lockLive(weak);
   if (!s) co_return false;
   const auto& row = s->rows[i];
   std::string question = shop::purchaseQuestion(row.text, row.price);
@@ -66,13 +66,13 @@ eng::Task<> buySpins(WeakListShop weak, std::size_t i) {
   if (!gs) co_return;
   if (gs->coins >= offer.price) {
     gs->boughtItems.spins += std::string(offer.prodId) == "fiveWheelSpins" ? 5 : 1;
-    if (auto s = lockShop(weak)) s->purchase->play();
+    if (auto s = lockLive(weak)) s->purchase->play();
     gs->coins -= offer.price;
     shop::logEvent(std::string(offer.prodId) + shop::texts::kBoughtSuffix);
   } else {
     co_await offerMoreCoins(weak);
   }
-  if (auto s = lockShop(weak)) refresh(*s);
+  if (auto s = lockLive(weak)) refresh(*s);
   menu::saveGame();
 }
 
@@ -83,7 +83,7 @@ eng::Task<> buyEquip(WeakListShop weak, std::size_t i) {
   // Read again now: what is owned and the balance may have changed while the question was open.
   auto* gs = menu::state();
   if (!gs) co_return;
-  auto s = lockShop(weak);
+  auto s = lockLive(weak);
   if (isXPBoost(offer) ? gs->xpboost.has_value() : gs->boughtItems.trails.contains(id)) {
     if (s && !isXPBoost(offer)) switchTrail(*s, *gs, id);
     co_return;
@@ -111,7 +111,7 @@ eng::Task<> buyEquip(WeakListShop weak, std::size_t i) {
 }
 
 eng::Task<> actOnRow(WeakListShop weak, std::size_t i) {
-  auto s = lockShop(weak);
+  auto s = lockLive(weak);
   auto* gs = menu::state();
   if (!s || !gs || i >= s->rows.size()) co_return;
   const Offer& offer = MenuStoreItemsScene::offerOf(i);

@@ -208,7 +208,6 @@ namespace {
 struct ForestSecret : testsupport::GameplayFixture {};
 
 TEST_F(ForestSecret, TheStarOfForestTenEasyTakesTheSecretExit) {
-  testsupport::registerLevelStandIns();
   game::worlds::WorldBindings b;
   b.setAnyNodeGameState = game::worlds::nodeStateSetter(store);
   store.services.worldDefinitions = game::worlds::worldFileSource(lua, b, {PELLOQUIN_SOURCE_DIR});

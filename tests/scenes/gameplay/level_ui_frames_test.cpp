@@ -8,18 +8,17 @@
 #include <sstream>
 
 #include "code/kinds/camera_fitter.hpp"
+#include "engine/platform/fake/app_session.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/tutorial.hpp"
+#include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants.hpp"
-#include "engine/platform/fake/app_session.hpp"
-#include "rigs/physics/physics_pig.hpp"
 #include "shell/game_state_store.hpp"
 #include "support/analytics_rows.hpp"
 #include "support/game_run.hpp"
-#include "support/gameplay_stand_ins.hpp"
 #include "support/http_server.hpp"
 
 namespace {
@@ -31,7 +30,6 @@ struct LevelFrames : testsupport::GameRun {
 };
 
 TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
-  testsupport::registerLevelStandIns();  // the rigs still to come
   playOnly("game-levels/new-forest-new-tutorial.lua");
   ASSERT_TRUE(start());
   bool sawCard = false, sawMenu = false, asideWhilePaused = false, backAfterResume = false;

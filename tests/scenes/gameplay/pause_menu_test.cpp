@@ -10,7 +10,6 @@
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/action_manager.hpp"
@@ -20,6 +19,7 @@
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/physics_pig.hpp"
@@ -33,7 +33,6 @@
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
-#include "support/gameplay_stand_ins.hpp"
 #include "support/menu_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -52,7 +51,6 @@ struct PauseMenuRun : menutest::MenuFixture {
   std::shared_ptr<game::GameplayCannon> cannon;
 
   PauseMenuRun() {
-    testsupport::registerGameplayStandIns();
     shell.config = std::make_shared<game::DevSwitches>();
     store.services.saveFolder = [this] { return std::optional<std::string>(tmp.path()); };
     store.services.setMasterVolume = [this](double v) { volume = v; };

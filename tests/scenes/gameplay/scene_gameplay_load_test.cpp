@@ -1,7 +1,6 @@
 // Headless loads of a fixture small level and a fixture big level through the navigator: layers
 // and their order, physics bodies, cannons and their settings, enemies, anchors, the warnings,
-// the failures, the death callback and the kill walls. The rigs of the shot and of
-// the HUD that are not built yet are stood in by plain ones registered under their names.
+// the failures, the death callback and the kill walls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,23 +21,22 @@
 #include "code/res/tiled.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
-#include "engine/particles/particle_driver.hpp"
 #include "engine/log.hpp"
+#include "engine/particles/particle_driver.hpp"
 #include "lua/runtime.hpp"
-#include "rigs/physics/physics_pig.hpp"
-#include "rigs/physics/level_rig_args.hpp"
-#include "rigs/physics/physics_object.hpp"
-#include "scenes/gameplay/scene_gameplay.hpp"
-#include "shell/constants/game_constants_lua.hpp"
-#include "shell/levels/background_definition.hpp"
-#include "shell/shell_context.hpp"
-#include "shell/start/dev_switches.hpp"
-#include "shell/levels/tile_kinds.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
+#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_object.hpp"
+#include "rigs/physics/physics_pig.hpp"
+#include "scenes/gameplay/scene_gameplay.hpp"
+#include "shell/constants/game_constants_lua.hpp"
+#include "shell/levels/background_definition.hpp"
+#include "shell/levels/tile_kinds.hpp"
+#include "shell/shell_context.hpp"
+#include "shell/start/dev_switches.hpp"
 #include "support/fixed_step_context.hpp"
-#include "support/gameplay_stand_ins.hpp"
 
 namespace {
 
@@ -52,7 +50,6 @@ struct GameplayLoad : ::testing::Test {
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
 
   GameplayLoad() {
-    testsupport::registerGameplayStandIns();
     ctx.screen.logical.unitsY = 640;
     testsupport::installFixedStepContext(ctx, engine, {&actions, nullptr, &lua, nav});
     shell.config = std::make_shared<game::DevSwitches>();
@@ -372,10 +369,9 @@ std::vector<std::pair<std::string, lua::Value>> shippedLevels(lua::Runtime& lua)
 }
 
 // Every shipped level whose background is there builds through the real scene with the rigs of
-// every tile kind (stood in where none is built yet), with no warning or error line: its enemies,
+// every tile kind, with no warning or error line: its enemies,
 // its start cannon and the anchors of its preview.
 TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
-  testsupport::registerLevelStandIns();
   int built = 0;
   for (const auto& [path, def] : shippedLevels(lua)) {
     SCOPED_TRACE(path);
@@ -559,15 +555,10 @@ TEST_F(GameplayLoad, EffectsOfALevelDrawInItsLayers) {
   ctx.viewport.reset();
 }
 
-// The levels whose every marked kind has its real rig stand still before their first shot: three
+// The levels whose every marked kind has its rig stand still before their first shot: three
 // seconds of the level's physics (its preview and more) leave every pig alive and where it was.
 TEST_F(GameplayLoad, ShippedLevelsOfRealRigsStandStillBeforeTheFirstShot) {
-  testsupport::registerLevelStandIns();
-  auto real = [](const std::string& kind) {
-    const auto* row = game::levels::findTileRig(kind);
-    return row && (kind.find("cannon") != std::string::npos || kind.rfind("gem-", 0) == 0 ||
-                   !testsupport::standInNames().count(std::string(row->rig)));
-  };
+  auto real = [](const std::string& kind) { return game::levels::findTileRig(kind) != nullptr; };
   int checked = 0;
   for (const auto& [path, def] : shippedLevels(lua)) {
     auto map = game::tiled::loadFile(lua, def.field("tiledFile").asString());
@@ -605,7 +596,6 @@ namespace {
 TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
   eng::Window* win = gfxtest::window(480, 320);
   if (!win) GTEST_SKIP() << "no GL";
-  testsupport::registerLevelStandIns();
   auto vp = std::make_shared<eng::Viewport>();
   vp->setSize(480, 320);
   vp->setScale(960, 640);
@@ -709,7 +699,6 @@ namespace {
 // The map objects on the cells of a propeller, a moving platform and a moving cannon set them
 // going; the moving cannon counts among the level's cannons with its id and shots.
 TEST_F(GameplayLoad, MapObjectsSetTheMechanismsGoing) {
-  testsupport::registerLevelStandIns();
   eng::LogCapture log;
   auto s = load("tests/fixtures/levels/mechanism-level.lua");
   ASSERT_EQ(s->lastEvent, game::GameplayScene::EVENT_LOADED);

@@ -2,18 +2,19 @@
 // scripted taps and keys in window pixels.
 #include <gtest/gtest.h>
 
+#include "../../support/game_run.hpp"
+#include "../../support/menu_fixture.hpp"
 #include "engine/input/key.hpp"
+#include "rigs/menu/menu_boards.hpp"
+#include "rigs/menu/menu_texts.hpp"
 #include "rigs/menu/menu_tray_settings.hpp"
+#include "rigs/menu/menu_tray_social.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
 #include "scenes/shop/scene_menu_free_coins.hpp"
-#include "rigs/menu/menu_texts.hpp"
-#include "rigs/menu/menu_boards.hpp"
-#include "rigs/menu/menu_tray_social.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
 
 namespace {
 
@@ -22,25 +23,12 @@ using testsupport::GameRun;
 struct MenuInput : GameRun {
   std::shared_ptr<game::MenuMainScene> title() { return std::dynamic_pointer_cast<game::MenuMainScene>(current()); }
   eng::Task<bool> titleReady() {
-    co_return co_await until([&] {
-      auto t = title();
-      return t && !t->locked;
-    });
+    co_return co_await until([&] { return menutest::readyTitle(current()) != nullptr; });
   }
   void escape() { host->touch().queueKeyPress(eng::Key::Back); }
 };
 
-// The world-point bounds of a picture (its touch field: a tap counts inside them).
-eng::Rect boundsOf(const eng::Prop& p) {
-  const auto b = *p.getBounds();
-  const auto m = p.worldMatrix();
-  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-  for (auto [x, y] : {std::pair{b.xMin(), b.yMin()}, {b.xMax(), b.yMin()}, {b.xMin(), b.yMax()}, {b.xMax(), b.yMax()}}) {
-    const double wx = m.a * x + m.c * y + m.tx, wy = m.b * x + m.d * y + m.ty;
-    x0 = std::min(x0, wx), y0 = std::min(y0, wy), x1 = std::max(x1, wx), y1 = std::max(y1, wy);
-  }
-  return eng::Rect::spanning(x0, y0, x1, y1);
-}
+using menutest::worldBounds;
 bool overlap(const eng::Rect& a, const eng::Rect& b) {
   return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
@@ -55,7 +43,7 @@ TEST_F(MenuInput, EachSettingsIconTakesTheTapsOnItsOwnPictureOnly) {
     co_await frames(20);
     auto tray = title()->settingsTray;
     opened = !tray->isHidden();
-    for (auto& icon : {tray->reset, tray->sound, tray->credits}) fields.push_back(boundsOf(*icon));
+    for (auto& icon : {tray->reset, tray->sound, tray->credits}) fields.push_back(worldBounds(*icon));
     // The middle of the sound icon (ON): the sound goes off, no warning.
     const auto on = fields[1];
     co_await tap((on.xMin() + on.xMax()) / 2, (on.yMin() + on.yMax()) / 2);
@@ -136,7 +124,7 @@ TEST_F(MenuInput, ButtonsOfPhoneServicesSaySoOnTheDesktop) {
     co_await frames(5);
     for (auto [name, row] : {std::pair{"INVITE", popup->invite}, {"REGISTER", popup->registration},
                              {"VIDEO", popup->video}, {"OFFERS", popup->offerWall}}) {
-      const auto b = boundsOf(*row);
+      const auto b = worldBounds(*row);
       co_await tap((b.xMin() + b.xMax()) / 2, (b.yMin() + b.yMax()) / 2);
       co_await frames(5);
       said.emplace_back(name, messageShown(*this));
@@ -168,7 +156,8 @@ TEST_F(MenuInput, TheLeaderboardPanelIsOpaqueAndSaysWhenTheBoardsAreOffline) {
     co_await frames(60);
     capture("menu-boards-offline");
     for (auto& r : boards->boardRows) names.push_back(r.name->text());
-    if (boards->backdrop->isVisible().value_or(true) && boards->backdrop->getBounds()) backdrop = boundsOf(*boards->backdrop);
+    if (boards->backdrop->isVisible().value_or(true) && boards->backdrop->getBounds())
+      backdrop = worldBounds(*boards->backdrop);
   });
   ASSERT_TRUE(opened);
   ASSERT_EQ(names.size(), 20u);

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "../../support/game_run.hpp"
+#include "../../support/menu_fixture.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/textbox.hpp"
@@ -23,7 +25,6 @@
 #include "scenes/menu/scene_message_ok.hpp"
 #include "scenes/shop/list_shop.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
 
 namespace {
 
@@ -58,16 +59,7 @@ bool under(const eng::Transform* t, const std::vector<const eng::Transform*>& ro
   return false;
 }
 
-eng::Rect boundsOf(const eng::Prop& p) {
-  const auto b = *p.getBounds();
-  const auto m = p.worldMatrix();
-  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-  for (auto [x, y] : {std::pair{b.xMin(), b.yMin()}, {b.xMax(), b.yMin()}, {b.xMin(), b.yMax()}, {b.xMax(), b.yMax()}}) {
-    const double wx = m.a * x + m.c * y + m.tx, wy = m.b * x + m.d * y + m.ty;
-    x0 = std::min(x0, wx), y0 = std::min(y0, wy), x1 = std::max(x1, wx), y1 = std::max(y1, wy);
-  }
-  return eng::Rect::spanning(x0, y0, x1, y1);
-}
+using menutest::worldBounds;
 eng::Rect grown(const eng::Rect& r, double by) {
   return eng::Rect::spanning(r.xMin() - by, r.yMin() - by, r.xMax() + by, r.yMax() + by);
 }
@@ -118,10 +110,7 @@ struct ModalPopups : GameRun {
   std::shared_ptr<game::MenuMainScene> titleScene;
 
   eng::Task<bool> titleReady() {
-    const bool ok = co_await until([&] {
-      auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
-      return t && !t->locked;
-    });
+    const bool ok = co_await until([&] { return menutest::readyTitle(current()) != nullptr; });
     titleScene = std::dynamic_pointer_cast<game::MenuMainScene>(current());
     co_return ok;
   }
@@ -162,7 +151,7 @@ struct ModalPopups : GameRun {
       for (double x : {-350.0, 0.0, 350.0}) {
         bool own = false;
         for (auto& b : p.buttons)
-          if (b && contains(grown(boundsOf(*b), 10), x, y)) own = true;
+          if (b && contains(grown(worldBounds(*b), 10), x, y)) own = true;
         if (!own) out.push_back({x, y});
       }
     return out;
@@ -180,7 +169,7 @@ struct ModalPopups : GameRun {
       auto* prop = dynamic_cast<const eng::Prop*>(e.get());
       if (!prop || !under(prop, roots) || !shown(*e) || !prop->getBounds()) continue;
       lowest = std::min(lowest, prop->priority());
-      const auto b = boundsOf(*prop);
+      const auto b = worldBounds(*prop);
       area = area ? eng::Rect::spanning(std::min(area->xMin(), b.xMin()), std::min(area->yMin(), b.yMin()),
                                         std::max(area->xMax(), b.xMax()), std::max(area->yMax(), b.yMax()))
                   : b;
@@ -191,7 +180,7 @@ struct ModalPopups : GameRun {
       auto* prop = dynamic_cast<const eng::Prop*>(e.get());
       auto* v = dynamic_cast<const game::VisibleObject*>(e.get());
       if (!prop || !v || under(prop, roots) || !shown(*e) || !prop->getBounds() || v->getLayer() != layer) continue;
-      const auto b = boundsOf(*prop);
+      const auto b = worldBounds(*prop);
       const bool overlaps =
           b.xMin() < area->xMax() && area->xMin() < b.xMax() && b.yMin() < area->yMax() && area->yMin() < b.yMax();
       if (overlaps && prop->priority() >= lowest)
@@ -325,7 +314,7 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
       co_await check(pp);
     }
     {
-      const auto e = boundsOf(*kb->enter.sprite);
+      const auto e = worldBounds(*kb->enter.sprite);
       co_await tap((e.xMin() + e.xMax()) / 2, (e.yMin() + e.yMax()) / 2);
     }
     // The panel opens behind the message that a nickname is needed for achievements.
