@@ -13,6 +13,7 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "code/elements/navigator.hpp"
 #include "code/kinds/sprite.hpp"
@@ -70,7 +71,7 @@ const PairRow kStackedByDesign[] = {
 };
 
 // Faults the tour still finds, each row to be removed when it is mended: the hosts it is seen on
-// ("*": all), then screen, fault, elements and what is wrong.
+// ("*": all), then screen, fault, elements and what is wrong. None is open today.
 struct OpenFault {
   const char* hosts;
   PairRow row;
@@ -78,22 +79,7 @@ struct OpenFault {
     return std::string_view(hosts) == "*" || std::string_view(hosts).find(host) != std::string_view::npos;
   }
 };
-const OpenFault kOpenFaults[] = {
-    {"*", {"level-tutorial-card", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"level-ready", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"level-in-flight", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"pause-menu", "contrast", "*", "", "score and coin counters on the sky"}},
-    {"*", {"tutorial-viewer", "contrast", "Bat Wings", "", "a neighbour card's caption cut by the screen's edge"}},
-    {"*", {"tutorial-viewer", "off screen", "*", "", "the neighbour cards' captions cut by the screen's edges"}},
-    {"*", {"success-popup", "contrast", "002400 / 005000", "", "white numbers on the green experience bar"}},
-    {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
-    {"*", {"failure-popup", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"cheat-wheel-offer", "contrast", "250", "", "the coin stack's count on the sky"}},
-    {"*", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
-    {"linux", {"cheat-wheel-offer", "contrast", "Step right up!", "", "the balloon's smaller lines on its light balloon"}},
-    {"linux", {"cheat-wheel-respin", "contrast", "Lightning obliterates", "", "the balloon's smaller lines on its light balloon"}},
-    {"*", {"cheat-wheel-respin", "contrast", "250", "", "the coin stack's count on the sky"}},
-};
+const std::vector<OpenFault> kOpenFaults = {};
 
 struct ScreenTour : testsupport::GameRun {
   std::string profile = "linux";
