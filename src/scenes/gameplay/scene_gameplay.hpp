@@ -89,7 +89,7 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // The play camera of the world, effects, debug and background layers.
   std::shared_ptr<Camera> camera;
-  // The shot's rigs (the shot issue): the wolf and the camera fitter, as the rigs return them.
+  // The shot's rigs: the wolf and the camera fitter, as the rigs return them.
   lua::Value wolf, fitter;
   std::shared_ptr<Wolf> wolfRig;
   std::shared_ptr<GameplayCamera> playCamera;
@@ -159,7 +159,7 @@ class GameplayScene : public Scene, public GameplayLevel {
   // The death callback every enemy gets.
   void onEnemyDeath();
 
-  // The play machine's hooks (the shot issue fills them): enter NEXT_SHOT; restart the machines;
+  // The play machine's hooks (the play machine fills them): enter NEXT_SHOT; restart the machines;
   // whether a state change since `since` has happened (a pending kill-wall move is then dropped).
   std::function<void()> enterNextShot;
   // What the pause button's release opens: the coin counter shown, the pause menu, the queue off.

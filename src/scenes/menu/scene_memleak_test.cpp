@@ -1,8 +1,7 @@
 // The developer's memory test "scene-memleak-test": builds once, without a level around them, the
 // heaviest parts of a level (thirteen particle effects, the wolf, gems, blocks, cannons and the coin
 // counter), draws nothing and raises EVENT_LOADED; cleaning it up must free all of them. A rig
-// whose name is not registered is skipped with a log line, so the scene runs while level rigs are
-// still being written.
+// whose name is not registered is skipped with a log line.
 #include <memory>
 
 #include "code/elements/registry.hpp"

@@ -362,7 +362,7 @@ std::vector<std::pair<std::string, lua::Value>> shippedLevels(lua::Runtime& lua)
     env.set("LOW_END_DEVICE", lua::Value(false));
     const lua::Value def = lua.runFile(path, env)[0];
     const lua::Value& bgFile = def.field("backgroundDataFile");
-    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // its background is still to come
+    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // a missing background is levelcheck's to report
     out.emplace_back(path, def);
   }
   return out;

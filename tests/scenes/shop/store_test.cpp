@@ -85,7 +85,7 @@ TEST_F(ShopHub, ATapBesideTheButtonsDoesNothingAndAMissingShopLeavesTheHubOpen) 
     co_await tap(0, -250);
     co_await frames(3);
     stayed = current() == hub && !hub->lastEvent;
-    co_await tap(-290, 0);  // the item shop, not built yet
+    co_await tap(-290, 0);  // the item shop's button
     co_await frames(3);
     stillCurrent = current() == hub && !hub->lastEvent;
   });

@@ -46,7 +46,7 @@ TEST_P(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
   if (!missing.empty()) {
     std::string names;
     for (const auto& m : missing) names += " " + m;
-    GTEST_SKIP() << "rigs still to come:" << names;
+    FAIL() << "rigs not registered:" << names;
   }
   const fs::path source = fs::current_path();
   const auto all = shippedDefinitions(source);
