@@ -13,6 +13,7 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "code/elements/navigator.hpp"
 #include "code/kinds/sprite.hpp"
@@ -70,7 +71,7 @@ const PairRow kStackedByDesign[] = {
 };
 
 // Faults the tour still finds, each row to be removed when it is mended: the hosts it is seen on
-// ("*": all), then screen, fault, elements and what is wrong.
+// ("*": all), then screen, fault, elements and what is wrong. None is open today.
 struct OpenFault {
   const char* hosts;
   PairRow row;
@@ -78,19 +79,7 @@ struct OpenFault {
     return std::string_view(hosts) == "*" || std::string_view(hosts).find(host) != std::string_view::npos;
   }
 };
-const OpenFault kOpenFaults[] = {
-    {"ipad", {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour"}},
-    {"*", {"boards", "leaves its panel", "boards#", "boards#1", "tabs and BACK stand on the panel's frame"}},
-    {"*", {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"}},
-    {"*", {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"}},
-    {"*", {"shop-items", "contrast", "*", "", "row names, lines and prices on the light rows; the title"}},
-    {"*", {"shop-items", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
-    {"*", {"shop-items", "overlap", "Wheel Spin", "0 spins", "a row's name over its second line"}},
-    {"*", {"purchase-question", "contrast", "*", "", "the rows as in the item shop, beside the question"}},
-    {"*", {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
-    {"*", {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"}},
-    {"*", {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"}},
-};
+const std::vector<OpenFault> kOpenFaults = {};
 
 struct ScreenTour : testsupport::GameRun {
   std::string profile = "linux";

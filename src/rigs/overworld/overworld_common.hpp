@@ -116,7 +116,7 @@ Results handed(const char* tag, const std::shared_ptr<T>& object) {
 template <class T>
 std::shared_ptr<State> stateOf(StateMachine& m, std::weak_ptr<T> weak, eng::Task<> (*fn)(std::shared_ptr<T>)) {
   auto s = m.newState();
-  s->script([weak, fn](const StateArgs&) -> eng::Task<> {
+  s->script([weak, fn]() -> eng::Task<> {
     if (auto x = weak.lock()) return fn(x);
     return []() -> eng::Task<> { co_return; }();
   });

@@ -115,8 +115,6 @@ MapNodePtr nodeOf(const OverworldScene& s, int id) {
   return it == s.nodes.end() ? nullptr : it->second;
 }
 
-StateArgs idleArgs(std::optional<int> walkTo, bool zoomBack) { return StateArgs{walkTo, zoomBack}; }
-
 // --- The yes/no dialog ---
 
 eng::Task<> popDialog(S s, std::string message) {
@@ -279,7 +277,7 @@ eng::Task<> goCongratulationsOrIdle(S s) {
   s->music->play();
   if (isLevel(s->currentNode)) s->playFlag->show();
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 void markCompletion(OverworldScene& s) {
@@ -317,7 +315,7 @@ eng::Task<> enterState(S s) {
     if (isLevel(s->currentNode)) s->playFlag->show();
   }
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(s->newestNewNode, true));
+  s->machine->goTo(s->stIdle, s->newestNewNode, true);
 }
 
 eng::Task<> flyInState(S s) {
@@ -426,7 +424,7 @@ eng::Task<> pickDifficulty(S s) {
     if (auto sc = weak.lock()) {
       sc->clickSound->play();
       sc->hud->disableMenus(false);
-      sc->machine->goTo(sc->stIdle, idleArgs(std::nullopt, false));
+      sc->machine->goTo(sc->stIdle, std::nullopt, false);
     }
   });
   auto choose = [weak, clicks](const char* d) {
@@ -435,7 +433,7 @@ eng::Task<> pickDifficulty(S s) {
         if (clicks) sc->clickSound->play();
         sc->chosenDifficulty = d;
         sc->hud->disableMenus(false);
-        sc->machine->goTo(sc->stRecenter, StateArgs{sc->stGotoLevel, StateArgs{}});
+        sc->machine->goTo(sc->stRecenter, [](OverworldScene& m) { m.machine->goTo(m.stGotoLevel); });
       }
     };
   };
@@ -449,16 +447,16 @@ eng::Task<> pickDifficulty(S s) {
 
 void goWalkOrRecenter(OverworldScene& s, const MapNodePtr& target) {
   if (s.cameraAtTarget())
-    s.machine->goTo(s.stWalk, StateArgs{target, false});
+    s.machine->goTo(s.stWalk, target, false);
   else
-    s.machine->goTo(s.stRecenter, StateArgs{s.stWalk, StateArgs{target, false}});
+    s.machine->goTo(s.stRecenter, [target](OverworldScene& m) { m.machine->goTo(m.stWalk, target, false); });
 }
 
 void goLevelOrRecenter(OverworldScene& s) {
   if (s.cameraAtTarget())
     s.machine->goTo(s.stGotoLevel);
   else
-    s.machine->goTo(s.stRecenter, StateArgs{s.stGotoLevel, StateArgs{}});
+    s.machine->goTo(s.stRecenter, [](OverworldScene& m) { m.machine->goTo(m.stGotoLevel); });
 }
 
 eng::Task<> tooPoorFeedback(S s) {
@@ -517,7 +515,7 @@ eng::Task<> idleState(S s, std::optional<int> walkTo, bool zoomBack) {
       const int id = *walkTo;
       walkTo.reset();
       if (auto leg = routeTo(*s, id)) {
-        s->machine->goTo(s->stWalk, StateArgs{leg, true});
+        s->machine->goTo(s->stWalk, leg, true);
         co_return;
       }
     }
@@ -543,7 +541,7 @@ eng::Task<> idleState(S s, std::optional<int> walkTo, bool zoomBack) {
         dragging = true;
         pressPoint = t.map;
       } else if (!dragging && !wolfTap && !onControl(*s, t)) {
-        s->machine->goTo(s->stPan, StateArgs{t.map});
+        s->machine->goTo(s->stPan, t.map);
         co_return;
       }
     }
@@ -565,7 +563,7 @@ eng::Task<> idleState(S s, std::optional<int> walkTo, bool zoomBack) {
           co_return;
         }
         if (coins() >= price) {
-          s->machine->goTo(s->stUnlock, StateArgs{price});
+          s->machine->goTo(s->stUnlock, price);
           co_return;
         }
         co_await tooPoorFeedback(s);
@@ -601,7 +599,7 @@ eng::Task<> panState(S s, eng::Vec2 p) {
   for (;; co_await eng::nextFrame()) {
     if (releasedBefore) {
       s->hud->disableMenus(false);
-      s->machine->goTo(s->stIdle, idleArgs(std::nullopt, false));
+      s->machine->goTo(s->stIdle, std::nullopt, false);
       co_return;
     }
     const FrameTouch t = touchNow(*s);
@@ -615,12 +613,12 @@ eng::Task<> panState(S s, eng::Vec2 p) {
   }
 }
 
-eng::Task<> recenterState(S s, std::shared_ptr<State> next, StateArgs args) {
+eng::Task<> recenterState(S s, std::function<void(OverworldScene&)> then) {
   hideArrows(*s);
   s->playFlag->hide();
   s->shopFlag->hide();
   co_await easeCameraToWolf(s);
-  s->machine->goTo(next, args);
+  then(*s);
 }
 
 eng::Task<> walkState(S s, MapNodePtr target, bool holdCamera) {
@@ -645,12 +643,12 @@ eng::Task<> walkState(S s, MapNodePtr target, bool holdCamera) {
       if (auto next = nodeOf(*s, leg->first.goto_)) {
         next->anim = leg->first.anim;
         s->currentDirection = leg->second;
-        s->machine->goTo(s->stWalk, StateArgs{next, false});
+        s->machine->goTo(s->stWalk, next, false);
         co_return;
       }
     }
   }
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 eng::Task<> gotoLevelState(S s) {
@@ -696,7 +694,7 @@ eng::Task<> unlockState(S s, double price) {
       s->logEvent(text::kDenyMansion, nlohmann::json{{"mansion", level}});
       s->clickSound->play();
       hideDialog(s->dialog);
-      s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+      s->machine->goTo(s->stIdle, std::nullopt, true);
     }
     co_return;
   }
@@ -739,7 +737,7 @@ eng::Task<> tooPoorState(S s) {
     if (ev == EVENT_BUY_COINS) co_await coinPopup(std::string("scene-menu-store-coins"), true);
   }
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 eng::Task<> boardsState(S s) {
@@ -779,7 +777,7 @@ eng::Task<> boardsState(S s) {
   s->boards->activate();
   while (s->boards->isActive()) co_await eng::nextFrame();
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 eng::Task<> congratulationsState(S s) {
@@ -805,19 +803,23 @@ eng::Task<> congratulationsState(S s) {
       hideDialog(s->dialog);
       if (isLevel(s->currentNode)) s->playFlag->show();
       s->hud->disableMenus(false);
-      s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+      s->machine->goTo(s->stIdle, std::nullopt, true);
       s->logEvent(text::kChangeWorldNo);
     }
     co_return;
   }
 }
 
-template <class F>
-StateBody body(std::weak_ptr<OverworldScene> weak, F fn) {
-  return [weak, fn](const StateArgs& a) -> eng::Task<> {
-    if (auto s = lockLive(weak)) return fn(s, a);
+// A state of the map that takes Args: its body runs fn with the scene while the scene is live.
+template <class... Args, class F>
+std::shared_ptr<StateOf<Args...>> mapState(OverworldScene& s, F fn) {
+  std::weak_ptr<OverworldScene> weak = std::static_pointer_cast<OverworldScene>(s.selfScene());
+  auto st = s.machine->newState<Args...>();
+  st->script([weak, fn](Args... a) -> eng::Task<> {
+    if (auto sc = lockLive(weak)) return fn(sc, std::move(a)...);
     return []() -> eng::Task<> { co_return; }();
-  };
+  });
+  return st;
 }
 
 }  // namespace
@@ -885,33 +887,17 @@ MapNodePtr routeTo(OverworldScene& s, int id) {
 
 void makeOverworldStates(OverworldScene& s) {
   s.machine = makeStateMachine(s.env());
-  std::weak_ptr<OverworldScene> w = std::static_pointer_cast<OverworldScene>(s.selfScene());
-  auto make = [&](StateBody b) {
-    auto st = s.machine->newState();
-    st->script(std::move(b));
-    return st;
-  };
-  s.stEnter = make(body(w, [](S sc, const StateArgs&) { return enterState(sc); }));
-  s.stFlyIn = make(body(w, [](S sc, const StateArgs&) { return flyInState(sc); }));
-  s.stIdle = make(body(w, [](S sc, const StateArgs& a) {
-    std::optional<int> walkTo;
-    bool zoomBack = false;
-    if (!a.empty()) walkTo = std::any_cast<std::optional<int>>(a[0]);
-    if (a.size() > 1) zoomBack = std::any_cast<bool>(a[1]);
-    return idleState(sc, walkTo, zoomBack);
-  }));
-  s.stPan = make(body(w, [](S sc, const StateArgs& a) { return panState(sc, std::any_cast<eng::Vec2>(a[0])); }));
-  s.stRecenter = make(body(w, [](S sc, const StateArgs& a) {
-    return recenterState(sc, std::any_cast<std::shared_ptr<State>>(a[0]), std::any_cast<StateArgs>(a[1]));
-  }));
-  s.stWalk = make(body(w, [](S sc, const StateArgs& a) {
-    return walkState(sc, std::any_cast<MapNodePtr>(a[0]), a.size() > 1 && std::any_cast<bool>(a[1]));
-  }));
-  s.stGotoLevel = make(body(w, [](S sc, const StateArgs&) { return gotoLevelState(sc); }));
-  s.stUnlock = make(body(w, [](S sc, const StateArgs& a) { return unlockState(sc, std::any_cast<double>(a[0])); }));
-  s.stTooPoor = make(body(w, [](S sc, const StateArgs&) { return tooPoorState(sc); }));
-  s.stBoards = make(body(w, [](S sc, const StateArgs&) { return boardsState(sc); }));
-  s.stCongratulations = make(body(w, [](S sc, const StateArgs&) { return congratulationsState(sc); }));
+  s.stEnter = mapState(s, &enterState);
+  s.stFlyIn = mapState(s, &flyInState);
+  s.stIdle = mapState<std::optional<int>, bool>(s, &idleState);
+  s.stPan = mapState<eng::Vec2>(s, &panState);
+  s.stRecenter = mapState<std::function<void(OverworldScene&)>>(s, &recenterState);
+  s.stWalk = mapState<MapNodePtr, bool>(s, &walkState);
+  s.stGotoLevel = mapState(s, &gotoLevelState);
+  s.stUnlock = mapState<double>(s, &unlockState);
+  s.stTooPoor = mapState(s, &tooPoorState);
+  s.stBoards = mapState(s, &boardsState);
+  s.stCongratulations = mapState(s, &congratulationsState);
 }
 
 }  // namespace game
