@@ -105,20 +105,6 @@ const OpenFault kOpenFaults[] = {
     {"ipad", {"map-menu-tray", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
     {"ipad", {"difficulty-picker", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
     {"*", {"difficulty-picker", "fields overlap", "overworld#12", "overworld#14", "two banners' fields overlap"}},
-    {"*", {"level-tutorial-card", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"level-ready", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"level-in-flight", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"pause-menu", "contrast", "*", "", "score and coin counters on the sky"}},
-    {"*", {"tutorial-viewer", "contrast", "Bat Wings", "", "a neighbour card's caption cut by the screen's edge"}},
-    {"*", {"tutorial-viewer", "off screen", "*", "", "the neighbour cards' captions cut by the screen's edges"}},
-    {"*", {"success-popup", "contrast", "002400 / 005000", "", "white numbers on the green experience bar"}},
-    {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
-    {"*", {"failure-popup", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"cheat-wheel-offer", "contrast", "250", "", "the coin stack's count on the sky"}},
-    {"*", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
-    {"linux", {"cheat-wheel-offer", "contrast", "Step right up!", "", "the balloon's smaller lines on its light balloon"}},
-    {"linux", {"cheat-wheel-respin", "contrast", "Lightning obliterates", "", "the balloon's smaller lines on its light balloon"}},
-    {"*", {"cheat-wheel-respin", "contrast", "250", "", "the coin stack's count on the sky"}},
 };
 
 struct ScreenTour : testsupport::GameRun {

@@ -120,7 +120,7 @@ class CheatWheel : public Group {
   const std::shared_ptr<Sound>& music() const { return music_; }
 
   // The pieces, by the names of their pictures.
-  std::shared_ptr<Sprite> backdrop, balloon, coinIcon, flipper, host, execute, again, wheelBack, wheel, yes, no,
+  std::shared_ptr<Sprite> backdrop, balloon, coinPlate, coinIcon, flipper, host, execute, again, wheelBack, wheel, yes, no,
       promptBack, promptFront;
   std::shared_ptr<Textbox> balloonText, coinText;
   std::shared_ptr<Group> wheelGroup, promptGroup;
