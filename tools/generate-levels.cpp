@@ -982,13 +982,15 @@ struct ForestKit {
 
 // The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
 // Medium puts the next material in the guard walls before the houses, hard in every wall; the
-// last levels of hard, and the castle of 15 from medium on, put armour on the pigs inside.
+// last levels of hard, and the castle of 15 from medium on, put armour on the pigs inside (not
+// 14's: behind its three brick walls an armoured pig left no aim of the hard field's reach with
+// room to win).
 ForestKit forestKit(int level, int d) {
   const char* blocks[] = {"straw-small", "crate-small", "brick"};
   const int tier = (level - 1) / 5;
   ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
               "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
-  if ((d == 2 && level >= 13) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
+  if ((d == 2 && level >= 13 && level != 14) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
   return k;
 }
 
@@ -1099,6 +1101,7 @@ ForestLevel forestLevel(int n, int d) {
       // On easy the far bunker stands on the flat, so more than one arc reaches its pig.
       if (d == 0) l.places[5].mound = 0;
       l.medium = 2;
+      l.hard = 5;  // a step nearer than two: from six cells off only full pulls reached the bunkers
       break;
     default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
                 // wears armour even on easy, so no one shot empties the hall
