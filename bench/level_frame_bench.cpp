@@ -1,10 +1,16 @@
 // Two costs of a level played headless without drawing, on the real gameplay scene:
-//  - game frames of a level during a shot against a bare Box2D world holding a copy of the same
-//    bodies taken as the wolf reaches the houses, both stepped on naturally from there (bodies
-//    fall asleep as they settle, in each world by its own account), interleaved frame by frame in
-//    the same run: the heaviest fixture level and three real levels (goal: the game frame at most
-//    1.2 times the bare step; the counter `ratio`; `awake` and `raw_awake` are the mean numbers of
-//    awake bodies, which tell when the game keeps bodies awake that the bare copy lets sleep);
+//  - game frames of a level during a shot, from the wolf reaching the houses on, against a bare
+//    Box2D world holding a copy of the same bodies (the heaviest fixture level and three real
+//    levels, goal: at most 1.2 times the bare step). The game wakes bodies the bare world never
+//    would: taking the wolf out of the houses for the next shot wakes what it touched (Box2D wakes
+//    both bodies of a touching contact it destroys) and with them their piles, and breaking blocks
+//    throws awake debris in. So each frame the bare world is copied afresh from the game's, stepped
+//    twice to build its contacts and timed on the third step: both step the same awake bodies.
+//    Counters: `ratio`, the game's physics step (Box2D's step with the contact handlers it calls,
+//    the deferred changes and the nodes) over the bare step; `frame_ratio`, the whole game frame
+//    (threads, actions, camera and physics) over the bare step; `free_ratio`, the whole frame over
+//    a bare copy taken once and left to run on its own, with `awake` and `free_awake` the mean
+//    awake bodies of the game and of that copy;
 //  - a whole level, from its load through the preview and a shot to its end, against the simulated
 //    time it covers (goal: at least 40 times real time; the counter `x_real_time`).
 #include <benchmark/benchmark.h>
@@ -44,38 +50,57 @@ struct Level : InSourceTree, testsupport::PlayLevel {
   }
 };
 
-// Each iteration loads the level, shoots, copies the world when the wolf reaches the houses and
-// then steps both for 600 frames.
+// The seconds of one bare step of the world's bodies as they are now, on a fresh copy whose first
+// two steps build its contacts.
+double bareStepOf(eng::PhysicsWorld& world) {
+  eng::RawWorldCopy copy(world);
+  copy.step(1.0 / 60);
+  copy.step(1.0 / 60);
+  const auto t0 = Clock::now();
+  copy.step(1.0 / 60);
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Each iteration loads the level, shoots, and from the wolf reaching the houses on plays 600
+// frames, setting each against the bare steps.
 void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double degrees) {
-  double game = 0, bare = 0, awake = 0, rawAwake = 0, frames = 0;
+  double frame = 0, physics = 0, bare = 0, freeBare = 0, awake = 0, freeAwake = 0, frames = 0;
   int bodies = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Level level(path);
     level.shoot(degrees, 1.0);
     for (int i = 0; i < 20; ++i) level.engine.step();  // the wolf is in the houses
-    eng::RawWorldCopy raw(*level.s->world);
-    bodies = raw.bodyCount();
+    eng::PhysicsWorld& world = *level.s->world;
+    eng::RawWorldCopy freeCopy(world);
+    bodies = freeCopy.bodyCount();
     state.ResumeTiming();
     for (int f = 0; f < 600; ++f) {
+      bare += bareStepOf(world);
+      const double physics0 = world.stepSeconds();
       auto t0 = Clock::now();
       level.engine.step();
       auto t1 = Clock::now();
-      raw.step(1.0 / 60);
+      freeCopy.step(1.0 / 60);
       auto t2 = Clock::now();
-      game += std::chrono::duration<double>(t1 - t0).count();
-      bare += std::chrono::duration<double>(t2 - t1).count();
-      awake += eng::RawWorldCopy::awakeCount(*level.s->world);
-      rawAwake += raw.awakeCount();
+      frame += std::chrono::duration<double>(t1 - t0).count();
+      physics += world.stepSeconds() - physics0;
+      freeBare += std::chrono::duration<double>(t2 - t1).count();
+      awake += eng::RawWorldCopy::awakeCount(world);
+      freeAwake += freeCopy.awakeCount();
       frames += 1;
     }
   }
-  state.counters["game_us"] = frames > 0 ? game / frames * 1e6 : 0;
-  state.counters["raw_us"] = frames > 0 ? bare / frames * 1e6 : 0;
-  state.counters["ratio"] = bare > 0 ? game / bare : 0;
+  const auto perFrame = [&](double s) { return frames > 0 ? s / frames * 1e6 : 0; };
+  state.counters["frame_us"] = perFrame(frame);
+  state.counters["physics_us"] = perFrame(physics);
+  state.counters["raw_us"] = perFrame(bare);
+  state.counters["ratio"] = bare > 0 ? physics / bare : 0;
+  state.counters["frame_ratio"] = bare > 0 ? frame / bare : 0;
+  state.counters["free_ratio"] = freeBare > 0 ? frame / freeBare : 0;
   state.counters["bodies"] = bodies;
   state.counters["awake"] = frames > 0 ? awake / frames : 0;
-  state.counters["raw_awake"] = frames > 0 ? rawAwake / frames : 0;
+  state.counters["free_awake"] = frames > 0 ? freeAwake / frames : 0;
 }
 BENCHMARK_CAPTURE(levelFrameAgainstRawStep, heavy_fixture, "tests/fixtures/levels/heavy-level.lua", 20)
     ->Iterations(2)

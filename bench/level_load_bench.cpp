@@ -1,8 +1,12 @@
 // Loading a level: the map loader on a 200 x 160-cell small map, against the stock Lua 5.1
-// interpreter merely running the same chunk (the loader should stay within 1.5 times of it); and the
-// cost of one frame of the gameplay scene with a fixture level loaded and nothing moving.
+// interpreter merely running the same chunk (the loader should stay within 1.5 times of it); the
+// biggest exported level map and the biggest mansion map, each loaded and run by stock Lua in turn
+// (goal: the counter `ratio` at most 1.1); and the cost of one frame of the gameplay scene with a
+// fixture level loaded and nothing moving.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -98,6 +102,54 @@ void BM_StockLuaRunsTheSameChunk(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_StockLuaRunsTheSameChunk)->Unit(benchmark::kMillisecond);
+
+// The largest exported map under the folders whose names start with `prefix`.
+std::string largestMap(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(PELLOQUIN_SOURCE_DIR) / "resources/build/tilemap-lua-files";
+  std::string best;
+  std::uintmax_t bestSize = 0;
+  if (fs::is_directory(root))
+    for (const auto& dir : fs::directory_iterator(root))
+      if (dir.is_directory() && dir.path().filename().string().rfind(prefix, 0) == 0)
+        for (const auto& f : fs::directory_iterator(dir.path()))
+          if (f.path().extension() == ".lua" && f.file_size() > bestSize) best = f.path().string(), bestSize = f.file_size();
+  return best;
+}
+
+// The map loader and stock Lua running the same chunk, alternately, on one content map.
+void mapLoadAgainstStockLua(benchmark::State& state, const std::string& prefix) {
+  using Clock = std::chrono::steady_clock;
+  const std::string path = largestMap(prefix);
+  if (path.empty()) {
+    state.SkipWithError("no exported maps; build the content first");
+    return;
+  }
+  lua::Runtime rt;
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  double loader = 0, stock = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      auto m = game::tiled::loadFile(rt, path);
+      benchmark::DoNotOptimize(m.propertyTiles.size());
+    }
+    rt.collectGarbage();
+    const auto t1 = Clock::now();
+    if (luaL_loadfile(L, path.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) state.SkipWithError(lua_tostring(L, -1));
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const auto t2 = Clock::now();
+    loader += std::chrono::duration<double>(t1 - t0).count();
+    stock += std::chrono::duration<double>(t2 - t1).count();
+  }
+  lua_close(L);
+  state.SetLabel(std::filesystem::path(path).filename().string());
+  state.counters["ratio"] = stock > 0 ? loader / stock : 0;
+}
+BENCHMARK_CAPTURE(mapLoadAgainstStockLua, biggest_level, std::string("levels-"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(mapLoadAgainstStockLua, biggest_mansion, std::string("levels-big"))->Unit(benchmark::kMillisecond);
 
 // One frame of the engine with the fixture small level loaded, its world running, nothing moving.
 void BM_LoadedLevelFrame(benchmark::State& state) {

@@ -43,6 +43,9 @@ Body::~Body() {
   PhysicsWorld* w = world_;
   b2Body* raw = body_;
   w->runOrDefer([w, raw] { w->lockedCall([&] { w->b2().DestroyBody(raw); }); });
+  // Contact dispatch holds no references to the wrappers it calls: during a step they stay alive
+  // until it ends.
+  if (w->isLocked()) w->defer([fixtures = std::move(fixtures_)] {});
 }
 
 template <class F>
@@ -324,7 +327,10 @@ std::vector<std::shared_ptr<Fixture>> Body::fixtures() const {
 void Body::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  for (auto& f : fixtures_) f->destroyed_ = true;
+  for (auto& f : fixtures_) {
+    f->destroyed_ = true;
+    f->publishTag();
+  }
   if (!world_) return;
   if (body_ && !world_->isLocked())
     leave();

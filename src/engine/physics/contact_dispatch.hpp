@@ -2,6 +2,8 @@
 // Hands the physics engine's contact reports to the handlers of the fixtures involved.
 #include <box2d/box2d.h>
 
+#include <cstdint>
+
 #include "engine/physics/contact.hpp"
 
 namespace eng {
@@ -17,6 +19,8 @@ class ContactDispatch : public b2ContactListener {
 
  private:
   static void deliver(b2Contact* c, ContactPhase phase, const b2ContactImpulse* impulse);
+  // The wrapper a physics engine fixture's tagged pointer names.
+  static Fixture* wrapperOf(std::uintptr_t tagged);
   // Destroyed, or on a destroyed body.
   static bool gone(const Fixture& f);
 };

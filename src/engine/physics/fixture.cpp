@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/physics/body.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -28,7 +29,7 @@ void Fixture::join() {
   def.filter.categoryBits = category_;
   def.filter.maskBits = mask_;
   def.filter.groupIndex = group_;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this) | contactTag();
   fixture_ = rawBody_->body_->CreateFixture(&def);
 }
 
@@ -84,12 +85,30 @@ void Fixture::setFilter(std::uint16_t category, std::uint16_t mask, std::int16_t
 }
 
 void Fixture::setHandler(ContactHandler handler, ContactPhases phases, std::optional<std::uint16_t> categoryFilter) {
-  if (handler)
-    handler_ = std::make_shared<const ContactHandler>(std::move(handler));
-  else
-    handler_.reset();
+  replaceHandler(handler ? std::make_shared<const ContactHandler>(std::move(handler)) : nullptr);
   phases_ = phases;
   categoryFilter_ = categoryFilter;
+  publishTag();
+}
+
+void Fixture::clearHandler() {
+  replaceHandler(nullptr);
+  publishTag();
+}
+
+void Fixture::replaceHandler(std::shared_ptr<const ContactHandler> handler) {
+  auto old = std::exchange(handler_, std::move(handler));
+  PhysicsWorld* w = rawBody_ ? rawBody_->world_ : nullptr;
+  if (old && w && w->isLocked()) w->defer([old = std::move(old)] {});
+}
+
+std::uintptr_t Fixture::contactTag() const {
+  if (destroyed_ || !rawBody_ || rawBody_->isDestroyed()) return kGoneBit;
+  return handler_ ? phases_.bits : 0;
+}
+
+void Fixture::publishTag() {
+  if (fixture_) fixture_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this) | contactTag();
 }
 
 bool Fixture::wants(ContactPhase p, std::uint16_t otherCategory) const {
@@ -101,6 +120,7 @@ bool Fixture::wants(ContactPhase p, std::uint16_t otherCategory) const {
 void Fixture::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  publishTag();
   auto self = shared_from_this();  // leave() drops the body's reference
   PhysicsWorld* w = rawBody_ ? rawBody_->world_ : nullptr;
   if (w && w->isLocked())

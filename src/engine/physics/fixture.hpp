@@ -15,7 +15,10 @@ namespace eng {
 
 class Body;
 
-class Fixture : public std::enable_shared_from_this<Fixture> {
+// Aligned so that the physics engine's fixture can carry, in the low bits of its pointer to this
+// wrapper, the phases whose reports reach the handler and whether the fixture is gone (see
+// contactTag), which contact dispatch reads without following the pointer.
+class alignas(32) Fixture : public std::enable_shared_from_this<Fixture> {
  public:
   Fixture(Body& body, std::unique_ptr<b2Shape> shape);
   ~Fixture();
@@ -44,7 +47,7 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   // with fixtures whose category shares a bit with it.
   void setHandler(ContactHandler handler, ContactPhases phases = kAllPhases,
                   std::optional<std::uint16_t> categoryFilter = std::nullopt);
-  void clearHandler() { handler_.reset(); }
+  void clearHandler();
 
   void destroy();
   bool isDestroyed() const { return destroyed_; }
@@ -65,6 +68,15 @@ class Fixture : public std::enable_shared_from_this<Fixture> {
   void detach();
   // Whether a contact with a fixture of that category in that phase reaches the handler.
   bool wants(ContactPhase p, std::uint16_t otherCategory) const;
+  // The low bits of the physics engine's pointer to this wrapper: the phases that reach a handler
+  // (ContactPhase's bits; the category filter is checked on the wrapper) and kGoneBit once the
+  // fixture or its body is destroyed. Written again by everything that changes them.
+  static constexpr std::uintptr_t kGoneBit = 16, kTagBits = 31;
+  std::uintptr_t contactTag() const;
+  void publishTag();
+  // Replaces the handler; one dropped during a step (maybe the very handler running) is released
+  // only after the step.
+  void replaceHandler(std::shared_ptr<const ContactHandler> handler);
 
   std::weak_ptr<Body> body_;
   Body* rawBody_;

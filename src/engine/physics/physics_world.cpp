@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <chrono>
+
 #include "engine/physics/contact_dispatch.hpp"
 
 namespace eng {
@@ -45,8 +47,10 @@ void PhysicsWorld::setIterations(int velocity, int position) {
 
 void PhysicsWorld::step(double dt) {
   if (isLocked()) return;  // a step from inside a contact handler
+  const auto t0 = std::chrono::steady_clock::now();
   lockedCall([&] { world_->Step(float(dt), velocityIterations_, positionIterations_); });
   syncNodes();
+  stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void PhysicsWorld::runOrDefer(std::function<void()> fn) {

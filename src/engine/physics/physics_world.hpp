@@ -61,6 +61,10 @@ class PhysicsWorld {
   std::shared_ptr<Body> createBody(BodyType type, double x = 0, double y = 0, double degrees = 0);
   // Bodies in the physics engine's world now.
   int bodyCount() const;
+  // Seconds spent in step() so far: the physics engine's step with the contact handlers it calls,
+  // the changes deferred to after it and the bodies' nodes following them (what a benchmark sets
+  // against a bare step of the same bodies).
+  double stepSeconds() const { return stepSeconds_; }
 
   double unitsPerMetre() const { return upm_; }
   double toMetres(double units) const { return units / upm_; }
@@ -97,6 +101,7 @@ class PhysicsWorld {
   std::unordered_set<Body*> bodies_;
   std::vector<std::function<void()>> deferred_;
   int velocityIterations_ = 8, positionIterations_ = 3;
+  double stepSeconds_ = 0;
   int locked_ = 0;
   bool flushing_ = false;
   bool running_ = false;

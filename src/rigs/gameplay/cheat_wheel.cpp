@@ -187,7 +187,7 @@ void CheatWheel::spin(int w) {
   dimSigns(true);
   showLights(Lights::Spinning);
   hostMachine_->goTo(idleState_);
-  wheelMachine_->goTo(spinState_, {std::any(w)});
+  wheelMachine_->goTo(spinState_, w);
 }
 
 bool CheatWheel::yesInside(double x, double y) const { return menu::hits(*yes, {x, y}); }
@@ -473,10 +473,8 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
   w->hostMachine_ = makeStateMachine(env);
   {
     const std::weak_ptr<CheatWheel> weak = w;
-    w->spinState_ = w->wheelMachine_->newState();
-    w->spinState_->script(StateBody([weak](const StateArgs& a) {
-      return CheatWheel::spinBody(weak, a.empty() ? 1 : std::any_cast<int>(a[0]));
-    }));
+    w->spinState_ = w->wheelMachine_->newState<int>();
+    w->spinState_->script([weak](int wheel) { return CheatWheel::spinBody(weak, wheel); });
     w->slideState_ = w->wheelMachine_->newState();
     w->slideState_->script(std::function<eng::Task<>()>([weak] { return CheatWheel::slideInBody(weak); }));
     w->idleState_ = w->hostMachine_->newState();

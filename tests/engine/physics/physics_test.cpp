@@ -272,4 +272,32 @@ TEST_F(Physics, AHandlerThatReplacesItselfFinishesItsCall) {
   EXPECT_EQ(calls.size(), 2u);  // cleared: nothing more
 }
 
+// The last reference to a body and its fixture dropped by the other fixture's handler, in the
+// middle of a contact report: the report finishes on live wrappers, the dropped fixture's own
+// handler stays silent, and the body leaves the world after the step.
+TEST_F(Physics, AHandlerThatLetsGoOfTheOtherBodyFinishesTheReport) {
+  std::shared_ptr<Fixture> groundFixture, boxFixture;
+  auto ground = floor(&groundFixture);
+  auto b = box(0, 40, 1, &boxFixture);
+  int boxCalls = 0, released = 0;
+  boxFixture->setHandler([&](ContactPhase, Fixture&, Fixture&, Contact&) { ++boxCalls; }, ContactPhase::PreSolve);
+  groundFixture->setHandler(
+      [&](ContactPhase, Fixture&, Fixture& other, Contact& c) {
+        if (!b) return;
+        EXPECT_EQ(other.getBody(), b);
+        boxFixture.reset();
+        b.reset();  // the last references: the body and its fixture go now
+        ++released;
+        EXPECT_TRUE(c.isTouching());
+      },
+      ContactPhase::PreSolve);
+  const int before = world.bodyCount();
+  for (int i = 0; i < 120 && released == 0; ++i) world.step(1.0 / 60);
+  ASSERT_EQ(released, 1);
+  EXPECT_EQ(world.bodyCount(), before - 1);
+  const int callsAtRelease = boxCalls;
+  seconds(0.5);
+  EXPECT_EQ(boxCalls, callsAtRelease);
+}
+
 }  // namespace
