@@ -5,7 +5,8 @@
 // Plain shots first (at most --budget shots, 1500 by default); when they find no win and the
 // level's queue holds power-ups, shots with powers too (at most --power-budget, 3000 by default;
 // --budget sets both, --no-powers none). With --min-room P the search prefers, at each shot, a move
-// whose room is at least P % (a narrow win only when it finds no roomier line). Prints "won in K shots" and exits 0, writing the winning
+// whose room is at least P %, moving a narrower one to the middle of the aims around it that did as
+// well (a narrow win only when it finds no roomier line). Prints "won in K shots" and exits 0, writing the winning
 // touches to FILE in the input-script format (replayed by `pelloquin --headless --seed N --input
 // FILE` with the level-list test on and a one-level list), or prints "no win found" and exits 1.
 // On stderr: the grid of first shots with the enemies each killed (which ones: in FILE.log), and

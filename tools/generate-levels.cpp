@@ -535,6 +535,7 @@ struct SmallSpec {
   std::string terrainName = "Terrain Layer";
   double terrainOpacity = 1;
   std::optional<int> startShots = {};
+  std::optional<int> secondShots = {};  // the second cannon's, where the level has one
   std::vector<int> anchors = {1, 2};
   std::vector<std::string> tutorials = {};  // tutorial1.. of cannon 1
 };
@@ -575,6 +576,26 @@ void startSmallMap(Builder& b, const SmallSpec& s, int W, int H) {
 tmxw::Map moonMap(const SmallSpec& s);
 tmxw::Map cityMap(const SmallSpec& s);
 
+// The scale tests (the moon's levels 3, 6, 9 and 12 in the generic layout) change a few pieces of
+// it where the layout left no fair win: a closed steel box no shot opened, a pig on it that only
+// one aim reached. Number 2 builds its steel frame of wood with a plain pig on the roof, 3 roofs its
+// houses in planks, 4 stands its steel frame on wooden posts with a plain pig on the roof and makes
+// the far hall's left post a barrel of TNT.
+void touchScaleTest(int n, const Materials& mat, std::vector<House>& plan) {
+  if (n != 2 && n != 4) return;  // 3's roofs come from its materials
+  for (auto& h : plan) {
+    const bool frame = std::any_of(h.pieces.begin(), h.pieces.end(), [](const Piece& p) { return p.kind == "girder-vertical-short"; });
+    const bool hall = h.pieces.size() >= 5 && h.pieces[0].kind == mat.big && h.pieces[1].kind == mat.big &&
+                      h.pieces[2].kind == mat.big;
+    for (auto& p : h.pieces) {
+      if (frame && p.kind == "girder-vertical-short") p.kind = "vertical-short-plank";
+      if (frame && n == 2 && p.kind == "girder-horizontal-long") p.kind = "horizontal-long-plank";
+      if (frame && p.kind == mat.strongPig && p.y > 0) p.kind = "pig";
+      if (hall && n == 4 && p.kind == mat.block && p.x == 0) p.kind = "barrel-tnt";
+    }
+  }
+}
+
 tmxw::Map smallMap(const SmallSpec& s) {
   if (s.name.find("moon-") != std::string::npos) return moonMap(s);
   if (s.world == "city" && s.level >= 4) return cityMap(s);  // the city's plans, below
@@ -612,7 +633,9 @@ tmxw::Map smallMap(const SmallSpec& s) {
   };
   std::vector<Stretch> ground = {{0, hillEnd, hill}};
   // Houses go right of the cannon, each on a stretch of its own.
-  const Materials mat = own ? own->mat : materials(s.world, d, n);
+  const int scaleTest = s.name.rfind("scale-test-", 0) == 0 ? std::atoi(s.name.c_str() + 11) : 0;
+  Materials mat = own ? own->mat : materials(s.world, d, n);
+  if (scaleTest == 3) mat.roof = "horizontal-long-plank";
   std::vector<House> plan;
   std::vector<int> templ;
   for (int k = 0; k < houses && own; ++k) plan.push_back(own->houses[static_cast<std::size_t>(k)]);
@@ -625,6 +648,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
     if (n >= 4 && k == houses / 2 && rng.chance(0.7)) plan.push_back(worldTemplate(s.world)(mat, pigs));
     else plan.push_back(kTemplates[t].second(mat, pigs));
   }
+  if (scaleTest) touchScaleTest(scaleTest, mat, plan);
   std::vector<double> houseLeft;
   int c = hillEnd + 1;
   const int room = W - c - 12;
@@ -712,7 +736,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   // A second cannon further in on the later levels, on a ledge before the last house.
   if (n >= 8 && houses >= 2) {
     double x = houseLeft[houses - 2] + plan[houses - 2].width + 64;
-    if (x + 192 < houseLeft.back() - 32) b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, d == 2 ? 1 : 2);
+    if (x + 192 < houseLeft.back() - 32) b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, s.secondShots ? *s.secondShots : d == 2 ? 1 : 2);
   }
   // Gems: one high over the houses on medium and hard, a treasure chest every fifth level.
   if (d >= 1) {
@@ -958,13 +982,15 @@ struct ForestKit {
 
 // The forest's blocks by strength: straw (levels 1 to 5), crates (6 to 10), brick (11 to 15).
 // Medium puts the next material in the guard walls before the houses, hard in every wall; the
-// last levels of hard, and the castle of 15 from medium on, put armour on the pigs inside.
+// last levels of hard, and the castle of 15 from medium on, put armour on the pigs inside (not
+// 14's: behind its three brick walls an armoured pig left no aim of the hard field's reach with
+// room to win).
 ForestKit forestKit(int level, int d) {
   const char* blocks[] = {"straw-small", "crate-small", "brick"};
   const int tier = (level - 1) / 5;
   ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
               "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
-  if ((d == 2 && level >= 13) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
+  if ((d == 2 && level >= 13 && level != 14) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
   return k;
 }
 
@@ -1075,6 +1101,7 @@ ForestLevel forestLevel(int n, int d) {
       // On easy the far bunker stands on the flat, so more than one arc reaches its pig.
       if (d == 0) l.places[5].mound = 0;
       l.medium = 2;
+      l.hard = 5;  // a step nearer than two: from six cells off only full pulls reached the bunkers
       break;
     default: {  // the castle: a wall, a bunker of two on a mound, a walled bunker far off; the hall's back pig
                 // wears armour even on easy, so no one shot empties the hall
@@ -1195,9 +1222,9 @@ Tier tier(int level, int d) {
 }
 
 // Levels whose bunker barrel took a lob only one aim found: a wider pit before it (on hard 14 a
-// narrow one: 64 left no plain win).
+// narrow one: 64 left no plain win; on hard 15 a lob within half a degree of one aim).
 double pit(int level, int d) {
-  if (d == 2 && (level == 8 || level == 10)) return 64;
+  if (d == 2 && (level == 8 || level == 10 || level == 15)) return 64;
   if (d == 2 && level == 14) return 16;
   return 0;
 }
@@ -1205,9 +1232,12 @@ double pit(int level, int d) {
 // Levels where the well before the shelf left its wall to one exact aim: a low well on easy.
 bool lowWell(int level, int d) { return level == 9 && d == 0; }
 
-// Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15): it stands
-// against the wall, so a shot that drives the wall in reaches it.
-double shelfPig(int level, int d) { return level == 11 || (level == 15 && d == 0) ? 64 : 96; }
+// Levels whose pig inside the shelf fell only to a few exact aims (none on easy 15; on easy and
+// medium 13 a flat shot into the wall had to be exact): it stands against the wall, so a shot that
+// drives the wall in reaches it.
+double shelfPig(int level, int d) {
+  return level == 11 || (level == 6 && d == 2) || (level == 13 && d <= 1) || (level == 15 && d == 0) ? 64 : 96;
+}
 
 // A steel box with the pig inside and a barrel at its door: the blast reaches through the steel.
 House bunker(const Tier& t) {
@@ -1256,9 +1286,11 @@ House stilts(const Tier& t, int level) {
   h.width = 192;
   h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
               {t.wall, 128, 416}};
-  // Level 14 keeps its stilts open but on hard: capped behind bricks no shot was found that wins
-  // medium, and behind crates on easy only one exact aim reached the pig.
-  const bool capped = level >= 11 && !(level == 14 && t.wall != "crate-grate");
+  // Levels 13 and 14 keep their stilts open (13 but on hard): capped behind bricks no shot was found
+  // that wins medium 14 (and on medium 13 only a level shot within half a degree), behind crates on
+  // easy only one exact aim reached the pig, and behind grate crates on hard 14 a shot within half a
+  // degree of one aim.
+  const bool capped = level >= 11 && level != 14 && !(level == 13 && t.wall != "crate-grate");
   if (capped) h.pieces.push_back({kBeamShort, 0, 480});
   return h;
 }
@@ -1320,9 +1352,10 @@ House build(Plan p, const Tier& t, const Materials& m, int level) {
     case Hut: return hut(m, 1);
     case Stack: return stack(m, 1);
     case Fort: {
-      // On easy 7 the fort behind the chain took few aims in brick: crates there.
+      // On 6 and 7 the fort is of the tier's wall: in brick on easy 7 it took few aims, and on
+      // hard its brick fell on the armoured pig from one aim alone (grate crates slide into it).
       Materials f = m;
-      if (level == 7 && t.wall == "crate-small") f.block = "crate-small";
+      if (level == 6 || level == 7) f.block = t.wall;
       return fort(f, 1);
     }
     case Bunker: return bunker(t);
@@ -1396,7 +1429,10 @@ tmxw::Map cityMap(const SmallSpec& s) {
     b.house(houses[static_cast<std::size_t>(k)], left, ground);
     highest = std::min(highest, ground - houses[static_cast<std::size_t>(k)].height());
   }
-  const int shots = std::clamp(count + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  // Hard 6 keeps medium's spare shot: with a shot for each pig, the fort's armoured pig and the
+  // shelf's fell only to aims within half a degree of one.
+  const int spare = d == 0 ? 3 : d == 1 || (d == 2 && n == 6) ? 2 : 1;
+  const int shots = std::clamp(count + spare, 3, 5);
   b.cannon("cannon-stand-city", 3 * 16.0, hill * 16.0, 1, shots);
   const double firstLeft = (lefts.front() + 2) * 16.0;
   const double lastRight = (lefts.back() + widths.back()) * 16.0 + 96;
@@ -1638,7 +1674,12 @@ int main(int argc, char** argv) {
   }
   for (int n = 1; n <= 15; ++n)
     add({.name = "new-moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1});
-  for (int n = 1; n <= 4; ++n) add({.name = "scale-test-" + std::to_string(n), .world = "moon", .level = 3 * n, .difficulty = 1});
+  for (int n = 1; n <= 4; ++n) {
+    SmallSpec s{.name = "scale-test-" + std::to_string(n), .world = "moon", .level = 3 * n, .difficulty = 1};
+    if (n == 2 || n == 3) s.startShots = 5;
+    if (n == 4) s.secondShots = 4;  // where a full shot from the start lands
+    add(s);
+  }
   for (int n = 1; n <= 12; ++n)
     add({.name = "tropics-" + std::to_string(n), .world = "tropics", .level = n + 2, .difficulty = 1});
   for (int d = 0; d < 3; ++d)

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "code/elements/navigator.hpp"
 #include "code/kinds/sprite.hpp"
@@ -70,7 +71,7 @@ const PairRow kStackedByDesign[] = {
 };
 
 // Faults the tour still finds, each row to be removed when it is mended: the hosts it is seen on
-// ("*": all), then screen, fault, elements and what is wrong.
+// ("*": all), then screen, fault, elements and what is wrong. None is open today.
 struct OpenFault {
   const char* hosts;
   PairRow row;
@@ -78,48 +79,7 @@ struct OpenFault {
     return std::string_view(hosts) == "*" || std::string_view(hosts).find(host) != std::string_view::npos;
   }
 };
-const OpenFault kOpenFaults[] = {
-    {"ipad", {"nickname-keyboard", "fields overlap", "[space]", "[space]", "the space bar over its neighbour"}},
-    {"*", {"boards", "leaves its panel", "boards#", "boards#1", "tabs and BACK stand on the panel's frame"}},
-    {"*", {"shop-wear", "contrast", "*", "", "row names and prices on the light rows"}},
-    {"*", {"shop-wear", "spills out of its box", "*", "", "row names wider than their boxes"}},
-    {"*", {"shop-items", "contrast", "*", "", "row names, lines and prices on the light rows; the title"}},
-    {"*", {"shop-items", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
-    {"*", {"shop-items", "overlap", "Wheel Spin", "0 spins", "a row's name over its second line"}},
-    {"*", {"purchase-question", "contrast", "*", "", "the rows as in the item shop, beside the question"}},
-    {"*", {"purchase-question", "spills out of its box", "Wheel Spin", "", "row names wider than their boxes"}},
-    {"*", {"purchase-question", "overlap", "*", "*", "the rows show beside and through the question's box"}},
-    {"*", {"shop-coins", "contrast", "Free Coins", "", "the row's words on the light row"}},
-    {"*", {"map-node-1", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"map-node-2", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"map-node-6", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"map-node-12", "contrast", "*", "", "node title, high score, price tags and coins on the light map"}},
-    {"*", {"map-node-18", "contrast", "*", "", "node title, high score, price tags and coins on the light map"}},
-    {"*", {"map-menu-tray", "contrast", "*", "", "node title, high score, price tag and coins on the light map"}},
-    {"*", {"difficulty-picker", "contrast", "*", "", "high score and coins on the light map"}},
-    {"ipad", {"map-node-2", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-6", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-12", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-18", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-node-1", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"map-menu-tray", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"ipad", {"difficulty-picker", "leaves its panel", "0250", "overworld#6", "the coin count out of its plate"}},
-    {"*", {"difficulty-picker", "fields overlap", "overworld#12", "overworld#14", "two banners' fields overlap"}},
-    {"*", {"level-tutorial-card", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"level-ready", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"level-in-flight", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"pause-menu", "contrast", "*", "", "score and coin counters on the sky"}},
-    {"*", {"tutorial-viewer", "contrast", "Bat Wings", "", "a neighbour card's caption cut by the screen's edge"}},
-    {"*", {"tutorial-viewer", "off screen", "*", "", "the neighbour cards' captions cut by the screen's edges"}},
-    {"*", {"success-popup", "contrast", "002400 / 005000", "", "white numbers on the green experience bar"}},
-    {"ipad android", {"success-popup", "leaves its panel", "deck#2", "menuDialog#1", "the experience bar out of the window"}},
-    {"*", {"failure-popup", "contrast", "00000", "", "the score counter on the sky"}},
-    {"*", {"cheat-wheel-offer", "contrast", "250", "", "the coin stack's count on the sky"}},
-    {"*", {"cheat-wheel-offer", "leaves its panel", "cheat#26", "cheat#25", "a sign out of its board"}},
-    {"linux", {"cheat-wheel-offer", "contrast", "Step right up!", "", "the balloon's smaller lines on its light balloon"}},
-    {"linux", {"cheat-wheel-respin", "contrast", "Lightning obliterates", "", "the balloon's smaller lines on its light balloon"}},
-    {"*", {"cheat-wheel-respin", "contrast", "250", "", "the coin stack's count on the sky"}},
-};
+const std::vector<OpenFault> kOpenFaults = {};
 
 struct ScreenTour : testsupport::GameRun {
   std::string profile = "linux";
@@ -464,13 +424,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
   // The game starts on the world map (the configuration's map test), the save as given.
   void boot(const MapCase& c) {
     profile = c.host;
-    std::ifstream in(source / "default.config.lua");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto cfg = std::regex_replace(text.str(), std::regex("TEST_OVERWORLD = false"), "TEST_OVERWORLD = true");
-    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
-    std::ofstream(tmp.fsPath() / "default.config.lua") << cfg;
-    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
+    mapOnly();
     ASSERT_TRUE(start(c.host));
     auto& gs = *game->store().gamestate;
     auto& forest = gs.worlds.at("forest");

@@ -58,6 +58,17 @@ struct GameRun : ::testing::Test {
     std::ofstream(tmp.fsPath() / "list.lua") << "return { \"" << level << "\" }\n";
     std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
   }
+  // The game's world-map test: TEST_OVERWORLD on, so the game starts on the saved world's map,
+  // with the level backgrounds in reach. Call before start().
+  void mapOnly() {
+    std::ifstream in(source / "default.config.lua");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto cfg = std::regex_replace(text.str(), std::regex("TEST_OVERWORLD = false"), "TEST_OVERWORLD = true");
+    std::ofstream(tmp.fsPath() / "config.lua") << cfg;
+    std::ofstream(tmp.fsPath() / "default.config.lua") << cfg;
+    std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");
+  }
   // Starts the game on the host profile; false when the start chain failed.
   bool start(const std::string& profile = "linux", std::uint64_t frames = 20000) {
     eng::HostOptions o;

@@ -168,6 +168,14 @@ void keepSeen(Screen& s, const eng::Image& frame) {
   // A text is seen where its own colour shows among its glyphs; a button or picture that a later
   // picture covers whole is not (a frame's outline drawn over a list does not hide the list's
   // texts, a popup's box hides what is under it).
+  // Pixels under a later text or button are theirs: a popup's white words over a dimmed white
+  // row are not the row showing through.
+  auto drawnLater = [&](const ScreenItem& t, int x, int y) {
+    return std::any_of(s.items.begin(), s.items.end(), [&](const ScreenItem& u) {
+      return u.order > t.order && u.kind != ItemKind::Picture && x >= u.box.xMin() && x < u.box.xMax() &&
+             y >= u.box.yMin() && y < u.box.yMax();
+    });
+  };
   auto textShows = [&](const ScreenItem& t) {
     std::size_t total = 0, own = 0;
     for (const auto& run : t.runs) {
@@ -175,6 +183,7 @@ void keepSeen(Screen& s, const eng::Image& frame) {
       const eng::Color pure{run.color.r / run.color.a, run.color.g / run.color.a, run.color.b / run.color.a, 1};
       for (int y = std::max(0, static_cast<int>(run.box.yMin())); y < std::min(frame.height, static_cast<int>(run.box.yMax())); ++y)
         for (int x = std::max(0, static_cast<int>(run.box.xMin())); x < std::min(frame.width, static_cast<int>(run.box.xMax())); ++x) {
+          if (drawnLater(t, x, y)) continue;
           const auto* p = frame.at(x, y);
           ++total;
           own += std::hypot(p[0] / 255.0 - pure.r, p[1] / 255.0 - pure.g, p[2] / 255.0 - pure.b) < 0.12;

@@ -197,6 +197,9 @@ TEST_F(AutoplayRun, AskedForRoomKeepsARoomierLineAndWritesThatLine) {
   const auto r = autoplay::search(roomy);
   ASSERT_TRUE(r.won) << read(roomy.out.string() + ".log");
   EXPECT_GE(r.roomHits, quickest.roomHits);
+  // The quickest win's cell lies near the edge of the aims that win; the middle of them, between
+  // the grid's cells, wins from every aim around it.
+  EXPECT_EQ(r.roomHits, r.roomAims);
   ASSERT_EQ(r.roomByShot.size(), static_cast<std::size_t>(r.shots));
   EXPECT_EQ(r.roomHits, *std::min_element(r.roomByShot.begin(), r.roomByShot.end()));
   std::vector<std::string> files;

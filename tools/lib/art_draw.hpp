@@ -869,7 +869,9 @@ inline void drawWolfPicture(Pic& pic) {
 inline void drawWolfheadPicture(Pic& pic) {
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
-  pic.unit();
+  // fit=1 keeps the head's shape: a cell lower than wide leaves out the empty foot under the chin.
+  if (p.num("fit", 0) > 0) cairo_scale(cr, pic.w / 100, pic.w / 100);
+  else pic.unit();
   Params q = p;
   // fit=1: a smaller head, up and left, so that a costume (up to 45 head units above its centre)
   // fits the box and a badge in its lower right corner leaves the face clear
@@ -961,7 +963,9 @@ inline void drawCoinsPicture(Pic& pic) {
   const double w = pic.w;
   const double h = pic.h;
   int n = static_cast<int>(p.num("n", 3));
-  double r = std::min(w, h) * 0.28;
+  // Three coins a layer; a stack of three layers or more is drawn smaller, so it stays in its box.
+  const int layers = (n + 2) / 3;
+  double r = std::min(std::min(w, h) * 0.28, (h - 4) / (2.3 + 0.8 * (layers - 1)));
   for (int i = 0; i < n; ++i) drawCoin(cr, w / 2 + (i % 3 - 1) * r * 0.9, h - r - 2 - (i / 3) * r * 0.8 - (i % 2) * r * 0.3, r);
 }
 

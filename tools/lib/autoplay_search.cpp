@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -819,6 +820,48 @@ eng::Task<> playProbe(Searcher& S, int livingBefore) {
   S.leaveProbe(r, killed);
 }
 
+// A move of a decision with the room measured around it, from that decision's state.
+struct Roomed {
+  Candidate cand;
+  int hits = 0;  // of the aims around its move, those that did as well (roomOf)
+};
+
+// The room of a move; when it is less than `need` of the aims, the move shifted to the middle of
+// the aims that did as well and measured again, while that gains room and still does as well (a
+// grid cell at the edge of a wide opening is narrow, the opening's middle is not). The middle is
+// rounded so that the solution's shot line reads back as the same aim.
+eng::Task<Roomed> roomiest(Searcher& S, Candidate c, int livingBefore, int need) {
+  constexpr int kCentrings = 2;
+  bool isAim = false;
+  auto aims = probe(S, roomMoves(c.move), isAim, false);
+  if (isAim) co_await playProbe(S, livingBefore);
+  Roomed best{c, roomOf(aims, c, S.visited, livingBefore)};
+  for (int round = 0; round < kCentrings && best.hits < need; ++round) {
+    const int kind = progressOf(best.cand, S.visited, livingBefore);
+    double elevation = best.cand.move.shot.elevation, pull = best.cand.move.shot.power;
+    int n = 1;
+    for (const auto& a : aims)
+      if (const int p = progressOf(a, S.visited, livingBefore); p >= 0 && p >= kind)
+        elevation += a.move.shot.elevation, pull += a.move.shot.power, ++n;
+    Move m = best.cand.move;
+    m.shot = {std::round(elevation / n * 100) / 100, std::round(pull / n * 1000) / 1000};
+    if (n == 1 || (m.shot.elevation == best.cand.move.shot.elevation && m.shot.power == best.cand.move.shot.power)) break;
+    std::vector<Move> batch = {m};
+    const auto around = roomMoves(m);
+    batch.insert(batch.end(), around.begin(), around.end());
+    auto probed = probe(S, batch, isAim, false);
+    if (isAim) co_await playProbe(S, livingBefore);
+    Candidate centre = probed.front();
+    probed.erase(probed.begin());
+    if (progressOf(centre, S.visited, livingBefore) < kind) break;
+    const int hits = roomOf(probed, centre, S.visited, livingBefore);
+    if (hits <= best.hits) break;
+    best = {centre, hits};
+    aims = std::move(probed);
+  }
+  co_return best;
+}
+
 // The grid's first shots into the result: their count, those that kill and those that win.
 void noteGrid(Searcher& S, const game::GameplayScene& s, const std::vector<Candidate>& cands, int livingBefore) {
   S.result.enemies = livingBefore;
@@ -1025,7 +1068,9 @@ eng::Task<> drive(Searcher& S) {
     // With a least room asked for: the room of the moves measured here, and the narrow win kept
     // while a roomier line is looked for.
     std::map<const Candidate*, int> roomAt;
+    std::deque<Candidate> centred;  // the moves measured here, centred in their aims where that gained room
     const int aimCount = static_cast<int>(aimsAround({0, 0}).size());
+    const int need = (S.o.minRoom * aimCount + 99) / 100;
     const auto roomy = [&](int hits) { return S.o.minRoom <= 0 || hits * 100 >= S.o.minRoom * aimCount; };
     BranchReport fallback;
     const Candidate* fallbackMove = nullptr;
@@ -1046,13 +1091,12 @@ eng::Task<> drive(Searcher& S) {
         int best = -1, tries = 0;
         for (const auto& c : cands) {
           if (!won(c) || tries++ >= kRoomTries) break;
-          bool isAim = false;
-          const auto aims = probe(S, roomMoves(c.move), isAim, false);
-          if (isAim) co_await playProbe(S, livingBefore);
-          const int hits = roomOf(aims, c, S.visited, livingBefore);
-          roomAt[&c] = hits;
-          if (hits > best) best = hits, w = &c;
-          if (roomy(hits)) break;
+          Roomed r = co_await roomiest(S, c, livingBefore, need);
+          centred.push_back(std::move(r.cand));
+          const Candidate* m = &centred.back();
+          roomAt[m] = r.hits;
+          if (r.hits > best) best = r.hits, w = m;
+          if (roomy(r.hits)) break;
         }
       }
       auto all = S.touches;
@@ -1085,18 +1129,19 @@ eng::Task<> drive(Searcher& S) {
                  f->report.cannon == c.report.cannon;
         });
         if (seen) continue;
+        const Candidate* m = &c;
         if (S.o.minRoom > 0) {
           if (tries++ >= kRoomTries) break;
-          bool isAim = false;
-          const auto aims = probe(S, roomMoves(c.move), isAim, false);
-          if (isAim) co_await playProbe(S, livingBefore);
-          roomAt[&c] = roomOf(aims, c, S.visited, livingBefore);
-          if (!roomy(roomAt[&c])) {
-            narrow.push_back(&c);
+          Roomed r = co_await roomiest(S, c, livingBefore, need);
+          centred.push_back(std::move(r.cand));
+          m = &centred.back();
+          roomAt[m] = r.hits;
+          if (!roomy(r.hits)) {
+            narrow.push_back(m);
             continue;
           }
         }
-        follow.push_back(&c);
+        follow.push_back(m);
         // Wider at the first shots, where a different start changes most.
         if (static_cast<int>(follow.size()) >= width) break;
       }

@@ -70,6 +70,10 @@ namespace {
 
 using eng::Ease;
 constexpr double kWheelX = -600;  // the lights, bases and pictures sit at the wheel's centre
+// The balloon text's lines inside its 350 by 200 box: clear of the balloon's outline at the sides and
+// at the top, where the box meets the screen's edge.
+constexpr double kBalloonTextHalfWidth = 163, kBalloonTextTopMargin = 14;
+constexpr unsigned kCoinPlateSprite = 34;  // of the cheat deck: the plate under the coin stack
 constexpr unsigned kLightIds[9] = {SD_CHEAT_LIGHT1, SD_CHEAT_LIGHT2, SD_CHEAT_LIGHT3, SD_CHEAT_LIGHT4, SD_CHEAT_LIGHT5,
                                    SD_CHEAT_LIGHT6, SD_CHEAT_LIGHT7, SD_CHEAT_LIGHT8, SD_CHEAT_LIGHT9};
 constexpr unsigned kBaseIds[9] = {SD_CHEAT_LIGHT1_BASE, SD_CHEAT_LIGHT2_BASE, SD_CHEAT_LIGHT3_BASE,
@@ -183,7 +187,7 @@ void CheatWheel::spin(int w) {
   dimSigns(true);
   showLights(Lights::Spinning);
   hostMachine_->goTo(idleState_);
-  wheelMachine_->goTo(spinState_, {std::any(w)});
+  wheelMachine_->goTo(spinState_, w);
 }
 
 bool CheatWheel::yesInside(double x, double y) const { return menu::hits(*yes, {x, y}); }
@@ -373,12 +377,17 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
   w->balloon = inMain(SD_CHEAT_TEXTBALLOON, 280, 140, 11);
   w->balloonText = menu::text(env, layer, menu::textSpec("happyday16", 350, 200, 300, 220, 12, eng::HAlign::Center, {0, 0, 0, 1}));
   // From the top of the balloon down, a little under the font's own size: four lines stay clear
-  // of YES and NO at the balloon's foot.
+  // of YES and NO at the balloon's foot. The lines keep a margin inside the box, whose top is the
+  // screen's, so the first one stands inside the balloon's outline.
   w->balloonText->setAlignment(eng::HAlign::Center, eng::VAlign::Top);
   w->balloonText->setTextSize(w->balloonText->textSize() * 0.72);
+  w->balloonText->setRect(-kBalloonTextHalfWidth, -100 + kBalloonTextTopMargin, kBalloonTextHalfWidth, 100);  // y down
   w->insertChild(w->balloonText);
+  // The coin stack and its count on a dark plate, white like the level's own coin counter, so the
+  // count reads on whatever the backdrop darkens.
+  w->coinPlate = inMain(kCoinPlateSprite, -58, 270, 104);
   w->coinIcon = inMain(SD_CHEAT_COINS, -40, 270, 105);
-  w->coinText = menu::text(env, layer, menu::textSpec("screebie22", 200, 120, -10, 256, 106, eng::HAlign::Center, {0, 0, 0, 1}));
+  w->coinText = menu::text(env, layer, menu::textSpec("screebie22", 200, 120, -10, 256, 106, eng::HAlign::Center, {1, 1, 1, 1}));
   w->coinText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
   w->insertChild(w->coinText);
   w->flipper = inMain(SD_CHEAT_FLIPPER, -200, 0, 14);
@@ -464,10 +473,8 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
   w->hostMachine_ = makeStateMachine(env);
   {
     const std::weak_ptr<CheatWheel> weak = w;
-    w->spinState_ = w->wheelMachine_->newState();
-    w->spinState_->script(StateBody([weak](const StateArgs& a) {
-      return CheatWheel::spinBody(weak, a.empty() ? 1 : std::any_cast<int>(a[0]));
-    }));
+    w->spinState_ = w->wheelMachine_->newState<int>();
+    w->spinState_->script([weak](int wheel) { return CheatWheel::spinBody(weak, wheel); });
     w->slideState_ = w->wheelMachine_->newState();
     w->slideState_->script(std::function<eng::Task<>()>([weak] { return CheatWheel::slideInBody(weak); }));
     w->idleState_ = w->hostMachine_->newState();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "code/kinds/group.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "engine/task.hpp"
 
 namespace game {
@@ -24,8 +25,6 @@ class Environment;
 class Layer;
 class Sound;
 class Sprite;
-class State;
-class StateMachine;
 class Textbox;
 class Thread;
 
@@ -120,7 +119,7 @@ class CheatWheel : public Group {
   const std::shared_ptr<Sound>& music() const { return music_; }
 
   // The pieces, by the names of their pictures.
-  std::shared_ptr<Sprite> backdrop, balloon, coinIcon, flipper, host, execute, again, wheelBack, wheel, yes, no,
+  std::shared_ptr<Sprite> backdrop, balloon, coinPlate, coinIcon, flipper, host, execute, again, wheelBack, wheel, yes, no,
       promptBack, promptFront;
   std::shared_ptr<Textbox> balloonText, coinText;
   std::shared_ptr<Group> wheelGroup, promptGroup;
@@ -150,7 +149,8 @@ class CheatWheel : public Group {
   std::vector<int> prices_{cheat::kStartPrices.begin(), cheat::kStartPrices.end()};
   std::shared_ptr<Sound> music_, click_, thud_;
   std::shared_ptr<StateMachine> wheelMachine_, hostMachine_;
-  std::shared_ptr<State> spinState_, slideState_, idleState_, reactState_;
+  std::shared_ptr<StateOf<int>> spinState_;  // the wheel number
+  std::shared_ptr<State> slideState_, idleState_, reactState_;
   std::shared_ptr<Thread> flipperThread_;
   std::array<std::shared_ptr<Anim>, 3> patterns_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "code/kinds/group.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/physics/level_object.hpp"
@@ -20,8 +21,6 @@ class CameraFitter;
 class Layer;
 class Sprite;
 class Sound;
-class State;
-class StateMachine;
 class TouchField;
 
 struct CannonPicture {

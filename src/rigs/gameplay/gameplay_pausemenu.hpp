@@ -13,6 +13,7 @@
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "engine/task.hpp"
 #include "lua/value.hpp"
 
@@ -22,8 +23,6 @@ class CoinCounter;
 class Environment;
 class Layer;
 class Sound;
-class State;
-class StateMachine;
 class StoreOval;
 class Wolf;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "code/kinds/group.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "lua/value.hpp"
 
 namespace game {
@@ -14,8 +15,6 @@ class GameplayCannon;
 class Layer;
 class Sound;
 class Sprite;
-class State;
-class StateMachine;
 class Textbox;
 class Wolf;
 

@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kScoreCounterTag = "ScoreCounter";
 constexpr const char* kCoinCounterTag = "CoinCounter";
 constexpr const char* kFont = "screebie22";
+// The plates' centres: on the digits' ink, which the top-aligned boxes put above their centres.
+constexpr double kScorePlateY = 31, kCoinPlateX = -9, kCoinPlateY = 2;
+constexpr unsigned kScorePlateSprite = 117, kCoinPlateSprite = 118;  // of the gameplay2 deck
 
 std::string formatted(const char* fmt, double n) {
   char buf[32];
@@ -96,6 +99,10 @@ std::shared_ptr<ScoreCounter> loadScoreCounter(Environment& env, const ScoreCoun
   c->text = counterText(env, def.layer, eng::HAlign::Center, 1, 1, 1, 1, 2);
   c->shadow = counterText(env, def.layer, eng::HAlign::Center, 0, 0, 0, 0.5f, 1);
   c->shadow->setLoc(2, -2);
+  // A dark see-through plate under the digits, so white reads on any sky.
+  c->plate = overworld::deckSprite(env, "gameplay2", kScorePlateSprite, def.layer, 0);
+  c->plate->setLoc(0, kScorePlateY);
+  c->insertChild(c->plate);
   c->insertChild(c->text);
   c->insertChild(c->shadow);
   c->setScoreText(0);
@@ -112,7 +119,11 @@ std::shared_ptr<CoinCounter> loadCoinCounter(Environment& env, const CoinCounter
   c->coin = overworld::deckSprite(env, "gameplay", SD_GAMEPLAY_COIN, def.layer, 500);
   c->coin->setLoc(-80, 0);
   c->coin->setScl(0.75, 0.75);
-  for (const ElementPtr& e : {ElementPtr(c->text), ElementPtr(c->shadow), ElementPtr(c->coin)}) c->insertChild(e);
+  // The same plate as the score's, under the coin and its digits.
+  c->plate = overworld::deckSprite(env, "gameplay2", kCoinPlateSprite, def.layer, 498);
+  c->plate->setLoc(kCoinPlateX, kCoinPlateY);
+  for (const ElementPtr& e : {ElementPtr(c->plate), ElementPtr(c->text), ElementPtr(c->shadow), ElementPtr(c->coin)})
+    c->insertChild(e);
   c->text->setText("0000");
   c->shadow->setText("0000");
   c->gameplay();

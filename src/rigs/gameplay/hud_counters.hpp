@@ -31,6 +31,7 @@ class ScoreCounter : public Group {
 
   int score = 0;
   std::shared_ptr<Textbox> text, shadow;
+  std::shared_ptr<Sprite> plate;
 };
 
 struct CoinCounterDef {
@@ -64,7 +65,7 @@ class CoinCounter : public Group {
   GemCounts gems;
   std::optional<double> drawn;
   std::shared_ptr<Textbox> text, shadow;
-  std::shared_ptr<Sprite> coin;
+  std::shared_ptr<Sprite> coin, plate;
 
  private:
   void enter(Mode m);

@@ -90,7 +90,7 @@ void InventoryBar::enter(Phase p, int slot) {
     case Phase::Shown: machine_->goTo(shownState_); break;
     case Phase::SlideIn: machine_->goTo(slideIn_); break;
     case Phase::SlideOut: machine_->goTo(slideOut_); break;
-    case Phase::Bounce: machine_->goTo(bounce_, {slot}); break;
+    case Phase::Bounce: machine_->goTo(bounce_, slot); break;
     case Phase::None: break;
   }
 }
@@ -246,10 +246,8 @@ std::shared_ptr<InventoryBar> loadInventoryBar(Environment& env, const Inventory
   b->slideIn_->script([weak] { return InventoryBar::slide(weak, true); });
   b->slideOut_ = b->machine_->newState();
   b->slideOut_->script([weak] { return InventoryBar::slide(weak, false); });
-  b->bounce_ = b->machine_->newState();
-  b->bounce_->script([weak](const StateArgs& a) {
-    return InventoryBar::bounce(weak, a.empty() ? 0 : std::any_cast<int>(a[0]));
-  });
+  b->bounce_ = b->machine_->newState<int>();
+  b->bounce_->script([weak](int slot) { return InventoryBar::bounce(weak, slot); });
   return b;
 }
 

@@ -9,6 +9,7 @@
 
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "engine/task.hpp"
 #include "lua/value.hpp"
 
@@ -18,8 +19,6 @@ class Environment;
 class GameplayCannon;
 class Layer;
 class Sound;
-class State;
-class StateMachine;
 class Wolf;
 
 struct InventoryBarDef {
@@ -83,7 +82,8 @@ class InventoryBar : public Group {
   std::weak_ptr<GameplayCannon> cannon_;
   std::shared_ptr<Sound> hop_, use_, giveBack_, poof_;
   std::shared_ptr<StateMachine> machine_;
-  std::shared_ptr<State> hiddenState_, shownState_, slideIn_, slideOut_, bounce_;
+  std::shared_ptr<State> hiddenState_, shownState_, slideIn_, slideOut_;
+  std::shared_ptr<StateOf<int>> bounce_;  // the slot that bounces
 };
 
 std::shared_ptr<InventoryBar> loadInventoryBar(Environment& env, const InventoryBarDef& def);

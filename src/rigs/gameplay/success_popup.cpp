@@ -38,6 +38,7 @@ namespace texts = results::texts;
 
 constexpr const char* kTag = "SuccessPopup";
 constexpr double kSignStartX = -350, kSignStartY = -450, kSignShownX = -320, kSignShownY = -220;
+constexpr double kSignInset = 6;  // the least room between the shown sign and the window's left edge
 constexpr double kBarX = -20, kBarY = -236, kBarWidth = 368, kBarHeight = 48;
 constexpr double kFlashX = 164, kFlashY = -236;
 constexpr const char* kUnavailable = "CLOUD_UNAVAILABLE";
@@ -388,6 +389,17 @@ eng::Task<> breakdown(Popup p) {
   p->machine->goTo(p->readyState);
 }
 
+// Where the store sign comes to rest, in UI units. Its place scales with the screen while the
+// window does not, so on a screen wider than the design (ipad, android) the sign would hang past
+// the window's left edge; there it stops where its left edge stays inside the window.
+double signShownX(const SuccessPopup& p) {
+  const double sx = ctx().screen.logical.uiScaleX;
+  const auto window = p.window->getBounds(), sign = p.storeSign->getBounds();
+  if (!window || !sign || sx <= 0) return kSignShownX;
+  const double leftEdge = p.window->getLoc().x + window->xMin() * p.window->getScl().x + kSignInset;
+  return std::max(kSignShownX, (leftEdge - sign->xMin() * p.storeSign->getScl().x) / sx);
+}
+
 eng::Task<> readyState(Popup p) {
   p->skipWatcher->stop();
   p->skip = true;
@@ -414,7 +426,7 @@ eng::Task<> readyState(Popup p) {
   p.reset();
   co_await eng::waitSeconds(1);
   std::shared_ptr<eng::AttrTween> slide;
-  if (auto q = weak.lock()) slide = q->storeSign->seekUILoc(kSignShownX, kSignShownY, 0.25, Ease::SoftEaseIn);
+  if (auto q = weak.lock()) slide = q->storeSign->seekUILoc(signShownX(*q), kSignShownY, 0.25, Ease::SoftEaseIn);
   co_await eng::waitFor(slide);
   if (auto q = weak.lock()) setFeedback(*q->storeSign, true);
 }
@@ -519,7 +531,8 @@ std::shared_ptr<SuccessPopup> loadSuccessPopup(Environment& env, const SuccessPo
   }
   p->xpFrame->setColor(0, 0, 0, 1);
   p->xpFrame->setPriority(8);
-  p->xpFill->setColor(0.25f, 1, 0.25f, 1);
+  // A deep green, so the white XP numbers read on the filled part as on the black.
+  p->xpFill->setColor(0.1f, 0.5f, 0.1f, 1);
   p->xpFill->setPriority(9);
   p->xpFill->setScl(0, 1);
   const double baconX[3] = {-150, 0, 150};

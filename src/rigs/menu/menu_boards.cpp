@@ -1,7 +1,6 @@
 #include "rigs/menu/menu_boards.hpp"
 
 #include <algorithm>
-#include <any>
 #include <cmath>
 
 #include "code/context.hpp"
@@ -66,7 +65,7 @@ void BoardsPanel::activate() {
   active = true;
   boardsFetch_->run(fetchBoards(self_));
   achievementsFetch_->run(fetchAchievements(self_));
-  machine_->goTo(list_, {std::any(true)});
+  machine_->goTo(list_, true);
   auto* gs = menu::state();
   if (menu::onDevice() && !menu::connected()) {
     // No request goes out: the rows say so instead of waiting for a reply that never comes.
@@ -220,7 +219,7 @@ eng::Task<> BoardsPanel::list(std::weak_ptr<BoardsPanel> weak, bool boards) {
     if (!p) co_return;
     if (!menu::takesTouch(p->scene_.lock(), p.get())) continue;
     if (auto at = menu::wentDownOn(*p->layer_); at && p->scrollField->inside(at->x, at->y)) {
-      p->machine_->goTo(p->drag_, {std::any(at->y), std::any(boards)});
+      p->machine_->goTo(p->drag_, at->y, boards);
       co_return;
     }
     auto at = menu::releasedOn(*p->layer_);
@@ -241,7 +240,7 @@ eng::Task<> BoardsPanel::drag(std::weak_ptr<BoardsPanel> weak, double y, bool bo
     auto p = weak.lock();
     if (!p) co_return;
     if (!menu::touch().held || !menu::takesTouch(p->scene_.lock(), p.get())) {
-      p->machine_->goTo(p->list_, {std::any(boards)});
+      p->machine_->goTo(p->list_, boards);
       co_return;
     }
     const double now = menu::pointOn(*p->layer_).y;
@@ -332,12 +331,10 @@ std::shared_ptr<BoardsPanel> loadMenuBoards(Environment& env, const MenuBoardsDe
   p->achievementsFetch_ = makeThread(env);
   std::weak_ptr<BoardsPanel> weak = p;
   p->machine_ = makeStateMachine(env);
-  p->list_ = p->machine_->newState();
-  p->list_->script([weak](const StateArgs& a) { return BoardsPanel::list(weak, std::any_cast<bool>(a.at(0))); });
-  p->drag_ = p->machine_->newState();
-  p->drag_->script([weak](const StateArgs& a) {
-    return BoardsPanel::drag(weak, std::any_cast<double>(a.at(0)), std::any_cast<bool>(a.at(1)));
-  });
+  p->list_ = p->machine_->newState<bool>();
+  p->list_->script([weak](bool boards) { return BoardsPanel::list(weak, boards); });
+  p->drag_ = p->machine_->newState<double, bool>();
+  p->drag_->script([weak](double y, bool boards) { return BoardsPanel::drag(weak, y, boards); });
   p->closed_ = p->machine_->newState();
   p->closed_->script([weak]() -> eng::Task<> {
     if (auto q = weak.lock()) {

@@ -83,7 +83,9 @@ class BoardsPanel {
   bool filled_ = false;   // a leaderboard reply has filled the rows
   std::shared_ptr<Thread> boardsFetch_, achievementsFetch_;
   std::shared_ptr<StateMachine> machine_;
-  std::shared_ptr<State> list_, drag_, closed_;
+  std::shared_ptr<StateOf<bool>> list_;          // the boards (true) or the achievements
+  std::shared_ptr<StateOf<double, bool>> drag_;  // from the touch's y, on that list
+  std::shared_ptr<State> closed_;
 };
 
 std::shared_ptr<BoardsPanel> loadMenuBoards(Environment& env, const MenuBoardsDef& def);

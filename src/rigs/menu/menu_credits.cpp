@@ -1,6 +1,5 @@
 #include "rigs/menu/menu_credits.hpp"
 
-#include <any>
 
 #include "code/context.hpp"
 #include "code/elements/environment.hpp"
@@ -110,7 +109,7 @@ eng::Task<> CreditsRoll::rolling(std::weak_ptr<CreditsRoll> weak) {
     if (loc.y <= kTop) r->group->setLoc(loc.x, loc.y + 1);
     if (auto p = menu::wentDownOn(*r->layer_)) {
       if (r->field->inside(p->x, p->y))
-        r->machine_->goTo(r->dragging_, {std::any(p->y)});
+        r->machine_->goTo(r->dragging_, p->y);
       else
         r->machine_->goTo(r->closed_);
       co_return;
@@ -186,8 +185,8 @@ std::shared_ptr<CreditsRoll> loadMenuCredits(Environment& env, const MenuCredits
   r->starting_->script([weak] { return CreditsRoll::starting(weak); });
   r->rolling_ = r->machine_->newState();
   r->rolling_->script([weak] { return CreditsRoll::rolling(weak); });
-  r->dragging_ = r->machine_->newState();
-  r->dragging_->script([weak](const StateArgs& a) { return CreditsRoll::dragging(weak, std::any_cast<double>(a.at(0))); });
+  r->dragging_ = r->machine_->newState<double>();
+  r->dragging_->script([weak](double y) { return CreditsRoll::dragging(weak, y); });
   r->closed_ = r->machine_->newState();
   r->closed_->script([weak] { return CreditsRoll::closed(weak); });
   r->machine_->goTo(r->closed_);

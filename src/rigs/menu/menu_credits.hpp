@@ -40,7 +40,8 @@ class CreditsRoll : public std::enable_shared_from_this<CreditsRoll> {
   static eng::Task<> closed(std::weak_ptr<CreditsRoll> weak);
   std::shared_ptr<Layer> layer_;
   std::shared_ptr<StateMachine> machine_;
-  std::shared_ptr<State> starting_, rolling_, dragging_, closed_;
+  std::shared_ptr<State> starting_, rolling_, closed_;
+  std::shared_ptr<StateOf<double>> dragging_;  // from the touch's y
 };
 
 // The roll's lines; the version line carries the app's version ("UNKNOWN" without one; Kindle

@@ -79,6 +79,9 @@ std::shared_ptr<PopupBox> build(Environment& env, const MenuDialogPopupDef& def)
   b->layer = def.layer;
   b->scene = env.scene();
   b->group = menu::group(env, def.x, def.y);
+  // The box is modal: while it is up, the screen behind it is dimmed under it, so the question
+  // is all that reads and nothing behind it looks as if it took a touch.
+  b->shade = menu::modalShade(env, def.layer, 980, b->group, {def.x, def.y});
   b->box = menu::picture(env, def.layer, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 990, b->group);
   const bool big = def.kind == PopupBoxKind::Timer || def.kind == PopupBoxKind::Forever;
   b->text = menu::text(env, def.layer,

@@ -45,7 +45,7 @@ class PopupBox {
   PopupBoxKind kind = PopupBoxKind::DismissOnly;
   int countdown = 0;
   std::shared_ptr<Group> group;
-  std::shared_ptr<Sprite> box, ok, no;
+  std::shared_ptr<Sprite> shade, box, ok, no;  // shade: dims the screen behind the box
   std::shared_ptr<Textbox> text;
   std::shared_ptr<eng::Thread> thread;  // the box's own, in no container
   std::shared_ptr<Layer> layer;

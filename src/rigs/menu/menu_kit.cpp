@@ -9,6 +9,7 @@
 #include "code/elements/environment.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/res/fonts.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/action_manager.hpp"
@@ -60,6 +61,22 @@ std::shared_ptr<Textbox> text(Environment& env, const std::shared_ptr<Layer>& la
   if (layer) t->setLayer(layer);
   if (parent) t->setGroup(parent);
   return t;
+}
+
+std::shared_ptr<Sprite> modalShade(Environment& env, const std::shared_ptr<Layer>& layer, int priority,
+                                   const std::shared_ptr<Group>& parent, eng::Vec2 at, float opacity) {
+  const auto& logical = ctx().screen.logical;
+  const double hw = logical.unitsX / 2 + 8, hh = logical.unitsY / 2 + 8;
+  auto quad = makeGfxQuad(env, std::string("resources/white.png"), false);
+  quad->setRect(-at.x - hw, -at.y - hh, -at.x + hw, -at.y + hh);
+  auto s = makeSprite(env);
+  s->setDeck(quad);
+  s->setIndex(1);
+  s->setColor(0, 0, 0, opacity);
+  s->setPriority(priority);
+  if (layer) s->setLayer(layer);
+  if (parent) s->setGroup(parent);
+  return s;
 }
 
 void pressFeedback(const std::shared_ptr<Sprite>& button, double normal, double pressed) {

@@ -63,6 +63,12 @@ inline TextSpec textSpec(std::string font, double width, double height, double x
 }
 std::shared_ptr<Textbox> text(Environment& env, const std::shared_ptr<Layer>& layer, const TextSpec& spec,
                               const std::shared_ptr<Group>& parent = nullptr);
+// The dark veil a modal box draws over the screen it covers: black at `opacity`, covering the
+// whole logical screen (with 8 units to spare) from a group placed at `at`, under the box's own
+// pictures (`priority` below theirs).
+std::shared_ptr<Sprite> modalShade(Environment& env, const std::shared_ptr<Layer>& layer, int priority,
+                                   const std::shared_ptr<Group>& parent = nullptr, eng::Vec2 at = {0, 0},
+                                   float opacity = 0.6f);
 // A button that grows to `pressed` while a finger holds it and goes back to `normal` when the
 // finger lifts or slides off (the callbacks of its Button part; its own scale is left otherwise).
 void pressFeedback(const std::shared_ptr<Sprite>& button, double normal = 1.0, double pressed = 1.1);

@@ -1,6 +1,7 @@
 #include "rigs/menu/menu_name_enter.hpp"
 
 #include "code/elements/environment.hpp"
+#include "engine/anim/seek_move.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/menu/menu_kit.hpp"
 
@@ -12,7 +13,11 @@ eng::Task<> NameKeyboard::init() {
   auto g = group;
   hold_ = menu::holdInput(scene_.lock(), this);
   showAll(true);
-  co_await menu::seekLoc(g, kHiddenX, kShownY, 0.5, eng::Ease::Smooth);
+  // The keyboard is modal: the screen behind it darkens while it slides up.
+  shade->setColor(0, 0, 0, 0);
+  shade->setVisible(true);
+  eng::seekColor(menu::actions(), shade, 0, 0, 0, kShadeOpacity, kSlideSeconds, eng::Ease::Smooth);
+  co_await menu::seekLoc(g, kHiddenX, kShownY, kSlideSeconds, eng::Ease::Smooth);
   thread_->run(input(self_));
   typing = true;
 }
@@ -21,8 +26,10 @@ eng::Task<> NameKeyboard::dismiss() {
   typing = false;
   thread_->stop();
   auto g = group;
-  co_await menu::seekLoc(g, kHiddenX, kHiddenY, 0.5, eng::Ease::Smooth);
+  eng::seekColor(menu::actions(), shade, 0, 0, 0, 0, kSlideSeconds, eng::Ease::Smooth);
+  co_await menu::seekLoc(g, kHiddenX, kHiddenY, kSlideSeconds, eng::Ease::Smooth);
   showAll(false);
+  shade->setVisible(false);
   hold_.reset();
 }
 
@@ -81,6 +88,8 @@ std::shared_ptr<NameKeyboard> loadMenuNameEnter(Environment& env, const MenuName
   kb->scene_ = env.scene();
   const auto& L = def.layer;
   kb->group = menu::group(env, NameKeyboard::kHiddenX, NameKeyboard::kHiddenY);
+  kb->shade = menu::modalShade(env, L, 998);
+  kb->shade->setVisible(false);
   kb->field = menu::picture(env, L, "keyboard", SD_KEYBOARD_SPACE_BAR, 440, -130, 1000, kb->group);
   kb->field->setScl(1.9, 1.1);
   kb->fieldText = menu::text(env, L, menu::textSpec("screebie22", 1024, 128, 440, -160, 1001, eng::HAlign::Center), kb->group);

@@ -26,6 +26,8 @@ class NameKeyboard {
  public:
   static constexpr std::size_t kMaxChars = 16;
   static constexpr double kHiddenX = -450, kHiddenY = -500, kShownY = 275;
+  static constexpr double kSlideSeconds = 0.5;
+  static constexpr float kShadeOpacity = 0.6f;
 
   eng::Task<> init();
   bool hasName() const { return !typing; }
@@ -41,6 +43,7 @@ class NameKeyboard {
   std::vector<Key> keys;  // the 36 character keys
   Key backspace, enter, space;
   std::shared_ptr<Sprite> field, background;
+  std::shared_ptr<Sprite> shade;  // darkens the screen behind while the keyboard is up
   std::shared_ptr<Textbox> fieldText;
   std::shared_ptr<Group> group;
   std::string typed;

@@ -19,6 +19,7 @@ void OverworldTray::toggleShow(MenuTicker* ticker) {
   if (hidden) {
     machine_->goTo(opening_);
     hidden = false;
+    hold_ = menu::holdInput(def_.mapScene.lock(), this);
     if (ticker) ticker->clickable = false;
   } else {
     machine_->goTo(closing_);
@@ -72,6 +73,7 @@ eng::Task<> OverworldTray::closing(std::weak_ptr<OverworldTray> weak) {
     q->tray->setVisible(false);
     for (auto& b : q->buttons()) b->setVisible(false);
     q->animating = false;
+    q->hold_.reset();
   }
 }
 
@@ -83,7 +85,7 @@ eng::Task<> OverworldTray::waiting(std::weak_ptr<OverworldTray> weak) {
     if (t->hidden) continue;
     auto map = t->def_.mapScene.lock();
     // Only while the map takes the taps (a pushed screen or popup covers it otherwise).
-    if (map && !menu::isCurrent(map)) continue;
+    if (map && !menu::takesTouch(map, t.get())) continue;
     auto at = menu::releasedOn(*t->def_.layer);
     if (!at) continue;
     const auto on = [&](const std::shared_ptr<Sprite>& s) { return menu::hits(*s, *at); };

@@ -2,7 +2,9 @@
 // The world-map tray "menu-overworld-tray": the drop-down menu in the map's upper left corner with
 // five buttons: home (the title screen), sound, leaderboards, tutorials and worlds (world select).
 // The map HUD toggles it with its menu button and forces it closed; while it is open the ticker
-// takes no taps. The leaderboards button only raises a request flag that the map polls.
+// takes no taps. The leaderboards button only raises a request flag that the map polls. From the
+// moment it opens until it has folded away it holds the map's input: nothing behind it takes a
+// touch, and the HUD only closes it (holdsMapInput).
 #include <array>
 #include <functional>
 #include <memory>
@@ -41,6 +43,7 @@ class OverworldTray : public std::enable_shared_from_this<OverworldTray> {
   bool isHidden() const { return hidden; }
   // Whether the point (layer coordinates) lies on the tray picture.
   bool inside(double x, double y) const;
+  bool holdsMapInput() const { return hold_ != nullptr; }
 
   bool hidden = true, animating = false, muted = false, boardRequest = false;
   std::shared_ptr<Group> group;
@@ -55,6 +58,7 @@ class OverworldTray : public std::enable_shared_from_this<OverworldTray> {
   void tintSound();
   MenuOverworldTrayDef def_;
   std::shared_ptr<Sound> hop_, click_;
+  std::shared_ptr<void> hold_;
   std::shared_ptr<StateMachine> machine_;
   std::shared_ptr<State> opening_, closing_, waiting_;
 };

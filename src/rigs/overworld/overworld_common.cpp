@@ -5,6 +5,7 @@
 #include "code/context.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
+#include "engine/gfx/text_box.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/scene.hpp"
 #include "code/res/fonts.hpp"
@@ -56,6 +57,34 @@ std::shared_ptr<Textbox> textBox(Environment& env, const std::string& fontName, 
   t->setPriority(priority);
   if (layer) t->setLayer(layer);
   return t;
+}
+
+void fitPlateUnder(Sprite& plate, const std::vector<const eng::Prop*>& props, double pad) {
+  std::optional<eng::Rect> box;
+  auto add = [&](const eng::Prop& p, const eng::Rect& r) {
+    for (double x : {r.x0, r.x1})
+      for (double y : {r.y0, r.y1}) {
+        const auto w = p.modelToWorld(x, y);
+        const eng::Rect at{w.x, w.y, w.x, w.y};
+        box = box ? box->united(at) : at;
+      }
+  };
+  for (const eng::Prop* p : props) {
+    if (!p) continue;
+    if (const auto* t = dynamic_cast<const eng::TextBox*>(p)) {
+      for (const auto& g : t->layout().glyphs) add(*t, g.box);
+    } else if (const auto b = p->getBounds()) {
+      add(*p, *b);
+    }
+  }
+  const auto own = plate.getBounds();
+  if (!box || !own || own->width() <= 0 || own->height() <= 0) return;
+  plate.setScl((box->width() + 2 * pad) / own->width(), (box->height() + 2 * pad) / own->height());
+  const double cx = box->centerX(), cy = box->centerY();
+  const auto parent = plate.getParent();
+  const auto at = parent ? parent->worldToModel(cx, cy) : eng::Vec2{cx, cy};
+  // The picture's own centre may lie off its origin.
+  plate.setLoc(at.x - own->centerX() * plate.getScl().x, at.y - own->centerY() * plate.getScl().y);
 }
 
 std::shared_ptr<Group> makeMapGroup(Environment& env) { return env.add(Element::make<Group>()); }

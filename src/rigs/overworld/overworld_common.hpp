@@ -47,6 +47,10 @@ std::shared_ptr<Sound> loadedSound(Environment& env, const std::string& file, do
 // A text box of a font, box w x h centred on its place, white, left aligned unless centred.
 std::shared_ptr<Textbox> textBox(Environment& env, const std::string& font, double w, double h,
                                  const std::shared_ptr<Layer>& layer, int priority, bool centred = false);
+// Lays a plate picture under what the props draw (a text's glyphs, a picture's bounds): scaled
+// and placed so that it holds all of them with `pad` world units to spare on every side. The
+// props and the plate share one layer; the plate may hang from a group that is only moved.
+void fitPlateUnder(Sprite& plate, const std::vector<const eng::Prop*>& props, double pad);
 // A group on no layer; its children follow it.
 std::shared_ptr<Group> makeMapGroup(Environment& env);
 // Puts the child on the layer and in the group, whose transform it then follows.
@@ -112,7 +116,7 @@ Results handed(const char* tag, const std::shared_ptr<T>& object) {
 template <class T>
 std::shared_ptr<State> stateOf(StateMachine& m, std::weak_ptr<T> weak, eng::Task<> (*fn)(std::shared_ptr<T>)) {
   auto s = m.newState();
-  s->script([weak, fn](const StateArgs&) -> eng::Task<> {
+  s->script([weak, fn]() -> eng::Task<> {
     if (auto x = weak.lock()) return fn(x);
     return []() -> eng::Task<> { co_return; }();
   });

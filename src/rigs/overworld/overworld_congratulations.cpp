@@ -21,12 +21,17 @@ constexpr std::array<TrumpetRow, 6> kTrumpets = {{
     {180, 0, 0, 1}, {180, 80, 30, 0.85}, {160, -80, -40, 0.75},
 }};
 
+// The popup's pieces keep their order among themselves, lifted above the map's HUD (priorities
+// about 100) so that the popup, which covers most of the screen, is drawn over it.
+constexpr int kOverHud = 1000;
+
 }  // namespace
 
 std::string worldClearedText(int percent) { return "World Cleared!\n  " + std::to_string(percent) + "%"; }
 
 eng::Task<> WorldClearedPopup::animate() {
   busy = true;
+  if (env) hold = menu::holdInput(env->scene(), this);
   cheer->play();
   fanfare->play();
   setScl(0, 0);
@@ -65,6 +70,7 @@ eng::Task<> WorldClearedPopup::animate() {
 }
 
 void WorldClearedPopup::dismiss() {
+  hold.reset();
   bannerBob->stop();
   setVisible(false);
   banner->setVisible(false);
@@ -78,7 +84,7 @@ std::shared_ptr<WorldClearedPopup> loadWorldClearedPopup(Environment& env, const
   p->percent = static_cast<int>(std::ceil(raw));
   const int pc = p->percent;
   auto piece = [&](int index, int priority, double x, double y) {
-    auto s = deckSprite(env, "storePopup", index, def.layer, priority);
+    auto s = deckSprite(env, "storePopup", index, def.layer, kOverHud + priority);
     s->setLoc(x, y);
     p->insertChild(s);
     return s;
@@ -105,7 +111,7 @@ std::shared_ptr<WorldClearedPopup> loadWorldClearedPopup(Environment& env, const
     p->stamp->setColor(1, 1, 1, 1);
   else
     p->stamp->setColor(0, 0, 0, 0);
-  p->text = textBox(env, "happyday18", 300, 160, def.layer, 11, true);
+  p->text = textBox(env, "happyday18", 300, 160, def.layer, kOverHud + 11, true);
   p->text->setLoc(0, -70);
   p->text->setColor(0.1f, 0.1f, 0.6f, 1);
   p->text->setText(worldClearedText(pc));
@@ -121,7 +127,7 @@ std::shared_ptr<WorldClearedPopup> loadWorldClearedPopup(Environment& env, const
       m->setColor(0, 0, 0, 0.5f);
     p->medals[static_cast<std::size_t>(i)] = m;
   }
-  p->banner = deckSprite(env, "storePopup", SD_STORE_CONGRATULATIONS, def.layer, 11);
+  p->banner = deckSprite(env, "storePopup", SD_STORE_CONGRATULATIONS, def.layer, kOverHud + 11);
   p->banner->setLoc(0, 480);
   {
     auto curve = std::make_shared<eng::AnimCurve>();

@@ -1,7 +1,8 @@
 #pragma once
 // The world-cleared popup (`overworld-congratulations`): a panel with a sun, six trumpets that
 // blow out pair by pair with bursts of confetti, a banner that drops in and bobs, "World Cleared!"
-// with the world's completion, three medals and a completion stamp. Hidden until `animate`.
+// with the world's completion, three medals and a completion stamp. Hidden until `animate`; from
+// then until `dismiss` it holds the map's input (nothing behind it takes a touch).
 #include <array>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/task.hpp"
+#include "rigs/menu/menu_kit.hpp"
 
 namespace game {
 
@@ -46,6 +48,7 @@ class WorldClearedPopup : public Group {
   std::shared_ptr<Sound> cheer, fanfare;
   std::shared_ptr<Layer> layer;
   Environment* env = nullptr;
+  menu::InputHold hold;
 };
 
 // The text of the popup for a completion percentage.

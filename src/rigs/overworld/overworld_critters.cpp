@@ -58,7 +58,7 @@ std::shared_ptr<Critter> loadCritter(Environment& env, const CritterDef& def) {
   c->machine = makeStateMachine(env);
   auto s = c->machine->newState();
   std::weak_ptr<Critter> weak = c;
-  s->script([weak](const StateArgs&) -> eng::Task<> {
+  s->script([weak]() -> eng::Task<> {
     if (auto x = weak.lock()) return wander(x);
     return []() -> eng::Task<> { co_return; }();
   });

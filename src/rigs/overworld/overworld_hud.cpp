@@ -68,8 +68,19 @@ eng::Task<> runStore(Hud h, std::string file, Args args) {
 
 enum class HudAct { None, Store, GetCoins };
 
-// What a release at (x, y) of the UI layer does; the two stores are opened by the caller.
+// What a release at (x, y) of the UI layer does; the two stores are opened by the caller. While
+// the tray is open it is the map's popup: the menu button folds it, a release on it is the
+// tray's own, one beside it only closes it.
 HudAct actOnRelease(MapHud& h, double x, double y) {
+  if (h.tray->holdsMapInput()) {
+    if (h.menuInside(x, y)) {
+      logEvent("togOWmenu");
+      h.tray->toggleShow(h.ticker.get());
+    } else if (!h.tray->inside(x, y)) {
+      h.tray->forceClose(h.ticker.get());
+    }
+    return HudAct::None;
+  }
   if (h.storeButtonInside(x, y)) {
     h.storeSign->flash->setAnimSpan(2, 11);
     h.storeSign->flash->start();
@@ -93,7 +104,8 @@ HudAct actOnRelease(MapHud& h, double x, double y) {
 bool pollTouch(MapHud& h, eng::Vec2& point) {
   const eng::TouchSensor& touch = *ctx().touch;
   auto scene = h.scene.lock();
-  const bool current = scene && ctx().nav && ctx().nav->currentScene() == scene;
+  // The tray's hold is the HUD's own: it still closes the tray.
+  const bool current = scene && menu::takesTouch(scene, h.tray && h.tray->holdsMapInput() ? h.tray.get() : nullptr);
   point = h.layer->wndToWorld(touch.position().x, touch.position().y);
   if (touch.isDown() && !touch.down() && !h.storeSign->inside(point.x, point.y) && !h.signDone) {
     h.signDone = true;

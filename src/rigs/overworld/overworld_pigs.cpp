@@ -228,17 +228,11 @@ eng::Task<> strawFlight(Pig p, double fx, double fy, std::optional<eng::Vec2> to
   }
 }
 
-struct FleeArgs {
-  double fx, fy;
-  std::optional<eng::Vec2> to;
-  bool follow;
-};
-
 }  // namespace
 
-void MapPig::taunt(double x, double y) { machine->goTo(tauntState, StateArgs{x, y}); }
+void MapPig::taunt(double x, double y) { machine->goTo(tauntState, x, y); }
 void MapPig::flee(double fromX, double fromY, std::optional<eng::Vec2> to, bool followCamera) {
-  machine->goTo(fleeState, StateArgs{FleeArgs{fromX, fromY, to, followCamera}});
+  machine->goTo(fleeState, fromX, fromY, to, followCamera);
 }
 
 std::shared_ptr<MapPig> loadMapPig(Environment& env, const MapPigDef& def) {
@@ -279,22 +273,21 @@ std::shared_ptr<MapPig> loadMapPig(Environment& env, const MapPigDef& def) {
   p->landSound = loadedSound(env, "resources/sound/Wolf_Land_Ground_3.L.wav", 0.5);
   p->machine = makeStateMachine(env);
   std::weak_ptr<MapPig> weak = p;
-  p->tauntState = p->machine->newState();
-  p->tauntState->script([weak](const StateArgs& a) -> eng::Task<> {
-    if (auto x = weak.lock()) return tauntFilm(x, std::any_cast<double>(a[0]), std::any_cast<double>(a[1]));
+  p->tauntState = p->machine->newState<double, double>();
+  p->tauntState->script([weak](double x0, double y0) -> eng::Task<> {
+    if (auto x = weak.lock()) return tauntFilm(x, x0, y0);
     return []() -> eng::Task<> { co_return; }();
   });
-  p->fleeState = p->machine->newState();
-  p->fleeState->script([weak](const StateArgs& a) -> eng::Task<> {
+  p->fleeState = p->machine->newState<double, double, std::optional<eng::Vec2>, bool>();
+  p->fleeState->script([weak](double fx, double fy, std::optional<eng::Vec2> to, bool follow) -> eng::Task<> {
     auto x = weak.lock();
     if (!x) return []() -> eng::Task<> { co_return; }();
-    const auto f = std::any_cast<FleeArgs>(a[0]);
     switch (x->kind) {
-      case PigKind::Straw: return strawFlight(x, f.fx, f.fy, f.to, f.follow);
-      case PigKind::Stick: return stickFlight(x, f.fx, f.fy, f.to, f.follow);
+      case PigKind::Straw: return strawFlight(x, fx, fy, to, follow);
+      case PigKind::Stick: return stickFlight(x, fx, fy, to, follow);
       case PigKind::Brick: break;
     }
-    return brickFlight(x, f.fx, f.fy, f.to, f.follow);
+    return brickFlight(x, fx, fy, to, follow);
   });
   return p;
 }

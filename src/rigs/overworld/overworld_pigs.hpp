@@ -36,7 +36,9 @@ class MapPig : public Group {
   std::shared_ptr<Sound> walkSound, landSound, jeerSound;
   std::shared_ptr<eng::Transform> camera;
   std::shared_ptr<StateMachine> machine;
-  std::shared_ptr<State> tauntState, fleeState;
+  std::shared_ptr<StateOf<double, double>> tauntState;  // where the pig jeers
+  // From where, to where (none: off the map), and whether the camera follows.
+  std::shared_ptr<StateOf<double, double, std::optional<eng::Vec2>, bool>> fleeState;
   Environment* env = nullptr;
 };
 

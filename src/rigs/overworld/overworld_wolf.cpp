@@ -257,7 +257,7 @@ void MapWolf::idle() {
 void MapWolf::move(double x, double y, std::optional<int> moveType) {
   // Set here, not in the state, so a reader one frame later already sees the move.
   isMoving = true;
-  machine->goTo(moveState, StateArgs{x, y, moveType.value_or(OVERWORLD_MOVE_TYPE_WALK)});
+  machine->goTo(moveState, x, y, moveType.value_or(OVERWORLD_MOVE_TYPE_WALK));
 }
 void MapWolf::beginLevel() { machine->goTo(hungryState); }
 void MapWolf::intermission() { machine->goTo(intermissionState); }
@@ -314,24 +314,15 @@ std::shared_ptr<MapWolf> loadMapWolf(Environment& env, const MapWolfDef& def) {
 
   w->machine = makeStateMachine(env);
   std::weak_ptr<MapWolf> weak = w;
-  auto body = [weak](auto fn) {
-    return [weak, fn](const StateArgs& a) -> eng::Task<> {
-      if (auto s = weak.lock()) return fn(s, a);
-      return []() -> eng::Task<> { co_return; }();
-    };
-  };
-  w->flyInState = w->machine->newState();
-  w->flyInState->script(body([](Wolf s, const StateArgs&) { return flyInBody(s); }));
-  w->idleState = w->machine->newState();
-  w->idleState->script(body([](Wolf s, const StateArgs&) { return idleBody(s); }));
-  w->moveState = w->machine->newState();
-  w->moveState->script(body([](Wolf s, const StateArgs& a) {
-    return moveBody(s, std::any_cast<double>(a[0]), std::any_cast<double>(a[1]), std::any_cast<int>(a[2]));
-  }));
-  w->hungryState = w->machine->newState();
-  w->hungryState->script(body([](Wolf s, const StateArgs&) { return hungryBody(s); }));
-  w->intermissionState = w->machine->newState();
-  w->intermissionState->script(body([](Wolf s, const StateArgs&) { return intermissionBody(s); }));
+  w->flyInState = overworld::stateOf(*w->machine, weak, &flyInBody);
+  w->idleState = overworld::stateOf(*w->machine, weak, &idleBody);
+  w->moveState = w->machine->newState<double, double, int>();
+  w->moveState->script([weak](double x, double y, int moveType) -> eng::Task<> {
+    if (auto s = weak.lock()) return moveBody(s, x, y, moveType);
+    return []() -> eng::Task<> { co_return; }();
+  });
+  w->hungryState = overworld::stateOf(*w->machine, weak, &hungryBody);
+  w->intermissionState = overworld::stateOf(*w->machine, weak, &intermissionBody);
 
   auto blinker = makeThread(env);
   blinker->run(blinkLoop(weak));

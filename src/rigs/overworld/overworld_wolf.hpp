@@ -46,7 +46,8 @@ class MapWolf : public Group {
   std::shared_ptr<Sound> walkSound, hopSound, flipSound, hungrySound, landSound, bounceSound;
   std::shared_ptr<SoundVoice> voice;
   std::shared_ptr<StateMachine> machine;
-  std::shared_ptr<State> flyInState, idleState, moveState, hungryState, intermissionState;
+  std::shared_ptr<State> flyInState, idleState, hungryState, intermissionState;
+  std::shared_ptr<StateOf<double, double, int>> moveState;  // to where, and how (OVERWORLD_MOVE_TYPE_*)
 
   // The worn costume (`costume` of the game state, "normal" without one).
   std::string costume() const;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "code/kinds/state_fwd.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_object.hpp"
 #include "rigs/physics/pig_rules.hpp"
@@ -18,8 +19,6 @@ class CameraAnchor;
 class CameraFitter;
 class ScorePopup;
 class Sound;
-class StateMachine;
-class State;
 class Thread;
 class Timer;
 

@@ -159,7 +159,7 @@ void Wolf::startSpinning() {
 
 void Wolf::gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon) {
   phase_ = Phase::Halt;
-  machine_->goTo(state_);
+  machine_->goTo(idle_);
   auto& body = *physics->body;
   body.setActive(false);
   body.setAwake(false);
@@ -181,7 +181,7 @@ void Wolf::gotoHaltState(const std::shared_ptr<GameplayCannon>& cannon) {
 void Wolf::gotoInCannonState(const std::shared_ptr<GameplayCannon>& cannon, bool force) {
   if (phase_ == Phase::InCannon && !force) return;
   phase_ = Phase::InCannon;
-  machine_->goTo(state_);
+  machine_->goTo(idle_);
   if (cannon) {
     const auto at = cannon->getLoc();
     physics->setLoc(at.x, at.y);
@@ -257,7 +257,7 @@ eng::Task<> wolfFlight(std::weak_ptr<Wolf> w) {
 void Wolf::gotoFireState(const std::shared_ptr<GameplayCannon>& cannon, double ix, double iy) {
   if (power != 0) logEvent(wolf::texts::kItemFire, power);
   phase_ = Phase::Fire;
-  machine_->goTo(state_);
+  machine_->goTo(idle_);
   stopTrail();
   if (cannon) {
     const auto at = cannon->getWolfStartLoc(getPropLoc());
@@ -285,12 +285,12 @@ void Wolf::gotoFireState(const std::shared_ptr<GameplayCannon>& cannon, double i
   if (didFire_) didFire_();
   phase_ = Phase::Flight;
   std::weak_ptr<Wolf> w = std::static_pointer_cast<Wolf>(self());
-  machine_->goTo(state_, {std::any(std::string("flight"))});
+  machine_->goTo(flying_);
 }
 
 void Wolf::gotoDizzyState() {
   phase_ = Phase::Dizzy;
-  machine_->goTo(state_);
+  machine_->goTo(idle_);
   stopTrail();
   endOfShotCleanUp();
   crash_.clearShown();
@@ -331,7 +331,7 @@ void Wolf::gotoCelebratoryState() {
   crash_.clearShown();
   setPropScl(1, 1);
   setPropRot(-physics->body->getRot());
-  machine_->goTo(state_, {std::any(std::string("celebrate"))});
+  machine_->goTo(celebrating_);
 }
 
 void Wolf::impactEvent(PhysicsFixture* other) {
@@ -353,7 +353,7 @@ void Wolf::mainContact(eng::ContactPhase phase, PhysicsFixture* other) {
   const bool pickup = typeOf(other, PHYSICS_TYPE_POWERUP);
   if (!pickup) {
     phase_ = Phase::Impact;
-    machine_->goTo(state_, {std::any(std::string("impact"))});
+    machine_->goTo(idle_);
     startSpinning();
     balloon->setVisible(false);
   }
@@ -395,7 +395,7 @@ void Wolf::ballContact(eng::ContactPhase phase, PhysicsFixture* other) {
   if (other && other->isMovingPlatform) onMovingPlatform = true;
   if (!typeOf(other, PHYSICS_TYPE_POWERUP)) {
     phase_ = Phase::Impact;
-    machine_->goTo(state_, {std::any(std::string("impact"))});
+    machine_->goTo(idle_);
     startSpinning();
   }
   const bool boundary = typeOf(other, PHYSICS_TYPE_BOUNDARY);
@@ -494,13 +494,13 @@ std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def) {
   if (def.fitter) w->acquireFitter(def.fitter);
 
   w->machine_ = makeStateMachine(env);
-  w->state_ = w->machine_->newState();
-  w->state_->script(StateBody([weak](const StateArgs& args) -> eng::Task<> {
-    const std::string what = args.empty() ? std::string() : std::any_cast<std::string>(args[0]);
-    if (what == "flight") return wolfFlight(weak);
-    if (what == "celebrate") return wolfEndOfShot(weak, true);
-    return []() -> eng::Task<> { co_return; }();
-  }));
+  w->flying_ = w->machine_->newState();
+  w->flying_->script([weak] { return wolfFlight(weak); });
+  w->celebrating_ = w->machine_->newState();
+  w->celebrating_->script([weak] { return wolfEndOfShot(weak, true); });
+  // The phases with no coroutine of their own (halt, in the cannon, fire, impact, dizzy) enter a
+  // state without a body: the running flight or celebration stops.
+  w->idle_ = w->machine_->newState();
   w->changeTrail();
   return w;
 }

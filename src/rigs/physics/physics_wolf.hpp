@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "code/mixins/event_publisher.hpp"
 #include "engine/host_options.hpp"
 #include "engine/io/json.hpp"
@@ -29,8 +30,6 @@ class GameplayCannon;
 class GameplayWorld;
 class Layer;
 class Sound;
-class State;
-class StateMachine;
 
 // What the powers reach outside the level: analytics, the achievement report and the save. Unset
 // members go to the running game's services (nothing when it has none).
@@ -160,7 +159,8 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
   std::shared_ptr<CameraAnchor> anchor_;
   std::shared_ptr<CameraFitter> fitter_;
   std::shared_ptr<StateMachine> machine_;
-  std::shared_ptr<State> state_;
+  // The flight, the celebration, and the phases that run no coroutine of their own.
+  std::shared_ptr<State> flying_, celebrating_, idle_;
   std::shared_ptr<Sound> fizzle_, howl_, pant_, balloonPop_, flameLit_, teleport_, ballSound_, rocketSound_;
   std::shared_ptr<eng::Transform> rocketNode_;  // where the rocket effect follows the body
   std::vector<std::shared_ptr<eng::Prop>> dots_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/kinds/state_fwd.hpp"
 #include "lua/value.hpp"
 
 namespace game {
@@ -19,8 +20,6 @@ namespace game {
 class Environment;
 class Sound;
 class SoundVoice;
-class StateMachine;
-class State;
 
 struct AmbientChannel {
   std::vector<std::string> clips;  // paths, at least one

@@ -220,7 +220,7 @@ eng::Task<> cheatMenuState(WeakScene ws) {
       log(*s, cheat::texts::kTryBuySpin);
       if (payForSpin(*s, coupon, cheat::texts::kUseCouponSuccess, cheat::texts::kBuySpinSuccess)) {
         guard.handedOn = true;
-        s->playMachine->go(Play::Spin, std::any(1));
+        s->playMachine->goSpin(1);
         co_return;
       }
       log(*s, cheat::texts::kBuySpinFail);
@@ -332,7 +332,7 @@ eng::Task<> spinState(WeakScene ws, int wheelNumber) {
   s->cheatWheel->clear();
   const auto cheat = s->cheatWheel->getCheat();
   if (cheat && s->cheatEffects && s->cheatEffects->count(*cheat)) {
-    s->playMachine->go(Play::CheatRun, std::any(*cheat));
+    s->playMachine->goCheatRun(*cheat);
     co_return;
   }
   unlockPlay(*s);

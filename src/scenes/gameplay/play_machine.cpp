@@ -576,16 +576,32 @@ std::string testLevelLine(const GameplayScene& s, bool won) {
          std::to_string(s.totalShots - left) + "/" + std::to_string(s.totalShots);
 }
 
-void PlayMachine::go(Play st, bool win) { go(st, std::any(win)); }
-
-void PlayMachine::go(Play st, std::any argument) {
+bool PlayMachine::enter(Play st) {
   auto s = scene_.lock();
-  if (!s) return;
+  if (!s) return false;
   state_ = st;
   polling = false;
   trace.emplace_back(nameOf(st));
   ++s->playGeneration;  // a pending kill-wall move is dropped by any state change
-  machine_->goTo(states_[static_cast<std::size_t>(st)], {std::move(argument)});
+  return true;
+}
+
+void PlayMachine::go(Play st, bool win) {
+  if (st == Play::Spin) return goSpin(1);
+  if (st == Play::CheatRun) return goCheatRun(std::string());
+  if (!enter(st)) return;
+  if (st == Play::End)
+    machine_->goTo(end_, win);
+  else
+    machine_->goTo(std::static_pointer_cast<State>(states_[static_cast<std::size_t>(st)]));
+}
+
+void PlayMachine::goSpin(int wheel) {
+  if (enter(Play::Spin)) machine_->goTo(spin_, wheel);
+}
+
+void PlayMachine::goCheatRun(std::string key) {
+  if (enter(Play::CheatRun)) machine_->goTo(cheatRun_, std::move(key));
 }
 
 bool PlayMachine::readyForShot() const {
@@ -710,43 +726,33 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   m->titleThread_ = makeThread(env);
   m->machine_ = makeStateMachine(env);
   WeakScene ws = m->scene_;
-  using Body = std::function<eng::Task<>(bool)>;
-  const std::vector<Body> bodies = {
-      [](bool) { return nothing(); },
-      [ws](bool) { return startState(ws); },
-      [ws](bool) { return inCannonState(ws); },
-      [ws](bool) { return aimState(ws); },
-      [ws](bool) { return fireState(ws); },
-      [ws](bool) { return flightState(ws); },
-      [ws](bool) { return settleState(ws); },
-      [ws](bool) { return nextShotState(ws); },
-      [ws](bool win) { return endState(ws, win); },
-      [ws](bool) { return tutorialState(ws); },
-  };
-  for (const auto& b : bodies) {
+  // In Play's order: NONE to NEXT_SHOT, END (with its win), TUTORIAL, then the cheat states
+  // (cheat_states.cpp), SPIN and CHEAT_RUN with their own arguments.
+  using Body = std::function<eng::Task<>()>;
+  auto plain = [&m](Body b) {
     auto st = m->machine_->newState();
-    st->script(StateBody([b](const StateArgs& a) {
-      const bool* win = a.empty() ? nullptr : std::any_cast<bool>(&a[0]);
-      return b(win && *win);
-    }));
+    st->script(std::move(b));
     m->states_.push_back(st);
-  }
-  // The cheat states (cheat_states.cpp), with their own arguments.
-  {
-    auto menuState = m->machine_->newState();
-    menuState->script(StateBody([ws](const StateArgs&) { return cheatMenuState(ws); }));
-    auto spin = m->machine_->newState();
-    spin->script(StateBody([ws](const StateArgs& a) {
-      const int* wheel = a.empty() ? nullptr : std::any_cast<int>(&a[0]);
-      return spinState(ws, wheel ? *wheel : 1);
-    }));
-    auto run = m->machine_->newState();
-    run->script(StateBody([ws](const StateArgs& a) {
-      const std::string* key = a.empty() ? nullptr : std::any_cast<std::string>(&a[0]);
-      return cheatRunState(ws, key ? *key : std::string());
-    }));
-    for (auto& st : {menuState, spin, run}) m->states_.push_back(st);
-  }
+  };
+  plain([] { return nothing(); });
+  plain([ws] { return startState(ws); });
+  plain([ws] { return inCannonState(ws); });
+  plain([ws] { return aimState(ws); });
+  plain([ws] { return fireState(ws); });
+  plain([ws] { return flightState(ws); });
+  plain([ws] { return settleState(ws); });
+  plain([ws] { return nextShotState(ws); });
+  m->end_ = m->machine_->newState<bool>();
+  m->end_->script([ws](bool win) { return endState(ws, win); });
+  m->states_.push_back(m->end_);
+  plain([ws] { return tutorialState(ws); });
+  plain([ws] { return cheatMenuState(ws); });
+  m->spin_ = m->machine_->newState<int>();
+  m->spin_->script([ws](int wheel) { return spinState(ws, wheel); });
+  m->states_.push_back(m->spin_);
+  m->cheatRun_ = m->machine_->newState<std::string>();
+  m->cheatRun_->script([ws](std::string key) { return cheatRunState(ws, std::move(key)); });
+  m->states_.push_back(m->cheatRun_);
   std::weak_ptr<PlayMachine> wm = m;
   if (s.wolfRig)
     s.wolfRig->setListener(Wolf::EVENT_IMPACT, [wm] {

@@ -7,12 +7,12 @@
 // from physics callbacks and timers take effect for the bookkeeping at once. Delayed moves to END
 // are dropped by a restart made while they wait; a kill wall's move to NEXT_SHOT is dropped by any
 // state change (the scene's playGeneration).
-#include <any>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "code/elements/element.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "engine/audio/volume_fade.hpp"
 
 namespace game {
@@ -20,8 +20,6 @@ namespace game {
 class GameplayScene;
 class Sound;
 class SoundVoice;
-class State;
-class StateMachine;
 class Textbox;
 class Thread;
 
@@ -32,9 +30,12 @@ class PlayMachine : public Element {
 
   PlayMachine();
 
+  // A move to a state; `win` is END's (a state that takes an argument gets its default: wheel 1 for
+  // SPIN, no cheat key for CHEAT_RUN).
   void go(Play state, bool win = false);
-  // A move with the state's argument: SPIN's wheel number (an int), CHEAT_RUN's cheat key (a string).
-  void go(Play state, std::any argument);
+  // SPIN with its wheel number; CHEAT_RUN with the key of the cheat it runs.
+  void goSpin(int wheel);
+  void goCheatRun(std::string key);
   void cue(Cue c);
   // Silences the cue voice (the level's end).
   void stopCueVoice();
@@ -61,7 +62,14 @@ class PlayMachine : public Element {
   friend std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& scene);
   std::weak_ptr<GameplayScene> scene_;
   std::shared_ptr<StateMachine> machine_;
-  std::vector<std::shared_ptr<State>> states_;
+  // Makes the move's bookkeeping; false when the scene is gone.
+  bool enter(Play st);
+  // The states by Play, for the trace and the moves without an argument; END, SPIN and CHEAT_RUN
+  // are entered through their typed records.
+  std::vector<std::shared_ptr<StateBase>> states_;
+  std::shared_ptr<StateOf<bool>> end_;
+  std::shared_ptr<StateOf<int>> spin_;
+  std::shared_ptr<StateOf<std::string>> cheatRun_;
   std::shared_ptr<SoundVoice> voice_;
   std::shared_ptr<Sound> pull_, shot_, crash_, return_, next_;
   std::shared_ptr<Thread> cueThread_, titleThread_;

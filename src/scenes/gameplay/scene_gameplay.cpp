@@ -116,8 +116,11 @@ void stepAsideUnderPanels(GameplayScene& s) {
   };
   for (const auto& b : {s.pauseButton, s.cheatButton})
     if (b) b->hideWhile(panelUp);
-  if (auto score = scoreCounterOf(s.scoreCounter))
-    for (const auto& t : {score->text, score->shadow}) t->hideWhile(wheelUp);
+  if (auto score = scoreCounterOf(s.scoreCounter)) {
+    score->text->hideWhile(wheelUp);
+    score->shadow->hideWhile(wheelUp);
+    score->plate->hideWhile(wheelUp);
+  }
   for (const auto& c : s.cannons)
     if (auto* cannon = dynamic_cast<GameplayCannon*>(c->asCannon()))
       for (const auto& p : {cannon->digit, cannon->arrow})

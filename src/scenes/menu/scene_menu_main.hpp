@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "code/elements/scene.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "rigs/menu/title_shared.hpp"
 
 namespace game {
@@ -16,8 +17,6 @@ class SettingsTray;
 class SocialTray;
 class Sprite;
 class Sound;
-class StateMachine;
-class State;
 class Thread;
 
 class MenuMainScene : public Scene {

@@ -1,6 +1,5 @@
 #include "scenes/menu/scene_menu_world.hpp"
 
-#include <any>
 #include <cmath>
 
 #include "code/context.hpp"
@@ -209,7 +208,7 @@ eng::Task<> idleState(Weak weak) {
       menu::logEvent("Try to unlock world", data);
       const double coins = menu::state() ? menu::state()->coins : 0;
       if (coins >= panel.price && !unlockDisabled()) {
-        s->select->goTo(s->confirm, {std::any(*panel.world)});
+        s->select->goTo(s->confirm, *panel.world);
         co_return;
       }
       if (coins < panel.price) {
@@ -567,8 +566,8 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.next->script([weak] { return slide(weak, 1); });
   scene.previous = scene.select->newState();
   scene.previous->script([weak] { return slide(weak, -1); });
-  scene.confirm = scene.select->newState();
-  scene.confirm->script([weak](const StateArgs& a) { return confirmState(weak, std::any_cast<std::string>(a.at(0))); });
+  scene.confirm = scene.select->newState<std::string>();
+  scene.confirm->script([weak](std::string world) { return confirmState(weak, std::move(world)); });
   scene.notEnough = scene.select->newState();
   scene.notEnough->script([weak] { return notEnoughState(weak); });
   scene.cannonMachine = makeStateMachine(env);

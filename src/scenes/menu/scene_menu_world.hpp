@@ -8,6 +8,7 @@
 #include <string>
 
 #include "code/elements/scene.hpp"
+#include "code/kinds/state_fwd.hpp"
 #include "rigs/shop/menu_store_oval.hpp"
 
 namespace game {
@@ -16,8 +17,6 @@ class Group;
 class Layer;
 class Sound;
 class Sprite;
-class State;
-class StateMachine;
 class Textbox;
 class TouchField;
 class GfxQuad;
@@ -49,7 +48,8 @@ class MenuWorldScene : public Scene {
   std::shared_ptr<StoreOval> coinStore;
   std::shared_ptr<Sound> music, cannonSound, crash, clickSound, poof, hop;
   std::shared_ptr<StateMachine> select, cannonMachine;
-  std::shared_ptr<State> idle, next, previous, confirm, notEnough, cannonReady, cannonFire;
+  std::shared_ptr<State> idle, next, previous, notEnough, cannonReady, cannonFire;
+  std::shared_ptr<StateOf<std::string>> confirm;  // the world to unlock
   std::shared_ptr<ParticleEffect> smoke;  // the smoke puff of its own
   bool launching = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/menu/menu_kit.hpp"
+#include "rigs/overworld/overworld_common.hpp"
 
 namespace game {
 namespace {
@@ -52,6 +53,10 @@ int ringIndex(int slot) {
 }
 
 using Weak = std::weak_ptr<TutorialsScene>;
+
+// The captions' ink: dark, to read on the light end of the background.
+constexpr float kCaptionInk[3] = {0.16f, 0.06f, 0.28f};
+constexpr double kCaptionFadeSeconds = 0.2;
 
 eng::Task<> inputLoop(Weak weak) {
   std::optional<double> start;
@@ -130,15 +135,16 @@ void build(TutorialsScene& scene, const Args&) {
     auto caption = menu::text(env, L, menu::textSpec("happyday26", 500, 150, 0, -250, 5, eng::HAlign::Center), g);
     caption->setText(c.name);
     // Centred in its box, which puts the line in the band between the picture and the screen's
-    // edge; dark, to read on the light end of the background.
+    // edge.
     caption->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
-    caption->setColor(0.16f, 0.06f, 0.28f, 1);
+    caption->setColor(kCaptionInk[0], kCaptionInk[1], kCaptionInk[2], 1);
     scene.pictures[static_cast<std::size_t>(k - 1)] = picture;
     scene.captions[static_cast<std::size_t>(k - 1)] = caption;
     if (c.deck) menu::picture(env, L, c.deck, c.icon, -180, -250, 5, g);
     scene.cards[static_cast<std::size_t>(k - 1)] = g;
     scene.slotCard[static_cast<std::size_t>(k - 1)] = k;
   }
+  scene.showMiddleCaption(false);
 
   overlay->setUVRect(0, down, across, 0);
   auto drift = makeThread(env);
@@ -176,8 +182,18 @@ const bool registered = [] {
 
 }  // namespace
 
+void TutorialsScene::showMiddleCaption(bool fade) {
+  for (int k = 1; k <= kCards; ++k) captions[static_cast<std::size_t>(k - 1)]->setVisible(k == slotCard[0]);
+  if (!fade) return;
+  const auto& caption = captions[static_cast<std::size_t>(slotCard[0] - 1)];
+  caption->setColor(0, 0, 0, 0);
+  overworld::seekColor(caption, kCaptionInk[0], kCaptionInk[1], kCaptionInk[2], 1, kCaptionFadeSeconds, eng::Ease::Smooth);
+}
+
 eng::Task<> TutorialsScene::step(bool next) {
   auto card = [this](int slot) -> int& { return slotCard[static_cast<std::size_t>(slot - 1)]; };
+  // The caption leaves with its card and the arriving card's fades in once it rests in the middle.
+  for (const auto& c : captions) c->setVisible(false);
   // The card leaving one end of the ring jumps to the other without animation.
   const int firstEmpty = next ? 10 : 9;
   const int taken = card(firstEmpty);
@@ -196,6 +212,7 @@ eng::Task<> TutorialsScene::step(bool next) {
   card(empty) = taken;
   const auto at = slotPlace(empty);
   cards[static_cast<std::size_t>(taken - 1)]->setLoc(at.x, at.y);
+  showMiddleCaption(true);
 }
 
 }  // namespace game

@@ -24,6 +24,9 @@ class TutorialsScene : public Scene {
 
   // Moves the ring one card: next (the cards move left) or previous (right). The caller waits.
   eng::Task<> step(bool next);
+  // Only the middle card's caption shows, so none stands cut by the screen's edges; with `fade`
+  // it comes in from transparent.
+  void showMiddleCaption(bool fade);
 
   std::shared_ptr<Layer> layer;
   std::array<std::shared_ptr<Group>, kCards> cards;  // by card number - 1

@@ -30,16 +30,17 @@ using S = std::shared_ptr<OverworldScene>;
 
 namespace {
 
-// The touch of this frame, in map and UI coordinates.
+// The touch of this frame, in map and UI coordinates: none unless the map is the current scene
+// and no popup of it holds its input, or the hold in force is `owner`'s.
 struct FrameTouch {
   bool pressed = false, released = false, held = false;
   eng::Vec2 map, ui;
 };
 
-FrameTouch touchNow(const OverworldScene& s) {
+FrameTouch touchNow(const OverworldScene& s, const void* owner = nullptr) {
   FrameTouch t;
   const eng::TouchSensor* touch = ctx().touch;
-  if (!touch || !s.isCurrent()) return t;
+  if (!touch || !menu::takesTouch(s.selfScene(), owner)) return t;
   t.pressed = touch->down();
   t.released = touch->up();
   t.held = touch->isDown();
@@ -77,6 +78,7 @@ void hideTitles(OverworldScene& s, bool empty) {
     if (empty) t->setText("");
     t->setVisible(false);
   }
+  s.titlePlate->setVisible(false);
 }
 
 bool visible(const std::shared_ptr<Sprite>& sp) { return sp->isVisible().value_or(false); }
@@ -113,13 +115,12 @@ MapNodePtr nodeOf(const OverworldScene& s, int id) {
   return it == s.nodes.end() ? nullptr : it->second;
 }
 
-StateArgs idleArgs(std::optional<int> walkTo, bool zoomBack) { return StateArgs{walkTo, zoomBack}; }
-
 // --- The yes/no dialog ---
 
 eng::Task<> popDialog(S s, std::string message) {
   auto& d = s->dialog;
   d.text->setText(message);
+  d.hold = menu::holdInput(s, &d);
   d.box->setScl(0.25, 0.25);
   d.box->setVisible(true);
   seekScl(d.box, 1.4, 1.4, 0.2, Ease::EaseIn);
@@ -132,11 +133,12 @@ eng::Task<> popDialog(S s, std::string message) {
 void hideDialog(OverworldScene::Dialog& d) {
   for (auto& p : {d.box, d.ok, d.no}) p->setVisible(false);
   d.text->setVisible(false);
+  d.hold.reset();
 }
 
 // OK (true) or NO (false) when this frame's release lies on one of them.
 std::optional<bool> dialogChoice(const OverworldScene& s, const OverworldScene::Dialog& d) {
-  const FrameTouch t = touchNow(s);
+  const FrameTouch t = touchNow(s, &d);
   if (!t.released) return std::nullopt;
   if (d.ok->inside(t.ui.x, t.ui.y)) return true;
   if (d.no->inside(t.ui.x, t.ui.y)) return false;
@@ -275,7 +277,7 @@ eng::Task<> goCongratulationsOrIdle(S s) {
   s->music->play();
   if (isLevel(s->currentNode)) s->playFlag->show();
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 void markCompletion(OverworldScene& s) {
@@ -313,7 +315,7 @@ eng::Task<> enterState(S s) {
     if (isLevel(s->currentNode)) s->playFlag->show();
   }
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(s->newestNewNode, true));
+  s->machine->goTo(s->stIdle, s->newestNewNode, true);
 }
 
 eng::Task<> flyInState(S s) {
@@ -361,11 +363,14 @@ eng::Task<> flyInState(S s) {
   co_await goCongratulationsOrIdle(s);
 }
 
+// The room, in window pixels, that the title's plate takes around its words.
+double titlePlatePad() { return 16 * ctx().screen.logical.uiScaleX; }
+
 // A node near the map's edge, where the camera cannot centre it, would push its title lines off
 // the screen or under the HUD's store sign in the bottom left corner: slide them sideways, both
-// alike, just far enough to be read whole.
+// alike, just far enough to be read whole on their plate.
 void fitNodeTitle(OverworldScene& s) {
-  const double margin = 8 * ctx().screen.logical.uiScaleX;
+  const double margin = titlePlatePad() + 6 * ctx().screen.logical.uiScaleX;
   double lo = INFINITY, hi = -INFINITY;
   for (const auto& t : {s.title, s.score})
     if (auto box = eng::drawnBox(*t, *s.objectLayer)) {
@@ -405,6 +410,9 @@ void showNodeTitle(OverworldScene& s) {
   put(s.score, n.x + 270, n.y - 290, scoreLine);
   put(s.scoreShadow, n.x + 272, n.y - 292, scoreLine);
   fitNodeTitle(s);
+  const double pad = s.objectLayer->wndToWorld(titlePlatePad(), 0).x - s.objectLayer->wndToWorld(0, 0).x;
+  fitPlateUnder(*s.titlePlate, {s.title.get(), s.score.get()}, pad);
+  s.titlePlate->setVisible(true);
 }
 
 // The difficulty picker flow; Idle's script ends after it.
@@ -416,7 +424,7 @@ eng::Task<> pickDifficulty(S s) {
     if (auto sc = weak.lock()) {
       sc->clickSound->play();
       sc->hud->disableMenus(false);
-      sc->machine->goTo(sc->stIdle, idleArgs(std::nullopt, false));
+      sc->machine->goTo(sc->stIdle, std::nullopt, false);
     }
   });
   auto choose = [weak, clicks](const char* d) {
@@ -425,7 +433,7 @@ eng::Task<> pickDifficulty(S s) {
         if (clicks) sc->clickSound->play();
         sc->chosenDifficulty = d;
         sc->hud->disableMenus(false);
-        sc->machine->goTo(sc->stRecenter, StateArgs{sc->stGotoLevel, StateArgs{}});
+        sc->machine->goTo(sc->stRecenter, [](OverworldScene& m) { m.machine->goTo(m.stGotoLevel); });
       }
     };
   };
@@ -439,16 +447,16 @@ eng::Task<> pickDifficulty(S s) {
 
 void goWalkOrRecenter(OverworldScene& s, const MapNodePtr& target) {
   if (s.cameraAtTarget())
-    s.machine->goTo(s.stWalk, StateArgs{target, false});
+    s.machine->goTo(s.stWalk, target, false);
   else
-    s.machine->goTo(s.stRecenter, StateArgs{s.stWalk, StateArgs{target, false}});
+    s.machine->goTo(s.stRecenter, [target](OverworldScene& m) { m.machine->goTo(m.stWalk, target, false); });
 }
 
 void goLevelOrRecenter(OverworldScene& s) {
   if (s.cameraAtTarget())
     s.machine->goTo(s.stGotoLevel);
   else
-    s.machine->goTo(s.stRecenter, StateArgs{s.stGotoLevel, StateArgs{}});
+    s.machine->goTo(s.stRecenter, [](OverworldScene& m) { m.machine->goTo(m.stGotoLevel); });
 }
 
 eng::Task<> tooPoorFeedback(S s) {
@@ -507,7 +515,7 @@ eng::Task<> idleState(S s, std::optional<int> walkTo, bool zoomBack) {
       const int id = *walkTo;
       walkTo.reset();
       if (auto leg = routeTo(*s, id)) {
-        s->machine->goTo(s->stWalk, StateArgs{leg, true});
+        s->machine->goTo(s->stWalk, leg, true);
         co_return;
       }
     }
@@ -533,7 +541,7 @@ eng::Task<> idleState(S s, std::optional<int> walkTo, bool zoomBack) {
         dragging = true;
         pressPoint = t.map;
       } else if (!dragging && !wolfTap && !onControl(*s, t)) {
-        s->machine->goTo(s->stPan, StateArgs{t.map});
+        s->machine->goTo(s->stPan, t.map);
         co_return;
       }
     }
@@ -555,7 +563,7 @@ eng::Task<> idleState(S s, std::optional<int> walkTo, bool zoomBack) {
           co_return;
         }
         if (coins() >= price) {
-          s->machine->goTo(s->stUnlock, StateArgs{price});
+          s->machine->goTo(s->stUnlock, price);
           co_return;
         }
         co_await tooPoorFeedback(s);
@@ -591,7 +599,7 @@ eng::Task<> panState(S s, eng::Vec2 p) {
   for (;; co_await eng::nextFrame()) {
     if (releasedBefore) {
       s->hud->disableMenus(false);
-      s->machine->goTo(s->stIdle, idleArgs(std::nullopt, false));
+      s->machine->goTo(s->stIdle, std::nullopt, false);
       co_return;
     }
     const FrameTouch t = touchNow(*s);
@@ -605,12 +613,12 @@ eng::Task<> panState(S s, eng::Vec2 p) {
   }
 }
 
-eng::Task<> recenterState(S s, std::shared_ptr<State> next, StateArgs args) {
+eng::Task<> recenterState(S s, std::function<void(OverworldScene&)> then) {
   hideArrows(*s);
   s->playFlag->hide();
   s->shopFlag->hide();
   co_await easeCameraToWolf(s);
-  s->machine->goTo(next, args);
+  then(*s);
 }
 
 eng::Task<> walkState(S s, MapNodePtr target, bool holdCamera) {
@@ -635,12 +643,12 @@ eng::Task<> walkState(S s, MapNodePtr target, bool holdCamera) {
       if (auto next = nodeOf(*s, leg->first.goto_)) {
         next->anim = leg->first.anim;
         s->currentDirection = leg->second;
-        s->machine->goTo(s->stWalk, StateArgs{next, false});
+        s->machine->goTo(s->stWalk, next, false);
         co_return;
       }
     }
   }
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 eng::Task<> gotoLevelState(S s) {
@@ -686,7 +694,7 @@ eng::Task<> unlockState(S s, double price) {
       s->logEvent(text::kDenyMansion, nlohmann::json{{"mansion", level}});
       s->clickSound->play();
       hideDialog(s->dialog);
-      s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+      s->machine->goTo(s->stIdle, std::nullopt, true);
     }
     co_return;
   }
@@ -729,7 +737,7 @@ eng::Task<> tooPoorState(S s) {
     if (ev == EVENT_BUY_COINS) co_await coinPopup(std::string("scene-menu-store-coins"), true);
   }
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 eng::Task<> boardsState(S s) {
@@ -738,6 +746,7 @@ eng::Task<> boardsState(S s) {
   bool wantName = false;
   if (gs && !gs->currentPlayerName) {
     auto& d = s->nickname;
+    d.hold = menu::holdInput(s, &d);
     for (auto& p : {d.box, d.ok, d.no}) p->setVisible(true);
     d.text->setVisible(true);
     co_await eng::waitFor(moveScl(d.box, 0.1, 0.1, 0.1, Ease::SoftEaseIn));
@@ -768,13 +777,13 @@ eng::Task<> boardsState(S s) {
   s->boards->activate();
   while (s->boards->isActive()) co_await eng::nextFrame();
   s->hud->disableMenus(false);
-  s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+  s->machine->goTo(s->stIdle, std::nullopt, true);
 }
 
 eng::Task<> congratulationsState(S s) {
   co_await s->congratulations->animate();
   for (;; co_await eng::nextFrame())
-    if (touchNow(*s).released && !s->congratulations->isAnimating()) break;
+    if (touchNow(*s, s->congratulations.get()).released && !s->congratulations->isAnimating()) break;
   s->congratulations->dismiss();
   co_await popDialog(s, text::kChangeWorlds);
   s->logEvent(text::kChangeWorldOpen);
@@ -794,19 +803,23 @@ eng::Task<> congratulationsState(S s) {
       hideDialog(s->dialog);
       if (isLevel(s->currentNode)) s->playFlag->show();
       s->hud->disableMenus(false);
-      s->machine->goTo(s->stIdle, idleArgs(std::nullopt, true));
+      s->machine->goTo(s->stIdle, std::nullopt, true);
       s->logEvent(text::kChangeWorldNo);
     }
     co_return;
   }
 }
 
-template <class F>
-StateBody body(std::weak_ptr<OverworldScene> weak, F fn) {
-  return [weak, fn](const StateArgs& a) -> eng::Task<> {
-    if (auto s = lockLive(weak)) return fn(s, a);
+// A state of the map that takes Args: its body runs fn with the scene while the scene is live.
+template <class... Args, class F>
+std::shared_ptr<StateOf<Args...>> mapState(OverworldScene& s, F fn) {
+  std::weak_ptr<OverworldScene> weak = std::static_pointer_cast<OverworldScene>(s.selfScene());
+  auto st = s.machine->newState<Args...>();
+  st->script([weak, fn](Args... a) -> eng::Task<> {
+    if (auto sc = lockLive(weak)) return fn(sc, std::move(a)...);
     return []() -> eng::Task<> { co_return; }();
-  };
+  });
+  return st;
 }
 
 }  // namespace
@@ -874,33 +887,17 @@ MapNodePtr routeTo(OverworldScene& s, int id) {
 
 void makeOverworldStates(OverworldScene& s) {
   s.machine = makeStateMachine(s.env());
-  std::weak_ptr<OverworldScene> w = std::static_pointer_cast<OverworldScene>(s.selfScene());
-  auto make = [&](StateBody b) {
-    auto st = s.machine->newState();
-    st->script(std::move(b));
-    return st;
-  };
-  s.stEnter = make(body(w, [](S sc, const StateArgs&) { return enterState(sc); }));
-  s.stFlyIn = make(body(w, [](S sc, const StateArgs&) { return flyInState(sc); }));
-  s.stIdle = make(body(w, [](S sc, const StateArgs& a) {
-    std::optional<int> walkTo;
-    bool zoomBack = false;
-    if (!a.empty()) walkTo = std::any_cast<std::optional<int>>(a[0]);
-    if (a.size() > 1) zoomBack = std::any_cast<bool>(a[1]);
-    return idleState(sc, walkTo, zoomBack);
-  }));
-  s.stPan = make(body(w, [](S sc, const StateArgs& a) { return panState(sc, std::any_cast<eng::Vec2>(a[0])); }));
-  s.stRecenter = make(body(w, [](S sc, const StateArgs& a) {
-    return recenterState(sc, std::any_cast<std::shared_ptr<State>>(a[0]), std::any_cast<StateArgs>(a[1]));
-  }));
-  s.stWalk = make(body(w, [](S sc, const StateArgs& a) {
-    return walkState(sc, std::any_cast<MapNodePtr>(a[0]), a.size() > 1 && std::any_cast<bool>(a[1]));
-  }));
-  s.stGotoLevel = make(body(w, [](S sc, const StateArgs&) { return gotoLevelState(sc); }));
-  s.stUnlock = make(body(w, [](S sc, const StateArgs& a) { return unlockState(sc, std::any_cast<double>(a[0])); }));
-  s.stTooPoor = make(body(w, [](S sc, const StateArgs&) { return tooPoorState(sc); }));
-  s.stBoards = make(body(w, [](S sc, const StateArgs&) { return boardsState(sc); }));
-  s.stCongratulations = make(body(w, [](S sc, const StateArgs&) { return congratulationsState(sc); }));
+  s.stEnter = mapState(s, &enterState);
+  s.stFlyIn = mapState(s, &flyInState);
+  s.stIdle = mapState<std::optional<int>, bool>(s, &idleState);
+  s.stPan = mapState<eng::Vec2>(s, &panState);
+  s.stRecenter = mapState<std::function<void(OverworldScene&)>>(s, &recenterState);
+  s.stWalk = mapState<MapNodePtr, bool>(s, &walkState);
+  s.stGotoLevel = mapState(s, &gotoLevelState);
+  s.stUnlock = mapState<double>(s, &unlockState);
+  s.stTooPoor = mapState(s, &tooPoorState);
+  s.stBoards = mapState(s, &boardsState);
+  s.stCongratulations = mapState(s, &congratulationsState);
 }
 
 }  // namespace game

@@ -114,6 +114,9 @@ void makeTitleTexts(OverworldScene& s, Environment& env) {
     t->setVisible(false);
     return t;
   };
+  // The node's name and high score stand on a dark plate, so they read on the light map.
+  s.titlePlate = deckSprite(env, "overworld", OverworldScene::kTitlePlate, s.objectLayer, 100);
+  s.titlePlate->setVisible(false);
   s.titleShadow = line("screebie32", 101, true);
   s.title = line("screebie32", 102, false);
   s.scoreShadow = line("screebie26", 101, true);
@@ -223,8 +226,9 @@ void placeMansions(OverworldScene& s, Environment& env) {
     tag.shadow = textBox(env, "screebie22", 160, 80, s.objectLayer, 22);
     tag.shadow->setColor(0, 0, 0, 1);
     tag.shadow->setLoc(12, 12);
-    for (auto& p : {std::static_pointer_cast<Element>(tag.coin), std::static_pointer_cast<Element>(tag.text),
-                    std::static_pointer_cast<Element>(tag.shadow)})
+    tag.plate = deckSprite(env, "overworld", OverworldScene::kPricePlate, s.objectLayer, 21);
+    for (auto& p : {std::static_pointer_cast<Element>(tag.plate), std::static_pointer_cast<Element>(tag.coin),
+                    std::static_pointer_cast<Element>(tag.text), std::static_pointer_cast<Element>(tag.shadow)})
       tag.group->insertChild(p);
     tag.group->setVisible(false);
     tag.group->setLoc(r.dx, r.dy);
@@ -242,6 +246,7 @@ void placeMansions(OverworldScene& s, Environment& env) {
     const std::string price = std::to_string(static_cast<long long>(*saved->price));
     tag.text->setText(price);
     tag.shadow->setText(price);
+    fitPlateUnder(*tag.plate, {tag.coin.get(), tag.text.get()}, 10);
     tag.group->setVisible(true);
   }
 }
@@ -475,7 +480,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   makeOverworldStates(s);
   s.boards = loadMenuBoards(env, MenuBoardsDef{s.topLayer});
   s.keyboard = loadMenuNameEnter(env, MenuNameEnterDef{s.topLayer});
-  s.nickname = makeDialog(env, s.uiLayer, 30, 1.6, 1.6, "screebie16", 600, 240, -14, -80);
+  // The prompt covers most of the screen: drawn above the HUD, as every popup is.
+  s.nickname = makeDialog(env, s.uiLayer, 1000, 1.6, 1.6, "screebie16", 600, 240, -14, -80);
   s.nickname.text->setText(text::kNicknamePrompt);
 
   // 20. Hooks and layers.

@@ -6,6 +6,7 @@
 // map, opening a level with or without the difficulty picker, buying a mansion, the leaderboards
 // and the world-cleared popup. It raises EVENT_GOTO_LEVEL, EVENT_CHANGE_WORLD or EVENT_MAIN_MENU.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,18 +17,19 @@
 #include "code/elements/scene.hpp"
 #include "code/kinds/anim.hpp"
 #include "code/kinds/camera.hpp"
-#include "code/kinds/textbox.hpp"
-#include "code/kinds/touch_field.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/kinds/tiled_map.hpp"
+#include "code/kinds/touch_field.hpp"
+#include "engine/io/json.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_ticker.hpp"
-#include "engine/io/json.hpp"
 #include "shell/game_state.hpp"
 #include "shell/scene_events.hpp"
 #include "shell/worlds/world_definition.hpp"
@@ -85,12 +87,16 @@ class OverworldScene : public Scene, public MapRecordSource {
   };
   struct PriceTag {
     std::shared_ptr<Group> group;
-    std::shared_ptr<Sprite> coin;
+    std::shared_ptr<Sprite> coin, plate;
     std::shared_ptr<Textbox> text, shadow;
   };
+  // The dark plates under the map's words (pictures of the `overworld` deck).
+  static constexpr int kTitlePlate = 99, kPricePlate = 100;
+  // A yes/no question over the map; while shown it holds the map's input.
   struct Dialog {
     std::shared_ptr<Sprite> box, ok, no;
     std::shared_ptr<Textbox> text;
+    menu::InputHold hold;
   };
 
   std::string worldFile;
@@ -118,6 +124,7 @@ class OverworldScene : public Scene, public MapRecordSource {
   std::array<Arrow, 4> arrows;                  // left, right, up, down
   std::shared_ptr<NodeFlag> playFlag, shopFlag;
   std::shared_ptr<Textbox> title, titleShadow, score, scoreShadow;
+  std::shared_ptr<Sprite> titlePlate;  // under the title and its high-score line
   std::map<int, MapNodePtr> nodes;
   std::vector<std::shared_ptr<Sprite>> icons;  // by coverID - 1
   Dialog dialog;
@@ -125,8 +132,13 @@ class OverworldScene : public Scene, public MapRecordSource {
   std::shared_ptr<Sprite> lid;
 
   std::shared_ptr<StateMachine> machine;
-  std::shared_ptr<State> stFlyIn, stEnter, stIdle, stGotoLevel, stPan, stRecenter, stWalk, stUnlock, stBoards,
-      stTooPoor, stCongratulations;
+  std::shared_ptr<State> stFlyIn, stEnter, stGotoLevel, stBoards, stTooPoor, stCongratulations;
+  std::shared_ptr<StateOf<std::optional<int>, bool>> stIdle;  // the node to walk to, whether to zoom back
+  std::shared_ptr<StateOf<eng::Vec2>> stPan;                  // from the touch's map point
+  // The camera eases back to the wolf, then the move it was given is made.
+  std::shared_ptr<StateOf<std::function<void(OverworldScene&)>>> stRecenter;
+  std::shared_ptr<StateOf<MapNodePtr, bool>> stWalk;  // to the node, holding the camera or not
+  std::shared_ptr<StateOf<double>> stUnlock;          // the price
 
   MapNodePtr currentNode;
   std::optional<int> currentDirection;

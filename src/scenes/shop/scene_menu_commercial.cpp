@@ -28,7 +28,13 @@ eng::Task<> inputLoop(Weak weak, std::shared_ptr<Layer> layer) {
     const auto at = menu::releasedOn(*layer);
     if (!at) continue;
     if (menu::hits(*s->yes, *at)) {
-      if (!ctx().flags.USE_ADCOLONY.value_or(false) || !menu::claimTap()) continue;
+      if (!menu::claimTap()) continue;
+      // Without the video network Yes starts nothing; on a desktop it says so, and the offer
+      // stays up for its No.
+      if (!ctx().flags.USE_ADCOLONY.value_or(false)) {
+        menu::sayNotAvailableHere();
+        continue;
+      }
       shop::logEvent(texts::kAdColony + s->eventPart() + texts::kStarted);
       shop::playVideo(s->zone);
       s->navEvent(MenuCommercialScene::EVENT_DONE);

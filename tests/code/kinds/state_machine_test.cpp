@@ -51,16 +51,16 @@ TEST_F(StateMachineTest, GoToFromInsideABodyFinishesItsStatementsAndNeverResumes
 
 TEST_F(StateMachineTest, GoToTheCurrentStateRestartsItsBodyAndArgumentsArrive) {
   auto sm = game::makeStateMachine(scene->env());
-  auto s = sm->newState();
-  s->script(game::StateBody([this](const game::StateArgs& args) -> eng::Task<> {
-    trace.push_back("run " + std::to_string(std::any_cast<int>(args.at(0))));
+  auto s = sm->newState<int, std::string>();
+  s->script([this](int n, std::string word) -> eng::Task<> {
+    trace.push_back("run " + std::to_string(n) + " " + word);
     for (;;) co_await eng::nextFrame();
-  }));
-  sm->goTo(s, {1});
+  });
+  sm->goTo(s, 1, "a");
   steps(2);
-  sm->goTo(s, {2});
+  sm->goTo(s, 2, "b");
   steps(2);
-  EXPECT_EQ(trace, (std::vector<std::string>{"run 1", "run 2"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"run 1 a", "run 2 b"}));
 }
 
 TEST_F(StateMachineTest, ThreadsAreRegisteredBeforeTheMachineAndStopAtCleanUp) {

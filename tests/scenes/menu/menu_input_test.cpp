@@ -12,6 +12,7 @@
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
+#include "scenes/shop/scene_menu_commercial.hpp"
 #include "scenes/shop/scene_menu_free_coins.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
@@ -108,6 +109,8 @@ TEST_F(MenuInput, ButtonsOfPhoneServicesSaySoOnTheDesktop) {
   ASSERT_TRUE(start());
   const std::string notHere(game::menu::texts::kNotAvailableHere);
   std::vector<std::pair<std::string, std::optional<std::string>>> said;
+  bool offerUp = false;
+  std::optional<int> offerEvent;
   run([&]() -> eng::Task<> {
     if (!co_await titleReady()) co_return;
     // Closes the message on top with its OK (below the box's centre).
@@ -130,9 +133,26 @@ TEST_F(MenuInput, ButtonsOfPhoneServicesSaySoOnTheDesktop) {
       said.emplace_back(name, messageShown(*this));
       co_await dismiss();
     }
+    nav().popScene();
+    co_await frames(2);
+    // The commercial's WATCH says so too, and the offer stays up for its No.
+    auto ad = std::dynamic_pointer_cast<game::MenuCommercialScene>(
+        nav().loadScene("scene-menu-commercial", {0, 0, lua::Value(2)}));
+    nav().pushPopup(ad);
+    co_await frames(5);
+    const auto yes = worldBounds(*ad->yes), no = worldBounds(*ad->no);
+    co_await tap((yes.xMin() + yes.xMax()) / 2, (yes.yMin() + yes.yMax()) / 2);
+    co_await frames(5);
+    said.emplace_back("WATCH", messageShown(*this));
+    if (messageShown(*this)) co_await tap(0, -75);
+    offerUp = co_await until([&] { return current() == ad; }, 120) && !ad->lastEvent;
+    co_await tap((no.xMin() + no.xMax()) / 2, (no.yMin() + no.yMax()) / 2);
+    offerEvent = ad->lastEvent;
   });
-  ASSERT_EQ(said.size(), 5u);
+  ASSERT_EQ(said.size(), 6u);
   for (const auto& [name, message] : said) EXPECT_EQ(message, notHere) << name;
+  EXPECT_TRUE(offerUp);
+  EXPECT_EQ(offerEvent, game::MenuCommercialScene::EVENT_DONE);
 }
 
 // Offline (no cloud answers here), the leaderboard panel says so in its first row instead of

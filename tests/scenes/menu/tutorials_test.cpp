@@ -65,6 +65,25 @@ TEST_F(Tutorials, ASwipeMovesOneCardAndTheEndsJumpAcross) {
   EXPECT_EQ(middle(), 1);
 }
 
+// The neighbours stand cut by the screen's edges, so only the middle card's caption shows; the
+// arriving card's fades in once its step has ended.
+TEST_F(Tutorials, OnlyTheMiddleCardsCaptionShows) {
+  auto shown = [&] {
+    std::vector<int> cards;
+    for (std::size_t k = 0; k < scene->captions.size(); ++k)
+      if (scene->captions[k]->isVisible().value_or(false)) cards.push_back(static_cast<int>(k) + 1);
+    return cards;
+  };
+  EXPECT_EQ(shown(), std::vector<int>{1});
+  drag(200);  // previous: "Bat Wings" to the middle
+  EXPECT_EQ(shown(), std::vector<int>{11});
+  step(30);
+  EXPECT_FLOAT_EQ(scene->captions[10]->color().a, 1);
+  drag(-200);
+  drag(-200);
+  EXPECT_EQ(shown(), std::vector<int>{2});
+}
+
 TEST_F(Tutorials, TheCloseButtonRaisesDone) {
   tap(300, 0);
   EXPECT_FALSE(scene->pendingEvent());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/image.hpp"
+#include "engine/gfx/text_box.hpp"
 
 #include <filesystem>
 
@@ -275,6 +276,54 @@ TEST(ListShopLimits, TheScrollLimitFollowsTheRowCount) {
   }
 }
 
+// Where a prop draws, in world units: a text's ink, a picture's bounds.
+std::optional<eng::Rect> worldBox(const eng::Prop& p) {
+  std::optional<eng::Rect> local;
+  if (const auto* t = dynamic_cast<const eng::TextBox*>(&p))
+    for (const auto& g : t->layout().glyphs) local = local ? local->united(g.box) : g.box;
+  else
+    local = p.getBounds();
+  if (!local) return std::nullopt;
+  const auto a = p.modelToWorld(local->x0, local->y0), b = p.modelToWorld(local->x1, local->y1);
+  return eng::Rect::spanning(a.x, a.y, b.x, b.y);
+}
+
+// A list at rest shows whole rows: when it opens and at the end of its scroll, every part of every
+// row is wholly inside the list's window or wholly outside it, and the row after the third is out.
+TEST_F(ListShops, EveryListShowsWholeRowsWhenItOpensAndAtTheEndOfItsScroll) {
+  store.gamestate->xpboost = 0;  // the boost's row shows both badges
+  for (const char* scene : {"scene-menu-store-hats", "scene-menu-store-items", "scene-menu-store-coins"})
+    for (const bool atEnd : {false, true}) {
+      open(scene);
+      const double offset = atEnd ? shop->list->limit() : 0;
+      shop->list->group->setLoc(0, offset);
+      step(1);
+      int whole = 0;
+      for (std::size_t k = 0; k < shop->rows.size(); ++k) {
+        const auto& r = shop->rows[k];
+        bool in = false;
+        for (const eng::Prop* p : std::initializer_list<const eng::Prop*>{
+                 r.icon.get(), r.textbox.get(), r.statusText.get(), r.statusIconOne.get(), r.statusIconTwo.get(),
+                 r.subText.get()}) {
+          if (!p || !p->drawn() || !p->clipRect()) continue;
+          const auto box = worldBox(*p);
+          if (!box) continue;
+          const auto& w = *p->clipRect();
+          const bool inside = box->xMin() >= w.xMin() - 0.5 && box->xMax() <= w.xMax() + 0.5 &&
+                              box->yMin() >= w.yMin() - 0.5 && box->yMax() <= w.yMax() + 0.5;
+          const bool outside = box->yMin() >= w.yMax() - 0.5 || box->yMax() <= w.yMin() + 0.5;
+          EXPECT_TRUE(inside || outside) << scene << (atEnd ? " at its end" : " opened") << ": row " << k
+                                         << " is cut by the window's edge";
+          in = in || inside;
+        }
+        whole += in;
+      }
+      // A list shorter than three rows scrolled to its end has none in view.
+      const int n = static_cast<int>(shop->rows.size());
+      EXPECT_EQ(whole, atEnd ? (n >= 3 ? 3 : 0) : std::min(3, n)) << scene << (atEnd ? " at its end" : "");
+    }
+}
+
 TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought) {
   store.gamestate->coins = 100000;
   open("scene-menu-store-hats");
@@ -300,13 +349,13 @@ TEST_F(ListShops, DraggingBeyondTheLastRowSpringsBackToTheLimitAndNoRowIsBought)
 
 namespace {
 
-// White pixels of a captured shop between its list panel's lower edge (220 units below the
-// centre) and the screen's, where only the background may show.
+// White pixels of a captured shop between its list window's frame (its lower edge 293 units below
+// the centre) and the screen's edge, where only the background may show.
 int whitePixelsBelowTheListPanel(const std::filesystem::path& png) {
   const auto im = eng::loadImage(png.string());
   if (!im) return -1;
   int white = 0;
-  for (int y = 320 + 220 + 6; y < im->height; ++y)
+  for (int y = 320 + 293 + 2; y < im->height; ++y)
     for (int x = 0; x < im->width; ++x) {
       const auto* p = im->at(x, y);
       white += p[0] > 235 && p[1] > 235 && p[2] > 235;
@@ -368,8 +417,8 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
   });
   EXPECT_EQ(opened, (std::vector<std::string>{"Wear", "Items"}));
   EXPECT_TRUE(backAtHub);
-  // The rows' white names and prices show inside the list's panel only: the fourth row, below it,
-  // is cut at its edge.
+  // The rows' white names and prices show inside the list's window only: the fourth row, below
+  // it, is left out.
   EXPECT_EQ(whiteBelowPanel, (std::vector<int>{0, 0}));
 }
 
