@@ -1096,7 +1096,8 @@ ForestLevel forestLevel(int n, int d) {
       l.hard = 3;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
-      l.places = {{forestWall(k, 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
+      // On easy the near wall stands a block lower, so that arcs of some room clear it.
+      l.places = {{forestWall(k, d == 0 ? 3 : 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
                   {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
       // On easy the far bunker stands on the flat, so more than one arc reaches its pig.
       if (d == 0) l.places[5].mound = 0;

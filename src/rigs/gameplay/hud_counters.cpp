@@ -19,7 +19,7 @@ constexpr const char* kScoreCounterTag = "ScoreCounter";
 constexpr const char* kCoinCounterTag = "CoinCounter";
 constexpr const char* kFont = "screebie22";
 // The plates' centres: on the digits' ink, which the top-aligned boxes put above their centres.
-constexpr double kScorePlateY = 31, kCoinPlateX = -9, kCoinPlateY = 2;
+constexpr double kScorePlateY = 30, kCoinPlateX = -9, kCoinPlateY = 2;
 constexpr unsigned kScorePlateSprite = 117, kCoinPlateSprite = 118;  // of the gameplay2 deck
 
 std::string formatted(const char* fmt, double n) {

@@ -5,7 +5,7 @@
 #include "code/context.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
-#include "engine/gfx/text_box.hpp"
+#include "engine/gfx/drawn_box.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/scene.hpp"
 #include "code/res/fonts.hpp"
@@ -60,23 +60,16 @@ std::shared_ptr<Textbox> textBox(Environment& env, const std::string& fontName, 
 }
 
 void fitPlateUnder(Sprite& plate, const std::vector<const eng::Prop*>& props, double pad) {
+  const auto layer = plate.getLayer();
+  if (!layer) return;
+  // What the props draw, in the layer's world units (the window box taken back through its camera).
   std::optional<eng::Rect> box;
-  auto add = [&](const eng::Prop& p, const eng::Rect& r) {
-    for (double x : {r.x0, r.x1})
-      for (double y : {r.y0, r.y1}) {
-        const auto w = p.modelToWorld(x, y);
-        const eng::Rect at{w.x, w.y, w.x, w.y};
-        box = box ? box->united(at) : at;
-      }
-  };
-  for (const eng::Prop* p : props) {
-    if (!p) continue;
-    if (const auto* t = dynamic_cast<const eng::TextBox*>(p)) {
-      for (const auto& g : t->layout().glyphs) add(*t, g.box);
-    } else if (const auto b = p->getBounds()) {
-      add(*p, *b);
+  for (const eng::Prop* p : props)
+    if (const auto drawn = p ? eng::drawnBox(*p, *layer) : std::nullopt) {
+      const auto a = layer->wndToWorld(drawn->xMin(), drawn->yMin()), b = layer->wndToWorld(drawn->xMax(), drawn->yMax());
+      const auto world = eng::Rect::spanning(a.x, a.y, b.x, b.y);
+      box = box ? box->united(world) : world;
     }
-  }
   const auto own = plate.getBounds();
   if (!box || !own || own->width() <= 0 || own->height() <= 0) return;
   plate.setScl((box->width() + 2 * pad) / own->width(), (box->height() + 2 * pad) / own->height());

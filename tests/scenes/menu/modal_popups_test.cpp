@@ -589,7 +589,7 @@ TEST_F(MapPopups, NothingBehindTheMapsTrayOrItsBoardsTakesATap) {
     {
       auto& d = m->nickname;
       auto pp = popup("map nickname prompt", nullptr, rootList(d.box, d.text, d.ok, d.no), propList(d.ok, d.no),
-                      [d] { return d.box->isVisible().value_or(false); });
+                      [box = d.box] { return box->isVisible().value_or(false); });
       pp.extra = mapControls(*m);
       pp.restless = rootList(m->wolf->blink, m->wolf->costumeBlink);
       tried.push_back(pp.name);
@@ -675,7 +675,7 @@ TEST_F(MapPopups, NothingBehindTheWorldClearedPopupTakesATap) {
     co_await tap(sign.x, sign.y);
     co_await frames(30);
     compare(cleared.name + " (its dismissing tap)", first, still, before, behind(cleared), faults);
-    auto question = popupOf("change-worlds question", [m] { return m->dialog.box->isVisible().value_or(false); });
+    auto question = popupOf("change-worlds question", [box = m->dialog.box] { return box->isVisible().value_or(false); });
     question.buttons = propList(m->dialog.ok, m->dialog.no);
     asked = question.up();
     for (const auto& f : co_await tapAround(question)) faults.push_back(f);
