@@ -33,7 +33,7 @@ class Deck {
   // as the flags say. The default fits the picture's bounds to the cell.
   virtual void drawCell(DrawContext& dc, unsigned index, const Rect& cell, bool flipX, bool flipY) const;
   // Whether drawCell of picture `index` paints its whole cell with fully opaque texels (before
-  // colour, blend and shader, which the caller checks). Only tile decks know; the default is no.
+  // colour, blend and shader, which the caller checks). The default is no.
   virtual bool opaqueCell(unsigned /*index*/) const { return false; }
   // The part of its cell that drawCell of picture `index` can paint anything into, as fractions
   // of the cell from its top-left corner, upright (before flips): (0, 0, 1, 1) when not known,

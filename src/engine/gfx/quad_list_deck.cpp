@@ -1,6 +1,9 @@
 #include "engine/gfx/quad_list_deck.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/gfx/texture.hpp"
 
@@ -76,6 +79,35 @@ std::optional<Rect> QuadListDeck::bounds(unsigned index) const {
     }
   }
   return box;
+}
+
+namespace {
+
+// The corners' box when the quad is a rectangle with sides along the axes (either way round).
+std::optional<Rect> uprightBox(const QuadListDeck::Quad& q) {
+  const bool alongX = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+  const bool alongY = q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y;
+  if (!alongX && !alongY) return std::nullopt;
+  const double x0 = std::min(q[0].x, q[2].x), x1 = std::max(q[0].x, q[2].x);
+  const double y0 = std::min(q[0].y, q[2].y), y1 = std::max(q[0].y, q[2].y);
+  if (!(x0 < x1 && y0 < y1)) return std::nullopt;
+  return Rect{x0, y0, x1, y1};
+}
+
+}  // namespace
+
+bool QuadListDeck::opaqueCell(unsigned index) const {
+  if (!texture_ || index < 1 || index > lists_.size() || lists_[index - 1].size != 1) return false;
+  Quad uv, pos;
+  if (!pairCorners(index, 0, uv, pos) || !uprightBox(pos)) return false;
+  const auto box = uprightBox(uv);
+  if (!box) return false;
+  // Linear sampling reads half a texel past the rectangle's edges: look one texel further.
+  const double w = texture_->width(), h = texture_->height();
+  return texture_->opaque(static_cast<int>(std::floor(box->xMin() * w - 0.5)),
+                          static_cast<int>(std::floor(box->yMin() * h - 0.5)),
+                          static_cast<int>(std::ceil(box->xMax() * w + 0.5)),
+                          static_cast<int>(std::ceil(box->yMax() * h + 0.5)));
 }
 
 }  // namespace eng

@@ -49,6 +49,9 @@ class QuadListDeck : public Deck {
 
   void draw(DrawContext& dc, unsigned index) const override;
   std::optional<Rect> bounds(unsigned index) const override;
+  // A picture of one pair, an upright rectangle showing an upright rectangle of texels that are all
+  // opaque (with the texel around it that linear sampling reaches), fills its cell opaquely.
+  bool opaqueCell(unsigned index) const override;
 
  private:
   struct Pair {

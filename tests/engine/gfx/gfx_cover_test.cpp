@@ -8,6 +8,7 @@
 
 #include "engine/gfx/grid.hpp"
 #include "engine/gfx/prop.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
 #include "engine/gfx/texture.hpp"
 #include "engine/gfx/tile_deck.hpp"
 #include "support/gfx_test_support.hpp"
@@ -17,12 +18,36 @@ namespace {
 
 using gfxtest::px;
 
-// A 4 by 4 grid of 32-unit cells over the whole 128-pixel window, every cell showing tile 1 of a
-// one-tile deck on `picture`.
-std::shared_ptr<eng::Prop> gridProp(eng::Image picture) {
-  auto deck = std::make_shared<eng::TileDeck>();
-  deck->setTexture(eng::Texture::fromImage(std::move(picture)));
-  deck->setSize(1, 1, 1, 1, 0, 0, 1, 1);
+// How a grid's cells get their picture: a tile deck, or a quad deck (as content scripts make them)
+// whose picture is one quad, or the same quad drawn twice.
+enum class CellDeck { Tile, OneQuad, TwoQuads };
+
+std::shared_ptr<eng::Deck> deckOf(eng::Image picture, CellDeck kind) {
+  auto texture = eng::Texture::fromImage(std::move(picture));
+  if (kind == CellDeck::Tile) {
+    auto deck = std::make_shared<eng::TileDeck>();
+    deck->setTexture(texture);
+    deck->setSize(1, 1, 1, 1, 0, 0, 1, 1);
+    return deck;
+  }
+  const std::size_t pairs = kind == CellDeck::OneQuad ? 1 : 2;
+  auto deck = std::make_shared<eng::QuadListDeck>();
+  deck->setTexture(texture);
+  deck->reserveUVQuads(1);
+  deck->setUVRect(1, 0, 0, 1, 1);
+  deck->reserveQuads(1);
+  deck->setRect(1, 0, 0, 8, 8);
+  deck->reservePairs(pairs);
+  for (std::size_t k = 1; k <= pairs; ++k) deck->setPair(k, 1, 1);
+  deck->reserveLists(1);
+  deck->setList(1, 1, pairs);
+  return deck;
+}
+
+// A 4 by 4 grid of 32-unit cells over the whole 128-pixel window, every cell showing picture 1 of a
+// one-picture deck on `picture`.
+std::shared_ptr<eng::Prop> gridProp(eng::Image picture, CellDeck kind = CellDeck::Tile) {
+  auto deck = deckOf(std::move(picture), kind);
   auto grid = std::make_shared<eng::Grid>();
   grid->setSize(4, 4, 32, 32);
   for (int r = 1; r <= 4; ++r)
@@ -40,13 +65,17 @@ TEST(GfxCover, TilesUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
     bool holeInTop;          // one clear texel in the top tile
     float topAlpha;          // the top grid's colour alpha
     eng::BlendMode topBlend;
+    CellDeck topDeck;
     int quads;               // drawn in the second frame
     bool redShowsAtHole;
   } cases[] = {
-      {"opaque cover", false, 1, eng::BlendMode::Normal, 16, false},
-      {"cover with a clear texel", true, 1, eng::BlendMode::Normal, 32, true},
-      {"cover drawn half transparent", false, 0.5f, eng::BlendMode::Normal, 32, false},
-      {"cover drawn additively", false, 1, eng::BlendMode::Add, 32, false},
+      {"opaque cover", false, 1, eng::BlendMode::Normal, CellDeck::Tile, 16, false},
+      {"cover with a clear texel", true, 1, eng::BlendMode::Normal, CellDeck::Tile, 32, true},
+      {"cover drawn half transparent", false, 0.5f, eng::BlendMode::Normal, CellDeck::Tile, 32, false},
+      {"cover drawn additively", false, 1, eng::BlendMode::Add, CellDeck::Tile, 32, false},
+      {"opaque cover of one quad a cell", false, 1, eng::BlendMode::Normal, CellDeck::OneQuad, 16, false},
+      {"cover of one quad with a clear texel", true, 1, eng::BlendMode::Normal, CellDeck::OneQuad, 32, true},
+      {"cover of two quads a cell", false, 1, eng::BlendMode::Normal, CellDeck::TwoQuads, 48, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +87,7 @@ TEST(GfxCover, TilesUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
     bottom->insertProp(gridProp(gfxtest::solid(8, 8, 255, 0, 0)));
     eng::Image blue = gfxtest::solid(8, 8, 0, 0, 255);
     if (c.holeInTop) blue.set(4, 4, 0, 0, 0, 0);
-    auto cover = gridProp(blue);
+    auto cover = gridProp(blue, c.topDeck);
     cover->setColor(c.topAlpha, c.topAlpha, c.topAlpha, c.topAlpha);
     cover->setBlendMode(c.topBlend);
     top->insertProp(cover);
@@ -66,7 +95,8 @@ TEST(GfxCover, TilesUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
     renderer.addRenderPass(top);
     renderer.drawFrame();  // builds the shader: only then does the renderer trust its opacity
     const eng::Image first = win->readPixels();
-    EXPECT_EQ(renderer.lastFrame().quads, 32);
+    const int all = c.topDeck == CellDeck::TwoQuads ? 48 : 32;
+    EXPECT_EQ(renderer.lastFrame().quads, all);
     renderer.drawFrame();
     const eng::Image second = win->readPixels();
     EXPECT_EQ(renderer.lastFrame().quads, c.quads);
