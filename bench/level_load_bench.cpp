@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
@@ -41,13 +40,13 @@ std::string bigMapChunk() {
     const char* name;
     int first, size;
     bool kinds;
-  } sets[] = {{"cannons", 1, 1024, true},        {"objects", 4097, 512, true},
-              {"objects2", 5121, 1024, true},    {"cave_terrain_tileset", 9217, 512, false},
+  } sets[] = {{"cannons", 1, 1024, true},          {"objects", 4097, 512, true},
+              {"objects2", 5121, 1024, true},      {"cave_terrain_tileset", 9217, 512, false},
               {"city_terrain", 10241, 512, false}, {"forest_terrain_tileset", 11265, 512, false}};
   for (const auto& s : sets) {
     o << "  { name = \"" << s.name << "\", firstgid = " << s.first << ", tilewidth = 16, tileheight = 16, spacing = 0, "
-      << "margin = 0, image = \"resources/" << s.name << ".png\", imagewidth = " << s.size << ", imageheight = " << s.size
-      << ", properties = {}, tiles = {";
+      << "margin = 0, image = \"resources/" << s.name << ".png\", imagewidth = " << s.size
+      << ", imageheight = " << s.size << ", properties = {}, tiles = {";
     if (s.kinds)
       for (int i = 0; i < 40; ++i) o << " { id = " << i * 8 << ", properties = { [\"type\"] = \"brick\" } },";
     o << " } },\n";
@@ -64,8 +63,10 @@ std::string bigMapChunk() {
   };
   layer("Terrain Layer", [](int r, int c) { return r < 60 ? 0u : 11265u + static_cast<unsigned>((r * 7 + c) % 1024); });
   layer("terrain 2", [](int r, int c) { return (r + c) % 3 ? 0u : 9217u + static_cast<unsigned>(c % 512); });
-  layer("markers", [](int r, int c) { return (r % 12 == 0 && c % 10 == 0) ? 4097u + 8u * static_cast<unsigned>(c % 40) : 0u; });
-  o << "  { type = \"objectgroup\", name = \"Object Layer 1\", visible = true, opacity = 1, properties = {}, objects = {\n";
+  layer("markers",
+        [](int r, int c) { return (r % 12 == 0 && c % 10 == 0) ? 4097u + 8u * static_cast<unsigned>(c % 40) : 0u; });
+  o << "  { type = \"objectgroup\", name = \"Object Layer 1\", visible = true, opacity = 1, properties = {}, objects = "
+       "{\n";
   for (int i = 0; i < 120; ++i)
     o << "   { name = \"\", type = \"collision\", x = " << (i % 40) * 64 << ", y = " << 1600 + (i / 40) * 64
       << ", width = 64, height = 64, properties = { [\"id\"] = \"" << i << "\" } },\n";
@@ -113,7 +114,8 @@ std::string largestMap(const std::string& prefix) {
     for (const auto& dir : fs::directory_iterator(root))
       if (dir.is_directory() && dir.path().filename().string().rfind(prefix, 0) == 0)
         for (const auto& f : fs::directory_iterator(dir.path()))
-          if (f.path().extension() == ".lua" && f.file_size() > bestSize) best = f.path().string(), bestSize = f.file_size();
+          if (f.path().extension() == ".lua" && f.file_size() > bestSize)
+            best = f.path().string(), bestSize = f.file_size();
   return best;
 }
 

@@ -3,13 +3,13 @@
 // a bounded number of instructions and a bounded amount of memory (so an input that loops or grows
 // without end is an error of the reader, not a hang of the fuzzer), and the input written to a
 // file for the readers that take a path.
-#include <lua.hpp>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <lua.hpp>
 #include <string>
 #include <string_view>
 

@@ -18,13 +18,13 @@
 // With --measure, the shots of a committed solution are played instead of searched and only their
 // room and the grid of first shots are measured ("won in K shots" when the line still wins).
 // Run from the repository root.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "lib/autoplay_search.hpp"
 
@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   if (powerBudget >= 0) o.powerBudget = powerBudget;
   if (noPowers) o.powerBudget = 0;
   // A measure writes no solution; the game's log goes beside a scratch file.
-  if (!measure.empty()) o.out = std::filesystem::temp_directory_path() / ("autoplay-measure-" + std::to_string(::getpid()));
+  if (!measure.empty())
+    o.out = std::filesystem::temp_directory_path() / ("autoplay-measure-" + std::to_string(::getpid()));
   const auto r = measure.empty() ? autoplay::search(o) : autoplay::measureSolution(o, measure);
   if (!measure.empty()) std::filesystem::remove(o.out.string() + ".log");
   if (!r.error.empty()) {

@@ -111,7 +111,9 @@ void writePng(const Image& img, const std::string& path) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.w, img.h);
   int stride = cairo_image_surface_get_stride(s);
   unsigned char* data = cairo_image_surface_get_data(s);
-  for (int y = 0; y < img.h; ++y) std::memcpy(data + static_cast<std::size_t>(y) * stride, img.px.data() + static_cast<std::size_t>(y) * img.w, img.w * 4);
+  for (int y = 0; y < img.h; ++y)
+    std::memcpy(data + static_cast<std::size_t>(y) * stride, img.px.data() + static_cast<std::size_t>(y) * img.w,
+                img.w * 4);
   cairo_surface_mark_dirty(s);
   fs::create_directories(fs::path(path).parent_path());
   std::string tmp = path + ".tmp";
@@ -140,13 +142,13 @@ Image render(const std::string& kind, const Params& p, int w, int h, const std::
 // ---- deck building ----------------------------------------------------------------------------
 
 // Keys that place a picture rather than draw it; they are left out of the picture's identity.
-const std::set<std::string> kPlacement = {"w", "h", "qw", "qh", "scale", "ox", "oy", "qrot", "flip", "of",
-                                          "set", "rx", "ry", "bulb", "skin", "c"};
+const std::set<std::string> kPlacement = {"w",    "h",  "qw",  "qh", "scale", "ox",   "oy",   "qrot",
+                                          "flip", "of", "set", "rx", "ry",    "bulb", "skin", "c"};
 
 struct PicSrc {  // a picture to draw: a recipe and the part of its raster that the atlas stores
   std::string kind;
   Params p;
-  int w = 0, h = 0;             // raster size
+  int w = 0, h = 0;                    // raster size
   int cx = 0, cy = 0, cw = 0, ch = 0;  // stored part
 };
 
@@ -161,7 +163,7 @@ struct DeckOut {
   std::map<std::string, int> picIndex;
   std::vector<Quad> quads;
   std::map<std::string, int> quadIndex;
-  std::vector<std::pair<int, int>> prims;     // (uv, q), 1-based
+  std::vector<std::pair<int, int>> prims;    // (uv, q), 1-based
   std::vector<std::pair<int, int>> sprites;  // (base, size)
 };
 
@@ -177,10 +179,11 @@ int addPic(DeckOut& d, const PicSrc& s) {
 
 std::string quadKey(const Quad& q) {
   char buf[256];
-  if (q.rect) std::snprintf(buf, sizeof buf, "r%.4f,%.4f,%.4f,%.4f", q.x0, q.y0, q.x1, q.y1);
+  if (q.rect)
+    std::snprintf(buf, sizeof buf, "r%.4f,%.4f,%.4f,%.4f", q.x0, q.y0, q.x1, q.y1);
   else
-    std::snprintf(buf, sizeof buf, "v%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f", q.v[0][0], q.v[0][1], q.v[1][0], q.v[1][1],
-                  q.v[2][0], q.v[2][1], q.v[3][0], q.v[3][1]);
+    std::snprintf(buf, sizeof buf, "v%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f", q.v[0][0], q.v[0][1], q.v[1][0],
+                  q.v[1][1], q.v[2][0], q.v[2][1], q.v[3][0], q.v[3][1]);
   return buf;
 }
 
@@ -262,7 +265,8 @@ void buildSpritePrims(const Manifest& m, const art::SpriteDef& d, DeckOut& out, 
     int pic = addPic(out, s);
     for (int j = 0; j < n; ++j) {
       double a = 2 * M_PI * (j * (of / n) + phase) / of;
-      mine.push_back({pic, addQuad(out, rectQuad(ox + rx * std::cos(a), oy + ry * std::sin(a), bulb * scale, bulb * scale, false))});
+      mine.push_back({pic, addQuad(out, rectQuad(ox + rx * std::cos(a), oy + ry * std::sin(a), bulb * scale,
+                                                 bulb * scale, false))});
     }
   } else {
     if (w <= 0 || h <= 0) throw err("picture without a size (w=, h=)");
@@ -286,7 +290,8 @@ void buildSpritePrims(const Manifest& m, const art::SpriteDef& d, DeckOut& out, 
     } else {
       PicSrc s{kind, dp, w, h, 0, 0, w, h};
       int pic = addPic(out, s);
-      Quad q = p.has("qrot") ? turnedQuad(ox, oy, qw, qh, p.num("qrot", 0)) : rectQuad(ox, oy, qw, qh, p.num("flip", 0) > 0);
+      Quad q =
+          p.has("qrot") ? turnedQuad(ox, oy, qw, qh, p.num("qrot", 0)) : rectQuad(ox, oy, qw, qh, p.num("flip", 0) > 0);
       mine.push_back({pic, addQuad(out, q)});
     }
   }
@@ -358,8 +363,10 @@ std::string num(double v) {
 }
 std::string coord(double v) {
   char buf[64];
-  if (std::fabs(v - std::round(v)) < 1e-6) std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
-  else std::snprintf(buf, sizeof buf, "%.3f", v);
+  if (std::fabs(v - std::round(v)) < 1e-6)
+    std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+  else
+    std::snprintf(buf, sizeof buf, "%.3f", v);
   std::string s = buf;
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
@@ -382,19 +389,21 @@ std::string deckTableLua(const DeckOut& d, const std::vector<Placement>& places,
   o += indent + "},\n" + indent + "quads = {\n";
   for (auto& q : d.quads) {
     if (q.rect) {
-      o += indent + "  { x0 = " + coord(q.x0) + ", y0 = " + coord(q.y0) + ", x1 = " + coord(q.x1) + ", y1 = " + coord(q.y1) +
-           " },\n";
+      o += indent + "  { x0 = " + coord(q.x0) + ", y0 = " + coord(q.y0) + ", x1 = " + coord(q.x1) +
+           ", y1 = " + coord(q.y1) + " },\n";
     } else {
       o += indent + "  {";
       for (int k = 0; k < 4; ++k)
-        o += " v" + std::to_string(k) + " = { x = " + coord(q.v[k][0]) + ", y = " + coord(q.v[k][1]) + " }" + (k < 3 ? "," : "");
+        o += " v" + std::to_string(k) + " = { x = " + coord(q.v[k][0]) + ", y = " + coord(q.v[k][1]) + " }" +
+             (k < 3 ? "," : "");
       o += " },\n";
     }
   }
   o += indent + "},\n" + indent + "prims = {\n";
   for (auto& [uv, q] : d.prims) o += indent + "  { uv = " + std::to_string(uv) + ", q = " + std::to_string(q) + " },\n";
   o += indent + "},\n" + indent + "sprites = {\n";
-  for (auto& [b, s] : d.sprites) o += indent + "  { base = " + std::to_string(b) + ", size = " + std::to_string(s) + " },\n";
+  for (auto& [b, s] : d.sprites)
+    o += indent + "  { base = " + std::to_string(b) + ", size = " + std::to_string(s) + " },\n";
   o += indent + "},\n";
   return o;
 }
@@ -432,8 +441,7 @@ void buildDeck(const Manifest& m, const std::string& root, const std::string& ar
     long area = 0;
     for (auto& im : imgs) area += static_cast<long>(im.w + kMargin) * (im.h + kMargin);
     throw std::runtime_error(m.path + ": the pictures do not fit in a " + std::to_string(m.atlasW) + "x" +
-                             std::to_string(m.atlasH) + " atlas (they need about " + std::to_string(area) +
-                             " texels)");
+                             std::to_string(m.atlasH) + " atlas (they need about " + std::to_string(area) + " texels)");
   }
   Image atlas(m.atlasW, m.atlasH);
   for (std::size_t i = 0; i < imgs.size(); ++i) blit(atlas, imgs[i], places[i]);

@@ -79,13 +79,15 @@ std::vector<float> synth(const Sound& s) {
     return std::sin(phase);
   };
   if (r == "click") {
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(std::exp(-t(i) * 120) * (0.6 * osc(2200) + 0.4 * rng.noise()));
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = static_cast<float>(std::exp(-t(i) * 120) * (0.6 * osc(2200) + 0.4 * rng.noise()));
   } else if (r == "thud") {
     if (f0 == 0) f0 = 120;
     LowPass lp(900);
     for (std::size_t i = 0; i < n; ++i) {
       double e = std::exp(-t(i) * 14);
-      out[i] = static_cast<float>(e * ((1 - noiseShare) * osc(f0 * (1 + 2 * std::exp(-t(i) * 40))) + noiseShare * lp(rng.noise()) * 2));
+      out[i] = static_cast<float>(
+          e * ((1 - noiseShare) * osc(f0 * (1 + 2 * std::exp(-t(i) * 40))) + noiseShare * lp(rng.noise()) * 2));
     }
   } else if (r == "boom" || r == "rumble") {
     LowPass lp(r == "boom" ? 600 : 200), lp2(150);
@@ -132,7 +134,8 @@ std::vector<float> synth(const Sound& s) {
     }
   } else if (r == "pant") {
     LowPass lp(1200);
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(std::pow(std::sin(M_PI * std::fmod(t(i) * 4, 1.0)), 2) * lp(rng.noise()) * 1.5);
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = static_cast<float>(std::pow(std::sin(M_PI * std::fmod(t(i) * 4, 1.0)), 2) * lp(rng.noise()) * 1.5);
   } else if (r == "shatter" || r == "pop") {
     for (std::size_t i = 0; i < n; ++i) {
       double x = t(i);
@@ -188,7 +191,8 @@ std::vector<float> synth(const Sound& s) {
     if (r == "jingle") melody.back() = minor ? -12 : 12;
     for (std::size_t k = 0; k < notes; ++k) {
       double f = midi(root + 12 + melody[k]), fb = midi(root - 12 + ((k / 8) % 2 ? 7 : 0));
-      std::size_t a = static_cast<std::size_t>(k * beat * kRate), b = std::min(n, static_cast<std::size_t>((k + 1) * beat * kRate));
+      std::size_t a = static_cast<std::size_t>(k * beat * kRate),
+                  b = std::min(n, static_cast<std::size_t>((k + 1) * beat * kRate));
       for (std::size_t i = a; i < b; ++i) {
         double x = static_cast<double>(i - a) / kRate;
         double e = std::exp(-x * 6) * std::min(1.0, x * 300);
@@ -237,7 +241,8 @@ std::string wav(const std::vector<float>& pcm) {
   put16(s, 16);
   s += "data";
   put32(s, data);
-  for (float v : pcm) put16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767))));
+  for (float v : pcm)
+    put16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767))));
   return s;
 }
 
@@ -272,7 +277,8 @@ std::string ogg(const std::vector<float>& pcm) {
     std::size_t m = std::min(chunk, pcm.size() - std::min(at, pcm.size()));
     if (m > 0) {
       float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(m));
-      std::copy(pcm.begin() + static_cast<std::ptrdiff_t>(at), pcm.begin() + static_cast<std::ptrdiff_t>(at + m), buf[0]);
+      std::copy(pcm.begin() + static_cast<std::ptrdiff_t>(at), pcm.begin() + static_cast<std::ptrdiff_t>(at + m),
+                buf[0]);
     }
     vorbis_analysis_wrote(&vd, static_cast<int>(m));  // 0 marks the end
     while (vorbis_analysis_blockout(&vd, &vb) == 1) {
@@ -323,7 +329,8 @@ int main(int argc, char** argv) {
       if (tok.size() < 2) throw art::manifestError(listPath, lineNo, "expected: FILE RECIPE key=value...");
       Sound s{tok[0], tok[1], {}};
       std::string ext = fs::path(s.file).extension().string();
-      if (ext != ".wav" && ext != ".ogg") throw art::manifestError(listPath, lineNo, "a sound file ends in .wav or .ogg");
+      if (ext != ".wav" && ext != ".ogg")
+        throw art::manifestError(listPath, lineNo, "a sound file ends in .wav or .ogg");
       for (std::size_t i = 2; i < tok.size(); ++i) {
         auto eq = tok[i].find('=');
         s.p.kv[tok[i].substr(0, eq)] = eq == std::string::npos ? "1" : tok[i].substr(eq + 1);

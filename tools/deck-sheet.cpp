@@ -46,9 +46,12 @@ int main(int argc, char** argv) {
   std::string root = ".", name, out;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--root" && i + 1 < argc) root = argv[++i];
-    else if (name.empty()) name = a;
-    else out = a;
+    if (a == "--root" && i + 1 < argc)
+      root = argv[++i];
+    else if (name.empty())
+      name = a;
+    else
+      out = a;
   }
   if (name.empty()) {
     std::fprintf(stderr, "usage: deck-sheet [--root DIR] NAME [OUT.png]\n");
@@ -118,7 +121,9 @@ int main(int argc, char** argv) {
     }
   });
   list("prims", [&](int e) { prims.push_back({static_cast<int>(num(L, e, "uv")), static_cast<int>(num(L, e, "q"))}); });
-  list("sprites", [&](int e) { sprites.push_back({static_cast<int>(num(L, e, "base")), static_cast<int>(num(L, e, "size"))}); });
+  list("sprites", [&](int e) {
+    sprites.push_back({static_cast<int>(num(L, e, "base")), static_cast<int>(num(L, e, "size"))});
+  });
   lua_close(L);
 
   std::map<int, std::string> names;
@@ -131,7 +136,8 @@ int main(int argc, char** argv) {
 
   const int cell = 180, label = 28, cols = 8;
   int rows = (static_cast<int>(sprites.size()) + cols - 1) / cols;
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cell, std::max(1, rows) * (cell + label));
+  cairo_surface_t* sheet =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cols * cell, std::max(1, rows) * (cell + label));
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.88);
   cairo_paint(cr);
@@ -163,7 +169,9 @@ int main(int argc, char** argv) {
         Pt abl = u.r ? Pt{u.x0, u.y0} : Pt{u.x0, u.y1};
         Pt abr = u.r ? Pt{u.x0, u.y1} : Pt{u.x1, u.y1};
         Pt atl = u.r ? Pt{u.x1, u.y0} : Pt{u.x0, u.y0};
-        auto scr = [&](Pt p) { return Pt{cx + cell / 2.0 + (p.x - (minX + maxX) / 2) * k, cy + cell / 2.0 + (p.y - (minY + maxY) / 2) * k}; };
+        auto scr = [&](Pt p) {
+          return Pt{cx + cell / 2.0 + (p.x - (minX + maxX) / 2) * k, cy + cell / 2.0 + (p.y - (minY + maxY) / 2) * k};
+        };
         Pt sbl = scr(q[0]), sbr = scr(q[1]), str = scr(q[2]), stl = scr(q[3]);
         // Affine map atlas -> sheet through the three corners.
         cairo_matrix_t E, F;

@@ -6,21 +6,21 @@
 // Run from the repository root; the game plays in a fresh working folder (its save never touches
 // the one beside the sources). Writes DIR/frame-NNNN.png and DIR/contact-sheet.png (DIR: out) and
 // exits 0 once the map shows again, 1 when a screen never came.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "code/context.hpp"
 #include "code/elements/navigator.hpp"
@@ -38,11 +38,11 @@
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/success_popup.hpp"
+#include "rigs/overworld/overworld_flag.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
-#include "rigs/overworld/overworld_flag.hpp"
 #include "scenes/overworld/scene_overworld.hpp"
 #include "shell/start/game.hpp"
 
@@ -171,7 +171,12 @@ struct Demo {
 
   eng::Task<bool> script(std::vector<Gesture> solution) {
     // The title, once its intro has ended: Play.
-    if (!co_await until([&] { auto t = currentAs<game::MenuMainScene>(); return t && !t->locked; }, "the title"))
+    if (!co_await until(
+            [&] {
+              auto t = currentAs<game::MenuMainScene>();
+              return t && !t->locked;
+            },
+            "the title"))
       co_return false;
     co_await frames(40);
     co_await tapDesign(0, -250);
@@ -194,7 +199,8 @@ struct Demo {
     // takes the pull.
     using Play = game::PlayMachine::Play;
     std::shared_ptr<game::GameplayScene> level;
-    if (!co_await until([&] { return (level = currentAs<game::GameplayScene>()) != nullptr; }, "the tutorial level", 2400))
+    if (!co_await until([&] { return (level = currentAs<game::GameplayScene>()) != nullptr; }, "the tutorial level",
+                        2400))
       co_return false;
     auto state = [&] { return level->playMachine ? level->playMachine->state() : Play::None; };
     auto aimable = [&] {
@@ -338,7 +344,7 @@ int main(int argc, char** argv) {
     if (name.rfind("frame-", 0) == 0 && e.path().extension() == ".png") fs::remove(e.path());
   }
 
-    // A fresh working folder: the sources' content (linked), the default configuration, no service
+  // A fresh working folder: the sources' content (linked), the default configuration, no service
   // settings and no save.
   const fs::path work = fs::temp_directory_path() / ("pelloquin-demo-" + std::to_string(::getpid()));
   fs::remove_all(work);

@@ -146,9 +146,10 @@ House tower(const Materials& m, int pigs) {
   House h;
   h.width = 384;
   for (double floor : {0.0, 225.0})
-    for (int r = 0; r < 3; ++r) h.pieces.push_back({m.block, 0, floor + 64.0 * r}), h.pieces.push_back({m.block, 320, floor + 64.0 * r});
-  for (const Piece& p : std::vector<Piece>{{m.roof, 0, 192}, {m.pig, 160, 0}, {m.roof, 0, 417}, {m.strongPig, 160, 225},
-                                           {m.block, 160, 450}})
+    for (int r = 0; r < 3; ++r)
+      h.pieces.push_back({m.block, 0, floor + 64.0 * r}), h.pieces.push_back({m.block, 320, floor + 64.0 * r});
+  for (const Piece& p : std::vector<Piece>{
+           {m.roof, 0, 192}, {m.pig, 160, 0}, {m.roof, 0, 417}, {m.strongPig, 160, 225}, {m.block, 160, 450}})
     h.pieces.push_back(p);
   if (pigs >= 3) h.pieces.push_back({m.pig, 160, 514});
   return h;
@@ -169,8 +170,8 @@ House fort(const Materials& m, int pigs) {
 House hall(const Materials& m, int pigs) {
   House h;
   h.width = 384;
-  h.pieces = {{m.big, 0, 0}, {m.big, 128, 0}, {m.big, 256, 0}, {m.roof, 0, 128}, {m.block, 0, 161}, {m.block, 320, 161},
-              {m.pig, 128, 161}, {m.roof, 0, 225}};
+  h.pieces = {{m.big, 0, 0},     {m.big, 128, 0},     {m.big, 256, 0},   {m.roof, 0, 128},
+              {m.block, 0, 161}, {m.block, 320, 161}, {m.pig, 128, 161}, {m.roof, 0, 225}};
   if (pigs >= 2) h.pieces.push_back({m.pig, 224, 161});  // under the roof: only a plain pig fits
   if (pigs >= 3) h.pieces.push_back({m.strongPig, 160, 258});
   return h;
@@ -180,8 +181,8 @@ House hall(const Materials& m, int pigs) {
 House bridge(const Materials& m, int pigs) {
   House h;
   h.width = 384;
-  h.pieces = {{m.block, 0, 0}, {m.block, 0, 64}, {m.block, 320, 0}, {m.block, 320, 64}, {m.roof, 0, 128},
-              {m.pig, 160, 161}};
+  h.pieces = {{m.block, 0, 0},    {m.block, 0, 64}, {m.block, 320, 0},
+              {m.block, 320, 64}, {m.roof, 0, 128}, {m.pig, 160, 161}};
   if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 0});
   return h;
 }
@@ -208,8 +209,11 @@ House haystack(const Materials& m, int pigs) {
 House iceHut(const Materials& m, int pigs) {
   House h;
   h.width = 384;
-  h.pieces = {{"ice-sheet-vert-short", 0, 0}, {"ice-sheet-vert-short", 352, 0}, {"ice-sheet-horiz-long", 0, 192},
-              {m.pig, 160, 0}, {"ice-small", 160, 224}};
+  h.pieces = {{"ice-sheet-vert-short", 0, 0},
+              {"ice-sheet-vert-short", 352, 0},
+              {"ice-sheet-horiz-long", 0, 192},
+              {m.pig, 160, 0},
+              {"ice-small", 160, 224}};
   if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 288});
   return h;
 }
@@ -218,8 +222,13 @@ House iceHut(const Materials& m, int pigs) {
 House steelFrame(const Materials& m, int pigs) {
   House h;
   h.width = 384;
-  h.pieces = {{"girder-vertical-short", 0, 0}, {"girder-vertical-short", 352, 0}, {"girder-horizontal-long", 0, 192},
-              {m.pig, 96, 0}, {"barrel-tnt", 224, 0}, {"brick", 64, 224}, {"brick", 256, 224}};
+  h.pieces = {{"girder-vertical-short", 0, 0},
+              {"girder-vertical-short", 352, 0},
+              {"girder-horizontal-long", 0, 192},
+              {m.pig, 96, 0},
+              {"barrel-tnt", 224, 0},
+              {"brick", 64, 224},
+              {"brick", 256, 224}};
   if (pigs >= 2) h.pieces.push_back({m.strongPig, 160, 224});
   return h;
 }
@@ -298,7 +307,7 @@ House iceBunker(const Materials& m, int pigs) {
 struct LevelPlan {
   Materials mat;
   std::vector<House> houses;
-  bool walker = false;  // a pig patrolling between the first two houses
+  bool walker = false;       // a pig patrolling between the first two houses
   int shots[3] = {5, 5, 4};  // of the start cannon by difficulty, where the level's table leaves them open
   int maxGap = 1000;         // cells between houses at most, to keep a far house in the wolf's reach
 };
@@ -320,18 +329,18 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
     int shots[3];
   };
   const Row rows[] = {
-      {{{iceHut, 2}}, {3, 3, 3}},                     // 2: a pig in the ice hut and one on it
-      {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},         // 3: a pig on ice blocks, one in the hut
-      {{{hut, 1}, {iceHut, 2}}, {4, 4, 3}},           // 4
-      {{{hut, 1}, {fort, 1}}, {4, 4, 3}},             // 5: the barrel at the hut's foot
-      {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},          // 6: a pig walks between the houses
-      {{{fort, 1}, {hut, 1}}, {5, 4, 4}},             // 7
-      {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},  // 8
-      {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},          // 9: a pig walks between the houses
-      {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},   // 10: a row of forts
-      {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 11
-      {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},            // 12
-      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},             // 13: a pig on the bunker too
+      {{{iceHut, 2}}, {3, 3, 3}},                                // 2: a pig in the ice hut and one on it
+      {{{stack, 1}, {iceHut, 1}}, {4, 3, 3}},                    // 3: a pig on ice blocks, one in the hut
+      {{{hut, 1}, {iceHut, 2}}, {4, 4, 3}},                      // 4
+      {{{hut, 1}, {fort, 1}}, {4, 4, 3}},                        // 5: the barrel at the hut's foot
+      {{{fort, 1}, {iceHut, 1}}, {5, 4, 4}},                     // 6: a pig walks between the houses
+      {{{fort, 1}, {hut, 1}}, {5, 4, 4}},                        // 7
+      {{{hut, 1}, {fort, 1}, {iceHut, 1}}, {5, 5, 4}},           // 8
+      {{{bridge, 1}, {iceHut, 1}}, {5, 5, 4}},                   // 9: a pig walks between the houses
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, {5, 5, 4}},            // 10: a row of forts
+      {{{chapel, 1}, {fort, 1}, {iceBunker, 1}}, {5, 5, 4}},     // 11
+      {{{iceBunker, 1}, {fort, 1}}, {3, 3, 3}},                  // 12
+      {{{hut, 1}, {iceBunker, 2}}, {3, 5, 5}},                   // 13: a pig on the bunker too
       {{{fort, 1}, {iceBunker, 1}, {iceBunker, 1}}, {5, 4, 4}},  // 14: a fort and two bunkers
       {{{iceBunker, 1}, {hall, 1}, {iceBunker, 1}}, {5, 5, 4}},  // 15
   };
@@ -339,7 +348,7 @@ std::optional<LevelPlan> cavePlan(int n, int d) {
   for (const auto& [t, pigs] : r.houses) p.houses.push_back(t(m, pigs));
   // Where a difficulty opened a level to as many first shots as the one below it, the pig of one
   // house wears armour (only where its shelter leaves room for the helmet): {level, difficulty, house}.
-  const int armoured[][3] = {{4, 2, 0},  {8, 1, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1},  {11, 1, 0},
+  const int armoured[][3] = {{4, 2, 0},  {8, 1, 0},  {9, 1, 0},  {9, 2, 0},  {9, 2, 1}, {11, 1, 0},
                              {11, 2, 0}, {12, 1, 1}, {13, 2, 1}, {15, 1, 0}, {15, 2, 0}};
   for (const auto& [level, difficulty, house] : armoured)
     if (level == n && difficulty == d)
@@ -374,16 +383,16 @@ std::optional<LevelPlan> tropicsPlan(int t) {
     int armoured = -1;  // the one house whose sheltered pig wears armour before the last levels
   };
   const Row rows[] = {
-      {{{chapel, 1}, {fort, 1}}, 3},             // 3: a hut under a peaked roof, then walls of straw
-      {{{fort, 1}, {hut, 1}}, 3},                // 4: crates from here on
-      {{{stack, 1}, {fort, 1}}, 4},              // 5
-      {{{bridge, 1}, {fort, 1}}, 4},             // 6
-      {{{fort, 1}, {fort, 1}}, 4},               // 7
-      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},    // 8: three wooden forts for three fires
+      {{{chapel, 1}, {fort, 1}}, 3},              // 3: a hut under a peaked roof, then walls of straw
+      {{{fort, 1}, {hut, 1}}, 3},                 // 4: crates from here on
+      {{{stack, 1}, {fort, 1}}, 4},               // 5
+      {{{bridge, 1}, {fort, 1}}, 4},              // 6
+      {{{fort, 1}, {fort, 1}}, 4},                // 7
+      {{{fort, 1}, {fort, 1}, {fort, 1}}, 4},     // 8: three wooden forts for three fires
       {{{fort, 1}, {fort, 1}, {fort, 1}}, 4, 1},  // 9: the first armour, in the middle fort
       {{{fort, 1}, {hall, 1}, {fort, 1}}, 5, 0},  // 10: brick from here on, the armour in the first fort
-      {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},    // 11: armoured pigs in the forts
-      {{{fort, 1}, {fort, 1}, {bridge, 1}}, 5},  // 12: two forts, a pig on a bridge beyond them
+      {{{hall, 1}, {fort, 1}, {fort, 1}}, 5},     // 11: armoured pigs in the forts
+      {{{fort, 1}, {fort, 1}, {bridge, 1}}, 5},   // 12: two forts, a pig on a bridge beyond them
   };
   const Row& r = rows[static_cast<std::size_t>(t - 3)];
   Materials armoured = m;
@@ -397,10 +406,12 @@ std::optional<LevelPlan> tropicsPlan(int t) {
 
 // ---- tilesets ---------------------------------------------------------------------------------
 
-std::vector<std::pair<int, std::string>> kindsOf(const std::string& tileset, int tileSize, const std::set<int>& leaveOut = {}) {
+std::vector<std::pair<int, std::string>> kindsOf(const std::string& tileset, int tileSize,
+                                                 const std::set<int>& leaveOut = {}) {
   std::vector<std::pair<int, std::string>> out;
   for (const auto& m : game::levels::markerTiles())
-    if (m.tileset == tileset && m.tileSize == tileSize && !leaveOut.count(m.id)) out.emplace_back(m.id, std::string(m.kind));
+    if (m.tileset == tileset && m.tileSize == tileSize && !leaveOut.count(m.id))
+      out.emplace_back(m.id, std::string(m.kind));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -434,26 +445,29 @@ std::vector<tmxw::Tileset> smallTilesets(Layout l, const std::set<std::string>& 
   auto terr = [&](const char* n, int g) { return terrainSet(n, g, apart.count(n) > 0); };
   switch (l) {
     case Layout::Moon:
-      return {markerSet("cannons", 1, 16), terr("cave_terrain_tileset", 4097), terr("city_terrain", 5121),
-              terr("forest_terrain_tileset", 6145), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+      return {markerSet("cannons", 1, 16),    terr("cave_terrain_tileset", 4097),
+              terr("city_terrain", 5121),     terr("forest_terrain_tileset", 6145),
+              markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
     case Layout::Moon14:
-      return {markerSet("cannons", 1, 16), terr("city_terrain", 4097), terr("cave_terrain_tileset", 5121),
+      return {markerSet("cannons", 1, 16),          terr("city_terrain", 4097),     terr("cave_terrain_tileset", 5121),
               terr("forest_terrain_tileset", 6145), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
     case Layout::CaveLate:
-      return {markerSet("cannons", 1, 16), markerSet("objects", 4097, 16), terr("cave_terrain_tileset", 5121),
-              terr("city_terrain", 6145), terr("forest_terrain_tileset", 7169), markerSet("objects2", 8193, 16)};
+      return {markerSet("cannons", 1, 16), markerSet("objects", 4097, 16),       terr("cave_terrain_tileset", 5121),
+              terr("city_terrain", 6145),  terr("forest_terrain_tileset", 7169), markerSet("objects2", 8193, 16)};
     case Layout::CaveEarly:
-      return {markerSet("cannons", 1, 16), markerSet("objects2", 4097, 16), markerSet("objects", 8193, 16),
-              terr("cave_terrain_tileset", 9217), terr("city_terrain", 10241), terr("forest_terrain_tileset", 11265)};
+      return {markerSet("cannons", 1, 16),    markerSet("objects2", 4097, 16),
+              markerSet("objects", 8193, 16), terr("cave_terrain_tileset", 9217),
+              terr("city_terrain", 10241),    terr("forest_terrain_tileset", 11265)};
     case Layout::Moon1:
       return {terr("cave_terrain_tileset", 1), terr("forest_terrain_tileset", 1025), terr("city_terrain", 2049),
-              markerSet("cannons", 3073, 16), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+              markerSet("cannons", 3073, 16),  markerSet("objects", 7169, 16),       markerSet("objects2", 8193, 16)};
     case Layout::Moon2:
-      return {terr("cave_terrain_tileset", 1), terr("city_terrain", 1025), terr("forest_terrain_tileset", 2049),
-              markerSet("cannons", 3073, 16), markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
+      return {terr("cave_terrain_tileset", 1), terr("city_terrain", 1025),     terr("forest_terrain_tileset", 2049),
+              markerSet("cannons", 3073, 16),  markerSet("objects", 7169, 16), markerSet("objects2", 8193, 16)};
     case Layout::Cave11:
-      return {markerSet("cannons", 1, 16), markerSet("objects", 4097, 16), markerSet("objects2", 5121, 16),
-              terr("cave_terrain_tileset", 9217), terr("city_terrain", 10241), terr("forest_terrain_tileset", 11265)};
+      return {markerSet("cannons", 1, 16),     markerSet("objects", 4097, 16),
+              markerSet("objects2", 5121, 16), terr("cave_terrain_tileset", 9217),
+              terr("city_terrain", 10241),     terr("forest_terrain_tileset", 11265)};
   }
   return {};
 }
@@ -509,7 +523,8 @@ struct Builder {
               std::vector<std::pair<std::string, std::string>> extra = {}) {
     auto [x, y] = place(kind, left, bottom);
     const auto* row = game::levels::findTileRig(kind);
-    std::vector<std::pair<std::string, std::string>> props = {{"id", std::to_string(id)}, {"uses", std::to_string(uses)}};
+    std::vector<std::pair<std::string, std::string>> props = {{"id", std::to_string(id)},
+                                                              {"uses", std::to_string(uses)}};
     props.insert(props.end(), extra.begin(), extra.end());
     object("cannon", x, y, row->width, row->height, props);
   }
@@ -584,7 +599,8 @@ tmxw::Map cityMap(const SmallSpec& s);
 void touchScaleTest(int n, const Materials& mat, std::vector<House>& plan) {
   if (n != 2 && n != 4) return;  // 3's roofs come from its materials
   for (auto& h : plan) {
-    const bool frame = std::any_of(h.pieces.begin(), h.pieces.end(), [](const Piece& p) { return p.kind == "girder-vertical-short"; });
+    const bool frame =
+        std::any_of(h.pieces.begin(), h.pieces.end(), [](const Piece& p) { return p.kind == "girder-vertical-short"; });
     const bool hall = h.pieces.size() >= 5 && h.pieces[0].kind == mat.big && h.pieces[1].kind == mat.big &&
                       h.pieces[2].kind == mat.big;
     for (auto& p : h.pieces) {
@@ -603,7 +619,8 @@ tmxw::Map smallMap(const SmallSpec& s) {
   // only changes materials, pig kinds and shots.
   std::string levelSeed = s.name;
   for (const char* d : {"-easy", "-med", "-hard"})
-    if (levelSeed.size() > std::strlen(d) && levelSeed.compare(levelSeed.size() - std::strlen(d), std::string::npos, d) == 0)
+    if (levelSeed.size() > std::strlen(d) &&
+        levelSeed.compare(levelSeed.size() - std::strlen(d), std::string::npos, d) == 0)
       levelSeed.resize(levelSeed.size() - std::strlen(d));
   Rng rng(levelSeed);
   const int n = s.level;
@@ -645,8 +662,10 @@ tmxw::Map smallMap(const SmallSpec& s) {
     templ.push_back(t);
     int pigs = 1 + (n >= 5) + (n >= 11 && k == houses - 1);
     // From the fourth level on, the world's own house takes one place in most levels.
-    if (n >= 4 && k == houses / 2 && rng.chance(0.7)) plan.push_back(worldTemplate(s.world)(mat, pigs));
-    else plan.push_back(kTemplates[t].second(mat, pigs));
+    if (n >= 4 && k == houses / 2 && rng.chance(0.7))
+      plan.push_back(worldTemplate(s.world)(mat, pigs));
+    else
+      plan.push_back(kTemplates[t].second(mat, pigs));
   }
   if (scaleTest) touchScaleTest(scaleTest, mat, plan);
   std::vector<double> houseLeft;
@@ -674,15 +693,24 @@ tmxw::Map smallMap(const SmallSpec& s) {
     for (int col = g.c0; col <= std::min(g.c1, W - 1); ++col)
       for (int r = g.top; r < (g.ledge ? g.top + 2 : H); ++r) {
         if (g.ledge) {
-          setT(col, r, col == g.c0 ? tl::terrain::kPlatformLeft : col == g.c1 ? tl::terrain::kPlatformRight : tl::terrain::kPlatform);
+          setT(col, r,
+               col == g.c0   ? tl::terrain::kPlatformLeft
+               : col == g.c1 ? tl::terrain::kPlatformRight
+                             : tl::terrain::kPlatform);
           continue;
         }
         bool leftEnd = col == g.c0 && g.top < base, rightEnd = col == g.c1 && g.top < base;
-        int tile = r == g.top ? tl::terrain::kSurface + (col * 7 + r) % tl::terrain::kVariants
+        int tile = r == g.top       ? tl::terrain::kSurface + (col * 7 + r) % tl::terrain::kVariants
                    : r == g.top + 1 ? tl::terrain::kFill + (col * 5) % tl::terrain::kVariants
                                     : tl::terrain::kDeep + (col * 3 + r) % tl::terrain::kVariants;
-        if (leftEnd) tile = r == g.top ? tl::terrain::kSurfaceLeft : r == g.top + 1 ? tl::terrain::kFillLeft : tl::terrain::kDeepLeft;
-        if (rightEnd) tile = r == g.top ? tl::terrain::kSurfaceRight : r == g.top + 1 ? tl::terrain::kFillRight : tl::terrain::kDeepRight;
+        if (leftEnd)
+          tile = r == g.top       ? tl::terrain::kSurfaceLeft
+                 : r == g.top + 1 ? tl::terrain::kFillLeft
+                                  : tl::terrain::kDeepLeft;
+        if (rightEnd)
+          tile = r == g.top       ? tl::terrain::kSurfaceRight
+                 : r == g.top + 1 ? tl::terrain::kFillRight
+                                  : tl::terrain::kDeepRight;
         setT(col, r, tile);
       }
   // A few decorations on open ground.
@@ -691,12 +719,14 @@ tmxw::Map smallMap(const SmallSpec& s) {
     int top = base;
     for (const auto& g : ground)
       if (col >= g.c0 && col <= g.c1) top = g.top;
-    if (top == base && col > hillEnd + 2) setT(col, top - 1, tl::terrain::kDecor + rng.range(0, tl::terrain::kVariants - 1));
+    if (top == base && col > hillEnd + 2)
+      setT(col, top - 1, tl::terrain::kDecor + rng.range(0, tl::terrain::kVariants - 1));
   }
   // Collision: one box per stretch of ground, from its top to the map's bottom.
   for (const auto& g : ground)
     if (g.c1 >= g.c0)
-      b.object("collision", g.c0 * 16.0, g.top * 16.0, (std::min(g.c1, W - 1) - g.c0 + 1) * 16.0, (g.ledge ? 2 : H - g.top) * 16.0);
+      b.object("collision", g.c0 * 16.0, g.top * 16.0, (std::min(g.c1, W - 1) - g.c0 + 1) * 16.0,
+               (g.ledge ? 2 : H - g.top) * 16.0);
 
   // The cannon on its hill, and the houses.
   const std::string stand = cannonStand(s.world);
@@ -729,14 +759,21 @@ tmxw::Map smallMap(const SmallSpec& s) {
     b.place("boar", houseLeft.back() + plan.back().width + 48, base * 16.0);
     ++totalPigs;
   }
-  int shots = s.startShots ? *s.startShots : own ? own->shots[d] : std::clamp(houses + (d == 0 ? 3 : d == 1 ? 2 : 1), 3, 5);
+  int shots = s.startShots ? *s.startShots
+              : own        ? own->shots[d]
+                           : std::clamp(houses + (d == 0   ? 3
+                                                  : d == 1 ? 2
+                                                           : 1),
+                                        3, 5);
   std::vector<std::pair<std::string, std::string>> cards;
-  for (std::size_t k = 0; k < s.tutorials.size(); ++k) cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
+  for (std::size_t k = 0; k < s.tutorials.size(); ++k)
+    cards.emplace_back("tutorial" + std::to_string(k + 1), s.tutorials[k]);
   b.cannon(stand, 3 * 16.0, hill * 16.0, 1, shots, cards);
   // A second cannon further in on the later levels, on a ledge before the last house.
   if (n >= 8 && houses >= 2) {
     double x = houseLeft[houses - 2] + plan[houses - 2].width + 64;
-    if (x + 192 < houseLeft.back() - 32) b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, s.secondShots ? *s.secondShots : d == 2 ? 1 : 2);
+    if (x + 192 < houseLeft.back() - 32)
+      b.cannon(cannonFloat(s.world), x, (base - 14) * 16.0, 2, s.secondShots ? *s.secondShots : d == 2 ? 1 : 2);
   }
   // Gems: one high over the houses on medium and hard, a treasure chest every fifth level.
   if (d >= 1) {
@@ -755,7 +792,8 @@ tmxw::Map smallMap(const SmallSpec& s) {
   const double lastRight = houseLeft.back() + plan.back().width + 96;
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   for (int id : s.anchors) {
-    if (id == 1) b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
+    if (id == 1)
+      b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
     else if (id == 2)
       b.object("anchor", snap(houseLeft.front() - 64), snap(highest - 160), snap(lastRight - houseLeft.front() + 128),
                snap(base * 16.0 - highest + 160), {{"id", "2"}});
@@ -793,7 +831,8 @@ Materials moonMaterials(int n) {
 
 // Levels whose first draws the search could not win with plain shots, or that too many first shots
 // of its grid opened, breaking the ladder: the draws to skip.
-const std::map<std::string, int> kMoonRedraws = {{"moon-6", 2}, {"moon-9", 1}, {"moon-14", 1}, {"moon-17", 2}, {"new-moon-10", 1}};
+const std::map<std::string, int> kMoonRedraws = {
+    {"moon-6", 2}, {"moon-9", 1}, {"moon-14", 1}, {"moon-17", 2}, {"new-moon-10", 1}};
 
 // Levels laid out by hand where no draw of the ladder kept the rise (measured: too many first shots
 // killed, or too few shots won): each house left to right with its pigs and the mesa it stands on
@@ -844,8 +883,6 @@ const std::map<std::string, MoonPlan> kMoonPlans = {
     {"new-moon-13", {{{fort, Barrel::Behind, 1, 14}, {hall, Barrel::None, 1, 0}, {fort, Barrel::None, 2, 16}}}},
 };
 
-
-
 tmxw::Map moonMap(const SmallSpec& s) {
   Rng rng(s.name);
   if (auto it = kMoonRedraws.find(s.name); it != kMoonRedraws.end())
@@ -895,14 +932,18 @@ tmxw::Map moonMap(const SmallSpec& s) {
   const int margin = 6;  // room either side of a house for the barrel
   std::vector<int> widths;
   int total = 0;
-  for (const auto& h : plan) widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 2 * margin), total += widths.back();
+  for (const auto& h : plan)
+    widths.push_back(static_cast<int>(std::ceil(h.width / 16.0)) + 2 * margin), total += widths.back();
   const int gap = houses > 1 ? std::min(16, (W - 8 - 34 - total) / (houses - 1)) : 0;
   int col = std::min(30 + 3 * n, W - 8 - total - gap * (houses - 1));
   std::vector<double> houseLeft, houseGround;
   for (int k = 0; k < houses; ++k) {
     const bool mesa = n >= 4 && (second ? k % 2 == 0 : k % 2 == 1 || (n >= 12 && k == houses - 1));
-    const int rise = own ? own->houses[static_cast<std::size_t>(k)].rise : mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4)) : 0;
-    for (int c = col; c < col + widths[static_cast<std::size_t>(k)]; ++c) top[static_cast<std::size_t>(c)] = base - rise;
+    const int rise = own    ? own->houses[static_cast<std::size_t>(k)].rise
+                     : mesa ? std::min(H > 100 ? 30 : 18, 6 + n + rng.range(0, 4))
+                            : 0;
+    for (int c = col; c < col + widths[static_cast<std::size_t>(k)]; ++c)
+      top[static_cast<std::size_t>(c)] = base - rise;
     houseLeft.push_back((col + margin) * 16.0);
     houseGround.push_back((base - rise) * 16.0);
     col += widths[static_cast<std::size_t>(k)] + gap;
@@ -916,15 +957,18 @@ tmxw::Map moonMap(const SmallSpec& s) {
   namespace tt = tl::terrain;
   for (int c = 0; c < W; ++c) {
     const int t = top[static_cast<std::size_t>(c)];
-    const int leftTop = c > 0 ? top[static_cast<std::size_t>(c - 1)] : t, rightTop = c + 1 < W ? top[static_cast<std::size_t>(c + 1)] : t;
+    const int leftTop = c > 0 ? top[static_cast<std::size_t>(c - 1)] : t,
+              rightTop = c + 1 < W ? top[static_cast<std::size_t>(c + 1)] : t;
     for (int r = t; r < H; ++r) {
       const bool leftEnd = leftTop > r, rightEnd = rightTop > r;  // open air beside this cell
       const int depth = r - t;
-      int tile = depth == 0 ? tt::kSurface + (c * 7 + r) % tt::kVariants
+      int tile = depth == 0   ? tt::kSurface + (c * 7 + r) % tt::kVariants
                  : depth == 1 ? tt::kFill + (c * 5) % tt::kVariants
                               : tt::kDeep + (c * 3 + r) % tt::kVariants;
-      if (leftEnd) tile = depth == 0 ? tt::kSurfaceLeft : depth == 1 ? tt::kFillLeft : tt::kDeepLeft;
-      else if (rightEnd) tile = depth == 0 ? tt::kSurfaceRight : depth == 1 ? tt::kFillRight : tt::kDeepRight;
+      if (leftEnd)
+        tile = depth == 0 ? tt::kSurfaceLeft : depth == 1 ? tt::kFillLeft : tt::kDeepLeft;
+      else if (rightEnd)
+        tile = depth == 0 ? tt::kSurfaceRight : depth == 1 ? tt::kFillRight : tt::kDeepRight;
       setT(c, r, tile);
     }
     if (t == base && c > hillEnd + 2 && rng.chance(0.06)) setT(c, t - 1, tt::kDecor + rng.range(0, tt::kVariants - 1));
@@ -942,20 +986,24 @@ tmxw::Map moonMap(const SmallSpec& s) {
   double highest = base * 16.0;
   bool barrel = mat.hazard.empty();
   for (int k = 0; k < houses; ++k) {
-    b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)], houseGround[static_cast<std::size_t>(k)]);
+    b.house(plan[static_cast<std::size_t>(k)], houseLeft[static_cast<std::size_t>(k)],
+            houseGround[static_cast<std::size_t>(k)]);
     highest = std::min(highest, houseGround[static_cast<std::size_t>(k)] - plan[static_cast<std::size_t>(k)].height());
     if (!barrel && side[static_cast<std::size_t>(k)] != Barrel::None) {
       const double behind = houseLeft[static_cast<std::size_t>(k)] + plan[static_cast<std::size_t>(k)].width + 16;
-      b.place(mat.hazard, side[static_cast<std::size_t>(k)] == Barrel::Front ? houseLeft[static_cast<std::size_t>(k)] - 80 : behind,
+      b.place(mat.hazard,
+              side[static_cast<std::size_t>(k)] == Barrel::Front ? houseLeft[static_cast<std::size_t>(k)] - 80 : behind,
               houseGround[static_cast<std::size_t>(k)]);
       barrel = true;
     }
   }
   // Spare shots shrink along the ladder: two over the pigs early, one later (a cannon holds five).
   const int spare = n <= 5 ? 2 : 1;
-  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1, own && own->shots ? own->shots : std::clamp(pigs + spare, 3, 5));
+  b.cannon("cannon-stand-moon", 3 * 16.0, hill * 16.0, 1,
+           own && own->shots ? own->shots : std::clamp(pigs + spare, 3, 5));
   // A gem high over the last house, a treasure chest every fifth rung near the far end.
-  b.object("gem-small", std::floor(houseLeft.back() / 16) * 16, std::max(0.0, std::floor((highest - 320) / 16) * 16), 64, 64);
+  b.object("gem-small", std::floor(houseLeft.back() / 16) * 16, std::max(0.0, std::floor((highest - 320) / 16) * 16),
+           64, 64);
   if (n % 5 == 0) {
     auto [x, y] = b.place("treasure", (W - 6) * 16.0, base * 16.0);
     if (x >= 0) b.object("treasure", x, y, 64, 64, {{"smallgem", "2"}, {"coin10", "1"}});
@@ -988,8 +1036,13 @@ struct ForestKit {
 ForestKit forestKit(int level, int d) {
   const char* blocks[] = {"straw-small", "crate-small", "brick"};
   const int tier = (level - 1) / 5;
-  ForestKit k{blocks[std::min(2, tier + (d == 2))], blocks[std::min(2, tier + (d >= 1))], "vertical-short-plank",
-              "horizontal-long-plank", "horizontal-short-plank", "pig", "pig"};
+  ForestKit k{blocks[std::min(2, tier + (d == 2))],
+              blocks[std::min(2, tier + (d >= 1))],
+              "vertical-short-plank",
+              "horizontal-long-plank",
+              "horizontal-short-plank",
+              "pig",
+              "pig"};
   if ((d == 2 && level >= 13 && level != 14) || (d == 1 && level == 15)) k.innerPig = "pig-armor";
   return k;
 }
@@ -1023,10 +1076,10 @@ struct ForestPlace {
 
 struct ForestLevel {
   std::vector<ForestPlace> places;
-  int spare[3];    // shots beyond the pigs, by difficulty
-  int shift = 3;   // cells the houses stand farther off at each step of difficulty
-  int medium = -1; // where set, medium stands this many cells off instead of one step
-  int hard = -1;   // and hard this many instead of two
+  int spare[3];     // shots beyond the pigs, by difficulty
+  int shift = 3;    // cells the houses stand farther off at each step of difficulty
+  int medium = -1;  // where set, medium stands this many cells off instead of one step
+  int hard = -1;    // and hard this many instead of two
 };
 
 // A wall of blocks `rows` high and one block thick, with nothing behind it on its own.
@@ -1062,22 +1115,27 @@ ForestLevel forestLevel(int n, int d) {
       l.hard = 7;
       break;
     case 7:  // a tall bunker behind a tall wall, a wall, a bunker
-      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
+      l.places = {
+          {forestWall(k, 3), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 2, 1), 125}};
       l.medium = 5;
       break;
     case 8:  // a tall bunker behind a wall, a wall, a bunker of two
-      l.places = {{forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
+      l.places = {
+          {forestWall(k, 2), 65}, {forestBunker(k, 3, 1), 75}, {forestWall(k, 2), 110}, {forestBunker(k, 2, 2), 125}};
       l.medium = 4;
       l.hard = 5;
       break;
     case 9:  // two tall bunkers, each behind its wall, the far one on a mound
-      l.places = {{forestWall(k, 3), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115},
+      l.places = {{forestWall(k, 3), 70},
+                  {forestBunker(k, 3, 1), 80},
+                  {forestWall(k, 3), 115},
                   {forestBunker(k, 3, 1), 130, 3}};
       l.medium = 5;
       l.hard = 7;
       break;
     case 10:  // two bunkers, each behind its wall
-      l.places = {{forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
+      l.places = {
+          {forestWall(k, 2), 70}, {forestBunker(k, 3, 1), 80}, {forestWall(k, 3), 115}, {forestBunker(k, 2, 1), 130}};
       l.medium = 4;
       break;
     case 11:  // a low wall before a bunker of two, a tall bunker far off
@@ -1090,15 +1148,18 @@ ForestLevel forestLevel(int n, int d) {
       l.hard = 9;
       break;
     case 13:  // a walled bunker, a wall, a tall bunker of two on a mound, a shed far off
-      l.places = {{forestWall(k, 3), 65}, {forestBunker(k, 2, 1), 75}, {forestWall(k, 3), 110}, {forestBunker(k, 3, 2), 125, 3},
+      l.places = {{forestWall(k, 3), 65},
+                  {forestBunker(k, 2, 1), 75},
+                  {forestWall(k, 3), 110},
+                  {forestBunker(k, 3, 2), 125, 3},
                   {forestShed(k), 170}};
       l.medium = 2;
       l.hard = 3;
       break;
     case 14:  // three walled bunkers: two pigs in the near one, one in each of the others
       // On easy the near wall stands a block lower, so that arcs of some room clear it.
-      l.places = {{forestWall(k, d == 0 ? 3 : 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130}, {forestBunker(k, 2, 1), 145},
-                  {forestWall(k, 3), 175}, {forestBunker(k, 2, 1), 188, 3}};
+      l.places = {{forestWall(k, d == 0 ? 3 : 4), 80}, {forestBunker(k, 3, 2), 95}, {forestWall(k, 3), 130},
+                  {forestBunker(k, 2, 1), 145},        {forestWall(k, 3), 175},     {forestBunker(k, 2, 1), 188, 3}};
       // On easy the far bunker stands on the flat, so more than one arc reaches its pig.
       if (d == 0) l.places[5].mound = 0;
       l.medium = 2;
@@ -1149,9 +1210,15 @@ tmxw::Map forestMap(const SmallSpec& s) {
       for (int r = top; r < H; ++r) {
         const int depth = r - top;
         const bool raised = top < base, l = raised && col == c0, rt = raised && col == c1;
-        int tile = depth == 0 ? (l ? tl::terrain::kSurfaceLeft : rt ? tl::terrain::kSurfaceRight : tl::terrain::kSurface + col % 8)
-                   : depth == 1 ? (l ? tl::terrain::kFillLeft : rt ? tl::terrain::kFillRight : tl::terrain::kFill + col * 5 % 8)
-                                : (l ? tl::terrain::kDeepLeft : rt ? tl::terrain::kDeepRight : tl::terrain::kDeep + (col * 3 + r) % 8);
+        int tile = depth == 0   ? (l    ? tl::terrain::kSurfaceLeft
+                                   : rt ? tl::terrain::kSurfaceRight
+                                        : tl::terrain::kSurface + col % 8)
+                   : depth == 1 ? (l    ? tl::terrain::kFillLeft
+                                   : rt ? tl::terrain::kFillRight
+                                        : tl::terrain::kFill + col * 5 % 8)
+                                : (l    ? tl::terrain::kDeepLeft
+                                   : rt ? tl::terrain::kDeepRight
+                                        : tl::terrain::kDeep + (col * 3 + r) % 8);
         b.map.layers[0].cells[static_cast<std::size_t>(r) * W + col] = tg + tile;
       }
     b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
@@ -1166,7 +1233,9 @@ tmxw::Map forestMap(const SmallSpec& s) {
     for (const auto& piece : p.house.pieces) pigs += piece.kind.rfind("pig", 0) == 0;
   }
   b.cannon("cannon-stand-forest", 3 * 16.0, hill * 16.0, 1, std::clamp(pigs + lv.spare[d], 1, 5));
-  if (d >= 1) b.object(d == 1 ? "gem-small" : "gem-med", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 192, 64, 64);
+  if (d >= 1)
+    b.object(d == 1 ? "gem-small" : "gem-med", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 192, 64,
+             64);
   // The forest's one secret exit (node 10 plays level 9): on easy, a star high over the last house.
   if (n == 9 && d == 0) b.place("secret", lv.places.back().col * 16.0, std::floor(highest / 16) * 16 - 256);
   if (n % 5 == 0) {
@@ -1177,8 +1246,8 @@ tmxw::Map forestMap(const SmallSpec& s) {
   auto snap = [](double v) { return std::floor(v / 16) * 16; };
   const double left = lv.places.front().col * 16.0 - 64;
   b.object("anchor", 0, snap((hill - 22) * 16.0), 448, 400, {{"id", "1"}});
-  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left), snap(base * 16.0 - highest + 160),
-           {{"id", "2"}});
+  b.object("anchor", snap(left), snap(highest - 160), snap(right * 16.0 + 192 - left),
+           snap(base * 16.0 - highest + 160), {{"id", "2"}});
   return b.map;
 }
 
@@ -1206,10 +1275,10 @@ const char* const kBarrel = "barrel-tnt";
 
 // What one difficulty puts in the key places of a level's plan.
 struct Tier {
-  std::string wall;   // the blocks a shot breaks to reach a pig
-  std::string guard;  // what hides a bunker's barrel from a flat shot; empty: the barrel is open
-  std::string pig;    // the pig that the plan shelters
-  double pit = 0;     // extra room between a bunker's guard and its barrel, so more lobs find it
+  std::string wall;      // the blocks a shot breaks to reach a pig
+  std::string guard;     // what hides a bunker's barrel from a flat shot; empty: the barrel is open
+  std::string pig;       // the pig that the plan shelters
+  double pit = 0;        // extra room between a bunker's guard and its barrel, so more lobs find it
   bool lowWell = false;  // the well's walls half as tall: shots clear it to the house behind
   double shelfPig = 96;  // where the pig inside a shelf stands, from its wall
   bool armoured() const { return pig == "pig-armor"; }
@@ -1245,7 +1314,8 @@ House bunker(const Tier& t) {
   House h;
   const double x0 = t.guard.empty() ? 0 : 64 + t.pit, fx = x0 + 64;
   if (!t.guard.empty()) h.pieces.push_back({t.guard, 0, 0});
-  if (t.guard == "crate-grate") h.pieces.push_back({t.guard, 0, 64});  // on hard the guard hides the barrel from a flat shot
+  if (t.guard == "crate-grate")
+    h.pieces.push_back({t.guard, 0, 64});  // on hard the guard hides the barrel from a flat shot
   h.pieces.push_back({kBarrel, x0, 0});
   h.pieces.push_back({kGirderShort, fx, 0});
   h.pieces.push_back({kGirderShort, fx + 352, 0});
@@ -1274,7 +1344,7 @@ House well(const Tier& t) {
 House shelf(const Tier& t, int level) {
   House h;
   h.width = 384;
-  h.pieces = {{t.wall, 0, 0}, {t.wall, 0, 64}, {t.wall, 0, 128}, {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
+  h.pieces = {{t.wall, 0, 0},         {t.wall, 0, 64},   {t.wall, 0, 128},  {kGirderShort, 352, 0}, {kBeamLong, 0, 192},
               {"pig", t.shelfPig, 0}, {t.wall, 64, 224}, {"pig", 160, 224}, {t.wall, 256, 224}};
   if (level >= 11) h.pieces.push_back({kBeamShort, 96, 288});
   return h;
@@ -1285,8 +1355,8 @@ House shelf(const Tier& t, int level) {
 House stilts(const Tier& t, int level) {
   House h;
   h.width = 192;
-  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384}, {t.wall, 0, 416}, {"pig", 64, 416},
-              {t.wall, 128, 416}};
+  h.pieces = {{kGirderTall, 0, 0}, {kGirderTall, 160, 0}, {kBeamShort, 0, 384},
+              {t.wall, 0, 416},    {"pig", 64, 416},      {t.wall, 128, 416}};
   // Levels 13 and 14 keep their stilts open (13 but on hard): capped behind bricks no shot was found
   // that wins medium 14 (and on medium 13 only a level shot within half a degree), behind crates on
   // easy only one exact aim reached the pig, and behind grate crates on hard 14 a shot within half a
@@ -1333,19 +1403,22 @@ struct LevelPlan {
 // Levels 4 to 15: the bunker's barrel, the well, the shelf and the stilts arrive one at a time,
 // then come together.
 const LevelPlan kPlans[16] = {
-    {}, {}, {}, {},
-    {{Fort, Bunker}, {0, 0}},           // 4: TNT at the door
-    {{Well, Stack}, {0, 2}},            // 5: the well wants a lob
-    {{Shelf, Fort}, {0, 2}},            // 6: the shelf's weak side
-    {{Chain, Fort}, {0, 2}},            // 7: a chain of barrels
-    {{Bunker, Stilts}, {0, 0}},         // 8: high on stilts
-    {{Well, Shelf}, {0, 3}},            // 9
-    {{Bunker, Stilts, Stack}, {0, 0, 2}}, // 10
-    {{Shelf, Chain}, {2, 0}},           // 11
-    {{Stilts, Well, Bunker}, {0, 0, 0}},// 12
-    {{Shelf, Stilts, Well}, {3, 0, 0}}, // 13
-    {{Bunker, Well, Stilts}, {0, 2, 0}},// 14
-    {{Chain, Shelf, Pen}, {0, 3, 0}},   // 15: and the boar
+    {},
+    {},
+    {},
+    {},
+    {{Fort, Bunker}, {0, 0}},              // 4: TNT at the door
+    {{Well, Stack}, {0, 2}},               // 5: the well wants a lob
+    {{Shelf, Fort}, {0, 2}},               // 6: the shelf's weak side
+    {{Chain, Fort}, {0, 2}},               // 7: a chain of barrels
+    {{Bunker, Stilts}, {0, 0}},            // 8: high on stilts
+    {{Well, Shelf}, {0, 3}},               // 9
+    {{Bunker, Stilts, Stack}, {0, 0, 2}},  // 10
+    {{Shelf, Chain}, {2, 0}},              // 11
+    {{Stilts, Well, Bunker}, {0, 0, 0}},   // 12
+    {{Shelf, Stilts, Well}, {3, 0, 0}},    // 13
+    {{Bunker, Well, Stilts}, {0, 2, 0}},   // 14
+    {{Chain, Shelf, Pen}, {0, 3, 0}},      // 15: and the boar
 };
 
 House build(Plan p, const Tier& t, const Materials& m, int level) {
@@ -1396,7 +1469,8 @@ tmxw::Map cityMap(const SmallSpec& s) {
       for (int r = top; r < H; ++r) {
         const int row = std::min(r - top, 2);  // surface, fill, deep
         int tile = (row == 0 ? tt::kSurface : row == 1 ? tt::kFill : tt::kDeep) + (c * 7 + r * 3) % tt::kVariants;
-        if (raised && (c == c0 || c == c1)) tile = (row == 0 ? tt::kSurfaceLeft : row == 1 ? tt::kFillLeft : tt::kDeepLeft) + (c == c1);
+        if (raised && (c == c0 || c == c1))
+          tile = (row == 0 ? tt::kSurfaceLeft : row == 1 ? tt::kFillLeft : tt::kDeepLeft) + (c == c1);
         b.map.layers[0].cells[static_cast<std::size_t>(r) * W + c] = tg + tile;
       }
     b.object("collision", c0 * 16.0, top * 16.0, (c1 - c0 + 1) * 16.0, (H - top) * 16.0);
@@ -1471,8 +1545,10 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   std::string art = s.mat + "-mansion";
   for (const auto& name : s.order) {
     tmxw::Tileset t;
-    if (name == "cannons") t = markerSet("cannons", g, 64, straw ? std::set<int>{} : std::set<int>{1, 2, 6});
-    else if (name == "straw-objects") t = markerSet("straw-objects", g, 64);
+    if (name == "cannons")
+      t = markerSet("cannons", g, 64, straw ? std::set<int>{} : std::set<int>{1, 2, 6});
+    else if (name == "straw-objects")
+      t = markerSet("straw-objects", g, 64);
     else {
       t.name = art;
       t.firstgid = g;
@@ -1484,9 +1560,10 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     g += 256;
   }
   const std::uint32_t ag = static_cast<std::uint32_t>(firstgidOf(b.map.tilesets, art));
-  std::vector<std::string> names = s.mat == "brick"   ? std::vector<std::string>{"bgWindows", "mg", "fg"}
-                                   : s.mat == "stick" ? std::vector<std::string>{"bgWindows", "wood panels", "trees", "levels"}
-                                                      : std::vector<std::string>{"bgWindows", "mg", "pillars", "fg"};
+  std::vector<std::string> names = s.mat == "brick" ? std::vector<std::string>{"bgWindows", "mg", "fg"}
+                                   : s.mat == "stick"
+                                       ? std::vector<std::string>{"bgWindows", "wood panels", "trees", "levels"}
+                                       : std::vector<std::string>{"bgWindows", "mg", "pillars", "fg"};
   b.map.layers.push_back({s.mat == "stick" ? "bg" : "bgTowers", false, 1, {}});
   for (const auto& n : names) b.map.layers.push_back({n, true, 1, {}});
   b.map.layers.push_back({"markers", true, 1, {}});
@@ -1508,7 +1585,7 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   // wider than the cannon's entry ring: whatever climbs through it is caught by that cannon, so no
   // shot from a lower storey flies on up the stairwell to the pigs of the storeys above.
   auto floorStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k) + 3; };  // first column right of the hatch
-  auto holeStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k); };      // the hatch's first column
+  auto holeStart = [&](std::size_t k) { return k == 0 ? 0 : cannonColumn(k); };       // the hatch's first column
   for (int c = 0; c < W; ++c)
     for (int r = 0; r < H; ++r) {
       set(0, c, r, mt::kWall + (c + r) % mt::kVariants);
@@ -1523,12 +1600,13 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     for (int c = 0; c < W; ++c)
       for (int r = floors[k] - 2; r < floors[k]; ++r) set(2, c, r, mt::kPanel + (c + r) % mt::kVariants);
   const std::size_t front = b.map.layers.size() - 2;  // the last named layer
-  if (names.size() == 4) {  // pillars (straw) or trees (stick) between the storeys' houses
+  if (names.size() == 4) {                            // pillars (straw) or trees (stick) between the storeys' houses
     for (std::size_t k = 0; k < floors.size(); ++k)
       for (int c = 8; c < W - 4; c += 12) {
         int top = floors[k] - storey + 1;
         if (s.mat == "stick") {
-          set(3, c, floors[k] - 3, mt::kTreeTop), set(3, c, floors[k] - 2, mt::kTreeTop + 16), set(3, c, floors[k] - 1, mt::kTrunk);
+          set(3, c, floors[k] - 3, mt::kTreeTop), set(3, c, floors[k] - 2, mt::kTreeTop + 16),
+              set(3, c, floors[k] - 1, mt::kTrunk);
         } else {
           set(3, c, std::max(0, top), mt::kPillarTop);
           for (int r = std::max(0, top) + 1; r < floors[k] - 1; ++r) set(3, c, r, mt::kPillar);
@@ -1562,7 +1640,11 @@ tmxw::Map mansionMap(const MansionSpec& s) {
 
   // Every storey: a house of the material on the right, its pigs; its cannon in the well, with a
   // shot for each pig, one to climb on and the mansion's spare shots.
-  const Materials m = materials(s.world == "moon" ? "city" : s.world, s.mat == "straw" ? 0 : s.mat == "stick" ? 1 : 2, 8);
+  const Materials m = materials(s.world == "moon" ? "city" : s.world,
+                                s.mat == "straw"   ? 0
+                                : s.mat == "stick" ? 1
+                                                   : 2,
+                                8);
   Materials mm = m;
   mm.block = s.mat == "straw" ? "straw-small" : s.mat == "stick" ? "crate-small" : "brick";
   mm.big = s.mat == "straw" ? "straw-big" : s.mat == "stick" ? "crate-big" : "bigbrick";
@@ -1593,7 +1675,8 @@ tmxw::Map mansionMap(const MansionSpec& s) {
       const int from = matRank == 0 || s.bareCollision ? 12 : rightEdge + 1;
       const int round = std::min(12, W - 2 - from);
       auto [x, y] = b.place("pig", from * 64.0, ground);
-      if (x >= 0) b.object("pig-walking", x, y, round * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
+      if (x >= 0)
+        b.object("pig-walking", x, y, round * 64.0, 64, {{"direction", "-1"}, {"speed", k % 2 ? "25" : "50"}});
       if (x >= 0) ++storeyPigs;
     }
     std::vector<std::pair<std::string, std::string>> extra;
@@ -1607,9 +1690,13 @@ tmxw::Map mansionMap(const MansionSpec& s) {
   if (straw) b.place("gem-med", 20 * 64.0, floors.back() * 64.0 - 192);
   // Anchors: the named ids over the bottom storey (1), the top storeys (2) and the middle (3, 7).
   for (int id : s.anchors) {
-    int f = id == 1 ? 0 : id == 2 ? static_cast<int>(floors.size()) - 1 : id == 3 ? 1 : std::min<int>(2, floors.size() - 1);
+    int f = id == 1   ? 0
+            : id == 2 ? static_cast<int>(floors.size()) - 1
+            : id == 3 ? 1
+                      : std::min<int>(2, floors.size() - 1);
     double top = (floors[static_cast<std::size_t>(f)] - storey) * 64.0;
-    b.object("anchor", id == 1 ? 0 : W * 32.0, std::max(0.0, top), W * 32.0, storey * 64.0, {{"id", std::to_string(id)}});
+    b.object("anchor", id == 1 ? 0 : W * 32.0, std::max(0.0, top), W * 32.0, storey * 64.0,
+             {{"id", std::to_string(id)}});
   }
   if (s.bareCollision)  // a low wall between the first cannon and the walking pig's round
     b.object("collision", 9 * 64.0, (floors[0] - 3) * 64.0, 2 * 64.0, 3 * 64.0);
@@ -1630,17 +1717,23 @@ int main(int argc, char** argv) {
   std::set<std::string> only;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--root" && i + 1 < argc) root = argv[++i];
+    if (a == "--root" && i + 1 < argc)
+      root = argv[++i];
     else if (a.rfind("--", 0) == 0) {
       std::fprintf(stderr, "usage: generate-levels [--root DIR] [NAME ...]\n");
       return 2;
-    } else only.insert(a);
+    } else
+      only.insert(a);
   }
   std::vector<SmallSpec> small;
   const char* diffs[] = {"easy", "med", "hard"};
   auto add = [&](SmallSpec s) { small.push_back(std::move(s)); };
   // The forest: the tutorial and levels 2 to 15.
-  add({.name = "new-forest-new-tutorial", .world = "forest", .level = 1, .difficulty = 0, .anchors = {1, 2, 3},
+  add({.name = "new-forest-new-tutorial",
+       .world = "forest",
+       .level = 1,
+       .difficulty = 0,
+       .anchors = {1, 2, 3},
        .tutorials = {"1", "8", "7"}});
   for (int n = 2; n <= 15; ++n)
     for (int d = 0; d < 3; ++d)
@@ -1649,7 +1742,8 @@ int main(int argc, char** argv) {
   const int caveWidths[16] = {0, 225, 195, 175, 225, 195, 225, 275, 285, 300, 225, 275, 275, 300, 285, 300};
   for (int n = 1; n <= 15; ++n)
     for (int d = 0; d < 3; ++d) {
-      SmallSpec s{.name = "new-cave-" + std::to_string(n) + "-" + diffs[d], .world = "cave", .level = n, .difficulty = d};
+      SmallSpec s{
+          .name = "new-cave-" + std::to_string(n) + "-" + diffs[d], .world = "cave", .level = n, .difficulty = d};
       s.width = caveWidths[n];
       s.layout = Layout::CaveLate;
       if (n == 1 || n == 2 || n == 10 || (n == 4 && d == 0)) s.layout = Layout::CaveEarly;
@@ -1657,8 +1751,8 @@ int main(int argc, char** argv) {
       if (n == 11) s.layout = Layout::Cave11;
       if (n == 3) s.apart = {"forest_terrain_tileset"};
       if (n == 1 && d == 2) s.terrainOpacity = 0.9;
-      const int shots[16][3] = {{0}, {3, 3, 3}, {3, 3, 3}, {4, 3, 3}, {4, 0, 0}, {0}, {0}, {0}, {0}, {0}, {0}, {0},
-                                {3, 3, 3}, {3, 5, 5}, {5, 4, 4}, {0}};
+      const int shots[16][3] = {{0}, {3, 3, 3}, {3, 3, 3}, {4, 3, 3}, {4, 0, 0}, {0},       {0},       {0},
+                                {0}, {0},       {0},       {0},       {3, 3, 3}, {3, 5, 5}, {5, 4, 4}, {0}};
       if (shots[n][d]) s.startShots = shots[n][d];
       add(s);
     }
@@ -1668,7 +1762,9 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 17; ++n) {
     SmallSpec s{.name = "moon-" + std::to_string(n), .world = "moon", .level = n, .difficulty = 1};
     s.width = 200, s.height = 160, s.layout = Layout::Moon, s.terrainName = "terrain tiles";
-    if (n == 1) s.layout = Layout::Moon1, s.terrainName = "Terrain Layer", s.apart = {"cave_terrain_tileset", "forest_terrain_tileset"};
+    if (n == 1)
+      s.layout = Layout::Moon1, s.terrainName = "Terrain Layer",
+      s.apart = {"cave_terrain_tileset", "forest_terrain_tileset"};
     if (n == 2) s.layout = Layout::Moon2;
     if (n == 14) s.layout = Layout::Moon14;
     add(s);
@@ -1684,7 +1780,11 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 12; ++n)
     add({.name = "tropics-" + std::to_string(n), .world = "tropics", .level = n + 2, .difficulty = 1});
   for (int d = 0; d < 3; ++d)
-    add({.name = std::string("new-forest-1-") + diffs[d], .world = "forest", .level = 1, .difficulty = d, .tutorials = {"1"}});
+    add({.name = std::string("new-forest-1-") + diffs[d],
+         .world = "forest",
+         .level = 1,
+         .difficulty = d,
+         .tutorials = {"1"}});
   add({.name = "new-forest-1-new", .world = "forest", .level = 1, .difficulty = 0, .tutorials = {"1"}});
   add({.name = "new-forest-tutorial", .world = "forest", .level = 1, .difficulty = 0, .tutorials = {"1"}});
   add({.name = "new-forest-tutorial-2", .world = "forest", .level = 2, .difficulty = 0, .tutorials = {"3"}});

@@ -48,10 +48,13 @@ int main(int argc, char** argv) {
       cairo_surface_t* img = images[image];
       const int tw = ts.field("tilewidth").isNumber() ? int(ts.field("tilewidth").asNumber()) : 0;
       // A missing image, one that is no PNG, or one narrower than a tile draws nothing of its layer.
-      const int across = cairo_surface_status(img) == CAIRO_STATUS_SUCCESS && tw > 0 ? cairo_image_surface_get_width(img) / tw : 0;
+      const int across =
+          cairo_surface_status(img) == CAIRO_STATUS_SUCCESS && tw > 0 ? cairo_image_surface_get_width(img) / tw : 0;
       if (across <= 0) {
         if (warned.insert(image).second)
-          std::fprintf(stderr, "map-preview: tileset image %s cannot be drawn (missing, not a PNG, or no tile wide); its tiles are left out\n",
+          std::fprintf(stderr,
+                       "map-preview: tileset image %s cannot be drawn (missing, not a PNG, or no tile wide); its tiles "
+                       "are left out\n",
                        image.c_str());
         continue;
       }
@@ -74,11 +77,16 @@ int main(int argc, char** argv) {
     double x = o.field("x").asNumber(), y = o.field("y").asNumber(), w = o.field("width").asNumber(),
            h = o.field("height").asNumber();
     cairo_rectangle(cr, x, y, w, h);
-    if (type == "collision") cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 0.15);
-    else if (type == "anchor") cairo_set_source_rgba(cr, 0.1, 0.8, 0.2, 0.9);
-    else cairo_set_source_rgba(cr, 1, 0.9, 0.1, 0.9);
-    if (type == "collision") cairo_fill(cr);
-    else cairo_set_line_width(cr, 4), cairo_stroke(cr);
+    if (type == "collision")
+      cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 0.15);
+    else if (type == "anchor")
+      cairo_set_source_rgba(cr, 0.1, 0.8, 0.2, 0.9);
+    else
+      cairo_set_source_rgba(cr, 1, 0.9, 0.1, 0.9);
+    if (type == "collision")
+      cairo_fill(cr);
+    else
+      cairo_set_line_width(cr, 4), cairo_stroke(cr);
   }
   // Marked cells: the kind's box from its cell's corner.
   for (const auto& pt : m.propertyTiles) {

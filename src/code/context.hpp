@@ -31,7 +31,7 @@ class Layer;
 class Navigator;
 
 struct Screen {
-  double width = 0, height = 0;  // SCREEN_WIDTH, SCREEN_HEIGHT (pixels)
+  double width = 0, height = 0;                     // SCREEN_WIDTH, SCREEN_HEIGHT (pixels)
   std::optional<double> deviceWidth, deviceHeight;  // DEVICE_WIDTH, DEVICE_HEIGHT (device hosts)
   LogicalScreen logical;
   double xOffset = 0, yOffset = 0;  // SCREEN_X_OFFSET, SCREEN_Y_OFFSET
@@ -61,8 +61,8 @@ struct GameContext {
   // The game state's CAN_SHOW_PUSH (false until the game state exists and the title allows it).
   std::function<bool()> canShowPush = [] { return false; };
 
-  std::shared_ptr<eng::Viewport> viewport;    // every factory-made layer uses it
-  std::shared_ptr<eng::Viewport> viewportB;   // frameLayer's
+  std::shared_ptr<eng::Viewport> viewport;   // every factory-made layer uses it
+  std::shared_ptr<eng::Viewport> viewportB;  // frameLayer's
   std::shared_ptr<Layer> frameLayer;
   std::shared_ptr<Navigator> nav;
 

@@ -15,8 +15,7 @@ Engine::HookId Engine::addHook(Phase phase, Hook hook) {
 }
 
 void Engine::removeHook(HookId id) {
-  for (auto& list : hooks_)
-    std::erase_if(list, [id](const Entry& e) { return e.id == id; });
+  for (auto& list : hooks_) std::erase_if(list, [id](const Entry& e) { return e.id == id; });
 }
 
 void Engine::step() {

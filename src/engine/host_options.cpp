@@ -123,11 +123,10 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
       e.kind = ScriptedInput::Kind::Key;
       e.key = w[2];
     } else if (k == "down" || k == "move" || k == "up") {
-      e.kind = k == "down" ? ScriptedInput::Kind::Down
+      e.kind = k == "down"   ? ScriptedInput::Kind::Down
                : k == "move" ? ScriptedInput::Kind::Move
                              : ScriptedInput::Kind::Up;
-      if (w.size() != 4 || !parseDouble(w[2], e.x) || !parseDouble(w[3], e.y))
-        return fail(k + " takes X and Y");
+      if (w.size() != 4 || !parseDouble(w[2], e.x) || !parseDouble(w[3], e.y)) return fail(k + " takes X and Y");
     } else if (k == "wait") {
       if (w.size() != 3 || w[2] != "ready") return fail("wait takes 'ready'");
       e.kind = ScriptedInput::Kind::WaitReady;

@@ -104,9 +104,7 @@ void Scheduler::pass() {
     }
     resume(t);
   }
-  std::erase_if(entries_, [](const Entry& e) {
-    return e.thread->generation_ != e.generation || !e.thread->live_;
-  });
+  std::erase_if(entries_, [](const Entry& e) { return e.thread->generation_ != e.generation || !e.thread->live_; });
   inPass_ = false;
 }
 

@@ -1,9 +1,8 @@
 #include "lua/chunk_loader.hpp"
 
-#include <lua.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <lua.hpp>
 #include <sstream>
 
 #include "lua/error.hpp"

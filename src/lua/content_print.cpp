@@ -1,7 +1,6 @@
 #include "lua/content_print.hpp"
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "engine/log.hpp"

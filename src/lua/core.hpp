@@ -10,9 +10,9 @@ namespace lua::detail {
 
 struct Core {
   lua_State* L = nullptr;
-  bool closing = false;              // lua_close is running: registry slots are not released
-  bool firstArgumentPrint = false;   // Android: print writes only its first argument
-  std::string lastLoggedError;       // the last message the content's `error` wrote to the log
+  bool closing = false;             // lua_close is running: registry slots are not released
+  bool firstArgumentPrint = false;  // Android: print writes only its first argument
+  std::string lastLoggedError;      // the last message the content's `error` wrote to the log
   std::weak_ptr<Core> self;
 };
 

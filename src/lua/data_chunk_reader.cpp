@@ -28,9 +28,9 @@ enum Op : unsigned {
   OP_SETLIST = 34,
 };
 
-constexpr unsigned kMaxStack = 250;        // MAXSTACK of the 5.1 compiler
-constexpr unsigned kFieldsPerFlush = 50;   // LFIELDS_PER_FLUSH
-constexpr unsigned kRkConstantBit = 256;   // BITRK
+constexpr unsigned kMaxStack = 250;       // MAXSTACK of the 5.1 compiler
+constexpr unsigned kFieldsPerFlush = 50;  // LFIELDS_PER_FLUSH
+constexpr unsigned kRkConstantBit = 256;  // BITRK
 
 // Header layout: signature, version, format, endianness, sizes of int, size_t, Instruction,
 // lua_Number, and whether lua_Number is integral.
@@ -109,7 +109,7 @@ void checkHeader(Cursor& c) {
 
 Function readMainFunction(Cursor& c) {
   Function f;
-  c.string();  // source name
+  c.string();   // source name
   c.integer();  // line defined
   c.integer();  // last line defined
   if (c.byte() != 0) reject("chunk has upvalues");

@@ -25,10 +25,10 @@ namespace lua {
 // and every entry counts its bookkeeping, so what the reader builds stays within maxBytes however
 // the constants are reused.
 struct DataChunkLimits {
-  std::size_t maxBytes = 16u << 20;       // strings, tables and entries built, in bytes
-  std::size_t maxTables = 100'000;        // tables made
-  std::size_t maxEntries = 1'000'000;     // table entries set
-  int maxDepth = 32;                      // nesting of tables
+  std::size_t maxBytes = 16u << 20;               // strings, tables and entries built, in bytes
+  std::size_t maxTables = 100'000;                // tables made
+  std::size_t maxEntries = 1'000'000;             // table entries set
+  int maxDepth = 32;                              // nesting of tables
   static constexpr std::size_t kTableBytes = 96;  // what one table costs against maxBytes
   static constexpr std::size_t kEntryBytes = 64;  // what one entry costs against maxBytes
 };

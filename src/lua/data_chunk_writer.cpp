@@ -1,10 +1,9 @@
 #include "lua/data_chunk_writer.hpp"
 
-#include <lua.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <lua.hpp>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -18,9 +17,9 @@ bool fail(std::string* error, std::string why) {
 }
 
 bool isReservedWord(std::string_view s) {
-  static const std::set<std::string_view> words = {
-      "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "if", "in",
-      "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
+  static const std::set<std::string_view> words = {"and", "break",    "do",     "else", "elseif", "end",   "false",
+                                                   "for", "function", "if",     "in",   "local",  "nil",   "not",
+                                                   "or",  "repeat",   "return", "then", "true",   "until", "while"};
   return words.count(s) != 0;
 }
 

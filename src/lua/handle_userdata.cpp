@@ -2,7 +2,6 @@
 // userdata of the same object compare equal. Reading a field of a handle looks the name up in
 // the method table of its tag (handle_methods.hpp).
 #include <lua.hpp>
-
 #include <new>
 
 #include "lua/handle_methods.hpp"

@@ -63,8 +63,7 @@ eng::Task<> luaThreadTask(const FunctionRef& fn, std::vector<Value> args) {
   return resumeEachPass(makeCoroutine(fn, args));
 }
 
-std::shared_ptr<eng::Thread> startLuaThread(eng::Scheduler& scheduler, const FunctionRef& fn,
-                                            std::vector<Value> args) {
+std::shared_ptr<eng::Thread> startLuaThread(eng::Scheduler& scheduler, const FunctionRef& fn, std::vector<Value> args) {
   return scheduler.start(luaThreadTask(fn, std::move(args)));
 }
 

@@ -1,7 +1,6 @@
 #include "lua/native_function.hpp"
 
 #include <lua.hpp>
-
 #include <new>
 
 #include "lua/error.hpp"
@@ -36,8 +35,10 @@ int runNative(lua_State* L) {
     return static_cast<int>(results.size());
   } catch (const Error& e) {
     lua_settop(L, nargs);
-    if (e.traceback().empty()) luaL_where(L, 1);  // a Lua error already names its place
-    else lua_pushliteral(L, "");
+    if (e.traceback().empty())
+      luaL_where(L, 1);  // a Lua error already names its place
+    else
+      lua_pushliteral(L, "");
     lua_pushstring(L, e.what());
     lua_concat(L, 2);
   } catch (const std::exception& e) {
@@ -67,7 +68,8 @@ int Args::type(int i) const { return i > count_ ? LUA_TNONE : lua_type(L_, i); }
 
 void Args::typeError(int i, const std::string& expected) const {
   const char* got = type(i) == LUA_TNONE ? "no value" : lua_typename(L_, type(i));
-  throw Error("bad argument #" + std::to_string(i) + " to '" + *name_ + "' (" + expected + " expected, got " + got + ")");
+  throw Error("bad argument #" + std::to_string(i) + " to '" + *name_ + "' (" + expected + " expected, got " + got +
+              ")");
 }
 
 Value Args::value(int i) const { return i > count_ ? Value() : detail::readValue(L_, i); }

@@ -1,7 +1,6 @@
 #include "lua/protected_call.hpp"
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "lua/core.hpp"
@@ -71,7 +70,8 @@ void protectedCall(lua_State* L, int nargs, int nresults) {
     trace = stringAt(L, -1);
     lua_pop(L, 2);
   } else {
-    message = lua_isstring(L, -1) ? stringAt(L, -1) : std::string(status == LUA_ERRMEM ? "not enough memory" : "error in error handling");
+    message = lua_isstring(L, -1) ? stringAt(L, -1)
+                                  : std::string(status == LUA_ERRMEM ? "not enough memory" : "error in error handling");
   }
   lua_settop(L, fn - 1);
   bool logged = false;

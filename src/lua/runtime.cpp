@@ -1,9 +1,8 @@
 #include "lua/runtime.hpp"
 
-#include <lua.hpp>
-
 #include <cmath>
 #include <cstdlib>
+#include <lua.hpp>
 #include <new>
 
 #include "engine/log.hpp"
@@ -17,7 +16,8 @@ namespace lua {
 namespace {
 
 // Globals that would let content load code or steer the collector.
-const char* const kRemovedGlobals[] = {"dofile", "loadfile", "load", "loadstring", "require", "module", "collectgarbage"};
+const char* const kRemovedGlobals[] = {"dofile",  "loadfile", "load",          "loadstring",
+                                       "require", "module",   "collectgarbage"};
 
 int openContentLibraries(lua_State* L) {
   const lua_CFunction libs[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math};

@@ -1,8 +1,7 @@
 #include "lua/stack_value.hpp"
 
-#include <lua.hpp>
-
 #include <cmath>
+#include <lua.hpp>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -169,8 +168,7 @@ struct Pusher {
         if (const double* d = std::get_if<double>(&k)) {
           if (std::isnan(*d)) throw Error("table key is not a number (NaN)");
           lua_pushnumber(L, *d);
-        }
-        else {
+        } else {
           const auto& s = std::get<std::string>(k);
           lua_pushlstring(L, s.data(), s.size());
         }

@@ -1,8 +1,7 @@
 #include "lua/strict_guard.hpp"
 
-#include <lua.hpp>
-
 #include <cstring>
+#include <lua.hpp>
 
 #include "lua/content_print.hpp"
 

@@ -81,8 +81,6 @@ void TableRef::set(std::string_view name, const Value& v) const {
   lua_pop(L, 1);
 }
 
-Value TableRef::copy() const {
-  return takeTop(pushTable(ref_), 0);
-}
+Value TableRef::copy() const { return takeTop(pushTable(ref_), 0); }
 
 }  // namespace lua

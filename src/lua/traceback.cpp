@@ -87,4 +87,3 @@ void pushAsText(lua_State* L, int idx) {
 }
 
 }  // namespace lua::detail
-

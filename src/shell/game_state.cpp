@@ -1,7 +1,7 @@
 #include "shell/game_state.hpp"
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/log.hpp"
@@ -240,7 +240,8 @@ NodeProgress readNode(const Value& v, const std::string& where) {
   }
   Value level = f.take("level");
   n.level = readLevel(level);
-  if (!n.level && !level.isNil()) eng::logLine(state::texts::fieldIgnored(f.path("level"), lua::Value::kindName(level.kind())));
+  if (!n.level && !level.isNil())
+    eng::logLine(state::texts::fieldIgnored(f.path("level"), lua::Value::kindName(level.kind())));
   n.price = f.count("price");
   n.state = f.integer("state");
   if (n.state) n.state = clamped(f.path("state"), *n.state, LEVEL_STATE_LOCKED, LEVEL_STATE_COMPLETED_HARD);
@@ -409,7 +410,8 @@ GameState fromTree(const lua::Value& saved) {
         id = GiftId::ofText(*text);
       } else {
         const double n = std::get<double>(k);
-        if (n == std::floor(n) && std::fabs(n) <= kLargestExactGiftNumber) id = GiftId::ofNumber(static_cast<long long>(n));
+        if (n == std::floor(n) && std::fabs(n) <= kLargestExactGiftNumber)
+          id = GiftId::ofNumber(static_cast<long long>(n));
       }
       if (!id) return;
       if (e.isNumber())
@@ -428,8 +430,7 @@ GameState fromTree(const lua::Value& saved) {
   s.trail = f.string("trail").value_or("dots");
   if (auto v = f.table("worlds")) {
     eachEntry(v->asTable(), [&](const Table::Key& k, const Value& w) {
-      if (const auto* name = std::get_if<std::string>(&k))
-        s.worlds[*name] = readWorld(w, "worlds." + *name);
+      if (const auto* name = std::get_if<std::string>(&k)) s.worlds[*name] = readWorld(w, "worlds." + *name);
     });
   }
   s.wolfWorldFile = f.string("wolfWorldFile").value_or("");

@@ -20,10 +20,10 @@ namespace game {
 
 struct NodeProgress {
   std::optional<NodeLevel> level;
-  std::optional<double> price;      // coins still to pay; 0 once paid
-  std::optional<int> state;         // LEVEL_STATE_ value; level nodes only
-  bool isNew = false;               // unlocked, reveal pending
-  bool destroyMe = false;           // its mansion collapses at the next map visit
+  std::optional<double> price;  // coins still to pay; 0 once paid
+  std::optional<int> state;     // LEVEL_STATE_ value; level nodes only
+  bool isNew = false;           // unlocked, reveal pending
+  bool destroyMe = false;       // its mansion collapses at the next map visit
   std::optional<double> highScore;
   lua::TablePtr extra;
 };
@@ -90,9 +90,9 @@ struct GameState {
   int wolfLevel = 1;
   lua::TablePtr powerups;  // kept for the layout; nothing reads it
   TotalScore totalScore;
-  std::set<int> usedPowerups;           // POWER_ kinds
+  std::set<int> usedPowerups;  // POWER_ kinds
   std::set<std::string> usedCheats;
-  std::set<int> tutorials;              // TUTORIAL_ ids
+  std::set<int> tutorials;  // TUTORIAL_ ids
   // The keys found in key chests: their ids (saved as id = true) and how many were taken.
   std::set<int> acquiredKeys;
   double keys = 0;

@@ -5,8 +5,8 @@
 #include "engine/io/documents.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
+#include "shell/state_texts.hpp"
 #include "shell/token_vault.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
 
@@ -103,7 +103,8 @@ void checkWorldFiles(GameState& s) {
   if (worlds::isSavedWorldFile(s, s.wolfWorldFile)) {
     // The wolf stands on a node of its world.
     for (auto& [name, w] : s.worlds)
-      if (w.file == s.wolfWorldFile && !w.nodes.empty() && static_cast<std::size_t>(s.wolfWorldNodeId) > w.nodes.size()) {
+      if (w.file == s.wolfWorldFile && !w.nodes.empty() &&
+          static_cast<std::size_t>(s.wolfWorldNodeId) > w.nodes.size()) {
         eng::logLine(state::texts::fieldRepaired("wolfWorldNodeId", s.wolfWorldNodeId, w.startNodeId.value_or(1)));
         s.wolfWorldNodeId = w.startNodeId.value_or(1);
       }

@@ -29,8 +29,8 @@ struct GameStateServices {
   // on device hosts, the working directory on the others.
   std::function<std::optional<std::string>()> saveFolder;
   bool deviceHost = false;
-  bool soundEnabled = true;                       // ENABLE_SOUND
-  std::function<void(double)> setMasterVolume;    // the mixer's master volume, 0 to 1
+  bool soundEnabled = true;                     // ENABLE_SOUND
+  std::function<void(double)> setMasterVolume;  // the mixer's master volume, 0 to 1
   SocialTokenBridge socialNetwork;
   WorldDefinitionSource worldDefinitions = builtInWorldDefinition;
 };

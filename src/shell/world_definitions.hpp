@@ -27,7 +27,7 @@ struct WorldNodeDefinition {
   int type = OVERWORLD_NODE_TYPE_LEVEL;
   std::optional<int> defaultState;  // level nodes
   std::optional<NodeLevel> level;
-  std::optional<double> price;      // absent: 0
+  std::optional<double> price;  // absent: 0
 };
 
 struct WorldDefinition {

@@ -24,7 +24,8 @@ namespace {
 std::shared_ptr<eng::Texture> gradientSky() {
   eng::Image img(4, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 4; ++x) img.set(x, y, static_cast<std::uint8_t>(60 + y), static_cast<std::uint8_t>(120 + y), 230, 255);
+    for (int x = 0; x < 4; ++x)
+      img.set(x, y, static_cast<std::uint8_t>(60 + y), static_cast<std::uint8_t>(120 + y), 230, 255);
   return eng::Texture::fromImage(img);
 }
 
@@ -42,9 +43,10 @@ std::shared_ptr<eng::Texture> groundTiles() {
 
 std::shared_ptr<eng::QuadListDeck> houseDeck() {
   eng::Image img(64, 64);
-  img.fillRect(0, 0, 32, 32, 220, 190, 90, 255);  // straw wall
+  img.fillRect(0, 0, 32, 32, 220, 190, 90, 255);   // straw wall
   img.fillRect(12, 14, 20, 32, 120, 70, 30, 255);  // door
-  for (int y = 0; y < 24; ++y) img.fillRect(32 + 16 - y * 16 / 24, 8 + y, 32 + 16 + y * 16 / 24, 9 + y, 200, 60, 40, 255);
+  for (int y = 0; y < 24; ++y)
+    img.fillRect(32 + 16 - y * 16 / 24, 8 + y, 32 + 16 + y * 16 / 24, 9 + y, 200, 60, 40, 255);
   auto deck = std::make_shared<eng::QuadListDeck>();
   deck->setTexture(eng::Texture::fromImage(img));
   deck->reserveUVQuads(2);

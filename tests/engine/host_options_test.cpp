@@ -1,7 +1,7 @@
 // The command line and the input script of the headless host.
-#include <gtest/gtest.h>
-
 #include "engine/host_options.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,8 +12,8 @@ std::optional<eng::HostOptions> parse(std::vector<const char*> args, std::string
 
 TEST(HostOptions, ParsesEveryOption) {
   std::string err;
-  auto o = parse({"--headless", "--host", "ipad", "--frames", "120", "--input", "in.txt", "--capture",
-                  "60:a.png", "--capture", "120:b.png", "--seed", "7"},
+  auto o = parse({"--headless", "--host", "ipad", "--frames", "120", "--input", "in.txt", "--capture", "60:a.png",
+                  "--capture", "120:b.png", "--seed", "7"},
                  err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -27,9 +27,13 @@ TEST(HostOptions, ParsesEveryOption) {
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {
-  for (std::vector<const char*> bad : {std::vector<const char*>{"--frames"}, {"--frames", "ten"},
-                                        {"--host", "dreamcast"}, {"--capture", "frame.png"}, {"--capture", "5:"},
-                                        {"--seed", "-1"}, {"--fullscreen"}}) {
+  for (std::vector<const char*> bad : {std::vector<const char*>{"--frames"},
+                                       {"--frames", "ten"},
+                                       {"--host", "dreamcast"},
+                                       {"--capture", "frame.png"},
+                                       {"--capture", "5:"},
+                                       {"--seed", "-1"},
+                                       {"--fullscreen"}}) {
     std::string err;
     EXPECT_FALSE(parse(bad, err)) << bad[0];
     EXPECT_FALSE(err.empty());

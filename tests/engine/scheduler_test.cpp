@@ -204,7 +204,8 @@ TEST_F(Fixture, EventWakesEveryWaiterOnTheNextPass) {
 // from their destructors: those must still find the engine whole.
 TEST(EngineShutdown, ThreadFramesDieWhileHooksAndServicesStillExist) {
   struct Unhooks {
-    Unhooks(eng::Engine& e, bool* saw) : engine(e), hook(e.addHook(eng::Phase::Actions, [](double) {})), sawService(saw) {}
+    Unhooks(eng::Engine& e, bool* saw)
+        : engine(e), hook(e.addHook(eng::Phase::Actions, [](double) {})), sawService(saw) {}
     Unhooks(const Unhooks&) = delete;
     eng::Engine& engine;
     eng::Engine::HookId hook;

@@ -88,12 +88,24 @@ const char* const kDiffs[] = {"easy", "med", "hard"};
 std::map<std::string, std::string> expectedSmallLevels() {
   std::map<std::string, std::string> e;
   // Forest levels 2 to 15: queue on easy, on medium and hard, cannon records.
-  struct Forest { const char *easy, *other; int cannons; };
-  const Forest forest[] = {
-      {"fire 1, bomb 1", "fire 1", 0}, {"fire 1, bomb 1", "fire 1", 0}, {"fire 1", "fire 1", 3},
-      {"fire 1, bomb 1", "fire 1", 3}, {"fire 1", "fire 1", 3}, {"", "", 3}, {"fire 1", "fire 1", 3},
-      {"fire 1", "fire 1", 3}, {"", "", 1}, {"bomb 2", "bomb 2", 2}, {"fire 1, bomb 1", "fire 1, bomb 1", 1},
-      {"fire 1, bomb 1", "fire 1, bomb 1", 1}, {"fire 2", "fire 2", 3}, {"bomb 2, fire 1", "bomb 3", 3}};
+  struct Forest {
+    const char *easy, *other;
+    int cannons;
+  };
+  const Forest forest[] = {{"fire 1, bomb 1", "fire 1", 0},
+                           {"fire 1, bomb 1", "fire 1", 0},
+                           {"fire 1", "fire 1", 3},
+                           {"fire 1, bomb 1", "fire 1", 3},
+                           {"fire 1", "fire 1", 3},
+                           {"", "", 3},
+                           {"fire 1", "fire 1", 3},
+                           {"fire 1", "fire 1", 3},
+                           {"", "", 1},
+                           {"bomb 2", "bomb 2", 2},
+                           {"fire 1, bomb 1", "fire 1, bomb 1", 1},
+                           {"fire 1, bomb 1", "fire 1, bomb 1", 1},
+                           {"fire 2", "fire 2", 3},
+                           {"bomb 2, fire 1", "bomb 3", 3}};
   for (int n = 2; n <= 15; ++n)
     for (const char* d : kDiffs) {
       std::string name = "new-forest-" + std::to_string(n) + "-" + d;
@@ -116,7 +128,8 @@ std::map<std::string, std::string> expectedSmallLevels() {
       {"powerball 1", "powerball 1", "powerball 2"},
       {"fire 1, powerball 2", "powerball 2", "powerball 2"},
       {"powerball 2", "powerball 2", "powerball 2"},
-      {"teleport 2, powerball 1, multibomb 1", "teleport 2, powerball 1, multibomb 1", "teleport 1, powerball 1, bomb 1"},
+      {"teleport 2, powerball 1, multibomb 1", "teleport 2, powerball 1, multibomb 1",
+       "teleport 1, powerball 1, bomb 1"},
       {"teleport 3", "teleport 3", "teleport 3"},
       {"fire 1, powerball 1, multibomb 1", "fire 1, powerball 1, multibomb 1, teleport 2", "multibomb 1, teleport 2"},
       {"powerball 2, teleport 3", "powerball 2, teleport 3", "powerball 2, teleport 3"}};
@@ -126,23 +139,25 @@ std::map<std::string, std::string> expectedSmallLevels() {
       e[name] = ordinary(name, "cave", cave[n - 1][d], n == 15 ? 4 : 2);
     }
 
-  struct City { int cannons; const char *queue, *easy, *hard; };
-  const City city[] = {
-      {2, "fire 1, powerball 1", nullptr, nullptr},
-      {3, "multibomb 1, teleport 1", "multibomb 2, teleport 1", nullptr},
-      {2, "powerball 1, balloon 3", nullptr, "balloon 3"},
-      {2, "fire 1, bomb 1, balloon 1", nullptr, nullptr},
-      {2, "powerball 2, balloon 2", nullptr, nullptr},
-      {2, "rocket 3", nullptr, nullptr},
-      {3, "multibomb 2, rocket 2", nullptr, nullptr},
-      {3, "teleport 2, balloon 2", nullptr, nullptr},
-      {3, "fire 1, powerball 1, teleport 1, balloon 1, rocket 1", nullptr, nullptr},
-      {3, "balloon 2, rocket 2", nullptr, nullptr},
-      {2, "steering 4", nullptr, nullptr},
-      {2, "balloon 1, rocket 1, steering 2", nullptr, nullptr},
-      {4, "balloon 1, rocket 1, steering 2", nullptr, nullptr},
-      {2, "powerball 1, multibomb 1, balloon 1, steering 2", nullptr, nullptr},
-      {3, "powerball 1, multibomb 1, portal 1, rocket 1, steering 2", nullptr, nullptr}};
+  struct City {
+    int cannons;
+    const char *queue, *easy, *hard;
+  };
+  const City city[] = {{2, "fire 1, powerball 1", nullptr, nullptr},
+                       {3, "multibomb 1, teleport 1", "multibomb 2, teleport 1", nullptr},
+                       {2, "powerball 1, balloon 3", nullptr, "balloon 3"},
+                       {2, "fire 1, bomb 1, balloon 1", nullptr, nullptr},
+                       {2, "powerball 2, balloon 2", nullptr, nullptr},
+                       {2, "rocket 3", nullptr, nullptr},
+                       {3, "multibomb 2, rocket 2", nullptr, nullptr},
+                       {3, "teleport 2, balloon 2", nullptr, nullptr},
+                       {3, "fire 1, powerball 1, teleport 1, balloon 1, rocket 1", nullptr, nullptr},
+                       {3, "balloon 2, rocket 2", nullptr, nullptr},
+                       {2, "steering 4", nullptr, nullptr},
+                       {2, "balloon 1, rocket 1, steering 2", nullptr, nullptr},
+                       {4, "balloon 1, rocket 1, steering 2", nullptr, nullptr},
+                       {2, "powerball 1, multibomb 1, balloon 1, steering 2", nullptr, nullptr},
+                       {3, "powerball 1, multibomb 1, portal 1, rocket 1, steering 2", nullptr, nullptr}};
   for (int n = 1; n <= 15; ++n)
     for (int d = 0; d < 3; ++d) {
       const City& c = city[n - 1];
@@ -151,23 +166,52 @@ std::map<std::string, std::string> expectedSmallLevels() {
       e[name] = ordinary(name, "city", q, c.cannons);
     }
 
-  const char* const moon[] = {"fire 1", "fire 1", "powerball 2", "powerball 3, rocket 1", "bomb 3", "bomb 3",
-                              "steering 4", "balloon 2, fire 1, rocket 1", "balloon 2, multibomb 2", "multibomb 3",
-                              "multibomb 3, teleport 2", "rocket 3", "teleport 3",
-                              "teleport 1, powerball 1, steering 1", "multibomb 1, rocket 1, steering 1",
-                              "fire 1, bomb 1, steering 1", "powerball 4"};
-  const char* const newMoon[] = {"bomb 1, fire 1", "bomb 2", "rocket 3", "powerball 1, rocket 1",
-                                 "bomb 1, powerball 1, rocket 1", "powerball 3", "multibomb 1, teleport 1",
-                                 "multibomb 1, rocket 1", "bomb 1, rocket 1, steering 1",
-                                 "powerball 1, rocket 1, steering 1", "fire 1, powerball 1, teleport 1",
-                                 "rocket 1, steering 1, teleport 1", "powerball 3", "fire 1, multibomb 1, rocket 1",
+  const char* const moon[] = {"fire 1",
+                              "fire 1",
+                              "powerball 2",
+                              "powerball 3, rocket 1",
+                              "bomb 3",
+                              "bomb 3",
+                              "steering 4",
+                              "balloon 2, fire 1, rocket 1",
+                              "balloon 2, multibomb 2",
+                              "multibomb 3",
+                              "multibomb 3, teleport 2",
+                              "rocket 3",
+                              "teleport 3",
+                              "teleport 1, powerball 1, steering 1",
+                              "multibomb 1, rocket 1, steering 1",
+                              "fire 1, bomb 1, steering 1",
+                              "powerball 4"};
+  const char* const newMoon[] = {"bomb 1, fire 1",
+                                 "bomb 2",
+                                 "rocket 3",
+                                 "powerball 1, rocket 1",
+                                 "bomb 1, powerball 1, rocket 1",
+                                 "powerball 3",
+                                 "multibomb 1, teleport 1",
+                                 "multibomb 1, rocket 1",
+                                 "bomb 1, rocket 1, steering 1",
+                                 "powerball 1, rocket 1, steering 1",
+                                 "fire 1, powerball 1, teleport 1",
+                                 "rocket 1, steering 1, teleport 1",
+                                 "powerball 3",
+                                 "fire 1, multibomb 1, rocket 1",
                                  "powerball 1, rocket 1, teleport 1"};
-  const char* const tropics[] = {"fire 1, powerball 1", "fire 1, bomb 1", "powerball 1, rocket 1", "fire 1, rocket 1",
-                                 "powerball 1, multibomb 1", "fire 1, bomb 1, rocket 1",
-                                 "fire 1, multibomb 1, steering 1", "fire 3", "rocket 3",
-                                 "fire 1, rocket 1, steering 1", "rocket 1, steering 1, teleport 1",
+  const char* const tropics[] = {"fire 1, powerball 1",
+                                 "fire 1, bomb 1",
+                                 "powerball 1, rocket 1",
+                                 "fire 1, rocket 1",
+                                 "powerball 1, multibomb 1",
+                                 "fire 1, bomb 1, rocket 1",
+                                 "fire 1, multibomb 1, steering 1",
+                                 "fire 3",
+                                 "rocket 3",
+                                 "fire 1, rocket 1, steering 1",
+                                 "rocket 1, steering 1, teleport 1",
                                  "fire 1, steering 1, teleport 1"};
-  for (int n = 1; n <= 17; ++n) e["moon-" + std::to_string(n)] = ordinary("moon-" + std::to_string(n), "moon", moon[n - 1], 3);
+  for (int n = 1; n <= 17; ++n)
+    e["moon-" + std::to_string(n)] = ordinary("moon-" + std::to_string(n), "moon", moon[n - 1], 3);
   for (int n = 1; n <= 15; ++n)
     e["new-moon-" + std::to_string(n)] = ordinary("new-moon-" + std::to_string(n), "moon", newMoon[n - 1], 3);
   for (int n = 1; n <= 4; ++n)
@@ -187,10 +231,10 @@ std::map<std::string, std::string> expectedSmallLevels() {
       "type=0 map=levels-small/new-forest-1-new.lua" + forestBg + " groups={c1a1,2} queue=[fire 1] cannons=(1,1)(1,1)";
   e["new-forest-tutorial"] =
       "type=0 map=levels-small/new-forest-tutorial.lua" + forestBg + " groups={a1,2} pg=1 pd=2.5 cheat=off";
-  e["new-forest-tutorial-2"] =
-      "type=0 map=levels-small/new-forest-tutorial-2.lua" + forestBg + " groups={a1,2} pg=1 pd=2.5 queue=[fire 1] cheat=off";
-  e["new-forest-tutorial-3"] =
-      "type=0 map=levels-small/new-forest-tutorial-3.lua" + forestBg + " groups={a1,2} pg=1 pd=2.5 queue=[] cheat=special";
+  e["new-forest-tutorial-2"] = "type=0 map=levels-small/new-forest-tutorial-2.lua" + forestBg +
+                               " groups={a1,2} pg=1 pd=2.5 queue=[fire 1] cheat=off";
+  e["new-forest-tutorial-3"] = "type=0 map=levels-small/new-forest-tutorial-3.lua" + forestBg +
+                               " groups={a1,2} pg=1 pd=2.5 queue=[] cheat=special";
   e["test-3"] = "type=0 map=levels-small/test-3.lua" + forestBg + " groups={c1} pg=1 pd=0.5 queue=[]";
   return e;
 }
@@ -209,7 +253,8 @@ const Mansion kMansions[] = {
     {"cave", "stick", "{a1}{a3,7}", "(1,1)(1,1)(1,1)(1,1)(1,1)", "mansion", 2, "2: 125,240 1200,240 0,1640 1225,1640"},
     {"cave", "brick", "{a1,2}", "(1,1)(1,1)(1,1)(1,1)(1)", "mansion", 1, "2: 400,640 1060,2000 -220,2075"},
     {"city", "straw", "{a1,2}", "(1,1)(1,1)(1,1)(1,1)(1)", "mansion", 1, "3: 400,940 1090,1800 1090,940"},
-    {"city", "stick", "{a1,2}", "(1,2)(3,4)(5,6)(7,8)(9)(9)(9)(9)", "mansion", 1, "2: 125,240 1200,240 0,1640 1225,1640"},
+    {"city", "stick", "{a1,2}", "(1,2)(3,4)(5,6)(7,8)(9)(9)(9)(9)", "mansion", 1,
+     "2: 125,240 1200,240 0,1640 1225,1640"},
     {"city", "brick", "{c1a1,2}", "(1,1)(1,1)(1,1)(1,1)(1)", "mansion", 1, "2: 400,640 1060,2000 -220,2075"},
     {"moon", "straw", "{a1,2}", "(1,1)(1,1)(1,1)(1,1)(1)", "special", 1, "2: 900,1040 1100,1760 120,340"},
     {"moon", "stick", "{a1,2}", "(1,1)(1,1)(1,1)(1,1)(1,1)(1,1)(1,1)(1,1)", "mansion", 1,
@@ -262,7 +307,8 @@ struct Definitions : ::testing::Test {
       function newGrid(...) say("newGrid", ...) return recorder("grid") end
       function newQuadDeck(texture, n) say("newQuadDeck", texture, n) return recorder("deck") end
       function makeSprite() say("makeSprite") return recorder("sprite") end
-    )", "fakes", env);
+    )",
+                 "fakes", env);
     std::vector<Value> layers;
     for (int i = 1; i <= 5; ++i) layers.emplace_back("layer" + std::to_string(i));
     auto layerList = lua::Table::make();
@@ -346,7 +392,8 @@ TEST_F(Definitions, AMansionScriptLightsItsTorchesAndLaysTheGradientBehindTheWin
     std::string layer = "layer" + torches.substr(0, torches.find(':'));
     std::istringstream points(torches.substr(torches.find(':') + 1));
     for (std::string p; points >> p;)
-      want.push_back("rig background-torch " + layer + " " + p.substr(0, p.find(',')) + " " + p.substr(p.find(',') + 1));
+      want.push_back("rig background-torch " + layer + " " + p.substr(0, p.find(',')) + " " +
+                     p.substr(p.find(',') + 1));
     want.push_back("newGrid 1 " + std::to_string(f.rows) + " 256 512");
     want.push_back("grid:setRow 1 3");
     want.push_back("grid:setRow 2 3");

@@ -43,7 +43,9 @@ struct Maps : ::testing::Test {
   static int startShots(const game::tiled::LoadedMap& m) {
     for (const auto& o : m.objects)
       if (o.field("type").asString() == "cannon" && o.field("properties").field("id").asString() == "1")
-        return o.field("properties").field("uses").isString() ? std::stoi(o.field("properties").field("uses").asString()) : 3;
+        return o.field("properties").field("uses").isString()
+                   ? std::stoi(o.field("properties").field("uses").asString())
+                   : 3;
     return -1;
   }
   static std::set<std::string> ids(const game::tiled::LoadedMap& m, const std::string& type) {
@@ -98,12 +100,14 @@ TEST_F(Maps, TheMansionMapsHaveTheirMaterialsHeadersTilesetsAndLayers) {
     std::set<std::string> cannonKinds;
     for (const auto& t : map.tilesets)
       if (t->source.field("name").asString() == "cannons")
-        for (const auto& e : t->source.field("tiles").asTable().array) cannonKinds.insert(e.field("properties").field("type").asString());
+        for (const auto& e : t->source.field("tiles").asTable().array)
+          cannonKinds.insert(e.field("properties").field("type").asString());
     EXPECT_EQ(cannonKinds.count("cannon-float-left"), mat == "straw" ? 1u : 0u);
     EXPECT_EQ(cannonKinds.count("gem-small"), mat == "straw" ? 1u : 0u);
     EXPECT_TRUE(ids(map, "cannon").count("1"));
     std::set<std::string> anchors = ids(map, "anchor");
-    std::set<std::string> want = name == "cave-mansion-stick" ? std::set<std::string>{"1", "3", "7"} : std::set<std::string>{"1", "2"};
+    std::set<std::string> want =
+        name == "cave-mansion-stick" ? std::set<std::string>{"1", "3", "7"} : std::set<std::string>{"1", "2"};
     for (const auto& a : want) EXPECT_TRUE(anchors.count(a)) << a;
   }
   // A few of the objects each map is known for.
@@ -113,28 +117,35 @@ TEST_F(Maps, TheMansionMapsHaveTheirMaterialsHeadersTilesetsAndLayers) {
     return false;
   };
   EXPECT_TRUE(hasType("forest-mansion-brick", "collision-poly-ceiling"));
-  for (const char* n : {"city-mansion-straw", "city-mansion-stick", "moon-mansion-straw", "moon-mansion-stick", "moon-mansion-brick"})
+  for (const char* n :
+       {"city-mansion-straw", "city-mansion-stick", "moon-mansion-straw", "moon-mansion-stick", "moon-mansion-brick"})
     EXPECT_TRUE(hasType(n, "pig-walking")) << n;
   bool tutorial = false;
   for (const auto& o : load(kBig + "moon-mansion-straw.lua").objects)
-    tutorial = tutorial || (o.field("type").asString() == "cannon" && o.field("properties").field("id").asString() == "1" &&
-                            o.field("properties").field("tutorial1").isString() &&
-                            o.field("properties").field("tutorial1").asString() == "7");
+    tutorial =
+        tutorial || (o.field("type").asString() == "cannon" && o.field("properties").field("id").asString() == "1" &&
+                     o.field("properties").field("tutorial1").isString() &&
+                     o.field("properties").field("tutorial1").asString() == "7");
   EXPECT_TRUE(tutorial);
 }
 
 TEST_F(Maps, MoonAndCaveMapsHaveTheirSizesTilesetOrdersAndStartShots) {
-  const std::string moonA = "cannons@1 cave_terrain_tileset@4097 city_terrain@5121 forest_terrain_tileset@6145 objects@7169 objects2@8193";
+  const std::string moonA =
+      "cannons@1 cave_terrain_tileset@4097 city_terrain@5121 forest_terrain_tileset@6145 objects@7169 objects2@8193";
   for (int n = 1; n <= 17; ++n) {
     auto m = load(kSmall + "moon-" + std::to_string(n) + ".lua");
     EXPECT_EQ(m.width(), 200) << n;
     EXPECT_EQ(m.height(), 160) << n;
-    std::string want = n == 1    ? "cave_terrain_tileset@1 forest_terrain_tileset@1025 city_terrain@2049 cannons@3073 objects@7169 objects2@8193"
-                       : n == 2  ? "cave_terrain_tileset@1 city_terrain@1025 forest_terrain_tileset@2049 cannons@3073 objects@7169 objects2@8193"
-                       : n == 14 ? "cannons@1 city_terrain@4097 cave_terrain_tileset@5121 forest_terrain_tileset@6145 objects@7169 objects2@8193"
+    std::string want = n == 1    ? "cave_terrain_tileset@1 forest_terrain_tileset@1025 city_terrain@2049 cannons@3073 "
+                                   "objects@7169 objects2@8193"
+                       : n == 2  ? "cave_terrain_tileset@1 city_terrain@1025 forest_terrain_tileset@2049 cannons@3073 "
+                                   "objects@7169 objects2@8193"
+                       : n == 14 ? "cannons@1 city_terrain@4097 cave_terrain_tileset@5121 forest_terrain_tileset@6145 "
+                                   "objects@7169 objects2@8193"
                                  : moonA;
     EXPECT_EQ(tilesets(m), want) << n;
-    EXPECT_EQ(m.map.field("layers").asTable().array[0].field("name").asString(), n == 1 ? "Terrain Layer" : "terrain tiles");
+    EXPECT_EQ(m.map.field("layers").asTable().array[0].field("name").asString(),
+              n == 1 ? "Terrain Layer" : "terrain tiles");
   }
   // moon-1 keeps its cave and forest terrain in their own files.
   auto moon1 = load(kSmall + "moon-1.lua");
@@ -142,8 +153,10 @@ TEST_F(Maps, MoonAndCaveMapsHaveTheirSizesTilesetOrdersAndStartShots) {
   EXPECT_TRUE(moon1.tilesets[1]->source.field("filename").isString());
   EXPECT_FALSE(moon1.tilesets[2]->source.field("filename").isString());
 
-  const std::string late = "cannons@1 objects@4097 cave_terrain_tileset@5121 city_terrain@6145 forest_terrain_tileset@7169 objects2@8193";
-  const std::string early = "cannons@1 objects2@4097 objects@8193 cave_terrain_tileset@9217 city_terrain@10241 forest_terrain_tileset@11265";
+  const std::string late =
+      "cannons@1 objects@4097 cave_terrain_tileset@5121 city_terrain@6145 forest_terrain_tileset@7169 objects2@8193";
+  const std::string early =
+      "cannons@1 objects2@4097 objects@8193 cave_terrain_tileset@9217 city_terrain@10241 forest_terrain_tileset@11265";
   struct Cave {
     int level, width;
     int shots[3];  // 0: ours
@@ -163,15 +176,19 @@ TEST_F(Maps, MoonAndCaveMapsHaveTheirSizesTilesetOrdersAndStartShots) {
       EXPECT_EQ(m.map.field("layers").asTable().array[0].field("name").asString(), "Terrain Layer");
       EXPECT_EQ(m.map.field("layers").asTable().array[0].field("opacity").asNumber(), n == 1 && d == 2 ? 0.9 : 1.0);
       std::string want = n == 1 || n == 2 || n == 10 || (n == 4 && d == 0) ? early
-                         : n == 3 && d == 2                                 ? moonA
-                         : n >= 12 || n == 3                                ? late
-                                                                            : "";
-      if (n == 11) want = "cannons@1 objects@4097 objects2@5121 cave_terrain_tileset@9217 city_terrain@10241 forest_terrain_tileset@11265";
+                         : n == 3 && d == 2                                ? moonA
+                         : n >= 12 || n == 3                               ? late
+                                                                           : "";
+      if (n == 11)
+        want =
+            "cannons@1 objects@4097 objects2@5121 cave_terrain_tileset@9217 city_terrain@10241 "
+            "forest_terrain_tileset@11265";
       if (!want.empty()) {
         EXPECT_EQ(tilesets(m), want);
       }
       for (const auto& t : m.tilesets)
-        EXPECT_EQ(t->source.field("filename").isString(), n == 3 && t->source.field("name").asString() == "forest_terrain_tileset");
+        EXPECT_EQ(t->source.field("filename").isString(),
+                  n == 3 && t->source.field("name").asString() == "forest_terrain_tileset");
       for (const auto& c : caves)
         if (c.level == n) {
           if (!(n == 4 && d > 0)) {
@@ -197,7 +214,8 @@ TEST_F(Maps, EveryDefinitionsPreviewFindsItsAnchorsAndCannonsInItsMap) {
     auto m = load(d.field("tiledFile").asString());
     EXPECT_TRUE(ids(m, "cannon").count("1")) << p;
     if (!d.field("previewGroup").isNumber()) continue;
-    const Value& g = d.field("groups").asTable().array.at(static_cast<std::size_t>(d.field("previewGroup").asNumber()) - 1);
+    const Value& g =
+        d.field("groups").asTable().array.at(static_cast<std::size_t>(d.field("previewGroup").asNumber()) - 1);
     auto anchors = ids(m, "anchor");
     if (g.field("anchors").isTable()) {
       for (const auto& a : g.field("anchors").asTable().array)

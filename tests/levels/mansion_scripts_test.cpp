@@ -51,7 +51,8 @@ struct Material {
   int rows;
   double gradientY;
 };
-const std::map<std::string, Material> kMaterials = {{"brick", {9, -1049.6}}, {"stick", {8, -768}}, {"straw", {8, -1203.2}}};
+const std::map<std::string, Material> kMaterials = {
+    {"brick", {9, -1049.6}}, {"stick", {8, -768}}, {"straw", {8, -1203.2}}};
 
 TEST_F(MansionScripts, TorchesBurnAndTheGradientHidesOnLowEndDevices) {
   const char* worlds[] = {"forest", "cave", "city", "moon"};

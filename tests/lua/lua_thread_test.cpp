@@ -1,11 +1,12 @@
 // Lua functions running as engine threads.
+#include "lua/lua_thread.hpp"
+
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "lua/lua_thread.hpp"
 #include "lua/runtime.hpp"
 
 namespace {
@@ -30,9 +31,10 @@ struct LuaThreads : ::testing::Test {
 };
 
 TEST_F(LuaThreads, EachYieldWaitsOneFrame) {
-  auto t = lua::startLuaThread(engine.scheduler(), fn("local name = ... mark(name .. 1) coroutine.yield() "
-                                                      "mark(name .. 2) coroutine.yield() mark(name .. 3) "
-                                                      "coroutine.yield() mark(name .. 4)"),
+  auto t = lua::startLuaThread(engine.scheduler(),
+                               fn("local name = ... mark(name .. 1) coroutine.yield() "
+                                  "mark(name .. 2) coroutine.yield() mark(name .. 3) "
+                                  "coroutine.yield() mark(name .. 4)"),
                                {Value("a")});
   EXPECT_TRUE(trace.empty());  // first resumed on the next pass
   engine.step();
@@ -48,7 +50,8 @@ TEST_F(LuaThreads, EachYieldWaitsOneFrame) {
 
 TEST_F(LuaThreads, AnErrorEndsOnlyThatThread) {
   eng::LogCapture log;
-  auto bad = lua::startLuaThread(engine.scheduler(), fn("mark('bad1') coroutine.yield() local x = nil + 1 mark('never')"));
+  auto bad =
+      lua::startLuaThread(engine.scheduler(), fn("mark('bad1') coroutine.yield() local x = nil + 1 mark('never')"));
   auto good = lua::startLuaThread(engine.scheduler(), fn("for i = 1, 3 do mark('good' .. i) coroutine.yield() end"));
   for (int i = 0; i < 4; ++i) engine.step();
   EXPECT_EQ(trace, (std::vector<std::string>{"bad1", "good1", "good2", "good3"}));

@@ -1,15 +1,15 @@
 // The content runtime: what content sees, how chunks load, print and error, the strict guard, and
 // the boundary between C++ functions and Lua.
-#include <gtest/gtest.h>
+#include "lua/runtime.hpp"
 
-#include <lua.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <lua.hpp>
 
 #include "engine/log.hpp"
-#include "lua/runtime.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -20,7 +20,9 @@ struct LuaRuntime : ::testing::Test {
   lua::Runtime rt;
   lua::TableRef content = rt.newContentEnvironment();
 
-  std::vector<Value> run(const std::string& code, const lua::TableRef& env) { return rt.runString(code, "test.lua", env); }
+  std::vector<Value> run(const std::string& code, const lua::TableRef& env) {
+    return rt.runString(code, "test.lua", env);
+  }
   Value run1(const std::string& code) {
     auto r = run(code, content);
     return r.empty() ? Value() : r.front();
@@ -92,14 +94,14 @@ TEST_F(LuaRuntime, ContentReadsGlobalsButCannotOverwriteThem) {
     ++calls;
     return {Value(a.string(1) + ":" + std::to_string(static_cast<int>(a.number(2))))};
   });
-  auto r = run(
-      "local r = setAnyNodeGameState('forest', 3)\n"
-      "setAnyNodeGameState = nil\n"
-      "LEVEL_TYPE_BIG = 99\n"
-      "_G.LEVEL_TYPE_BIG = 98\n"
-      "mine = 'local to this file'\n"
-      "return r, LEVEL_TYPE_BIG",
-      content);
+  auto r =
+      run("local r = setAnyNodeGameState('forest', 3)\n"
+          "setAnyNodeGameState = nil\n"
+          "LEVEL_TYPE_BIG = 99\n"
+          "_G.LEVEL_TYPE_BIG = 98\n"
+          "mine = 'local to this file'\n"
+          "return r, LEVEL_TYPE_BIG",
+          content);
   EXPECT_EQ(r.at(0).asString(), "forest:3");
   EXPECT_EQ(r.at(1).asNumber(), 98);  // the file sees its own shadowing name
   EXPECT_EQ(calls, 1);
@@ -210,16 +212,15 @@ TEST_F(LuaRuntime, CppExceptionBecomesALuaErrorAtTheCaller) {
     if (a.string(1) == "missing") throw std::runtime_error("no rig named missing");
     return {Value(true)};
   });
-  auto r = run(
-      "local ok, msg = pcall(loadRig, 'missing')\n"
-      "local ok2, msg2 = pcall(function() return loadRig() end)\n"
-      "return ok, msg, ok2, msg2",
-      content);
+  auto r =
+      run("local ok, msg = pcall(loadRig, 'missing')\n"
+          "local ok2, msg2 = pcall(function() return loadRig() end)\n"
+          "return ok, msg, ok2, msg2",
+          content);
   EXPECT_FALSE(r.at(0).asBoolean());
   EXPECT_NE(r.at(1).asString().find("no rig named missing"), std::string::npos) << r.at(1).asString();
   EXPECT_FALSE(r.at(2).asBoolean());
-  EXPECT_NE(r.at(3).asString().find("bad argument #1 to 'loadRig' (string expected, got no value)"),
-            std::string::npos)
+  EXPECT_NE(r.at(3).asString().find("bad argument #1 to 'loadRig' (string expected, got no value)"), std::string::npos)
       << r.at(3).asString();
   // Uncaught, it reaches the C++ caller as lua::Error, naming the content line.
   try {
@@ -255,10 +256,10 @@ TEST_F(LuaRuntime, NestedCallsUnwindCleanly) {
 }
 
 TEST_F(LuaRuntime, FunctionReferenceCalledLater) {
-  auto r = run(
-      "local count = 0\n"
-      "return { onWin = function(a, b) count = count + a; return count, b .. '!' end }",
-      content);
+  auto r =
+      run("local count = 0\n"
+          "return { onWin = function(a, b) count = count + a; return count, b .. '!' end }",
+          content);
   lua::FunctionRef onWin = r.at(0).field("onWin").asFunction();
   auto first = onWin.call({Value(2), Value("x")});
   auto second = onWin.call({Value(3), Value("y")});

@@ -36,7 +36,8 @@ TEST(SharedTables, DoublingTablesAreRefusedWherePlayerFilesAreRead) {
   lua::Runtime rt;
   EXPECT_THROW(rt.runString(std::string(kDoubling) + "return t", "doubling", rt.newEmptyEnvironment()), lua::Error);
 
-  TempFile map(std::string(kDoubling) + "return {width=1, height=1, tilewidth=16, tileheight=16, tilesets={}, layers={t}}");
+  TempFile map(std::string(kDoubling) +
+               "return {width=1, height=1, tilewidth=16, tileheight=16, tilesets={}, layers={t}}");
   EXPECT_THROW(game::tiled::loadFile(rt, map.path), std::exception);
 
   TempFile deck(std::string(kDoubling) + "return {texture='x.png', t}");

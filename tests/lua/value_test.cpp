@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "lua/runtime.hpp"
@@ -55,10 +54,10 @@ struct LuaValues : ::testing::Test {
 };
 
 TEST_F(LuaValues, BothMapExportFormsReadIntoTheSameValue) {
-  auto older = rt.readTable(rt.compileString(std::string("map = ") + kMapBody, "old.lua"), rt.newEmptyEnvironment(),
-                            "old.lua");
-  auto newer = rt.readTable(rt.compileString(std::string("return ") + kMapBody, "new.lua"), rt.newEmptyEnvironment(),
-                            "new.lua");
+  auto older =
+      rt.readTable(rt.compileString(std::string("map = ") + kMapBody, "old.lua"), rt.newEmptyEnvironment(), "old.lua");
+  auto newer =
+      rt.readTable(rt.compileString(std::string("return ") + kMapBody, "new.lua"), rt.newEmptyEnvironment(), "new.lua");
   EXPECT_FALSE(older.returned);
   EXPECT_TRUE(newer.returned);
   EXPECT_TRUE(same(older.table, newer.table));
@@ -119,8 +118,9 @@ TEST_F(LuaValues, LongNumberListsReadPackedWhenAsked) {
   EXPECT_EQ(t.field("named").field("name").asString(), "h");
   EXPECT_EQ(t.field("short").asTable().array.size(), 63u);
   // Without the option nothing is packed.
-  auto plain = rt.readTable(rt.compileString("local d = {} for i = 1, 100 do d[i] = i end return { data = d }", "p.lua"),
-                            rt.newContentEnvironment(), "p.lua");
+  auto plain =
+      rt.readTable(rt.compileString("local d = {} for i = 1, 100 do d[i] = i end return { data = d }", "p.lua"),
+                   rt.newContentEnvironment(), "p.lua");
   EXPECT_EQ(plain.table.field("data").asTable().array.size(), 100u);
   // Back into Lua: the list is whole.
   auto env = rt.newContentEnvironment();
@@ -179,9 +179,10 @@ TEST_F(LuaValues, TablesGoInBothWays) {
   t->set(std::string("name"), Value("cannon"));
   t->set(2.5, Value(true));
   EXPECT_EQ(t->array.size(), 3u);
-  auto f = rt.runString("return function(t) return #t, t[2], t.name, t[2.5], t end", "t.lua", rt.newContentEnvironment())
-               .at(0)
-               .asFunction();
+  auto f =
+      rt.runString("return function(t) return #t, t[2], t.name, t[2.5], t end", "t.lua", rt.newContentEnvironment())
+          .at(0)
+          .asFunction();
   auto r = f.call({Value(t)});
   EXPECT_EQ(r.at(0).asNumber(), 3);
   EXPECT_EQ(r.at(1).asString(), "twenty");
@@ -196,9 +197,8 @@ TEST_F(LuaValues, HandlesPassThroughAndAreReleasedByTheCollector) {
     int frame = 3;
   };
   auto sprite = std::make_shared<Sprite>();
-  rt.registerFunction("frameOf", [](lua::Args& a) -> std::vector<Value> {
-    return {Value(a.object<Sprite>(1, "Sprite")->frame)};
-  });
+  rt.registerFunction("frameOf",
+                      [](lua::Args& a) -> std::vector<Value> { return {Value(a.object<Sprite>(1, "Sprite")->frame)}; });
   auto env = rt.newContentEnvironment();
   auto keep = rt.runString("return function(h) kept = { h } return frameOf(h), h == kept[1], tostring(h):sub(1, 7) end",
                            "h.lua", env)

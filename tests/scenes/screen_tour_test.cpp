@@ -15,41 +15,40 @@
 #include <sstream>
 #include <vector>
 
+#include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
+#include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/state_machine.hpp"
 #include "code/kinds/textbox.hpp"
 #include "code/kinds/touch_field.hpp"
-#include "code/elements/layer_element.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
-#include "code/kinds/camera_fitter.hpp"
-#include "code/kinds/state_machine.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/cheat_wheel.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/gameplay/tutorial.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
+#include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_overworld_tray.hpp"
+#include "rigs/menu/menu_tray_settings.hpp"
+#include "rigs/menu/menu_tray_social.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
 #include "rigs/overworld/overworld_hud.hpp"
 #include "rigs/physics/physics_pig.hpp"
+#include "rigs/shop/shop_list.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
-#include "scenes/menu/scene_tutorials.hpp"
-#include "scenes/overworld/scene_overworld.hpp"
-#include "shell/state_constants.hpp"
-#include "rigs/menu/menu_name_enter.hpp"
-#include "rigs/menu/menu_tray_settings.hpp"
-#include "rigs/menu/menu_tray_social.hpp"
-#include "rigs/shop/shop_list.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
+#include "scenes/menu/scene_tutorials.hpp"
+#include "scenes/overworld/scene_overworld.hpp"
 #include "scenes/shop/list_shop.hpp"
 #include "scenes/shop/scene_menu_commercial.hpp"
 #include "scenes/shop/scene_menu_free_coins.hpp"
@@ -57,6 +56,7 @@
 #include "scenes/shop/scene_menu_store.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/state_constants.hpp"
 #include "support/game_run.hpp"
 #include "support/screen_check.hpp"
 
@@ -122,7 +122,9 @@ struct ScreenTour : testsupport::GameRun {
     sheet.push_back(std::move(*frame));
   }
   eng::Task<> shoot(const char* name) { return shoot(std::string(name), std::vector<const eng::Prop*>{}); }
-  eng::Task<> shoot(const char* name, std::vector<const eng::Prop*> targets) { return shoot(std::string(name), std::move(targets)); }
+  eng::Task<> shoot(const char* name, std::vector<const eng::Prop*> targets) {
+    return shoot(std::string(name), std::move(targets));
+  }
   // The pictures given, as hit-test targets (a braced list inside a coroutine trips the compiler).
   template <class... P>
   static std::vector<const eng::Prop*> targetsOf(const P*... p) {
@@ -197,7 +199,8 @@ struct ScreenTour : testsupport::GameRun {
     auto social = t->socialTray;
     co_await tapOn(*t->social);
     co_await frames(25);
-    co_await shoot("social-tray", targetsOf(social->boardsIcon.get(), social->middleIcon.get(), social->postIcon.get()));
+    co_await shoot("social-tray",
+                   targetsOf(social->boardsIcon.get(), social->middleIcon.get(), social->postIcon.get()));
     co_await tapOn(*social->boardsIcon);
     if (!co_await until([&] { return t->shared->dialogOn; }, 60)) {
       miss("nickname-prompt");
@@ -334,7 +337,8 @@ struct ScreenTour : testsupport::GameRun {
       co_await leave(*shop->frame);
     }
     co_await tapOn(*hub->coinsButton);
-    if (co_await until([&] { return std::dynamic_pointer_cast<game::MenuStoreCoinsScene>(current()) != nullptr; }, 30)) {
+    if (co_await until([&] { return std::dynamic_pointer_cast<game::MenuStoreCoinsScene>(current()) != nullptr; },
+                       30)) {
       co_await frames(40);
       co_await shoot("shop-coins");
       co_await leave(*std::dynamic_pointer_cast<game::MenuStoreCoinsScene>(current())->frame);
@@ -428,7 +432,8 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     ASSERT_TRUE(start(c.host));
     auto& gs = *game->store().gamestate;
     auto& forest = gs.worlds.at("forest");
-    for (int i = 0; i + 1 < c.node; ++i) forest.nodes[static_cast<std::size_t>(i)].state = game::LEVEL_STATE_COMPLETED_EASY;
+    for (int i = 0; i + 1 < c.node; ++i)
+      forest.nodes[static_cast<std::size_t>(i)].state = game::LEVEL_STATE_COMPLETED_EASY;
     forest.nodes[static_cast<std::size_t>(c.node - 1)].state = game::LEVEL_STATE_UNLOCKED;
     for (auto& n : forest.nodes) n.isNew = false;
     forest.flyIn = false;
@@ -461,7 +466,8 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     if (node == 2) {
       auto m = map();
       co_await tapFlag(*m);
-      co_await until([&] { return !m->picker->animating && m->picker->root->getLoc().x < game::DifficultyPicker::kRestX; }, 120);
+      co_await until(
+          [&] { return !m->picker->animating && m->picker->root->getLoc().x < game::DifficultyPicker::kRestX; }, 120);
       co_await frames(40);
       std::vector<const eng::Prop*> targets{m->picker->back.get()};
       for (const auto& d : m->picker->difficulty) targets.push_back(d.get());
@@ -543,7 +549,8 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
       auto layer = cannon->plunger->getLayer();
       const auto b = cannon->barrel->getWorldLoc(), p = cannon->plunger->getWorldLoc();
       const double a = 40 * std::numbers::pi / 180, d = game::cannon::kRestDistance + 0.75 * game::cannon::kMaxPull;
-      const auto from = layer->worldToWnd(p.x, p.y), to = layer->worldToWnd(b.x - d * std::cos(a), b.y - d * std::sin(a));
+      const auto from = layer->worldToWnd(p.x, p.y),
+                 to = layer->worldToWnd(b.x - d * std::cos(a), b.y - d * std::sin(a));
       auto& t = host->touch();
       t.queueTouch({eng::TouchEvent::Kind::Down, 1, from.x, from.y});
       co_await frames(3);

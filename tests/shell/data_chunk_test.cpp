@@ -17,7 +17,9 @@ using lua::Table;
 using lua::Value;
 using namespace shelltest;
 
-const char kAwkwardBytes[] = "q\"uote\\back\nline\r\0nul]]x[[y\x7f\x80\xc3\xa9\xff\x01" "9";
+const char kAwkwardBytes[] =
+    "q\"uote\\back\nline\r\0nul]]x[[y\x7f\x80\xc3\xa9\xff\x01"
+    "9";
 const std::string kAwkward(kAwkwardBytes, sizeof kAwkwardBytes - 1);
 
 Value richTree() {
@@ -69,7 +71,8 @@ void expectSame(const Value& a, const Value& b, const std::string& where) {
       const Table& y = b.asTable();
       EXPECT_EQ(x.size(), y.size()) << where;
       for (std::size_t i = 0; i < x.array.size(); ++i)
-        if (!x.array[i].isNil()) expectSame(x.array[i], y.get(static_cast<double>(i + 1)), where + "[" + std::to_string(i + 1) + "]");
+        if (!x.array[i].isNil())
+          expectSame(x.array[i], y.get(static_cast<double>(i + 1)), where + "[" + std::to_string(i + 1) + "]");
       for (const auto& [k, v] : x.hash) {
         if (const auto* s = std::get_if<std::string>(&k))
           expectSame(v, y.get(*s), where + "." + *s);
@@ -194,24 +197,22 @@ TEST(DataChunk, RefusesMalformedAndHostileBytes) {
   cases.push_back({"GETGLOBAL", table({iABx(GETGLOBAL, 0, 0), iABC(RETURN, 0, 2, 0)}, {kstr("os")})});
   cases.push_back({"CALL", table({iABC(NEWTABLE, 0, 0, 0), iABC(CALL, 0, 1, 1), iABC(RETURN, 0, 2, 0)})});
   cases.push_back({"MOVE", table({iABC(NEWTABLE, 0, 0, 0), iABC(MOVE, 1, 0, 0), iABC(RETURN, 1, 2, 0)})});
-  cases.push_back({"register out of range",
-                   table({iABC(NEWTABLE, 200, 0, 0), iABC(RETURN, 200, 2, 0)})});
+  cases.push_back({"register out of range", table({iABC(NEWTABLE, 200, 0, 0), iABC(RETURN, 200, 2, 0)})});
   cases.push_back({"RK register out of range",
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(SETTABLE, 0, 100, K + 0), iABC(RETURN, 0, 2, 0)}, {knum(1)})});
-  cases.push_back({"constant out of range",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABx(LOADK, 1, 7), iABC(RETURN, 0, 2, 0)}, {knum(1)})});
-  cases.push_back({"huge SETLIST",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 511, 511), iABC(RETURN, 0, 2, 0)}, {}, 250)});
-  cases.push_back({"SETLIST to the top",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 0, 1), iABC(RETURN, 0, 2, 0)})});
-  cases.push_back({"SETLIST without its block number",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0)})});
+  cases.push_back(
+      {"constant out of range", table({iABC(NEWTABLE, 0, 0, 0), iABx(LOADK, 1, 7), iABC(RETURN, 0, 2, 0)}, {knum(1)})});
+  cases.push_back(
+      {"huge SETLIST", table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 511, 511), iABC(RETURN, 0, 2, 0)}, {}, 250)});
+  cases.push_back(
+      {"SETLIST to the top", table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 0, 1), iABC(RETURN, 0, 2, 0)})});
+  cases.push_back({"SETLIST without its block number", table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0)})});
   cases.push_back({"SETLIST with block number 0",
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(SETLIST, 0, 1, 0), 0, iABC(RETURN, 0, 2, 0)})});
   cases.push_back({"SETGLOBAL in a save",
                    table({iABC(NEWTABLE, 0, 0, 0), iABx(SETGLOBAL, 0, 0), iABC(RETURN, 0, 2, 0)}, {kstr("x")})});
-  cases.push_back({"conditional LOADBOOL",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(LOADBOOL, 1, 1, 1), iABC(RETURN, 0, 2, 0)})});
+  cases.push_back(
+      {"conditional LOADBOOL", table({iABC(NEWTABLE, 0, 0, 0), iABC(LOADBOOL, 1, 1, 1), iABC(RETURN, 0, 2, 0)})});
   cases.push_back({"store into a non-table",
                    table({iABx(LOADK, 0, 0), iABC(SETTABLE, 0, K + 0, K + 0), iABC(RETURN, 0, 2, 0)}, {kstr("s")})});
   cases.push_back({"table inside itself",
@@ -220,16 +221,15 @@ TEST(DataChunk, RefusesMalformedAndHostileBytes) {
                    table({iABC(NEWTABLE, 0, 0, 0), iABC(NEWTABLE, 1, 0, 0), iABC(SETTABLE, 0, K + 0, 1),
                           iABC(SETTABLE, 1, K + 0, 0), iABC(RETURN, 0, 2, 0)},
                          {kstr("x")})});
-  cases.push_back({"one table stored twice",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(NEWTABLE, 1, 0, 0), iABC(SETTABLE, 0, K + 0, 1),
-                          iABC(SETTABLE, 0, K + 1, 1), iABC(RETURN, 0, 2, 0)},
-                         {kstr("x"), kstr("y")})});
-  cases.push_back({"table as key",
-                   table({iABC(NEWTABLE, 0, 0, 0), iABC(NEWTABLE, 1, 0, 0), iABC(SETTABLE, 0, 1, K + 0),
-                          iABC(RETURN, 0, 2, 0)},
-                         {knum(1)})});
-  cases.push_back({"nil key", table({iABC(NEWTABLE, 0, 0, 0), iABC(SETTABLE, 0, 1, K + 0), iABC(RETURN, 0, 2, 0)},
-                                    {knum(1)})});
+  cases.push_back(
+      {"one table stored twice", table({iABC(NEWTABLE, 0, 0, 0), iABC(NEWTABLE, 1, 0, 0), iABC(SETTABLE, 0, K + 0, 1),
+                                        iABC(SETTABLE, 0, K + 1, 1), iABC(RETURN, 0, 2, 0)},
+                                       {kstr("x"), kstr("y")})});
+  cases.push_back({"table as key", table({iABC(NEWTABLE, 0, 0, 0), iABC(NEWTABLE, 1, 0, 0), iABC(SETTABLE, 0, 1, K + 0),
+                                          iABC(RETURN, 0, 2, 0)},
+                                         {knum(1)})});
+  cases.push_back(
+      {"nil key", table({iABC(NEWTABLE, 0, 0, 0), iABC(SETTABLE, 0, 1, K + 0), iABC(RETURN, 0, 2, 0)}, {knum(1)})});
   cases.push_back({"NaN key", table({iABC(NEWTABLE, 0, 0, 0), iABC(SETTABLE, 0, K + 0, K + 0), iABC(RETURN, 0, 2, 0)},
                                     {knum(std::nan(""))})});
   cases.push_back({"no return", table({iABC(NEWTABLE, 0, 0, 0)})});
@@ -305,8 +305,8 @@ TEST(DataChunk, TablesNestedTooDeeplyAreCutOffAndTheRestKept) {
   list += "'after'}";
   std::size_t dropped = 0;
   std::string error;
-  auto v = lua::readDataChunk(compiled("return {keep = 7, deep = " + deep + ", list = " + list + "}"), &error, {},
-                               &dropped);
+  auto v =
+      lua::readDataChunk(compiled("return {keep = 7, deep = " + deep + ", list = " + list + "}"), &error, {}, &dropped);
   ASSERT_TRUE(v) << error;
   EXPECT_EQ(dropped, 4u);
   EXPECT_EQ(v->field("keep").asNumber(), 7);
@@ -324,9 +324,10 @@ TEST(DataChunk, TablesNestedTooDeeplyAreCutOffAndTheRestKept) {
 
 TEST(DataChunk, HandMadeDataChunkIsReadAndLimitsHold) {
   // SETLIST at a high block: a sparse entry, as the interpreter would make it.
-  const std::string chunk = assemble({{iABC(NEWTABLE, 0, 0, 0), iABx(LOADK, 1, 0), iABC(SETLIST, 0, 1, 511),
-                                       iABC(RETURN, 0, 2, 0)},
-                                      {kstr("far")}, 2});
+  const std::string chunk =
+      assemble({{iABC(NEWTABLE, 0, 0, 0), iABx(LOADK, 1, 0), iABC(SETLIST, 0, 1, 511), iABC(RETURN, 0, 2, 0)},
+                {kstr("far")},
+                2});
   auto v = lua::readDataChunk(chunk);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->at(510 * 50 + 1).asString(), "far");

@@ -2,9 +2,8 @@
 // PLAY and world select's FOREST clicked with xdotool through the mouse that stands in for the
 // touch, and the screen read back with xwd until it shows the forest map. Every wait polls with a
 // generous limit; the test is skipped only when no virtual display can be started.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,7 +87,9 @@ std::string output(const std::string& cmd) {
   return out;
 }
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Polls every 200 ms until the test holds or the limit has passed.
 bool poll(const std::function<bool()>& test, std::chrono::seconds limit) {
@@ -112,8 +113,8 @@ std::optional<Shot> readXwd(const std::string& bytes) {
     return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
   };
   if (bytes.size() < 100) return std::nullopt;
-  const auto headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5), byteOrder = u32(7),
-             bpp = u32(11), bytesPerLine = u32(12), redMask = u32(14), ncolors = u32(19);
+  const auto headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5), byteOrder = u32(7), bpp = u32(11),
+             bytesPerLine = u32(12), redMask = u32(14), ncolors = u32(19);
   if (format != 2 || (bpp != 32 && bpp != 24)) return std::nullopt;
   const std::size_t start = headerSize + ncolors * 12;
   if (bytes.size() < start + static_cast<std::size_t>(bytesPerLine) * height) return std::nullopt;
@@ -125,11 +126,13 @@ std::optional<Shot> readXwd(const std::string& bytes) {
   for (std::uint32_t y = 0; y < height; ++y)
     for (std::uint32_t x = 0; x < width; ++x) {
       const unsigned char* p = px + static_cast<std::size_t>(y) * bytesPerLine + x * (bpp / 8);
-      std::uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | (bpp == 32 ? p[3] << 24 : 0))
-                                       : (bpp == 32 ? (p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]) : (p[0] << 16 | p[1] << 8 | p[2]));
+      std::uint32_t v =
+          byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | (bpp == 32 ? p[3] << 24 : 0))
+                         : (bpp == 32 ? (p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]) : (p[0] << 16 | p[1] << 8 | p[2]));
       const bool rgbOrder = redMask == 0xff0000;
       const int hi = (v >> 16) & 0xff, mid = (v >> 8) & 0xff, lo = v & 0xff;
-      s.rgb[static_cast<std::size_t>(y) * width + x] = rgbOrder ? std::array<int, 3>{hi, mid, lo} : std::array<int, 3>{lo, mid, hi};
+      s.rgb[static_cast<std::size_t>(y) * width + x] =
+          rgbOrder ? std::array<int, 3>{hi, mid, lo} : std::array<int, 3>{lo, mid, hi};
     }
   return s;
 }
@@ -150,20 +153,23 @@ struct DesktopWindow : ::testing::Test {
   bool startDisplay() {
     int fds[2];
     if (::pipe(fds) != 0) return false;
-    const bool ok = spawn(xvfb, {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                          tmp.fsPath(), {}, -1, log);
+    const bool ok =
+        spawn(xvfb, {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+              tmp.fsPath(), {}, -1, log);
     ::close(fds[1]);
     std::string number;
     if (ok) {
       ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-      poll([&] {
-        char c;
-        while (::read(fds[0], &c, 1) == 1) {
-          if (c == '\n') return true;
-          number += c;
-        }
-        return !xvfb.running();
-      }, std::chrono::seconds(30));
+      poll(
+          [&] {
+            char c;
+            while (::read(fds[0], &c, 1) == 1) {
+              if (c == '\n') return true;
+              number += c;
+            }
+            return !xvfb.running();
+          },
+          std::chrono::seconds(30));
     }
     ::close(fds[0]);
     if (number.empty() || !xvfb.running()) return false;
@@ -173,8 +179,8 @@ struct DesktopWindow : ::testing::Test {
   std::optional<Window> geometry() {
     const auto g = onDisplay("xdotool getwindowgeometry --shell " + windowId);
     Window w;
-    if (std::sscanf(g.c_str() + (g.find("X=") == std::string::npos ? 0 : g.find("X=")), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d",
-                    &w.x, &w.y, &w.width, &w.height) != 4)
+    if (std::sscanf(g.c_str() + (g.find("X=") == std::string::npos ? 0 : g.find("X=")),
+                    "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &w.x, &w.y, &w.width, &w.height) != 4)
       return std::nullopt;
     return w;
   }
@@ -208,12 +214,15 @@ TEST_F(DesktopWindow, PlayAndForestClickedWithTheMouseOpenTheMap) {
   ASSERT_TRUE(spawn(game, {PELLOQUIN_GAME_BINARY}, work,
                     {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "x11"}}, -1, log));
 
-  ASSERT_TRUE(poll([&] {
-    const auto ids = onDisplay("xdotool search --onlyvisible --name '^Pelloquin$'");
-    windowId = ids.substr(0, ids.find('\n'));
-    return !windowId.empty();
-  }, std::chrono::seconds(120)))
-      << "no game window; the log:\n" << output("cat '" + log.string() + "'");
+  ASSERT_TRUE(poll(
+      [&] {
+        const auto ids = onDisplay("xdotool search --onlyvisible --name '^Pelloquin$'");
+        windowId = ids.substr(0, ids.find('\n'));
+        return !windowId.empty();
+      },
+      std::chrono::seconds(120)))
+      << "no game window; the log:\n"
+      << output("cat '" + log.string() + "'");
   std::optional<Window> w;
   ASSERT_TRUE(poll([&] { return (w = geometry()).has_value() && w->width > 0; }, std::chrono::seconds(30)));
   // The window is the design's 960 by 640 or scaled from it; the buttons are found in its units.
@@ -229,20 +238,29 @@ TEST_F(DesktopWindow, PlayAndForestClickedWithTheMouseOpenTheMap) {
   // The title's PLAY (its intro takes a moment before the buttons answer): clicked until world
   // select shows.
   bool selected = false;
-  ASSERT_TRUE(poll([&] {
-    const auto [x, y] = px(0, -250);
-    click(*w, x, y);
-    selected = poll([&] { auto s = screen(); return s && worldSelect(*s); }, std::chrono::seconds(4));
-    return selected;
-  }, std::chrono::seconds(120)))
+  ASSERT_TRUE(poll(
+      [&] {
+        const auto [x, y] = px(0, -250);
+        click(*w, x, y);
+        selected = poll(
+            [&] {
+              auto s = screen();
+              return s && worldSelect(*s);
+            },
+            std::chrono::seconds(4));
+        return selected;
+      },
+      std::chrono::seconds(120)))
       << "world select never showed";
   // FOREST: its picture launches the world; the loading screen and the map follow.
   std::optional<Shot> seen;
-  ASSERT_TRUE(poll([&] {
-    const auto [x, y] = px(0, 0);
-    click(*w, x, y);
-    return poll([&] { return (seen = screen()) && map(*seen); }, std::chrono::seconds(30));
-  }, std::chrono::seconds(150)))
+  ASSERT_TRUE(poll(
+      [&] {
+        const auto [x, y] = px(0, 0);
+        click(*w, x, y);
+        return poll([&] { return (seen = screen()) && map(*seen); }, std::chrono::seconds(30));
+      },
+      std::chrono::seconds(150)))
       << "the forest map never showed";
   EXPECT_TRUE(game.running());
   // The window as read back, for a look.
@@ -250,7 +268,8 @@ TEST_F(DesktopWindow, PlayAndForestClickedWithTheMouseOpenTheMap) {
   for (int y = 0; y < w->height && w->y + y < seen->height; ++y)
     for (int x = 0; x < w->width && w->x + x < seen->width; ++x) {
       const auto c = seen->at(w->x + x, w->y + y);
-      img.set(x, y, static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]), 255);
+      img.set(x, y, static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]),
+              255);
     }
   eng::savePng(img, (source / "out" / "desktop-window-map.png").string());
 }

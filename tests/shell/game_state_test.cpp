@@ -278,10 +278,10 @@ class UpgradeTest : public ::testing::Test {
     s.totalScore.overall = 30000;
     auto& forest = s.worlds.at("forest");
     forest.isNew = false;
-    forest.nodes[2].state = LEVEL_STATE_COMPLETED_HARD;     // three levels, stays three
-    forest.nodes[5].price = 0;                              // the straw mansion was paid
+    forest.nodes[2].state = LEVEL_STATE_COMPLETED_HARD;  // three levels, stays three
+    forest.nodes[5].price = 0;                           // the straw mansion was paid
     forest.nodes[5].state = LEVEL_STATE_COMPLETED_EASY;
-    forest.nodes[0].level = LevelPaths{"a", "b", "c"};      // was three levels, now the tutorial
+    forest.nodes[0].level = LevelPaths{"a", "b", "c"};  // was three levels, now the tutorial
     forest.nodes[0].state = LEVEL_STATE_COMPLETED_HARD;
     forest.nodes[1].level = std::string("game-levels/old-single.lua");  // was one, now three
     forest.nodes[1].state = LEVEL_STATE_COMPLETED_EASY;

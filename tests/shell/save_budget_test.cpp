@@ -7,8 +7,8 @@
 #include "engine/log.hpp"
 #include "lua/data_chunk_reader.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
+#include "shell/state_texts.hpp"
 #include "shell_test_support.hpp"
 
 namespace {

@@ -35,8 +35,20 @@ inline std::uint32_t iABC(unsigned op, unsigned a, unsigned b, unsigned c) {
 inline std::uint32_t iABx(unsigned op, unsigned a, unsigned bx) { return op | (a << 6) | (bx << 14); }
 
 enum Op : unsigned {
-  MOVE = 0, LOADK = 1, LOADBOOL = 2, LOADNIL = 3, GETUPVAL = 4, GETGLOBAL = 5, GETTABLE = 6,
-  SETGLOBAL = 7, SETTABLE = 9, NEWTABLE = 10, CALL = 28, RETURN = 30, SETLIST = 34, CLOSURE = 36,
+  MOVE = 0,
+  LOADK = 1,
+  LOADBOOL = 2,
+  LOADNIL = 3,
+  GETUPVAL = 4,
+  GETGLOBAL = 5,
+  GETTABLE = 6,
+  SETGLOBAL = 7,
+  SETTABLE = 9,
+  NEWTABLE = 10,
+  CALL = 28,
+  RETURN = 30,
+  SETLIST = 34,
+  CLOSURE = 36,
 };
 constexpr unsigned K = 256;  // RK constant flag
 
@@ -82,9 +94,18 @@ inline std::string assemble(const ChunkLayout& layout) {
     for (const auto& k : f.constants) {
       switch (k.kind) {
         case Constant::Nil: out += '\0'; break;
-        case Constant::Bool: out += '\1'; out += static_cast<char>(k.number != 0); break;
-        case Constant::Number: out += '\3'; out.append(reinterpret_cast<const char*>(&k.number), 8); break;
-        case Constant::String: out += '\4'; str(k.text); break;
+        case Constant::Bool:
+          out += '\1';
+          out += static_cast<char>(k.number != 0);
+          break;
+        case Constant::Number:
+          out += '\3';
+          out.append(reinterpret_cast<const char*>(&k.number), 8);
+          break;
+        case Constant::String:
+          out += '\4';
+          str(k.text);
+          break;
       }
     }
     if (f.nestedFunction) {

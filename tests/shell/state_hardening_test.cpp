@@ -8,8 +8,8 @@
 #include "engine/io/deflate.hpp"
 #include "engine/log.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/save_file.hpp"
+#include "shell/state_texts.hpp"
 #include "shell_test_support.hpp"
 
 namespace {
@@ -39,15 +39,15 @@ TEST(StateHardening, SavedWorldPathsMustBeTheGamesOwnWorldFiles) {
   auto world = [](const std::string& file, bool locked) {
     std::string nodes;
     for (int i = 1; i <= 18; ++i) nodes += std::string("{state = ") + (i == 1 ? "1" : "0") + ", price = 0}, ";
-    return "{file = \"" + file + "\", nodes = {" + nodes + "}, startNodeId = 1, isNew = false, isLocked = " +
-           (locked ? "true" : "false") + "}";
+    return "{file = \"" + file + "\", nodes = {" + nodes +
+           "}, startNodeId = 1, isNew = false, isLocked = " + (locked ? "true" : "false") + "}";
   };
   ASSERT_TRUE(eng::writeFileAtomic(
-      savePath, stockSave(dir, "return {version = 2.13, coins = 77, wolfWorldFile = \"resources/evil.lua\", "
-                               "wolfWorldNodeId = 9, currentWorld = \"forest\", worlds = {forest = " +
-                                   world("resources/evil.lua", false) +
-                                   ", cave = " + world("game-worlds/cave.lua", true) +
-                                   ", city = " + world("game-worlds/city.lua", true) + "}}")));
+      savePath, stockSave(dir,
+                          "return {version = 2.13, coins = 77, wolfWorldFile = \"resources/evil.lua\", "
+                          "wolfWorldNodeId = 9, currentWorld = \"forest\", worlds = {forest = " +
+                              world("resources/evil.lua", false) + ", cave = " + world("game-worlds/cave.lua", true) +
+                              ", city = " + world("game-worlds/city.lua", true) + "}}")));
   GameStateStore s = shelltest::storeIn(dir);
   eng::LogCapture log;
   startGameState(s, false);
@@ -75,19 +75,20 @@ TEST(StateHardening, NegativeOrNonNumericCountsAreRepairedOnRead) {
   std::string nodes;
   for (int i = 1; i <= 18; ++i) nodes += std::string("{state = ") + (i == 1 ? "1" : "0") + ", price = 0}, ";
   auto world = [&](const std::string& file, bool locked) {
-    return "{file = \"" + file + "\", nodes = {" + nodes + "}, startNodeId = 1, isNew = false, isLocked = " +
-           (locked ? "true" : "false") + "}";
+    return "{file = \"" + file + "\", nodes = {" + nodes +
+           "}, startNodeId = 1, isNew = false, isLocked = " + (locked ? "true" : "false") + "}";
   };
   ASSERT_TRUE(eng::writeFileAtomic(
       *first.savePath(),
-      stockSave(dir, "return {version = 2.13, coins = -40, xpboost = 1e999, wolfLevel = -2, "
-                     "boughtItems = {spins = -3, dots = true}, "
-                     "totalScore = {overall = -100, forest = \"lots\", cave = 250, city = -1}, "
-                     "resumesTilNextAd = \"soon\", nextTicker = -7, levelsToAskForName = -3, "
-                     "wolfWorldFile = \"game-worlds/forest.lua\", wolfWorldNodeId = 1, currentWorld = \"forest\", "
-                     "worlds = {forest = " +
-                         world("game-worlds/forest.lua", false) + ", cave = " + world("game-worlds/cave.lua", true) +
-                         ", city = " + world("game-worlds/city.lua", true) + "}}")));
+      stockSave(dir,
+                "return {version = 2.13, coins = -40, xpboost = 1e999, wolfLevel = -2, "
+                "boughtItems = {spins = -3, dots = true}, "
+                "totalScore = {overall = -100, forest = \"lots\", cave = 250, city = -1}, "
+                "resumesTilNextAd = \"soon\", nextTicker = -7, levelsToAskForName = -3, "
+                "wolfWorldFile = \"game-worlds/forest.lua\", wolfWorldNodeId = 1, currentWorld = \"forest\", "
+                "worlds = {forest = " +
+                    world("game-worlds/forest.lua", false) + ", cave = " + world("game-worlds/cave.lua", true) +
+                    ", city = " + world("game-worlds/city.lua", true) + "}}")));
   GameStateStore s = shelltest::storeIn(dir);
   eng::LogCapture log;
   startGameState(s, false);
@@ -141,8 +142,10 @@ TEST(StateHardening, CreditedGiftsSurviveAResetAndStayBounded) {
   const double now = 2'000'000'000;
   const double day = 24 * 60 * 60;
   // 400 gifts 40 days ago, 300 over the last 10 days.
-  for (int i = 0; i < 400; ++i) s.gamestate->creditedGifts.add(GiftId::ofText("old-" + std::to_string(i)), now - 40 * day + i);
-  for (int i = 0; i < 300; ++i) s.gamestate->creditedGifts.add(GiftId::ofText("new-" + std::to_string(i)), now - 10 * day + i);
+  for (int i = 0; i < 400; ++i)
+    s.gamestate->creditedGifts.add(GiftId::ofText("old-" + std::to_string(i)), now - 40 * day + i);
+  for (int i = 0; i < 300; ++i)
+    s.gamestate->creditedGifts.add(GiftId::ofText("new-" + std::to_string(i)), now - 10 * day + i);
   // The newest 500 are kept: every recent one and the 200 youngest of the old ones.
   EXPECT_EQ(s.gamestate->creditedGifts.size(), 500u);
   EXPECT_FALSE(s.gamestate->creditedGifts.contains(GiftId::ofText("old-199")));
@@ -186,9 +189,8 @@ TEST(StateHardening, NumberAndTextGiftIdsStayApartThroughTheSave) {
   GameStateStore again = shelltest::storeIn(dir);
   startGameState(again, false);
   EXPECT_EQ(again.gamestate->creditedGifts.times(),
-            (std::map<GiftId, double>{{GiftId::ofNumber(7), 100},
-                                      {GiftId::ofText("7"), 200},
-                                      {GiftId::ofNumber(-9007199254740992), 300}}));
+            (std::map<GiftId, double>{
+                {GiftId::ofNumber(7), 100}, {GiftId::ofText("7"), 200}, {GiftId::ofNumber(-9007199254740992), 300}}));
 }
 
 }  // namespace

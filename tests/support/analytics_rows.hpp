@@ -18,7 +18,8 @@ struct AnalyticsRow {
 inline std::vector<AnalyticsRow> analyticsRows(const std::string& documentsFolder) {
   std::vector<AnalyticsRow> out;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2((documentsFolder + "/apsalar.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2((documentsFolder + "/apsalar.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db);
     return out;
   }

@@ -53,7 +53,8 @@ struct GameRun : ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     std::string cfg = std::regex_replace(text.str(), std::regex("TEST_GAMEPLAY = false"), "TEST_GAMEPLAY = true");
-    cfg = std::regex_replace(cfg, std::regex("TEST_GAMEPLAY_LIST_FILE = \"[^\"]*\""), "TEST_GAMEPLAY_LIST_FILE = \"list.lua\"");
+    cfg = std::regex_replace(cfg, std::regex("TEST_GAMEPLAY_LIST_FILE = \"[^\"]*\""),
+                             "TEST_GAMEPLAY_LIST_FILE = \"list.lua\"");
     std::ofstream(tmp.fsPath() / "config.lua") << cfg;
     std::ofstream(tmp.fsPath() / "list.lua") << "return { \"" << level << "\" }\n";
     std::filesystem::create_directory_symlink(source / "game-backgrounds", tmp.fsPath() / "game-backgrounds");

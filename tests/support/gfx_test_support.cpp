@@ -26,7 +26,8 @@ eng::Window* window(int width, int height) {
     const char* update = std::getenv("PELLOQUIN_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
       std::string err;
-      if (!eng::savePng(actual, path, &err)) return ::testing::AssertionFailure() << "cannot write " << path << ": " << err;
+      if (!eng::savePng(actual, path, &err))
+        return ::testing::AssertionFailure() << "cannot write " << path << ": " << err;
       return ::testing::AssertionSuccess() << "wrote new golden " << path;
     }
     eng::savePng(actual, "out/golden/" + name + ".actual.png");

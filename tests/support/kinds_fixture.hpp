@@ -38,4 +38,3 @@ struct KindsFixture : ::testing::Test {
 };
 
 }  // namespace testsupport
-

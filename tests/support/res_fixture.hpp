@@ -16,8 +16,8 @@
 #include "engine/engine.hpp"
 #include "engine/gfx/image.hpp"
 #include "lua/runtime.hpp"
-#include "support/temp_dir.hpp"
 #include "support/fixed_step_context.hpp"
+#include "support/temp_dir.hpp"
 
 namespace restest {
 

@@ -119,7 +119,7 @@ Screen readScreen(const std::string& name, const std::vector<std::shared_ptr<eng
         const auto* sprite = dynamic_cast<const game::Sprite*>(prop.get());
         const bool target = std::find(targets.begin(), targets.end(), prop.get()) != targets.end();
         item.kind = target || (sprite && sprite->button && sprite->button->isClickEnabled()) ? ItemKind::Button
-                                                                                              : ItemKind::Picture;
+                                                                                             : ItemKind::Picture;
         const auto it = decks.find(prop->deck().get());
         item.label = (it != decks.end() ? it->second : std::string("deck")) + "#" + std::to_string(prop->index());
       }
@@ -181,8 +181,10 @@ void keepSeen(Screen& s, const eng::Image& frame) {
     for (const auto& run : t.runs) {
       if (run.color.a < 0.05f) continue;
       const eng::Color pure{run.color.r / run.color.a, run.color.g / run.color.a, run.color.b / run.color.a, 1};
-      for (int y = std::max(0, static_cast<int>(run.box.yMin())); y < std::min(frame.height, static_cast<int>(run.box.yMax())); ++y)
-        for (int x = std::max(0, static_cast<int>(run.box.xMin())); x < std::min(frame.width, static_cast<int>(run.box.xMax())); ++x) {
+      for (int y = std::max(0, static_cast<int>(run.box.yMin()));
+           y < std::min(frame.height, static_cast<int>(run.box.yMax())); ++y)
+        for (int x = std::max(0, static_cast<int>(run.box.xMin()));
+             x < std::min(frame.width, static_cast<int>(run.box.xMax())); ++x) {
           if (drawnLater(t, x, y)) continue;
           const auto* p = frame.at(x, y);
           ++total;
@@ -231,7 +233,8 @@ std::vector<Finding> checkLayout(const Screen& s) {
       if (area(common) < 0.5 * area(i->box)) continue;  // mostly beside it: not its panel
       panel = &p;
     }
-    if (panel && !inside(i->box, panel->box, 2)) out.push_back({s.name, "leaves its panel", i->label, panel->label, ""});
+    if (panel && !inside(i->box, panel->box, 2))
+      out.push_back({s.name, "leaves its panel", i->label, panel->label, ""});
   }
   for (std::size_t x = 0; x < marks.size(); ++x)
     for (std::size_t y = x + 1; y < marks.size(); ++y) {
@@ -256,8 +259,10 @@ std::vector<Finding> checkContrast(const Screen& s, const eng::Image& frame, dou
     for (const auto& run : item.runs) {
       if (run.color.a < 0.05f) continue;
       // What is behind the text: the pixels of a thin ring just outside its glyphs, on the frame.
-      const int x0 = static_cast<int>(std::floor(run.box.xMin())) - 5, x1 = static_cast<int>(std::ceil(run.box.xMax())) + 5;
-      const int y0 = static_cast<int>(std::floor(run.box.yMin())) - 5, y1 = static_cast<int>(std::ceil(run.box.yMax())) + 5;
+      const int x0 = static_cast<int>(std::floor(run.box.xMin())) - 5,
+                x1 = static_cast<int>(std::ceil(run.box.xMax())) + 5;
+      const int y0 = static_cast<int>(std::floor(run.box.yMin())) - 5,
+                y1 = static_cast<int>(std::ceil(run.box.yMax())) + 5;
       if (x1 <= 0 || y1 <= 0 || x0 >= frame.width || y0 >= frame.height) continue;
       std::vector<double> lum;
       std::vector<eng::Color> colours;

@@ -34,9 +34,9 @@ struct TextRun {
 struct ScreenItem {
   ItemKind kind = ItemKind::Picture;
   std::string label;
-  eng::Rect box;                // window pixels, y down: a text's ink, a button's or picture's picture
+  eng::Rect box;                 // window pixels, y down: a text's ink, a button's or picture's picture
   std::optional<eng::Rect> own;  // a text box's own rectangle (its ink must stay inside)
-  std::vector<TextRun> runs;    // a text's runs
+  std::vector<TextRun> runs;     // a text's runs
   const eng::Prop* prop = nullptr;
   const eng::Layer* layer = nullptr;
   std::size_t order = 0;  // drawing order over every pass
@@ -47,7 +47,7 @@ struct ScreenItem {
 
 struct Screen {
   std::string name;
-  int width = 0, height = 0;  // window pixels
+  int width = 0, height = 0;      // window pixels
   std::vector<ScreenItem> items;  // in drawing order; pictures included (the panels)
 };
 

@@ -171,9 +171,7 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   fs::create_directories(source / "out");
   host->captureFrame(200, (source / "out/autoplay-fixture-ready.png").string());
   host->captureFrame(250, (source / "out/autoplay-fixture-shot.png").string());
-  run([&]() -> eng::Task<> {
-    co_await until([&] { return log.contains("test level "); }, 20000);
-  });
+  run([&]() -> eng::Task<> { co_await until([&] { return log.contains("test level "); }, 20000); });
   EXPECT_TRUE(log.contains(std::string("test level won: ") + kLevel)) << solution;
   EXPECT_FALSE(log.contains("test level lost"));
 }
@@ -347,9 +345,9 @@ TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
   ASSERT_FALSE(downs.empty()) << solution;
   const std::uint64_t tap = downs.front();
   fs::create_directories(source / "out");
-  const std::string captures = " --capture " + std::to_string(tap) + ":'" +
-                               (source / "out/autoplay-power-tap.png").string() + "' --capture " +
-                               std::to_string(tap + 4) + ":'" + (source / "out/autoplay-power-after.png").string() + "'";
+  const std::string captures =
+      " --capture " + std::to_string(tap) + ":'" + (source / "out/autoplay-power-tap.png").string() + "' --capture " +
+      std::to_string(tap + 4) + ":'" + (source / "out/autoplay-power-after.png").string() + "'";
   ASSERT_GT(wonAtFrame(solution), 0u) << solution;
   const int frames = static_cast<int>(wonAtFrame(solution)) + 60;
   const std::string first = replayThroughBinary(out.fsPath() / "replay", source, kPowerLevel, o.out, frames, captures);

@@ -1,12 +1,13 @@
 // The content checker on a small valid level and on copies of it with one fault each: every fault
 // is reported with its file and what is at fault, and the valid level passes.
+#include "lib/level_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "lib/level_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -25,27 +26,43 @@ std::string map(const std::string& cannonProps = R"(["id"] = "1", ["uses"] = "3"
   for (int r = 0; r < 30; ++r)
     for (int c = 0; c < 40; ++c) {
       terrain += (r >= 28 ? "11265" : "0") + std::string(",");
-      int m = (r == 0 && c == 0) ? 1 + 1560 : (r == 24 && c == 20) ? 4097 + 76 : (r == 24 && c == brickColumn) ? 4097 : 0;
+      int m = (r == 0 && c == 0)              ? 1 + 1560
+              : (r == 24 && c == 20)          ? 4097 + 76
+              : (r == 24 && c == brickColumn) ? 4097
+                                              : 0;
       markers += std::to_string(m) + ",";
     }
   return "return {\n  version = \"1.1\", luaversion = \"5.1\", orientation = \"orthogonal\",\n"
          "  width = 40, height = 30, tilewidth = 16, tileheight = 16, properties = {},\n  tilesets = {\n" +
          tileset("cannons", 1, 1024, "{ id = 1560, properties = { [\"type\"] = \"cannon-stand-forest\" } }") +
-         tileset("objects", 4097, 512, "{ id = 76, properties = { [\"type\"] = \"pig\" } }, { id = 0, properties = { [\"type\"] = \"brick\" } }") +
+         tileset("objects", 4097, 512,
+                 "{ id = 76, properties = { [\"type\"] = \"pig\" } }, { id = 0, properties = { [\"type\"] = \"brick\" "
+                 "} }") +
          tileset("objects2", 5121, 1024, "") + tileset("cave_terrain_tileset", 9217, 512, "") +
          tileset("city_terrain", 10241, 512, "") + tileset("forest_terrain_tileset", 11265, 512, "") +
          "  },\n  layers = {\n"
          "    { type = \"tilelayer\", name = \"Terrain Layer\", x = 0, y = 0, width = 40, height = 30, visible = true, "
-         "opacity = 1, properties = {}, encoding = \"lua\", data = {" + terrain + "} },\n"
+         "opacity = 1, properties = {}, encoding = \"lua\", data = {" +
+         terrain +
+         "} },\n"
          "    { type = \"tilelayer\", name = \"Objects\", x = 0, y = 0, width = 40, height = 30, visible = true, "
-         "opacity = 1, properties = {}, encoding = \"lua\", data = {" + markers + "} },\n"
-         "    { type = \"objectgroup\", name = \"Object Layer 1\", visible = true, opacity = 1, properties = {}, objects = {\n"
-         "      { id = 1, name = \"\", type = \"cannon\", x = 0, y = 0, width = 192, height = 320, properties = {" + cannonProps + "} },\n"
-         "      { id = 2, name = \"\", type = \"anchor\", x = 0, y = 0, width = 64, height = 64, properties = { [\"id\"] = \"1\" } },\n"
-         "      { id = 3, name = \"\", type = \"anchor\", x = 320, y = 320, width = 64, height = 64, properties = { [\"id\"] = \"2\" } },\n"
-         "      { id = 4, name = \"\", type = \"collision\", x = 0, y = 448, width = 640, height = 32, properties = {} },\n"
+         "opacity = 1, properties = {}, encoding = \"lua\", data = {" +
+         markers +
+         "} },\n"
+         "    { type = \"objectgroup\", name = \"Object Layer 1\", visible = true, opacity = 1, properties = {}, "
+         "objects = {\n"
+         "      { id = 1, name = \"\", type = \"cannon\", x = 0, y = 0, width = 192, height = 320, properties = {" +
+         cannonProps +
+         "} },\n"
+         "      { id = 2, name = \"\", type = \"anchor\", x = 0, y = 0, width = 64, height = 64, properties = { "
+         "[\"id\"] = \"1\" } },\n"
+         "      { id = 3, name = \"\", type = \"anchor\", x = 320, y = 320, width = 64, height = 64, properties = { "
+         "[\"id\"] = \"2\" } },\n"
+         "      { id = 4, name = \"\", type = \"collision\", x = 0, y = 448, width = 640, height = 32, properties = {} "
+         "},\n"
          "      { id = 5, name = \"\", type = \"collision-poly\", x = 320, y = 448, width = 0, height = 0, "
-         "polygon = { { x = 0, y = 0 }, { x = 0, y = -32 }, { x = 64, y = -32 }, { x = 64, y = 0 } }, properties = {} },\n"
+         "polygon = { { x = 0, y = 0 }, { x = 0, y = -32 }, { x = 64, y = -32 }, { x = 64, y = 0 } }, properties = {} "
+         "},\n"
          "    } },\n  }\n}\n";
 }
 
@@ -97,18 +114,21 @@ TEST_F(LevelCheck, EachFaultIsReportedWithItsFileAndWhatIsWrong) {
     std::string map, definition, expected;
   };
   const Case cases[] = {
-      {"no cannon id", map(R"(["uses"] = "3")"), kDefinition, mapFile + "cell (0, 0) cannon-stand-forest: its cannon object has no id"},
+      {"no cannon id", map(R"(["uses"] = "3")"), kDefinition,
+       mapFile + "cell (0, 0) cannon-stand-forest: its cannon object has no id"},
       {"a number that is none", map(R"(["id"] = "1", ["uses"] = "three")"), kDefinition,
        mapFile + "object 1 (cannon): property uses is not a number"},
       {"more shots than a cannon holds", map(R"(["id"] = "1", ["uses"] = "7")"), kDefinition,
-       mapFile + "cell (0, 0) cannon-stand-forest: its cannon object asks for 7 shots and gets 5: a cannon holds 1 to 5"},
+       mapFile +
+           "cell (0, 0) cannon-stand-forest: its cannon object asks for 7 shots and gets 5: a cannon holds 1 to 5"},
       {"no shots", map(R"(["id"] = "1", ["uses"] = "0")"), kDefinition,
        mapFile + "cell (0, 0) cannon-stand-forest: its cannon object asks for 0 shots and gets 5"},
       {"the most shots a cannon holds", map(R"(["id"] = "1", ["uses"] = "5")"), kDefinition, ""},
       {"no enemy", replaced(m, "[\"type\"] = \"pig\"", "[\"type\"] = \"crate-small\""), kDefinition,
        mapFile + "no enemy: the level is won before its first shot"},
-      {"a kind without a rig", replaced(m, "\"pig\" } }", "\"pig\" } }, { id = 0, properties = { [\"type\"] = \"dragon\" } }"),
-       kDefinition, ""},  // a kind nobody paints is fine
+      {"a kind without a rig",
+       replaced(m, "\"pig\" } }", "\"pig\" } }, { id = 0, properties = { [\"type\"] = \"dragon\" } }"), kDefinition,
+       ""},  // a kind nobody paints is fine
       {"a painted kind without a rig",
        replaced(m, "{ id = 76, properties = { [\"type\"] = \"pig\" } }",
                 "{ id = 76, properties = { [\"type\"] = \"triangle-wood-right-vflip\" } }"),
@@ -119,12 +139,14 @@ TEST_F(LevelCheck, EachFaultIsReportedWithItsFileAndWhatIsWrong) {
        mapFile + "object 4 (collision): lies outside the map"},
       {"off the grid", replaced(m, "x = 320, y = 320", "x = 321, y = 320"), kDefinition,
        mapFile + "object 3 (anchor): is not on the cell grid"},
-      {"misaligned drawn tileset", replaced(m, "firstgid = 11265", "firstgid = 11266"),
-       kDefinition, mapFile + "tileset \"forest_terrain_tileset\": firstgid 11266 where the ranges say 11265"},
+      {"misaligned drawn tileset", replaced(m, "firstgid = 11265", "firstgid = 11266"), kDefinition,
+       mapFile + "tileset \"forest_terrain_tileset\": firstgid 11266 where the ranges say 11265"},
       {"missing anchor", replaced(m, "[\"id\"] = \"2\"", "[\"id\"] = \"5\""), kDefinition,
-       "game-levels/l.lua: groups: its preview names anchor 2, which resources/build/tilemap-lua-files/levels-small/l.lua lacks"},
+       "game-levels/l.lua: groups: its preview names anchor 2, which "
+       "resources/build/tilemap-lua-files/levels-small/l.lua lacks"},
       {"missing map", m, replaced(kDefinition, "levels-small/l.lua", "levels-small/none.lua"),
-       "game-levels/l.lua: tiledFile: could not find tiledFile resources/build/tilemap-lua-files/levels-small/none.lua"},
+       "game-levels/l.lua: tiledFile: could not find tiledFile "
+       "resources/build/tilemap-lua-files/levels-small/none.lua"},
       {"bad cheat mode", m, replaced(kDefinition, "previewGroup = 1,", "previewGroup = 1, cheatMode = \"cheap\","),
        "game-levels/l.lua: cheatMode: \"cheap\" is none of on, mansion, free, special, off"},
       {"bodies inside each other", map(R"(["id"] = "1")", 21), kDefinition,

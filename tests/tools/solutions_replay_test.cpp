@@ -54,12 +54,30 @@ std::string firstResultLine(const fs::path& log) {
 
 // Levels of every world, set and kind (one shot to many, mansions, powers) whose solutions win at
 // other seeds too.
-const std::set<std::string> kOtherSeedSample = {
-    "new-forest-new-tutorial", "new-forest-2-easy", "new-forest-5-med", "new-forest-10-hard", "new-forest-15-easy",
-    "forest-mansion-straw",    "new-cave-3-hard",   "new-cave-7-med",   "new-cave-12-easy",   "new-cave-15-hard",
-    "cave-mansion-straw",      "new-city-2-med",    "new-city-6-hard",  "new-city-9-easy",    "new-city-12-med",
-    "new-city-15-hard",        "city-mansion-straw", "moon-5",          "moon-mansion-brick", "new-moon-9",
-    "tropics-3",               "scale-test-2",      "test-3",           "new-forest-1-new"};
+const std::set<std::string> kOtherSeedSample = {"new-forest-new-tutorial",
+                                                "new-forest-2-easy",
+                                                "new-forest-5-med",
+                                                "new-forest-10-hard",
+                                                "new-forest-15-easy",
+                                                "forest-mansion-straw",
+                                                "new-cave-3-hard",
+                                                "new-cave-7-med",
+                                                "new-cave-12-easy",
+                                                "new-cave-15-hard",
+                                                "cave-mansion-straw",
+                                                "new-city-2-med",
+                                                "new-city-6-hard",
+                                                "new-city-9-easy",
+                                                "new-city-12-med",
+                                                "new-city-15-hard",
+                                                "city-mansion-straw",
+                                                "moon-5",
+                                                "moon-mansion-brick",
+                                                "new-moon-9",
+                                                "tropics-3",
+                                                "scale-test-2",
+                                                "test-3",
+                                                "new-forest-1-new"};
 constexpr std::uint64_t kOtherSeeds[] = {2, 3};
 
 // The solutions are split into shards of every eighth file, which CTest runs side by side.

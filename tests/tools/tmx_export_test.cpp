@@ -1,6 +1,8 @@
 // The map export of the content build: a Tiled .tmx source becomes a Lua map that the game's own
 // loader reads back with the same cells, flips, tile kinds, objects and polygons; what the game
 // cannot read is refused with the file, the layer and what to change.
+#include "lib/tmx_export.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "code/res/tiled.hpp"
-#include "lib/tmx_export.hpp"
 #include "lua/runtime.hpp"
 #include "support/temp_dir.hpp"
 
@@ -39,7 +40,8 @@ struct TmxExport : ::testing::Test {
  <tileset firstgid="1025" name="forest_terrain_tileset" tilewidth="16" tileheight="16" tilecount="1024" columns="32">
   <image source="resources/forest_terrain_tileset.png" width="512" height="512"/>
  </tileset>
-)" + extra + layers + "</map>\n";
+)" + extra +
+           layers + "</map>\n";
   }
   std::string exportText(const std::string& tmx) { return tmx::exportMap(write("m.tmx", tmx), dir.path()); }
   std::string exportError(const std::string& tmx) {
@@ -174,14 +176,16 @@ TEST_F(TmxExport, WhatTheGameCannotReadIsRefusedWithTheFileTheLayerAndWhatToChan
     std::string tmx, message;
   };
   const std::string file = dir.file("m.tmx") + ": ";
-  auto tileset = [](const std::string& name, const std::string& image, const std::string& attrs = "", bool sized = true) {
-    return R"( <tileset firstgid="2049" name=")" + name + R"(" tilewidth="16" tileheight="16")" + attrs + R"(><image source=")" +
-           image + (sized ? R"(" width="32" height="32"/>)" : R"("/>)") + "</tileset>\n";
+  auto tileset = [](const std::string& name, const std::string& image, const std::string& attrs = "",
+                    bool sized = true) {
+    return R"( <tileset firstgid="2049" name=")" + name + R"(" tilewidth="16" tileheight="16")" + attrs +
+           R"(><image source=")" + image + (sized ? R"(" width="32" height="32"/>)" : R"("/>)") + "</tileset>\n";
   };
   const Case cases[] = {
       {"base64", map(layer("AAAAAA==", "base64")),
        "layer \"ground\": its tiles are stored as base64; set Tile Layer Format to CSV"},
-      {"zlib", map(R"( <layer id="1" name="ground" width="4" height="3"><data encoding="base64" compression="zlib">eJw=</data></layer>
+      {"zlib",
+       map(R"( <layer id="1" name="ground" width="4" height="3"><data encoding="base64" compression="zlib">eJw=</data></layer>
 )"),
        "layer \"ground\": its tiles are stored as base64+zlib; set Tile Layer Format to CSV"},
       {"infinite", map(layer(cells + "0")).replace(map("").find("infinite=\"0\""), 12, "infinite=\"1\""),
@@ -193,7 +197,8 @@ TEST_F(TmxExport, WhatTheGameCannotReadIsRefusedWithTheFileTheLayerAndWhatToChan
        "layer \"ground\": the tile at column 2, row 0 is rotated; the game only mirrors tiles"},
       {"too few cells", map(layer("0,0,0")), "layer \"ground\": it holds 3 cells, the map 12"},
       {"image collection",
-       map("", R"( <tileset firstgid="2049" name="props" tilewidth="16" tileheight="16"><tile id="0"><image source="a.png" width="16" height="16"/></tile></tileset>
+       map("",
+           R"( <tileset firstgid="2049" name="props" tilewidth="16" tileheight="16"><tile id="0"><image source="a.png" width="16" height="16"/></tile></tileset>
 )"),
        "tileset \"props\": it is a collection of images"},
       {"not xml", "<map", "line "},
@@ -222,12 +227,15 @@ TEST_F(TmxExport, WhatTheGameCannotReadIsRefusedWithTheFileTheLayerAndWhatToChan
 TEST_F(TmxExport, AnOlderTilesetWithoutAnImageSizeIsReadFromTheImage) {
   std::filesystem::create_directories(dir.file("resources"));
   // The header of a 48 x 80 PNG is all the export reads.
-  const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0, 0, 0, 48, 0, 0, 0, 80};
+  const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,    0,    0,    48,   0, 0, 0, 80};
   std::ofstream(dir.file("resources/old.png"), std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
-  const std::string text = exportText(map("", R"( <tileset firstgid="2049" name="old" tilewidth="16" tileheight="16"><image source="resources/old.png"/></tileset>
+  const std::string text = exportText(map(
+      "",
+      R"( <tileset firstgid="2049" name="old" tilewidth="16" tileheight="16"><image source="resources/old.png"/></tileset>
 )"));
-  EXPECT_NE(text.find("image = \"resources/old.png\",\n      imagewidth = 48,\n      imageheight = 80,"), std::string::npos)
+  EXPECT_NE(text.find("image = \"resources/old.png\",\n      imagewidth = 48,\n      imageheight = 80,"),
+            std::string::npos)
       << text;
 }
 
@@ -255,7 +263,8 @@ TEST_F(TmxExport, ThePreviewDrawsAMapWhoseTilesetImagesCannotBeRead) {
     }
     write("preview.lua", text);
     std::filesystem::remove(dir.file("preview.png"));
-    const std::string cmd = "cd '" + dir.path() + "' && '" PELLOQUIN_MAP_PREVIEW_BINARY "' preview.lua preview.png 1 2>/dev/null";
+    const std::string cmd =
+        "cd '" + dir.path() + "' && '" PELLOQUIN_MAP_PREVIEW_BINARY "' preview.lua preview.png 1 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << c.what;
     EXPECT_TRUE(std::filesystem::exists(dir.file("preview.png"))) << c.what;
   }

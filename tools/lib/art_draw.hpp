@@ -99,8 +99,7 @@ inline cairo_font_face_t* boldFace() {
   thread_local cairo_font_face_t* face = [] {
     FT_Library lib;
     FT_Face ft;
-    if (FT_Init_FreeType(&lib) ||
-        FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &ft))
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &ft))
       throw std::runtime_error("cannot load DejaVuSans-Bold.ttf (package fonts-dejavu-core)");
     return cairo_ft_font_face_create_for_ft_face(ft, 0);
   }();
@@ -166,8 +165,10 @@ inline void fillStroke(cairo_t* cr, Rgba fill, Rgba line, double width) {
 inline void star(cairo_t* cr, double cx, double cy, double ro, double ri, int n = 5, double rot = -M_PI / 2) {
   for (int i = 0; i < 2 * n; ++i) {
     double a = rot + i * M_PI / n, r = i % 2 ? ri : ro;
-    if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    if (i == 0)
+      cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    else
+      cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
   }
   cairo_close_path(cr);
 }
@@ -251,8 +252,10 @@ inline void wolfEye(cairo_t* cr, double x, double y, double r, const std::string
     cairo_set_line_width(cr, r * 0.3);
     for (double a = 0; a < 4 * M_PI; a += 0.3) {
       double rr = r * a / (4 * M_PI);
-      if (a == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x + rr * std::cos(a), y + rr * std::sin(a));
+      if (a == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x + rr * std::cos(a), y + rr * std::sin(a));
     }
     cairo_stroke(cr);
     return;
@@ -276,7 +279,7 @@ inline void wolfHead(cairo_t* cr, double cx, double cy, double s, const Params& 
   cairo_scale(cr, s / 20, s / 20);
   CostumeArt costume(p, artDir);
   if (p.str("only") == "costume") {  // the costume alone, for a layer drawn over the wolf
-    costume.draw(cr, "back");  // over the head here: braids, hair and a far ear start on it
+    costume.draw(cr, "back");        // over the head here: braids, hair and a far ear start on it
     costume.draw(cr, "front");
     cairo_restore(cr);
     return;
@@ -758,7 +761,9 @@ inline void drawHouse(cairo_t* cr, double w, double h, const Params& p, Rng& rng
     cairo_line_to(cr, w / 2, 2);
     cairo_line_to(cr, w - 2, h - 2);
     cairo_close_path(cr);
-    Rgba rc = mat == "brick" ? Rgba{0.45, 0.2, 0.15} : mat == "stick" || mat == "wood" ? shade(pal::wood, 0.8) : pal::straw;
+    Rgba rc = mat == "brick"                    ? Rgba{0.45, 0.2, 0.15}
+              : mat == "stick" || mat == "wood" ? shade(pal::wood, 0.8)
+                                                : pal::straw;
     if (locked) rc = shade(rc, 0.55);
     fillStroke(cr, rc, shade(rc, 0.5), 3);
     if (p.num("dmg", 0) > 0) cracks(cr, w, h, rng, 4);
@@ -778,7 +783,8 @@ inline void drawHouse(cairo_t* cr, double w, double h, const Params& p, Rng& rng
     fillStroke(cr, pal::green, shade(pal::green, 0.6), 2);
   } else {  // rocks
     for (int i = 0; i < 6; ++i) {
-      ellipse(cr, rng.range(0.15, 0.85) * w, rng.range(0.5, 0.8) * h, rng.range(0.08, 0.16) * w, rng.range(0.1, 0.2) * h);
+      ellipse(cr, rng.range(0.15, 0.85) * w, rng.range(0.5, 0.8) * h, rng.range(0.08, 0.16) * w,
+              rng.range(0.1, 0.2) * h);
       fillStroke(cr, shade(pal::stone, rng.range(0.8, 1.1)), shade(pal::stone, 0.5), 2);
     }
   }
@@ -870,13 +876,17 @@ inline void drawWolfheadPicture(Pic& pic) {
   cairo_t* cr = pic.cr;
   const Params& p = pic.p;
   // fit=1 keeps the head's shape: a cell lower than wide leaves out the empty foot under the chin.
-  if (p.num("fit", 0) > 0) cairo_scale(cr, pic.w / 100, pic.w / 100);
-  else pic.unit();
+  if (p.num("fit", 0) > 0)
+    cairo_scale(cr, pic.w / 100, pic.w / 100);
+  else
+    pic.unit();
   Params q = p;
   // fit=1: a smaller head, up and left, so that a costume (up to 45 head units above its centre)
   // fits the box and a badge in its lower right corner leaves the face clear
-  if (p.num("fit", 0) > 0) wolfHead(cr, 37, 56, 26, q, pic.artDir);
-  else wolfHead(cr, 42, 56, 40, q, pic.artDir);
+  if (p.num("fit", 0) > 0)
+    wolfHead(cr, 37, 56, 26, q, pic.artDir);
+  else
+    wolfHead(cr, 42, 56, 40, q, pic.artDir);
   if (p.num("x", 0) > 0) {
     cairo_set_line_width(cr, 12);
     src(cr, pal::red);
@@ -966,7 +976,8 @@ inline void drawCoinsPicture(Pic& pic) {
   // Three coins a layer; a stack of three layers or more is drawn smaller, so it stays in its box.
   const int layers = (n + 2) / 3;
   double r = std::min(std::min(w, h) * 0.28, (h - 4) / (2.3 + 0.8 * (layers - 1)));
-  for (int i = 0; i < n; ++i) drawCoin(cr, w / 2 + (i % 3 - 1) * r * 0.9, h - r - 2 - (i / 3) * r * 0.8 - (i % 2) * r * 0.3, r);
+  for (int i = 0; i < n; ++i)
+    drawCoin(cr, w / 2 + (i % 3 - 1) * r * 0.9, h - r - 2 - (i / 3) * r * 0.8 - (i % 2) * r * 0.3, r);
 }
 
 inline void drawGemPicture(Pic& pic) {
@@ -1077,7 +1088,8 @@ inline void drawRainbowPicture(Pic& pic) {
   const Params& p = pic.p;
   const double w = pic.w;
   const double h = pic.h;
-  const Rgba bands[] = {{0.9, 0.2, 0.2}, {0.95, 0.6, 0.1}, {0.95, 0.9, 0.2}, {0.3, 0.75, 0.3}, {0.25, 0.5, 0.9}, {0.55, 0.3, 0.8}};
+  const Rgba bands[] = {{0.9, 0.2, 0.2},  {0.95, 0.6, 0.1}, {0.95, 0.9, 0.2},
+                        {0.3, 0.75, 0.3}, {0.25, 0.5, 0.9}, {0.55, 0.3, 0.8}};
   int rings = p.num("double", 0) > 0 ? 2 : 1;
   double bw = h / (6.0 * rings + 1);
   for (int r = 0; r < rings; ++r)
@@ -1119,8 +1131,10 @@ inline void drawFlamePicture(Pic& pic) {
   for (int i = 0; i < 3; ++i) {
     double s = 1 - i * 0.28;
     cairo_move_to(cr, 50, 100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
-    cairo_curve_to(cr, 50 - 40 * s, 75 - (kind == "torch" ? 30 : 0), 50 + std::sin(fl) * 8, 30 + 40 * (1 - s), 50 + std::sin(fl + i) * 6, 5 + 30 * (1 - s));
-    cairo_curve_to(cr, 50 + 40 * s, 40 + 30 * (1 - s), 50 + 40 * s, 75 - (kind == "torch" ? 30 : 0), 50, 100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
+    cairo_curve_to(cr, 50 - 40 * s, 75 - (kind == "torch" ? 30 : 0), 50 + std::sin(fl) * 8, 30 + 40 * (1 - s),
+                   50 + std::sin(fl + i) * 6, 5 + 30 * (1 - s));
+    cairo_curve_to(cr, 50 + 40 * s, 40 + 30 * (1 - s), 50 + 40 * s, 75 - (kind == "torch" ? 30 : 0), 50,
+                   100 - 35 * s - (kind == "torch" ? 40 : 0) + 30);
     src(cr, cs[i]);
     cairo_fill(cr);
   }
@@ -1557,9 +1571,11 @@ inline void drawFlagPicture(Pic& pic) {
   double fw = w * 0.8 * up;
   if (fw > 1) {
     cairo_move_to(cr, w * 0.16, h * 0.05);
-    cairo_curve_to(cr, w * 0.16 + fw * 0.3, h * 0.05 + std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.7, h * 0.05 - std::sin(ph) * h * 0.06, w * 0.16 + fw, h * 0.08);
+    cairo_curve_to(cr, w * 0.16 + fw * 0.3, h * 0.05 + std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.7,
+                   h * 0.05 - std::sin(ph) * h * 0.06, w * 0.16 + fw, h * 0.08);
     cairo_line_to(cr, w * 0.16 + fw, h * 0.45);
-    cairo_curve_to(cr, w * 0.16 + fw * 0.7, h * 0.42 - std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.3, h * 0.42 + std::sin(ph) * h * 0.06, w * 0.16, h * 0.42);
+    cairo_curve_to(cr, w * 0.16 + fw * 0.7, h * 0.42 - std::sin(ph) * h * 0.06, w * 0.16 + fw * 0.3,
+                   h * 0.42 + std::sin(ph) * h * 0.06, w * 0.16, h * 0.42);
     cairo_close_path(cr);
     fillStroke(cr, hex(p.str("fill"), pal::red), pal::ink, 2);
   }
@@ -1663,7 +1679,8 @@ inline void drawWheelPicture(Pic& pic) {
     return;
   }
   int n = static_cast<int>(p.num("n", 6));
-  const Rgba cs[] = {{0.9, 0.3, 0.3}, {0.95, 0.8, 0.25}, {0.3, 0.7, 0.35}, {0.3, 0.55, 0.9}, {0.7, 0.4, 0.85}, {0.95, 0.55, 0.2}};
+  const Rgba cs[] = {{0.9, 0.3, 0.3},  {0.95, 0.8, 0.25}, {0.3, 0.7, 0.35},
+                     {0.3, 0.55, 0.9}, {0.7, 0.4, 0.85},  {0.95, 0.55, 0.2}};
   for (int i = 0; i < n; ++i) {
     cairo_move_to(cr, 50, 50);
     cairo_arc(cr, 50, 50, 48, i * 2 * M_PI / n, (i + 1) * 2 * M_PI / n);

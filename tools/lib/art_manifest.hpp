@@ -79,11 +79,11 @@ struct Manifest {
   int fps = 0;
   int stageW = 0, stageH = 0;
   std::string scene;
-  std::vector<std::string> families;        // SD_ prefixes that index this deck
+  std::vector<std::string> families;  // SD_ prefixes that index this deck
   std::vector<std::string> decklessFamilies;
-  std::vector<SpriteDef> sprites;            // one per slot (runs expanded), slot 0 = name only
-  std::map<std::string, int> names;          // full SD_ name -> value
-  std::vector<std::string> nameOrder;        // names in manifest order
+  std::vector<SpriteDef> sprites;      // one per slot (runs expanded), slot 0 = name only
+  std::map<std::string, int> names;    // full SD_ name -> value
+  std::vector<std::string> nameOrder;  // names in manifest order
 };
 
 inline std::runtime_error manifestError(const std::string& path, int line, const std::string& what) {
@@ -96,8 +96,10 @@ inline std::vector<std::string> tokenize(const std::string& line) {
   bool inQuote = false, any = false;
   for (char c : line) {
     if (inQuote) {
-      if (c == '"') inQuote = false;
-      else cur += c;
+      if (c == '"')
+        inQuote = false;
+      else
+        cur += c;
     } else if (c == '"') {
       inQuote = true;
       any = true;
@@ -127,18 +129,19 @@ inline void parseSize(const std::string& v, int& w, int& h) {
 
 inline std::string fmtNum(double v) {
   char buf[64];
-  if (std::fabs(v - std::round(v)) < 1e-9) std::snprintf(buf, sizeof buf, "%.0f", v);
-  else std::snprintf(buf, sizeof buf, "%.4g", v);
+  if (std::fabs(v - std::round(v)) < 1e-9)
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.4g", v);
   return buf;
 }
 
 // Substitutes {0} {1} {00} {01} by the position in a run.
 inline std::string substitute(std::string s, int pos) {
-  const std::pair<const char*, std::string> subs[] = {
-      {"{00}", (pos < 10 ? "0" : "") + std::to_string(pos)},
-      {"{01}", (pos + 1 < 10 ? "0" : "") + std::to_string(pos + 1)},
-      {"{0}", std::to_string(pos)},
-      {"{1}", std::to_string(pos + 1)}};
+  const std::pair<const char*, std::string> subs[] = {{"{00}", (pos < 10 ? "0" : "") + std::to_string(pos)},
+                                                      {"{01}", (pos + 1 < 10 ? "0" : "") + std::to_string(pos + 1)},
+                                                      {"{0}", std::to_string(pos)},
+                                                      {"{1}", std::to_string(pos + 1)}};
   for (auto& [pat, rep] : subs) {
     for (auto at = s.find(pat); at != std::string::npos; at = s.find(pat, at + rep.size()))
       s.replace(at, std::string(pat).size(), rep);
@@ -192,8 +195,10 @@ inline Manifest parseManifest(const std::string& path) {
       Params p;
       for (std::size_t i = from; i < tok.size(); ++i) {
         auto eq = tok[i].find('=');
-        if (eq == std::string::npos) p.kv[tok[i]] = "1";
-        else p.kv[tok[i].substr(0, eq)] = tok[i].substr(eq + 1);
+        if (eq == std::string::npos)
+          p.kv[tok[i]] = "1";
+        else
+          p.kv[tok[i].substr(0, eq)] = tok[i].substr(eq + 1);
       }
       return p;
     };
@@ -254,12 +259,12 @@ inline Manifest parseManifest(const std::string& path) {
         if (d.kind != "none") throw manifestError(path, lineNo, "slot 0 takes the kind 'none'");
       } else {
         if (slotLine.count(d.slot))
-          throw manifestError(path, lineNo,
-                              "sprite " + std::to_string(d.slot) + " already defined on line " +
-                                  std::to_string(slotLine[d.slot]));
+          throw manifestError(
+              path, lineNo,
+              "sprite " + std::to_string(d.slot) + " already defined on line " + std::to_string(slotLine[d.slot]));
         if (m.count && d.slot > m.count)
-          throw manifestError(path, lineNo, "sprite " + std::to_string(d.slot) + " beyond the count " +
-                                                std::to_string(m.count));
+          throw manifestError(path, lineNo,
+                              "sprite " + std::to_string(d.slot) + " beyond the count " + std::to_string(m.count));
         slotLine[d.slot] = lineNo;
         lastSlot = d.slot;
       }

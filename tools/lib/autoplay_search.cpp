@@ -21,9 +21,9 @@
 #include <sstream>
 
 #include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "code/elements/layer_element.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/util/util.hpp"
 #include "engine/host.hpp"
@@ -47,10 +47,10 @@ namespace {
 
 constexpr const char* kListFile = "level-list.lua";
 constexpr double kDeg = std::numbers::pi / 180;
-constexpr int kLoadFrames = 3600;       // the level must reach its first shot within a minute
-constexpr int kPowerLoadFrames = 900;   // a tapped power-up is in the cannon (its card tapped away) by then
-constexpr int kTouchGap = 3;            // frames between a shot's down, drag and release
-constexpr int kTutorialTapAfter = 45;   // the card fades in for half a second first
+constexpr int kLoadFrames = 3600;      // the level must reach its first shot within a minute
+constexpr int kPowerLoadFrames = 900;  // a tapped power-up is in the cannon (its card tapped away) by then
+constexpr int kTouchGap = 3;           // frames between a shot's down, drag and release
+constexpr int kTutorialTapAfter = 45;  // the card fades in for half a second first
 
 std::string luaQuoted(const std::string& s) {
   std::string q = "\"";
@@ -102,9 +102,9 @@ enum class Aim : int {
 // The small bombs leave 15 to 45 degrees below the wolf's heading: a volley is thrown when an enemy
 // lies ahead between these depressions.
 constexpr double kVolleyLow = 20, kVolleyHigh = 40;
-constexpr int kUntilContact = -1;  // a hold that lasts until the wolf's first contact
-constexpr int kFingerStep = 3;     // frames between the moves of a finger that follows an enemy
-constexpr int kDefaultFlight = 90; // flight frames assumed when the plain shot gave none
+constexpr int kUntilContact = -1;   // a hold that lasts until the wolf's first contact
+constexpr int kFingerStep = 3;      // frames between the moves of a finger that follows an enemy
+constexpr int kDefaultFlight = 90;  // flight frames assumed when the plain shot gave none
 
 struct Trigger {
   double fraction = 0;  // of the plain shot's flight frames to its first contact
@@ -175,7 +175,7 @@ struct ProbeReport {
   int cannon = -1;          // the cannon the wolf waits in then (its place in the scene's list)
   int flightFrames = 0;     // frames of flight to the wolf's first contact
   int touchCount = 0;
-  int killedCount = 0;      // followed, after the touches, by the places of the enemies the move killed
+  int killedCount = 0;  // followed, after the touches, by the places of the enemies the move killed
 };
 
 struct WireTouch {
@@ -290,9 +290,9 @@ struct Searcher {
   int powerShots = 0;                       // of them, those with a power
   Result result;
   bool firstDecision = true;
-  bool powers = false;                            // the second phase: moves with powers too
+  bool powers = false;                              // the second phase: moves with powers too
   std::optional<std::vector<Candidate>> rootPlain;  // the first decision's plain probes, kept
-  std::size_t mark = 0;                           // a probe's first touch
+  std::size_t mark = 0;                             // a probe's first touch
   Move probeMove;
   Watch watch;
   std::optional<std::vector<GridShot>> scripted;  // playShots: these shots, no search
@@ -422,11 +422,10 @@ struct Searcher {
   }
 
   // Returns the writer's number (this process's id).
-  int writeSolution(const std::vector<eng::ScriptedInput>& all, const std::vector<std::string>& moves,
-                    int shotCount, std::uint64_t wonAt) {
+  int writeSolution(const std::vector<eng::ScriptedInput>& all, const std::vector<std::string>& moves, int shotCount,
+                    std::uint64_t wonAt) {
     std::vector<std::string> comments = {
-        "autoplay: " + o.level + " seed " + std::to_string(o.seed) + ": won in " + std::to_string(shotCount) +
-            " shots",
+        "autoplay: " + o.level + " seed " + std::to_string(o.seed) + ": won in " + std::to_string(shotCount) + " shots",
         "won at frame " + std::to_string(wonAt)};
     for (std::size_t i = 0; i < moves.size(); ++i)
       comments.push_back("shot " + std::to_string(i + 1) + ": " + moves[i]);
@@ -577,8 +576,8 @@ int asGood(const std::vector<Candidate>& cands, const Candidate& taken, const st
            int livingBefore) {
   const auto progress = [&](const Candidate& c) { return progressOf(c, visited, livingBefore); };
   const int need = progress(taken);
-  return static_cast<int>(
-      std::count_if(cands.begin(), cands.end(), [&](const Candidate& c) { return progress(c) >= need && progress(c) >= 0; }));
+  return static_cast<int>(std::count_if(cands.begin(), cands.end(),
+                                        [&](const Candidate& c) { return progress(c) >= need && progress(c) >= 0; }));
 }
 
 // The moves around a move: its aims (aimsAround), keeping its power and its touch in flight.
@@ -653,8 +652,8 @@ void recordFirstShots(Result& result, const game::GameplayScene& s, const std::v
     FirstShot f{c.move.shot, endOf(c), {}};
     for (int k : c.killed) f.killed.push_back(k + 1);
     if (!f.killed.empty()) {
-      std::string line = "autoplay: first shot " + describe(c.move) + ": " + ends[static_cast<int>(f.end)] +
-                         ", killed enemies";
+      std::string line =
+          "autoplay: first shot " + describe(c.move) + ": " + ends[static_cast<int>(f.end)] + ", killed enemies";
       for (std::size_t k = 0; k < f.killed.size(); ++k) line += (k ? ", " : " ") + std::to_string(f.killed[k]);
       eng::logLine(line);
     }
@@ -720,8 +719,8 @@ std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Can
       continue;
     }
     for (std::size_t i : shots(std::max<std::size_t>(1, share / plan.triggers.size()))) {
-      const int flight = i < plain.size() && plain[i].report.flightFrames > 0 ? plain[i].report.flightFrames
-                                                                             : kDefaultFlight;
+      const int flight =
+          i < plain.size() && plain[i].report.flightFrames > 0 ? plain[i].report.flightFrames : kDefaultFlight;
       for (const auto& t : plan.triggers)
         moves.push_back(Move{grid[i], name, t, std::max(1, static_cast<int>(std::lround(t.fraction * flight)))});
     }
@@ -845,7 +844,8 @@ eng::Task<Roomed> roomiest(Searcher& S, Candidate c, int livingBefore, int need)
         elevation += a.move.shot.elevation, pull += a.move.shot.power, ++n;
     Move m = best.cand.move;
     m.shot = {std::round(elevation / n * 100) / 100, std::round(pull / n * 1000) / 1000};
-    if (n == 1 || (m.shot.elevation == best.cand.move.shot.elevation && m.shot.power == best.cand.move.shot.power)) break;
+    if (n == 1 || (m.shot.elevation == best.cand.move.shot.elevation && m.shot.power == best.cand.move.shot.power))
+      break;
     std::vector<Move> batch = {m};
     const auto around = roomMoves(m);
     batch.insert(batch.end(), around.begin(), around.end());
@@ -1062,7 +1062,8 @@ eng::Task<> drive(Searcher& S) {
                      [&](const Candidate& a, const Candidate& b) { return better(a, b, S.visited, lastShot); });
     BranchReport outcome;
     for (const auto& c : cands)
-      if (c.report.stop != static_cast<int>(Stop::Stuck) && (outcome.fewestLeft < 0 || c.report.living < outcome.fewestLeft))
+      if (c.report.stop != static_cast<int>(Stop::Stuck) &&
+          (outcome.fewestLeft < 0 || c.report.living < outcome.fewestLeft))
         outcome.fewestLeft = c.report.living;
     const Candidate* taken = nullptr;  // the winning line's move from here, once a win is found
     // With a least room asked for: the room of the moves measured here, and the narrow win kept
@@ -1396,7 +1397,8 @@ Result measureSolution(const Options& opts, const fs::path& solution) {
   return runGame(opts, std::nullopt, moves);
 }
 
-Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots, std::optional<std::vector<Move>> measured) {
+Result runGame(const Options& opts, std::optional<std::vector<GridShot>> shots,
+               std::optional<std::vector<Move>> measured) {
   Searcher S;
   S.o = opts;
   S.scripted = std::move(shots);

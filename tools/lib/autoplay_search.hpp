@@ -26,15 +26,15 @@
 namespace autoplay {
 
 struct Options {
-  std::string level;                 // the definition path, as the level list names it
-  std::filesystem::path out;         // where the winning touches go
+  std::string level;          // the definition path, as the level list names it
+  std::filesystem::path out;  // where the winning touches go
   std::uint64_t seed = 1;
   std::filesystem::path source = ".";  // the repository root (content, resources)
-  int workers = 4;                   // shots played at once
-  int branches = 3;                  // shots followed after the first shot (2 after the second, then 1)
-  int shotBudget = 1500;             // shots played over the search with plain shots
-  int powerBudget = 3000;            // shots played over the search with powers (0: no powers)
-  int maxShotFrames = 3600;          // a shot that has not come to rest after this many frames is lost
+  int workers = 4;                     // shots played at once
+  int branches = 3;                    // shots followed after the first shot (2 after the second, then 1)
+  int shotBudget = 1500;               // shots played over the search with plain shots
+  int powerBudget = 3000;              // shots played over the search with powers (0: no powers)
+  int maxShotFrames = 3600;            // a shot that has not come to rest after this many frames is lost
   // The least room (percent) a shot of the line should have: at each decision the search measures
   // the room of the moves it would take or follow, best first, and takes the first with room
   // enough, a narrow win only when no roomier line is found (0: the best moves, room unmeasured).
@@ -66,15 +66,15 @@ struct FirstShot {
 
 struct Result {
   bool won = false;
-  int shots = 0;             // shots of the winning branch
-  int gridSize = 0;          // first shots tried
-  int gridKills = 0;         // of them, those that killed at least one enemy
-  int gridWins = 0;          // of them, those that won the level
-  int powerShots = 0;        // shots of the winning branch that used a power
-  int plainSpent = 0;        // shots played searching plain shots
-  int powerSpent = 0;        // shots played searching with powers
-  int enemies = 0;           // enemies at the first shot
-  int fewestLeft = -1;       // the fewest enemies any searched shot left standing (-1: none)
+  int shots = 0;        // shots of the winning branch
+  int gridSize = 0;     // first shots tried
+  int gridKills = 0;    // of them, those that killed at least one enemy
+  int gridWins = 0;     // of them, those that won the level
+  int powerShots = 0;   // shots of the winning branch that used a power
+  int plainSpent = 0;   // shots played searching plain shots
+  int powerSpent = 0;   // shots played searching with powers
+  int enemies = 0;      // enemies at the first shot
+  int fewestLeft = -1;  // the fewest enemies any searched shot left standing (-1: none)
   // The narrowest step of the win: at the shot `narrowestShot` of the winning branch, only
   // `narrowest` of the `narrowestOf` moves probed there moved the level on as the one it took did
   // (a win; a kill or a climb into a new cannon; going on at all) (-1: no win).
@@ -91,7 +91,7 @@ struct Result {
   int roomShot = 0;
   std::vector<int> roomByShot;
   std::vector<FirstShot> firstShots;  // the grid's shots at the first decision, in shotGrid() order
-  std::string error;         // a level that did not load or never reached its first shot
+  std::string error;                  // a level that did not load or never reached its first shot
 };
 
 // Runs the search in a fresh working folder (config with the level-list test on, a one-level

@@ -11,12 +11,12 @@
 
 #include "code/res/tiled.hpp"
 #include "level_tiles.hpp"
-#include "tileset_rules.hpp"
 #include "lua/error.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/levels/tile_kinds.hpp"
+#include "tileset_rules.hpp"
 
 namespace fs = std::filesystem;
 using lua::Value;
@@ -31,8 +31,8 @@ bool takesSettings(const std::string& kind) {
   return kind.rfind("cannon-", 0) == 0 || kind == "movingcannon" || kind == "treasure" || kind == "propeller" ||
          kind == "propeller-steel" || kind.rfind("movingplatform", 0) == 0 || kEnemies.count(kind);
 }
-const std::set<std::string> kAnnotating = {"cannon", "treasure", "treasure-key", "propeller", "movingplatform",
-                                           "movingplatform2", "movingcannon", "pig-walking"};
+const std::set<std::string> kAnnotating = {"cannon",         "treasure",        "treasure-key", "propeller",
+                                           "movingplatform", "movingplatform2", "movingcannon", "pig-walking"};
 // Which annotating types a kind's rig offers what they call.
 bool accepts(const std::string& kind, const std::string& type) {
   if (type == "cannon") return kind.rfind("cannon-", 0) == 0;
@@ -43,11 +43,12 @@ bool accepts(const std::string& kind, const std::string& type) {
   if (type == "pig-walking") return kEnemies.count(kind) > 0;
   return false;
 }
-const std::set<std::string> kNumeric = {"id", "uses", "direction", "tutorial1", "tutorial2", "tutorial3", "speed",
-                                        "distance", "vectorX", "vectorY", "cannon-id", "keyID", "anything", "anygem",
-                                        "smallgem", "medgem", "largegem", "anycoin", "coin10", "coin20", "coin50"};
-const std::set<std::string> kSmallTilesets = {"cannons", "objects", "objects2", "cave_terrain_tileset", "city_terrain",
-                                              "forest_terrain_tileset"};
+const std::set<std::string> kNumeric = {"id",       "uses",     "direction", "tutorial1", "tutorial2", "tutorial3",
+                                        "speed",    "distance", "vectorX",   "vectorY",   "cannon-id", "keyID",
+                                        "anything", "anygem",   "smallgem",  "medgem",    "largegem",  "anycoin",
+                                        "coin10",   "coin20",   "coin50"};
+const std::set<std::string> kSmallTilesets = {
+    "cannons", "objects", "objects2", "cave_terrain_tileset", "city_terrain", "forest_terrain_tileset"};
 
 std::optional<double> parse(const Value& v) {
   if (v.isNumber()) return v.asNumber();
@@ -117,8 +118,9 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
   const int W = m.width(), H = m.height();
   const double c = m.tileWidth();
   if (m.tileHeight() != c) mc.fault("", "tilewidth and tileheight differ");
-  if (c != (big ? 64 : 16)) mc.fault("", "cells are " + num(c) + " pixels; a " + std::string(big ? "mansion" : "small") +
-                                             " map has " + (big ? "64" : "16"));
+  if (c != (big ? 64 : 16))
+    mc.fault("", "cells are " + num(c) + " pixels; a " + std::string(big ? "mansion" : "small") + " map has " +
+                     (big ? "64" : "16"));
   const auto ignored = big ? game::levels::backgroundMapIgnoredImages() : game::levels::levelMapIgnoredImages();
   auto isIgnored = [&](const std::string& image) {
     return std::find(ignored.begin(), ignored.end(), image) != ignored.end();
@@ -126,7 +128,7 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
 
   // Tilesets: ranges in order, each starting where the last one's tiles end; drawn ones aligned.
   std::set<std::string> names;
-  double expectedNext = 1;  // NaN: not known (after a reference of unknown size)
+  double expectedNext = 1;                      // NaN: not known (after a reference of unknown size)
   std::vector<std::pair<double, bool>> ranges;  // firstgid, kept in its own file
   for (const auto& ts : m.tilesets) {
     const Value& t = ts->source;
@@ -159,8 +161,8 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
       if (std::fmod(first - 1, count) != 0)
         mc.fault(where, "drawn from firstgid " + num(first) + ", which is not 1 plus a whole multiple of its " +
                             num(count) + " tiles");
-      for (const std::string& fault : tilesetrules::faults(image, parse(t.field("spacing")).value_or(0),
-                                                           parse(t.field("margin")).value_or(0)))
+      for (const std::string& fault :
+           tilesetrules::faults(image, parse(t.field("spacing")).value_or(0), parse(t.field("margin")).value_or(0)))
         mc.fault(where, fault);
     }
   }
@@ -173,7 +175,8 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
   if (layers.isTable())
     for (const auto& l : layers.asTable().array) {
       if (!l.field("type").isString() || l.field("type").asString() != "tilelayer") continue;
-      bool visible = l.field("visible").truthy() && !(l.field("visible").isNumber() && l.field("visible").asNumber() == 0);
+      bool visible =
+          l.field("visible").truthy() && !(l.field("visible").isNumber() && l.field("visible").asNumber() == 0);
       if (!visible) continue;
       std::string lname = l.field("name").isString() ? l.field("name").asString() : "";
       std::string where = "layer \"" + lname + "\"";
@@ -194,7 +197,8 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
         auto u = static_cast<std::uint32_t>(v);
         if (u & 0x20000000u) {
           if (reported.insert(-1).second)
-            mc.fault(where, "the tile at column " + std::to_string(k % W) + ", row " + std::to_string(k / W) + " is rotated");
+            mc.fault(where,
+                     "the tile at column " + std::to_string(k % W) + ", row " + std::to_string(k / W) + " is rotated");
           continue;
         }
         std::uint32_t id = u & 0x3fffffffu;
@@ -230,13 +234,14 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
       for (const auto& [key, value] : props.asTable().hash) {
         if (!std::holds_alternative<std::string>(key)) continue;
         const std::string& name = std::get<std::string>(key);
-        if (kNumeric.count(name) && !parse(value))
-          mc.fault(where, "property " + name + " is not a number");
+        if (kNumeric.count(name) && !parse(value)) mc.fault(where, "property " + name + " is not a number");
       }
     if (type == "anchor") {
       auto id = parse(props.isTable() ? props.field("id") : Value());
-      if (!id) mc.fault(where, "has no id");
-      else facts.anchors.insert(static_cast<int>(*id));
+      if (!id)
+        mc.fault(where, "has no id");
+      else
+        facts.anchors.insert(static_cast<int>(*id));
     }
     if (type == "collision-poly" || type == "collision-poly-ceiling") {
       const Value& poly = o.field("polygon");
@@ -245,13 +250,15 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
         continue;
       }
       const auto& pts = poly.asTable().array;
-      if (pts.size() < 3 || pts.size() > 8) mc.fault(where, "has " + std::to_string(pts.size()) + " points; 3 to 8 make a shape");
+      if (pts.size() < 3 || pts.size() > 8)
+        mc.fault(where, "has " + std::to_string(pts.size()) + " points; 3 to 8 make a shape");
       int sign = 0;
       bool convex = true;
       for (std::size_t i = 0; i < pts.size() && pts.size() >= 3; ++i) {
         const Value &a = pts[i], &b = pts[(i + 1) % pts.size()], &cc = pts[(i + 2) % pts.size()];
-        double cross = (b.field("x").asNumber() - a.field("x").asNumber()) * (cc.field("y").asNumber() - a.field("y").asNumber()) -
-                       (b.field("y").asNumber() - a.field("y").asNumber()) * (cc.field("x").asNumber() - a.field("x").asNumber());
+        double cross =
+            (b.field("x").asNumber() - a.field("x").asNumber()) * (cc.field("y").asNumber() - a.field("y").asNumber()) -
+            (b.field("y").asNumber() - a.field("y").asNumber()) * (cc.field("x").asNumber() - a.field("x").asNumber());
         int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
         if (s && sign && s != sign) convex = false;
         if (s) sign = s;
@@ -272,7 +279,8 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
   for (const auto& pt : m.propertyTiles) {
     int col = static_cast<int>(pt.x / c), row = H - 1 - static_cast<int>(pt.y / c);
     std::string kind = pt.properties.field("type").isString() ? pt.properties.field("type").asString() : "";
-    std::string where = "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")" + (kind.empty() ? "" : " " + kind);
+    std::string where =
+        "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")" + (kind.empty() ? "" : " " + kind);
     if (kind.empty()) {
       mc.fault(where, "a tile with properties but no type");
       continue;
@@ -307,8 +315,10 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
     const Value& props = o.field("properties");
     if (type == "cannon" || type == "movingcannon") {
       auto id = parse(props.isTable() ? props.field(type == "cannon" ? "id" : "cannon-id") : Value());
-      if (!id) mc.fault(where, "its cannon object has no id");
-      else facts.cannons.insert(static_cast<int>(*id));
+      if (!id)
+        mc.fault(where, "its cannon object has no id");
+      else
+        facts.cannons.insert(static_cast<int>(*id));
       // The game takes the whole part of uses and gives a cannon 5 for anything outside 1 to 5.
       if (auto uses = parse(props.isTable() ? props.field("uses") : Value()))
         if (const int gets = game::cannon::clampUses(static_cast<int>(*uses)); gets != *uses)
@@ -317,7 +327,8 @@ MapFacts inspectMap(lua::Runtime& rt, const std::string& root, const std::string
     }
     if ((type == "propeller" && !(props.isTable() && parse(props.field("speed")))) ||
         ((type == "movingplatform" || type == "movingplatform2" || type == "movingcannon") &&
-         !(props.isTable() && parse(props.field("distance")) && parse(props.field("vectorX")) && parse(props.field("vectorY")))))
+         !(props.isTable() && parse(props.field("distance")) && parse(props.field("vectorX")) &&
+           parse(props.field("vectorY")))))
       mc.fault(where, "its " + type + " object lacks a setting it needs");
   }
   for (const auto& o : objects) {
@@ -355,7 +366,9 @@ void Checker::checkMap(const std::string& path) {
 }
 
 void Checker::checkDefinition(const std::string& path) {
-  auto fault = [&](const std::string& where, const std::string& what) { report_.faults.push_back({path, where, what}); };
+  auto fault = [&](const std::string& where, const std::string& what) {
+    report_.faults.push_back({path, where, what});
+  };
   lua::TableRef env = impl_->rt.newContentEnvironment();
   env.set("LOW_END_DEVICE", Value(false));
   std::vector<Value> results;
@@ -374,7 +387,8 @@ void Checker::checkDefinition(const std::string& path) {
     ++report_.lists;
     for (const auto& e : d.asTable().array)
       if (!e.isString() || !impl_->exists(e.asString()))
-        fault("", "names " + (e.isString() ? e.asString() : std::string("a value that is no path")) + ", which does not exist");
+        fault("", "names " + (e.isString() ? e.asString() : std::string("a value that is no path")) +
+                      ", which does not exist");
     return;
   }
   ++report_.definitions;
@@ -397,8 +411,10 @@ void Checker::checkDefinition(const std::string& path) {
     int mains = 0;
     if (layers.isTable())
       for (const auto& l : layers.asTable().array) {
-        if (l.field("main").truthy()) ++mains;
-        else if (l.field("name").isString()) layerNames.push_back(l.field("name").asString());
+        if (l.field("main").truthy())
+          ++mains;
+        else if (l.field("name").isString())
+          layerNames.push_back(l.field("name").asString());
       }
     if (mains != 1) fault("backgroundData", "its layers hold " + std::to_string(mains) + " main entries, not one");
   } else if (!d.field("backgroundDataFile").isString()) {
@@ -416,11 +432,13 @@ void Checker::checkDefinition(const std::string& path) {
   }
   if (d.field("cheatMode").isString() && !kCheatModes.count(d.field("cheatMode").asString()))
     fault("cheatMode", "\"" + d.field("cheatMode").asString() + "\" is none of on, mansion, free, special, off");
-  if (!d.field("previewDuration").isNil() && !(d.field("previewDuration").isNumber() && d.field("previewDuration").asNumber() >= 0))
+  if (!d.field("previewDuration").isNil() &&
+      !(d.field("previewDuration").isNumber() && d.field("previewDuration").asNumber() >= 0))
     fault("previewDuration", "is not a number of seconds");
   const Value& queue = d.field("queue");
   if (!queue.isNil()) {
-    if (!queue.isTable()) fault("queue", "is not a list");
+    if (!queue.isTable())
+      fault("queue", "is not a list");
     else
       for (std::size_t i = 0; i < queue.asTable().array.size(); ++i) {
         const Value& q = queue.asTable().array[i];
@@ -448,9 +466,11 @@ void Checker::checkDefinition(const std::string& path) {
   const MapFacts& facts = impl_->maps[map];
   if (!facts.loaded) return;
   for (int a : wantAnchors)
-    if (!facts.anchors.count(a)) fault("groups", "its preview names anchor " + std::to_string(a) + ", which " + map + " lacks");
+    if (!facts.anchors.count(a))
+      fault("groups", "its preview names anchor " + std::to_string(a) + ", which " + map + " lacks");
   for (int c : wantCannons)
-    if (!facts.cannons.count(c)) fault("groups", "its preview names cannon " + std::to_string(c) + ", which " + map + " lacks");
+    if (!facts.cannons.count(c))
+      fault("groups", "its preview names cannon " + std::to_string(c) + ", which " + map + " lacks");
   if (big && facts.drawnLayers != layerNames) {
     std::string want, got;
     for (const auto& n : layerNames) want += (want.empty() ? "" : ", ") + n;
@@ -464,7 +484,8 @@ void Checker::checkAll() {
   if (fs::is_directory(impl_->at("game-levels")))
     for (const auto& f : fs::directory_iterator(impl_->at("game-levels")))
       if (f.path().extension() == ".lua") defs.push_back("game-levels/" + f.path().filename().string());
-  for (const char* dir : {"resources/build/tilemap-lua-files/levels-small", "resources/build/tilemap-lua-files/levels-big"})
+  for (const char* dir :
+       {"resources/build/tilemap-lua-files/levels-small", "resources/build/tilemap-lua-files/levels-big"})
     if (fs::is_directory(impl_->at(dir)))
       for (const auto& f : fs::directory_iterator(impl_->at(dir)))
         if (f.path().extension() == ".lua") maps.push_back(std::string(dir) + "/" + f.path().filename().string());

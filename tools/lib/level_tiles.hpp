@@ -36,16 +36,16 @@ inline std::optional<BodySize> bodyOf(const std::string& kind) {
 
 // Drawn terrain of small maps (16-pixel tiles on a 512 x 512 sheet, 32 a row): tile numbers from 0.
 namespace terrain {
-inline constexpr int kSurface = 0;        // 8 variants: 0..7, the top row of the ground
-inline constexpr int kSurfaceLeft = 8;    // the ground's left end, top row
-inline constexpr int kSurfaceRight = 9;   // its right end
-inline constexpr int kFill = 32;          // 8 variants: the row under the surface
+inline constexpr int kSurface = 0;       // 8 variants: 0..7, the top row of the ground
+inline constexpr int kSurfaceLeft = 8;   // the ground's left end, top row
+inline constexpr int kSurfaceRight = 9;  // its right end
+inline constexpr int kFill = 32;         // 8 variants: the row under the surface
 inline constexpr int kFillLeft = 40;
 inline constexpr int kFillRight = 41;
-inline constexpr int kDeep = 64;          // 8 variants: everything further down
+inline constexpr int kDeep = 64;  // 8 variants: everything further down
 inline constexpr int kDeepLeft = 72;
 inline constexpr int kDeepRight = 73;
-inline constexpr int kDecor = 96;         // 8 small things that stand on the surface (drawn above it)
+inline constexpr int kDecor = 96;          // 8 small things that stand on the surface (drawn above it)
 inline constexpr int kPlatformLeft = 128;  // a floating ledge, one cell high
 inline constexpr int kPlatform = 129;
 inline constexpr int kPlatformRight = 130;
@@ -54,19 +54,19 @@ inline constexpr int kVariants = 8;
 
 // Drawn mansion art (64-pixel tiles on a 1024 x 1024 sheet, 16 a row): tile numbers from 0.
 namespace mansion {
-inline constexpr int kWall = 0;          // 4 variants of the back wall
-inline constexpr int kWindowTop = 16;    // a window two tiles wide and two high: 16 17 / 32 33
+inline constexpr int kWall = 0;        // 4 variants of the back wall
+inline constexpr int kWindowTop = 16;  // a window two tiles wide and two high: 16 17 / 32 33
 inline constexpr int kWindowBottom = 32;
-inline constexpr int kPanel = 48;        // 4 variants of a panelled middle wall
-inline constexpr int kFloor = 64;        // 4 variants of floor boards / a stone ledge
+inline constexpr int kPanel = 48;  // 4 variants of a panelled middle wall
+inline constexpr int kFloor = 64;  // 4 variants of floor boards / a stone ledge
 inline constexpr int kPillarTop = 80;
 inline constexpr int kPillar = 96;
 inline constexpr int kPillarBottom = 112;
-inline constexpr int kTreeTop = 81;      // a tree: its crown 81 over 97, its trunk 113 below
+inline constexpr int kTreeTop = 81;  // a tree: its crown 81 over 97, its trunk 113 below
 inline constexpr int kTrunk = 113;
-inline constexpr int kFrameTop = 128;    // 4 variants of the foreground frame along the top
-inline constexpr int kFrameSide = 144;   // the frame's sides: 144 left, 145 right
-inline constexpr int kRoof = 160;        // 4 variants
+inline constexpr int kFrameTop = 128;   // 4 variants of the foreground frame along the top
+inline constexpr int kFrameSide = 144;  // the frame's sides: 144 left, 145 right
+inline constexpr int kRoof = 160;       // 4 variants
 inline constexpr int kVariants = 4;
 }  // namespace mansion
 

@@ -117,7 +117,8 @@ inline void drawKindSheet(cairo_t* cr, int sheetSize, std::string_view tileset) 
 
 // A terrain sheet of 16-pixel tiles in the catalogue's layout, in the world's colours: surface,
 // fill and deep rows with their left and right ends, decorations, and a floating ledge.
-inline void drawTerrainSheet(cairo_t* cr, int sheetSize, int ts, Rgba ground, Rgba top, Rgba deep, const std::string& seed) {
+inline void drawTerrainSheet(cairo_t* cr, int sheetSize, int ts, Rgba ground, Rgba top, Rgba deep,
+                             const std::string& seed) {
   Rng rng(seed);
   const int across = sheetSize / ts;
   auto at = [&](int id) { return std::pair<double, double>((id % across) * ts, (id / across) * ts); };
@@ -209,7 +210,8 @@ inline void drawMansionSheet(cairo_t* cr, int sheetSize, int ts, const std::stri
       double yy = y + r * ts / double(rows);
       rect(x, yy, ts, 2, shade(c, 0.7));
       if (mat == "brick")
-        for (double xx = x + (r % 2 ? ts / 4.0 : 0); xx < x + ts; xx += ts / 2.0) rect(xx, yy, 2, ts / double(rows), shade(c, 0.7));
+        for (double xx = x + (r % 2 ? ts / 4.0 : 0); xx < x + ts; xx += ts / 2.0)
+          rect(xx, yy, 2, ts / double(rows), shade(c, 0.7));
     }
   };
   for (int v = 0; v < tk::mansion::kVariants; ++v) {
@@ -240,7 +242,8 @@ inline void drawMansionSheet(cairo_t* cr, int sheetSize, int ts, const std::stri
     auto [x, y] = origin(id);
     rect(x + 12, y, ts - 24, ts, shade(base, 0.9));
     rect(x + 12, y, 8, ts, shade(base, 1.15));
-    if (id != tk::mansion::kPillar) rect(x + 4, id == tk::mansion::kPillarTop ? y : y + ts - 14, ts - 8, 14, shade(base, 0.7));
+    if (id != tk::mansion::kPillar)
+      rect(x + 4, id == tk::mansion::kPillarTop ? y : y + ts - 14, ts - 8, 14, shade(base, 0.7));
   }
   {  // a tree: a crown two tiles high over its trunk
     auto [x, y] = origin(tk::mansion::kTreeTop);

@@ -15,7 +15,8 @@ namespace tilesetrules {
 // image's corner (no spacing, no margin).
 inline std::vector<std::string> faults(const std::string& image, double spacing, double margin) {
   std::vector<std::string> out;
-  if (spacing != 0 || margin != 0) out.push_back("drawn with spacing or margin; the game cuts whole tiles from the corner");
+  if (spacing != 0 || margin != 0)
+    out.push_back("drawn with spacing or margin; the game cuts whole tiles from the corner");
   if (image.rfind("resources/", 0) != 0) out.push_back("its image " + image + " is not under resources/");
   const std::string png = ".png";
   if (image.size() < png.size() || image.compare(image.size() - png.size(), png.size(), png) != 0)

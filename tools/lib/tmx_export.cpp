@@ -127,7 +127,8 @@ class Exporter {
 
   int whole(xmlNode* n, const char* name, std::optional<int> fallback, const std::string& where) const {
     double d = number(n, name, fallback ? std::optional<double>(*fallback) : std::nullopt, where);
-    if (d != std::floor(d) || d < 0 || d > 1e8) fail(where + name + " " + num(d) + " is not a whole number of 0 or more");
+    if (d != std::floor(d) || d < 0 || d > 1e8)
+      fail(where + name + " " + num(d) + " is not a whole number of 0 or more");
     return static_cast<int>(d);
   }
 
@@ -191,8 +192,9 @@ class Exporter {
     ranges_.push_back({static_cast<std::uint32_t>(firstgid), {}});
     xmlNode* image = child(ts, "image");
     if (!image || !attr(image, "source"))
-      fail(where + "it is a collection of images; the game draws tilesets made from one image (Tileset > New "
-                   "Tileset > Based on Tileset Image)");
+      fail(where +
+           "it is a collection of images; the game draws tilesets made from one image (Tileset > New "
+           "Tileset > Based on Tileset Image)");
     fs::path file = fs::path(path_).parent_path() / *attr(image, "source");
     std::string imagePath = fs::relative(fs::weakly_canonical(file), fs::weakly_canonical(root_)).generic_string();
     if (imagePath.empty() || imagePath.rfind("..", 0) == 0)
@@ -233,9 +235,12 @@ class Exporter {
   void layers(xmlNode* parent, bool visible, std::string& out) {
     for (xmlNode* n : children(parent)) {
       bool v = visible && attr(n, "visible").value_or("1") != "0";
-      if (is(n, "layer")) out += tileLayer(n, v);
-      else if (is(n, "objectgroup")) out += objectGroup(n, v);
-      else if (is(n, "group")) layers(n, v, out);  // a group's layers count as if they stood at the top
+      if (is(n, "layer"))
+        out += tileLayer(n, v);
+      else if (is(n, "objectgroup"))
+        out += objectGroup(n, v);
+      else if (is(n, "group"))
+        layers(n, v, out);  // a group's layers count as if they stood at the top
       else if (is(n, "imagelayer"))
         fail("image layer \"" + attr(n, "name").value_or("") + "\": the game reads tile layers and object layers only");
     }
@@ -248,7 +253,8 @@ class Exporter {
     if (!data) fail(where + "it has no data");
     std::string encoding = attr(data, "encoding").value_or("xml");
     if (encoding != "csv" || attr(data, "compression"))
-      fail(where + "its tiles are stored as " + encoding + (attr(data, "compression") ? "+" + *attr(data, "compression") : "") +
+      fail(where + "its tiles are stored as " + encoding +
+           (attr(data, "compression") ? "+" + *attr(data, "compression") : "") +
            "; set Tile Layer Format to CSV in Map > Map Properties and save again");
     if (child(data, "chunk")) fail(where + "it is stored in chunks of an infinite map; give the map a fixed size");
     std::string csv = text(data);
@@ -271,8 +277,10 @@ class Exporter {
       p = r.ptr;
       auto v = static_cast<std::uint32_t>(value);
       if (v & (kFlipDiagonal | kRotateHex))
-        fail(where + "the tile at column " + std::to_string(count % width_) + ", row " + std::to_string(count / width_) +
-             " is rotated; the game only mirrors tiles, so undo the rotation (use Flip Horizontally or Flip Vertically)");
+        fail(where + "the tile at column " + std::to_string(count % width_) + ", row " +
+             std::to_string(count / width_) +
+             " is rotated; the game only mirrors tiles, so undo the rotation (use Flip Horizontally or Flip "
+             "Vertically)");
       std::uint32_t id = v & ~(kFlipX | kFlipY);
       if (id != 0) checkUsable(id, where, count);
       if (count >= total) fail(where + "it holds more than the map's " + std::to_string(total) + " cells");
@@ -280,8 +288,7 @@ class Exporter {
       out += older_ && (v & kFlipX) ? num(static_cast<double>(v) - 4294967296.0) : num(v);
       ++count;
     }
-    if (count != total)
-      fail(where + "it holds " + std::to_string(count) + " cells, the map " + std::to_string(total));
+    if (count != total) fail(where + "it holds " + std::to_string(count) + " cells, the map " + std::to_string(total));
     out += "\n      }\n    },\n";
     return out;
   }
@@ -317,11 +324,16 @@ class Exporter {
       std::string shape = "rectangle";
       xmlNode* poly = child(o, "polygon");
       xmlNode* line = child(o, "polyline");
-      if (poly) shape = "polygon";
-      else if (line) shape = "polyline";
-      else if (child(o, "ellipse")) shape = "ellipse";
-      else if (child(o, "point")) shape = "point";
-      else if (child(o, "text")) fail(ow + "it is a text object, which the game cannot use");
+      if (poly)
+        shape = "polygon";
+      else if (line)
+        shape = "polyline";
+      else if (child(o, "ellipse"))
+        shape = "ellipse";
+      else if (child(o, "point"))
+        shape = "point";
+      else if (child(o, "text"))
+        fail(ow + "it is a text object, which the game cannot use");
       out += "          shape = " + quote(shape) + ",\n";
       out += "          x = " + num(number(o, "x", {}, ow)) + ",\n          y = " + num(number(o, "y", {}, ow)) + ",\n";
       out += "          width = " + num(number(o, "width", 0.0, ow)) + ",\n";
@@ -379,8 +391,10 @@ std::string exportPathFor(const std::string& sourcePath) {
   if (p.extension() != ".tmx" || it == p.end() || *it != "levels" || std::distance(p.begin(), p.end()) != 3)
     throw ExportError(sourcePath + ": map sources are levels/<folder>/<name>.tmx");
   std::string folder = std::next(it)->string();
-  if (folder == "small") folder = "levels-small";
-  else if (folder == "big") folder = "levels-big";
+  if (folder == "small")
+    folder = "levels-small";
+  else if (folder == "big")
+    folder = "levels-big";
   return "resources/build/tilemap-lua-files/" + folder + "/" + p.stem().string() + ".lua";
 }
 

@@ -16,11 +16,16 @@ std::string num(double v) {
 std::string esc(const std::string& s) {
   std::string o;
   for (char c : s) {
-    if (c == '&') o += "&amp;";
-    else if (c == '<') o += "&lt;";
-    else if (c == '>') o += "&gt;";
-    else if (c == '"') o += "&quot;";
-    else o += c;
+    if (c == '&')
+      o += "&amp;";
+    else if (c == '<')
+      o += "&lt;";
+    else if (c == '>')
+      o += "&gt;";
+    else if (c == '"')
+      o += "&quot;";
+    else
+      o += c;
   }
   return o;
 }
@@ -55,8 +60,8 @@ std::string Map::text() const {
   int id = 1;
   for (const auto& l : layers) {
     o += " <layer id=\"" + num(id++) + "\" name=\"" + esc(l.name) + "\" width=\"" + num(width) + "\" height=\"" +
-         num(height) + "\"" + (l.visible ? "" : " visible=\"0\"") + (l.opacity != 1 ? " opacity=\"" + num(l.opacity) + "\"" : "") +
-         ">\n  <data encoding=\"csv\">\n";
+         num(height) + "\"" + (l.visible ? "" : " visible=\"0\"") +
+         (l.opacity != 1 ? " opacity=\"" + num(l.opacity) + "\"" : "") + ">\n  <data encoding=\"csv\">\n";
     for (int r = 0; r < height; ++r) {
       for (int c = 0; c < width; ++c) {
         o += std::to_string(l.cells[static_cast<std::size_t>(r) * width + c]);

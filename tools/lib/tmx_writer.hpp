@@ -14,7 +14,7 @@ struct Tileset {
   int firstgid = 1;
   std::string image;  // "resources/<file>.png"; empty with tsx
   int tileSize = 16, imageSize = 512;
-  std::string tsx;    // a tileset kept in its own file: its path from the map
+  std::string tsx;                                 // a tileset kept in its own file: its path from the map
   std::vector<std::pair<int, std::string>> kinds;  // tile id -> type
   int tileCount() const { return (imageSize / tileSize) * (imageSize / tileSize); }
 };

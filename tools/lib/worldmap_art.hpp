@@ -57,8 +57,7 @@ inline void drawWorldTile(cairo_t* cr, int id, double ts, Rgba ground, Rgba path
       break;
     }
     case WorldTile::Flower: {
-      const Rgba petals[4] = {Rgba{0.95, 0.45, 0.65}, Rgba{0.98, 0.85, 0.25}, Rgba{0.70, 0.50, 0.95},
-                              Rgba{1, 1, 1}};
+      const Rgba petals[4] = {Rgba{0.95, 0.45, 0.65}, Rgba{0.98, 0.85, 0.25}, Rgba{0.70, 0.50, 0.95}, Rgba{1, 1, 1}};
       const double open = (id % 2) ? 1.0 : 0.6;  // the two frames of a loop differ
       for (int i = 0; i < 3; ++i) {
         const double x = ts * (0.25 + 0.25 * i), y = ts * (0.35 + 0.2 * (i % 2));

@@ -13,15 +13,15 @@
 #include "code/kinds/anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/anim/seek_move.hpp"
-#include "code/res/resource_registry.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/grid.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/gfx/texture.hpp"
-#include "engine/number_text.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 #include "lua/error.hpp"
 #include "lua/handle_methods.hpp"
 #include "lua/runtime.hpp"
@@ -58,8 +58,7 @@ eng::ActionManager& actions() {
 // A whole number within [lo, hi] at argument i, else an argument error naming what it stands for.
 int enumArg(CallArgs& a, int i, int lo, int hi, const char* what) {
   const double v = a.number(i);
-  if (std::floor(v) != v || v < lo || v > hi)
-  {
+  if (std::floor(v) != v || v < lo || v > hi) {
     std::ostringstream text;
     text << "bad argument #" << i << " (unknown " << what << " " << v << ")";
     throw lua::Error(text.str());
@@ -127,53 +126,92 @@ const std::pair<const char*, double> kConstants[] = {
 lua::MethodList spriteMethods() {
   auto sprite = [](CallArgs& a) { return a.object<Sprite>(1, tag::kSprite); };
   return {
-      {"setDeck", [sprite](CallArgs& a) -> Out { sprite(a)->setDeck(a.object<eng::Deck>(2, tag::kDeck)); return {}; }},
-      {"setGrid", [sprite](CallArgs& a) -> Out { sprite(a)->setGrid(a.object<eng::Grid>(2, tag::kGrid)); return {}; }},
-      {"setIndex", [sprite](CallArgs& a) -> Out {
+      {"setDeck",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setDeck(a.object<eng::Deck>(2, tag::kDeck));
+         return {};
+       }},
+      {"setGrid",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setGrid(a.object<eng::Grid>(2, tag::kGrid));
+         return {};
+       }},
+      {"setIndex",
+       [sprite](CallArgs& a) -> Out {
          const double i = a.number(2);
          sprite(a)->setIndex(i < 0 ? 0u : static_cast<unsigned>(i));
          return {};
        }},
-      {"setLoc", [sprite](CallArgs& a) -> Out { sprite(a)->setLoc(a.number(2), a.number(3)); return {}; }},
-      {"getLoc", [sprite](CallArgs& a) -> Out {
+      {"setLoc",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setLoc(a.number(2), a.number(3));
+         return {};
+       }},
+      {"getLoc",
+       [sprite](CallArgs& a) -> Out {
          const auto l = sprite(a)->getLoc();
          return {Value(l.x), Value(l.y)};
        }},
-      {"setScl", [sprite](CallArgs& a) -> Out {
+      {"setScl",
+       [sprite](CallArgs& a) -> Out {
          const double sx = a.number(2);
          sprite(a)->setScl(sx, a.optNumber(3).value_or(sx));
          return {};
        }},
-      {"setRot", [sprite](CallArgs& a) -> Out { sprite(a)->setRot(a.number(2)); return {}; }},
-      {"setPriority", [sprite](CallArgs& a) -> Out { sprite(a)->setPriority(static_cast<int>(a.number(2))); return {}; }},
-      {"setColor", [sprite](CallArgs& a) -> Out {
-         sprite(a)->eng::Prop::setColor(static_cast<float>(a.number(2)), static_cast<float>(a.number(3)),
-                                       static_cast<float>(a.number(4)), static_cast<float>(a.optNumber(5).value_or(1)));
+      {"setRot",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setRot(a.number(2));
          return {};
        }},
-      {"setBlendMode", [sprite](CallArgs& a) -> Out {
+      {"setPriority",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setPriority(static_cast<int>(a.number(2)));
+         return {};
+       }},
+      {"setColor",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->eng::Prop::setColor(static_cast<float>(a.number(2)), static_cast<float>(a.number(3)),
+                                        static_cast<float>(a.number(4)),
+                                        static_cast<float>(a.optNumber(5).value_or(1)));
+         return {};
+       }},
+      {"setBlendMode",
+       [sprite](CallArgs& a) -> Out {
          sprite(a)->setBlendMode(static_cast<eng::BlendMode>(enumArg(a, 2, 0, 2, "blend mode")));
          return {};
        }},
-      {"setLayer", [sprite](CallArgs& a) -> Out { sprite(a)->setLayer(a.object<Layer>(2, tag::kLayer)); return {}; }},
-      {"setVisible", [sprite](CallArgs& a) -> Out { sprite(a)->setVisible(a.boolean(2)); return {}; }},
-      {"seekLoc", [sprite](CallArgs& a) -> Out {
+      {"setLayer",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setLayer(a.object<Layer>(2, tag::kLayer));
+         return {};
+       }},
+      {"setVisible",
+       [sprite](CallArgs& a) -> Out {
+         sprite(a)->setVisible(a.boolean(2));
+         return {};
+       }},
+      {"seekLoc",
+       [sprite](CallArgs& a) -> Out {
          auto s = sprite(a);
          return {actionHandle(eng::seekLoc(actions(), s, a.number(2), a.number(3), a.number(4), easeArg(a, 5)))};
        }},
-      {"moveLoc", [sprite](CallArgs& a) -> Out {
+      {"moveLoc",
+       [sprite](CallArgs& a) -> Out {
          auto s = sprite(a);
          return {actionHandle(eng::moveLoc(actions(), s, a.number(2), a.number(3), a.number(4), easeArg(a, 5)))};
        }},
-      {"seekRot", [sprite](CallArgs& a) -> Out {
+      {"seekRot",
+       [sprite](CallArgs& a) -> Out {
          auto s = sprite(a);
          return {actionHandle(eng::seekRot(actions(), s, a.number(2), a.number(3), easeArg(a, 4)))};
        }},
-      {"seekScl", [sprite](CallArgs& a) -> Out {
+      {"seekScl",
+       [sprite](CallArgs& a) -> Out {
          auto s = sprite(a);
          return {actionHandle(eng::seekScl(actions(), s, a.number(2), a.number(3), a.number(4), easeArg(a, 5)))};
        }},
-      {"seekColor", [sprite](CallArgs& a) -> Out {
+      {"seekColor",
+       [sprite](CallArgs& a) -> Out {
          auto s = sprite(a);
          return {actionHandle(eng::seekColor(actions(), s, a.number(2), a.number(3), a.number(4), a.number(5),
                                              a.number(6), easeArg(a, 7)))};
@@ -186,21 +224,39 @@ template <class T>
 lua::MethodList timerMethods(const char* t) {
   auto self = [t](CallArgs& a) { return a.object<T>(1, t); };
   return {
-      {"setMode", [self](CallArgs& a) -> Out {
-         self(a)->setMode(static_cast<eng::PlayMode>(enumArg(a, 2, 0, static_cast<int>(eng::PlayMode::PingPong), "play mode")));
+      {"setMode",
+       [self](CallArgs& a) -> Out {
+         self(a)->setMode(
+             static_cast<eng::PlayMode>(enumArg(a, 2, 0, static_cast<int>(eng::PlayMode::PingPong), "play mode")));
          return {};
        }},
-      {"setSpeed", [self](CallArgs& a) -> Out { self(a)->setSpeed(a.number(2)); return {}; }},
-      {"setSpan", [self](CallArgs& a) -> Out {
+      {"setSpeed",
+       [self](CallArgs& a) -> Out {
+         self(a)->setSpeed(a.number(2));
+         return {};
+       }},
+      {"setSpan",
+       [self](CallArgs& a) -> Out {
          auto x = self(a);
-         if (a.isNil(3)) x->setSpan(a.number(2));
-         else x->setSpan(a.number(2), a.number(3));
+         if (a.isNil(3))
+           x->setSpan(a.number(2));
+         else
+           x->setSpan(a.number(2), a.number(3));
          return {};
        }},
-      {"start", [self](CallArgs& a) -> Out { self(a)->start(); return {}; }},
-      {"stop", [self](CallArgs& a) -> Out { self(a)->stop(); return {}; }},
+      {"start",
+       [self](CallArgs& a) -> Out {
+         self(a)->start();
+         return {};
+       }},
+      {"stop",
+       [self](CallArgs& a) -> Out {
+         self(a)->stop();
+         return {};
+       }},
       {"isBusy", [self](CallArgs& a) -> Out { return {Value(self(a)->isBusy())}; }},
-      {"setListener", [self](CallArgs& a) -> Out {
+      {"setListener",
+       [self](CallArgs& a) -> Out {
          auto x = self(a);
          const auto event = static_cast<eng::TimerEvent>(enumArg(a, 2, 0, 1, "timer event"));
          if (a.isNil(3)) {
@@ -222,7 +278,9 @@ lua::MethodList animMethods() {
     auto curve = a.object<AnimCurve>(2, tag::kAnimCurve);
     const lua::Handle target = a.handle(3);
     auto node = attrTarget(target);
-    if (!node) throw lua::Error("bad argument #3 to 'addLink' (a sprite, remapper or colour expected, got " + target.tag() + ")");
+    if (!node)
+      throw lua::Error("bad argument #3 to 'addLink' (a sprite, remapper or colour expected, got " + target.tag() +
+                       ")");
     eng::Attr attr;
     if (auto r = target.as<DeckRemapper>(tag::kDeckRemapper)) {
       attr = eng::remapSlot(static_cast<unsigned>(enumArg(a, 4, 1, static_cast<int>(r->size()), "remapper slot")));
@@ -246,7 +304,11 @@ lua::MethodList actionMethods() {
   auto self = [](CallArgs& a) { return a.object<eng::Action>(1, tag::kAction); };
   return {
       {"isBusy", [self](CallArgs& a) -> Out { return {Value(self(a)->isBusy())}; }},
-      {"stop", [self](CallArgs& a) -> Out { self(a)->stop(); return {}; }},
+      {"stop",
+       [self](CallArgs& a) -> Out {
+         self(a)->stop();
+         return {};
+       }},
   };
 }
 
@@ -263,24 +325,29 @@ lua::MethodList gridMethods() {
   auto grid = [](CallArgs& a) { return a.object<eng::Grid>(1, tag::kGrid); };
   auto cell = [](CallArgs& a, int i) {
     const double v = a.number(i);
-    if (v < 0 || v > eng::Grid::TileMask || v != std::floor(v)) throw lua::Error("a grid cell holds a tile number of 0 or more");
+    if (v < 0 || v > eng::Grid::TileMask || v != std::floor(v))
+      throw lua::Error("a grid cell holds a tile number of 0 or more");
     return static_cast<std::uint32_t>(v);
   };
   return {
-      {"setRow", [grid, cell](CallArgs& a) -> Out {
+      {"setRow",
+       [grid, cell](CallArgs& a) -> Out {
          auto g = grid(a);
          const int row = static_cast<int>(a.number(2));
-         if (row < 1 || row > g->height()) throw lua::Error("setRow: row " + std::to_string(row) + " is not in the grid");
+         if (row < 1 || row > g->height())
+           throw lua::Error("setRow: row " + std::to_string(row) + " is not in the grid");
          std::vector<std::uint32_t> cells;
          for (int i = 3; i <= a.size(); ++i) cells.push_back(cell(a, i));
          g->setRow(row, cells);
          return {};
        }},
-      {"setCell", [grid, cell](CallArgs& a) -> Out {
+      {"setCell",
+       [grid, cell](CallArgs& a) -> Out {
          grid(a)->setCell(static_cast<int>(a.number(2)), static_cast<int>(a.number(3)), cell(a, 4));
          return {};
        }},
-      {"setRepeat", [grid](CallArgs& a) -> Out {
+      {"setRepeat",
+       [grid](CallArgs& a) -> Out {
          grid(a)->setRepeat(a.boolean(2), a.isNil(3) ? a.boolean(2) : a.boolean(3));
          return {};
        }},
@@ -302,12 +369,14 @@ lua::MethodList deckMethods() {
     return static_cast<std::size_t>(i);
   };
   return {
-      {"setRect", [quads, index](CallArgs& a) -> Out {
+      {"setRect",
+       [quads, index](CallArgs& a) -> Out {
          auto d = quads(a);
          d->setRect(index(a, *d), a.number(3), a.number(6), a.number(5), a.number(4));
          return {};
        }},
-      {"setUVRect", [quads, index](CallArgs& a) -> Out {
+      {"setUVRect",
+       [quads, index](CallArgs& a) -> Out {
          auto d = quads(a);
          d->setUVRect(index(a, *d), a.number(3), a.number(6), a.number(5), a.number(4));
          return {};
@@ -335,7 +404,8 @@ void installContentGlobals(lua::Runtime& rt) {
   }));
   rt.globals().set("newQuadDeck", rt.makeFunction("newQuadDeck", [](CallArgs& a) -> Out {
     const double n = a.number(2);
-    if (n < 1 || n > 4096 || n != std::floor(n)) throw lua::Error("newQuadDeck: the number of pictures must be 1 to 4096");
+    if (n < 1 || n > 4096 || n != std::floor(n))
+      throw lua::Error("newQuadDeck: the number of pictures must be 1 to 4096");
     auto d = std::make_shared<eng::QuadListDeck>();
     d->setTexture(a.object<eng::Texture>(1, tag::kTexture));
     const auto count = static_cast<std::size_t>(n);
@@ -354,10 +424,9 @@ void installContentGlobals(lua::Runtime& rt) {
   }));
   for (const auto& [name, value] : kConstants) rt.globals().set(name, Value(value));
   rt.globals().set("newColor", rt.makeFunction("newColor", [](CallArgs& a) -> Out {
-    auto c = std::make_shared<eng::ColorNode>(static_cast<float>(a.optNumber(1).value_or(1)),
-                                              static_cast<float>(a.optNumber(2).value_or(1)),
-                                              static_cast<float>(a.optNumber(3).value_or(1)),
-                                              static_cast<float>(a.optNumber(4).value_or(1)));
+    auto c = std::make_shared<eng::ColorNode>(
+        static_cast<float>(a.optNumber(1).value_or(1)), static_cast<float>(a.optNumber(2).value_or(1)),
+        static_cast<float>(a.optNumber(3).value_or(1)), static_cast<float>(a.optNumber(4).value_or(1)));
     return {contentHandle(c)};
   }));
   lua::FunctionRef deck = rt.makeFunction("spritedeck", [](CallArgs& a) -> Out {
@@ -374,13 +443,15 @@ void bindContentFactories(Environment& env, lua::Runtime& rt, const lua::TableRe
     if (!e) throw lua::Error("the scene of this environment is gone");
     return e;
   };
-  table.set("makeSprite", rt.makeFunction("makeSprite", [live](CallArgs&) -> Out { return {contentHandle(makeSprite(*live()))}; }));
+  table.set("makeSprite",
+            rt.makeFunction("makeSprite", [live](CallArgs&) -> Out { return {contentHandle(makeSprite(*live()))}; }));
   table.set("makeAnim", rt.makeFunction("makeAnim", [live](CallArgs&) -> Out {
     actions();  // a clear error without an engine
     return {contentHandle(makeAnim(*live()))};
   }));
-  table.set("makeAnimCurve",
-            rt.makeFunction("makeAnimCurve", [live](CallArgs&) -> Out { return {contentHandle(makeAnimCurve(*live()))}; }));
+  table.set("makeAnimCurve", rt.makeFunction("makeAnimCurve", [live](CallArgs&) -> Out {
+    return {contentHandle(makeAnimCurve(*live()))};
+  }));
   table.set("makeTimer", rt.makeFunction("makeTimer", [live](CallArgs&) -> Out {
     actions();
     auto t = makeTimer(*live());

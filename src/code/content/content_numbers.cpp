@@ -27,8 +27,7 @@ std::string badNumber(std::string_view file, std::string_view field, std::string
 long long wholeNumber(const lua::Value& v, std::string_view file, std::string_view field, long long lo, long long hi) {
   const bool ok = v.isNumber() && std::isfinite(v.asNumber()) && std::floor(v.asNumber()) == v.asNumber() &&
                   v.asNumber() >= static_cast<double>(lo) && v.asNumber() <= static_cast<double>(hi);
-  if (!ok)
-    raise(badNumber(file, field, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), v));
+  if (!ok) raise(badNumber(file, field, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), v));
   return static_cast<long long>(v.asNumber());
 }
 

@@ -5,9 +5,9 @@
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/scene.hpp"
-#include "lua/runtime.hpp"
 #include "code/log.hpp"
 #include "engine/log.hpp"
+#include "lua/runtime.hpp"
 
 namespace game {
 

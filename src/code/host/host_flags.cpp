@@ -46,9 +46,7 @@ HostFlags hostFlagsFor(HostKind h, bool configLowEnd) {
       break;
     case HostKind::Osx:
     case HostKind::Windows:
-    case HostKind::Linux:
-      f.USE_APSALAR = false;
-      break;
+    case HostKind::Linux: f.USE_APSALAR = false; break;
   }
   return f;
 }

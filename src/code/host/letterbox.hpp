@@ -5,11 +5,11 @@
 namespace game {
 
 struct LogicalScreen {
-  double unitsX = 0, unitsY = 0;  // SCREEN_UNITS_X, SCREEN_UNITS_Y
+  double unitsX = 0, unitsY = 0;      // SCREEN_UNITS_X, SCREEN_UNITS_Y
   double uiScaleX = 0, uiScaleY = 0;  // UI_SCALE_X, UI_SCALE_Y
 };
 
-inline constexpr double kTargetWidth = 960;  // TARGET_WIDTH
+inline constexpr double kTargetWidth = 960;   // TARGET_WIDTH
 inline constexpr double kTargetHeight = 640;  // TARGET_HEIGHT
 
 LogicalScreen computeLetterbox(double screenWidth, double screenHeight);

@@ -15,6 +15,8 @@ Box2DWorld::Box2DWorld(eng::Engine& e) : eng::PhysicsWorld(e), Element("box2d wo
   });
 }
 
-std::shared_ptr<Box2DWorld> makeBox2DWorld(Environment& env) { return env.add(Element::make<Box2DWorld>(*ctx().engine)); }
+std::shared_ptr<Box2DWorld> makeBox2DWorld(Environment& env) {
+  return env.add(Element::make<Box2DWorld>(*ctx().engine));
+}
 
 }  // namespace game

@@ -44,8 +44,7 @@ std::shared_ptr<GfxQuad> makeGfxQuad(Environment& env, const std::optional<std::
 
 std::shared_ptr<DeckRemapper> makeDeckRemapper(Environment& env) { return env.add(Element::make<DeckRemapper>()); }
 
-std::shared_ptr<Sprite> makeSpriteFromTexture(Environment& env, const std::string& path, double width,
-                                              double height) {
+std::shared_ptr<Sprite> makeSpriteFromTexture(Environment& env, const std::string& path, double width, double height) {
   auto s = Element::make<Sprite>();
   auto texture = eng::Texture::fromFile(path);
   texture->setFilter(eng::TextureFilter::Linear);

@@ -51,7 +51,8 @@ void Group::seekColor(double r, double g, double b, double a, double time, eng::
       grp->seekColor(r, g, b, a, time, ease);
     } else if (auto* prop = dynamic_cast<eng::Prop*>(c.get())) {
       if (ctx && ctx->actions)
-        eng::seekColor(*ctx->actions, std::static_pointer_cast<eng::Prop>(prop->shared_from_this()), r, g, b, a, time, ease);
+        eng::seekColor(*ctx->actions, std::static_pointer_cast<eng::Prop>(prop->shared_from_this()), r, g, b, a, time,
+                       ease);
     }
   }
 }

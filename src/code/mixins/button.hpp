@@ -43,15 +43,25 @@ class ButtonBehaviour {
   ButtonBehaviour(Element& owner, Hooks hooks) : owner_(&owner), hooks_(std::move(hooks)) {}
 
   template <class F>
-  void setClickDownCallback(F f) { down_ = callback(std::move(f)); }
+  void setClickDownCallback(F f) {
+    down_ = callback(std::move(f));
+  }
   template <class F>
-  void setClickHoldCallback(F f) { hold_ = callback(std::move(f)); }
+  void setClickHoldCallback(F f) {
+    hold_ = callback(std::move(f));
+  }
   template <class F>
-  void setClickUpCallback(F f) { up_ = upCallback(std::move(f)); }
+  void setClickUpCallback(F f) {
+    up_ = upCallback(std::move(f));
+  }
   template <class F>
-  void setNoClickCallback(F f) { noClick_ = callback(std::move(f)); }
+  void setNoClickCallback(F f) {
+    noClick_ = callback(std::move(f));
+  }
   template <class F>
-  void setOnClickCallback(F f) { onClick_ = callback(std::move(f)); }
+  void setOnClickCallback(F f) {
+    onClick_ = callback(std::move(f));
+  }
   void setClickEnabled(bool on) { enabled_ = on; }
   bool isClickEnabled() const { return enabled_; }
 

@@ -41,7 +41,7 @@ std::shared_ptr<FlipbookCacheEntry> flipbook(Environment& env, const std::string
 FlashAnim::FlashAnim(Sprite& owner, Environment& env) : owner_(&owner), env_(env.weak_from_this()) {}
 
 FlashAnim::Decks FlashAnim::loadFlashFlipbookAnim(const std::string& file, std::optional<int> first,
-                                                 std::optional<int> last) {
+                                                  std::optional<int> last) {
   FlipbookSegment s{file, first, last};
   return loadFlashFlipbookAnim(std::span<FlipbookSegment>(&s, 1));
 }
@@ -111,8 +111,8 @@ int FlashAnim::getTotalFrames() const {
 void FlashAnim::setAnimFrame(int k) {
   needAnim("setAnimFrame").stop();
   if (k < 1 || k > static_cast<int>(frames_.size()))
-    raise("setAnimFrame: frame " + std::to_string(k) + " is not on the timeline of " +
-          std::to_string(frames_.size()) + " frames");
+    raise("setAnimFrame: frame " + std::to_string(k) + " is not on the timeline of " + std::to_string(frames_.size()) +
+          " frames");
   const Frame& f = frames_[static_cast<std::size_t>(k - 1)];
   owner_->setIndex(f.firstId + static_cast<unsigned>(k - f.segmentStart));
 }
@@ -120,8 +120,8 @@ void FlashAnim::setAnimFrame(int k) {
 void FlashAnim::setAnimSpan(int a, int b) {
   Anim& anim = needAnim("setAnimSpan");
   if (a < 1 || a > static_cast<int>(frames_.size()))
-    raise("setAnimSpan: frame " + std::to_string(a) + " is not on the timeline of " +
-          std::to_string(frames_.size()) + " frames");
+    raise("setAnimSpan: frame " + std::to_string(a) + " is not on the timeline of " + std::to_string(frames_.size()) +
+          " frames");
   const double from = frames_[static_cast<std::size_t>(a - 1)].start;
   anim.setSpan(from * frameTime_, (from + b - a) * frameTime_);
   anim.setTime(from * frameTime_);

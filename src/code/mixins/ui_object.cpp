@@ -39,8 +39,8 @@ std::shared_ptr<eng::AttrTween> UIObject::seekUILoc(double x, double y, double t
   auto* c = GameContext::current();
   const double sx = c ? c->screen.logical.uiScaleX : 1, sy = c ? c->screen.logical.uiScaleY : 1;
   if (!c || !c->actions) return nullptr;
-  return eng::seekLoc(*c->actions, std::static_pointer_cast<eng::Prop>(prop_->shared_from_this()), x * sx, y * sy,
-                      time, ease);
+  return eng::seekLoc(*c->actions, std::static_pointer_cast<eng::Prop>(prop_->shared_from_this()), x * sx, y * sy, time,
+                      ease);
 }
 
 }  // namespace game

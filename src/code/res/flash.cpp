@@ -73,7 +73,8 @@ void buildDeck(eng::QuadListDeck& deck, const lua::Value& t, const std::string& 
   const auto& prims = arrayOf(t, "prims", fileName);
   deck.reservePairs(prims.size());
   for (std::size_t k = 0; k < prims.size(); ++k)
-    deck.setPair(k + 1, index(prims[k], "uv", fileName, at("prims", k)), index(prims[k], "q", fileName, at("prims", k)));
+    deck.setPair(k + 1, index(prims[k], "uv", fileName, at("prims", k)),
+                 index(prims[k], "q", fileName, at("prims", k)));
   const auto& sprites = arrayOf(t, "sprites", fileName);
   deck.reserveLists(sprites.size());
   // A sprite draws at most every prim of the deck: a longer run is no picture, it is a hang.

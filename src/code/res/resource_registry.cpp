@@ -10,8 +10,7 @@
 namespace game {
 
 void Resource::checkType(std::type_index wanted) const {
-  if (ptr && type != wanted)
-    raise(std::string("resource is a ") + type.name() + ", not a " + wanted.name());
+  if (ptr && type != wanted) raise(std::string("resource is a ") + type.name() + ", not a " + wanted.name());
 }
 
 std::vector<std::string> ResourceKind::names() const {

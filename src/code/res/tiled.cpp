@@ -71,7 +71,8 @@ void checkLayerForm(const std::string& path, const lua::Value& layer) {
 void readTileset(const std::string& path, const lua::Value& ts, TilesetRange& r) {
   const std::string name = textField(ts, "name");
   const std::string where = "tileset " + resource::texts::quoted(name);
-  r.firstIndex = static_cast<std::uint32_t>(content::wholeNumber(ts.field("firstgid"), path, where + " firstgid", 1, kMaxGid));
+  r.firstIndex =
+      static_cast<std::uint32_t>(content::wholeNumber(ts.field("firstgid"), path, where + " firstgid", 1, kMaxGid));
   if (!ts.field("tiles").isTable() && ts.field("filename").isString())
     raise(resource::texts::tilesetByReference(path, name.empty() ? ts.field("filename").asString() : name));
   r.source = ts;
@@ -92,8 +93,8 @@ void readTileset(const std::string& path, const lua::Value& ts, TilesetRange& r)
     const long long fitDown = std::max(0LL, (ih - 2 * r.margin + r.spacing) / (th + r.spacing));
     r.columns = static_cast<int>(optional("columns", 0, kMaxSide, fitAcross));
     r.rows = static_cast<int>(fitDown);
-    r.tileCount = static_cast<std::uint32_t>(std::min<long long>(
-        optional("tilecount", 0, kMaxGid, static_cast<long long>(r.columns) * r.rows), kMaxGid));
+    r.tileCount = static_cast<std::uint32_t>(
+        std::min<long long>(optional("tilecount", 0, kMaxGid, static_cast<long long>(r.columns) * r.rows), kMaxGid));
   }
   const auto& tiles = arrayField(ts, "tiles", "a tileset", path);
   for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -119,7 +120,8 @@ std::vector<const lua::Value*> flattenLayers(const std::vector<lua::Value>& top)
     const lua::Value& layer = (*list)[next++];
     if (!isVisible(layer)) continue;
     if (textField(layer, "type") == "group") {
-      if (layer.field("layers").isTable() && stack.size() < 64) stack.emplace_back(&layer.field("layers").asTable().array, 0);
+      if (layer.field("layers").isTable() && stack.size() < 64)
+        stack.emplace_back(&layer.field("layers").asTable().array, 0);
       continue;
     }
     out.push_back(&layer);
@@ -161,7 +163,8 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   if (width * height > kMaxCells)
     raise(path + ": a map of " + std::to_string(width) + " x " + std::to_string(height) + " cells is larger than " +
           std::to_string(kMaxCells) + " cells");
-  const double tw = static_cast<double>(content::wholeNumber(map.field("tilewidth"), path, "tilewidth", 1, kMaxTileSize));
+  const double tw =
+      static_cast<double>(content::wholeNumber(map.field("tilewidth"), path, "tilewidth", 1, kMaxTileSize));
   const double th =
       static_cast<double>(content::wholeNumber(map.field("tileheight"), path, "tileheight", 1, kMaxTileSize));
 
@@ -209,7 +212,7 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
       // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
       if (firstRotated)
         eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
-                                           static_cast<int>(*firstRotated / w) + 1));
+                                                   static_cast<int>(*firstRotated / w) + 1));
       // First pass: which tilesets the layer uses, and each cell's.
       std::vector<int> gridOf(ranges.size(), -1);
       std::vector<bool> used(ranges.size(), false);

@@ -42,8 +42,8 @@ DecodedCell decodeCell(double value);
 
 struct TilesetRange {
   std::uint32_t firstIndex = 0;
-  std::optional<std::uint32_t> lastIndex;  // none for the last tileset
-  lua::Value source;                        // the Tileset record
+  std::optional<std::uint32_t> lastIndex;              // none for the last tileset
+  lua::Value source;                                   // the Tileset record
   std::map<std::uint32_t, lua::Value> tileProperties;  // global id -> the tile's properties
   // How the tileset's image is cut (a tileset with one image): tile k (from 0) of the tileset sits
   // in column k % columns, row k / columns, after the margin, with spacing between tiles.

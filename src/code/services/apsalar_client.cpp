@@ -34,7 +34,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return stmt_ != nullptr; }
-  void bind(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
+  void bind(int i, const std::string& s) {
+    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
   void bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
   int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
   std::string text(int col) const {
@@ -156,7 +158,8 @@ void ApsalarClient::start(const std::optional<std::string>& apiKey, const std::o
   addField(f, "u", d ? d->deviceId() : std::nullopt);
   addField(f, "v", d ? d->osVersion() : std::nullopt);
   addDeviceFields(f);
-  held_.push_back({"start", session_->startTime, "", session_->id, env_.baseUrl + "start?" + signedQuery(url::encode(f))});
+  held_.push_back(
+      {"start", session_->startTime, "", session_->id, env_.baseUrl + "start?" + signedQuery(url::encode(f))});
   storeHeld();
 }
 
@@ -225,7 +228,8 @@ std::optional<AnalyticsRow> ApsalarClient::rowAfter(std::int64_t rowid) {
   Statement select(db_, kSelectAfter);
   select.bind(1, rowid);
   if (select.step() != SQLITE_ROW) return std::nullopt;
-  return AnalyticsRow{select.integer(0), select.text(1), select.text(2), select.integer(3), select.text(4), select.text(5)};
+  return AnalyticsRow{select.integer(0), select.text(1), select.text(2),
+                      select.integer(3), select.text(4), select.text(5)};
 }
 
 long ApsalarClient::countRows() {

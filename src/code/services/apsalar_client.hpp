@@ -42,9 +42,9 @@ struct ApsalarEnvironment {
   eng::Engine* engine = nullptr;  // ends each frame's transaction; without it every write commits at once
   eng::HttpClient* http = nullptr;
   eng::DeviceInfo* device = nullptr;
-  std::string baseUrl;        // the service's address, its path ending in "/api/v1/"
-  std::string appId;          // field i
-  bool androidFields = false; // ANDROID_DEVICE or KINDLE_DEVICE: the six build fields are sent
+  std::string baseUrl;         // the service's address, its path ending in "/api/v1/"
+  std::string appId;           // field i
+  bool androidFields = false;  // ANDROID_DEVICE or KINDLE_DEVICE: the six build fields are sent
   // Calendar time in whole seconds; the system clock when empty.
   std::function<std::int64_t()> now;
   // The connection type; eng::connectionType() when empty.
@@ -113,7 +113,6 @@ class ApsalarClient {
   // The queue, made on the first call.
   ApsalarQueue& getQueue();
   bool hasQueue() const { return queue_ != nullptr; }
-
 
  private:
   friend class ApsalarQueue;

@@ -12,8 +12,8 @@
 namespace game {
 
 FacebookWebAddresses FacebookWebAddresses::from(const Settings& s) {
-  return {s.value(setting::kFacebookOauthUrl), s.value(setting::kFacebookFeedUrl), s.value(setting::kFacebookAppSwitchUrl),
-          s.value(setting::kFacebookSuccessUrl)};
+  return {s.value(setting::kFacebookOauthUrl), s.value(setting::kFacebookFeedUrl),
+          s.value(setting::kFacebookAppSwitchUrl), s.value(setting::kFacebookSuccessUrl)};
 }
 
 FacebookWeb::FacebookWeb(FacebookWebEnvironment env) : env_(std::move(env)) {}
@@ -64,11 +64,11 @@ bool FacebookWeb::onLoad(const std::string& url) {
 void FacebookWeb::authenticate() {
   auto query = [this](const std::string& redirect) {
     return url::encode(std::vector<std::pair<std::string, std::string>>{{"client_id", appId_},
-                                                                       {"type", "user_agent"},
-                                                                       {"redirect_uri", redirect},
-                                                                       {"display", "touch"},
-                                                                       {"sdk", "ios"},
-                                                                       {"scope", "offline_access"}});
+                                                                        {"type", "user_agent"},
+                                                                        {"redirect_uri", redirect},
+                                                                        {"display", "touch"},
+                                                                        {"sdk", "ios"},
+                                                                        {"scope", "offline_access"}});
   };
   loginEnded_ = false;
   if (env_.apps && env_.apps->available() && !env_.addresses.appSwitch.empty() &&
@@ -79,24 +79,25 @@ void FacebookWeb::authenticate() {
   view_->show();
 }
 
-eng::Task<bool> FacebookWeb::postToFeed(std::string name, std::string caption, std::string description, std::string message,
-                                        std::string link) {
+eng::Task<bool> FacebookWeb::postToFeed(std::string name, std::string caption, std::string description,
+                                        std::string message, std::string link) {
   if (!token_) {
     authenticate();
     // Until a token comes, the connection goes or the log-in ends without one (a cancel).
     while (!token_ && online() && !loginEnded_) co_await eng::nextFrame();
   }
   if (!online() || !token_ || !view_) co_return false;
-  const std::string q = url::encode(std::vector<std::pair<std::string, std::string>>{{"client_id", appId_},
-                                                                                    {"display", "touch"},
-                                                                                    {"sdk", "ios"},
-                                                                                    {"access_token", *token_},
-                                                                                    {"redirect_uri", env_.addresses.success},
-                                                                                    {"name", name},
-                                                                                    {"link", link},
-                                                                                    {"caption", caption},
-                                                                                    {"message", message},
-                                                                                    {"description", description}});
+  const std::string q = url::encode(std::vector<std::pair<std::string, std::string>>{
+      {"client_id", appId_},
+      {"display", "touch"},
+      {"sdk", "ios"},
+      {"access_token", *token_},
+      {"redirect_uri", env_.addresses.success},
+      {"name", name},
+      {"link", link},
+      {"caption", caption},
+      {"message", message},
+      {"description", description}});
   view_->loadUrl(env_.addresses.feed + "?" + q);
   view_->show();
   co_return true;

@@ -36,10 +36,10 @@ struct FacebookWebAddresses {
 
 struct FacebookWebEnvironment {
   eng::WebViews* views = nullptr;
-  eng::UrlOpener* apps = nullptr;      // opens the network's app; none (or refusing): the web view
-  eng::DeviceInfo* device = nullptr;   // the screen the view is centred on
-  bool lowEndDevice = false;           // the view at (0, 0)
-  std::function<bool()> connected;     // whether the device is online; none: always
+  eng::UrlOpener* apps = nullptr;     // opens the network's app; none (or refusing): the web view
+  eng::DeviceInfo* device = nullptr;  // the screen the view is centred on
+  bool lowEndDevice = false;          // the view at (0, 0)
+  std::function<bool()> connected;    // whether the device is online; none: always
   FacebookWebAddresses addresses;
 };
 

@@ -111,10 +111,11 @@ void CloudScores::post(const std::string& address, Fields fields, ReplyCallback 
   if (!env_.http) return;
   fields.emplace_back("clientkey", env_.clientKey);
   auto id = std::make_shared<eng::HttpClient::RequestId>(0);
-  *id = track(env_.http->postForm(address, url::encode(fields), [this, id, done = std::move(done)](const eng::HttpResponse& r) {
-    pending_.erase(*id);
-    if (done) done(r);
-  }));
+  *id = track(
+      env_.http->postForm(address, url::encode(fields), [this, id, done = std::move(done)](const eng::HttpResponse& r) {
+        pending_.erase(*id);
+        if (done) done(r);
+      }));
 }
 
 namespace {
@@ -269,9 +270,11 @@ void CloudScores::handleGiftReply(const eng::HttpResponse& reply) {
     for (const Gift& g : fresh)
       // An event needs an analytics session; the coins do not wait for one.
       if (env_.analytics && env_.analytics->sessionStarted())
-        env_.analytics->logEvent(g.source + std::string(text::kGiftEventSuffix), eng::Json{{"coins", static_cast<std::int64_t>(g.qty)}});
+        env_.analytics->logEvent(g.source + std::string(text::kGiftEventSuffix),
+                                 eng::Json{{"coins", static_cast<std::int64_t>(g.qty)}});
     if (fresh.size() == 1)
-      message = "You received " + eng::numberText(fresh[0].qty) + " coins from " + giftSourceWording(fresh[0].source) + "!";
+      message =
+          "You received " + eng::numberText(fresh[0].qty) + " coins from " + giftSourceWording(fresh[0].source) + "!";
     else
       message = "You received " + eng::numberText(sum) + std::string(text::kGiftManyTail);
   }

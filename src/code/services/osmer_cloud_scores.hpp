@@ -50,9 +50,9 @@ struct CloudEnvironment {
   eng::Engine* engine = nullptr;  // runs the gift poll
   eng::HttpClient* http = nullptr;
   CloudGameState* state = nullptr;
-  std::string baseUrl;    // the cloud host: scheme, host and port
-  std::string clientKey;  // OSMER_CLOUD_CLIENT_KEY
-  bool onDevice = false;  // DEVICE, ANDROID_DEVICE or KINDLE_DEVICE
+  std::string baseUrl;                              // the cloud host: scheme, host and port
+  std::string clientKey;                            // OSMER_CLOUD_CLIENT_KEY
+  bool onDevice = false;                            // DEVICE, ANDROID_DEVICE or KINDLE_DEVICE
   std::function<eng::ConnectionType()> connection;  // eng::connectionType() when empty
   Apsalar* analytics = nullptr;                     // the gift events; none when null
   // Shows the gift message: loads the message popup with (0, 0, text) and pushes it at once.
@@ -80,10 +80,10 @@ class CloudScores {
   bool getAchievements(ReplyCallback callback);
 
   // The service addresses.
-  std::string userServiceUrl() const;   // USER_SERVICE_BASE_URL
-  std::string boardServiceUrl() const;  // BOARD_SERVICE_BASE_URL
+  std::string userServiceUrl() const;         // USER_SERVICE_BASE_URL
+  std::string boardServiceUrl() const;        // BOARD_SERVICE_BASE_URL
   std::string achievementServiceUrl() const;  // ACH_SERVICE_BASE_URL
-  std::string giftsServiceUrl() const;  // GIFTS_SERVICE_BASE_URL
+  std::string giftsServiceUrl() const;        // GIFTS_SERVICE_BASE_URL
   std::string giftsRedeemUrl() const;
   std::string coinUserRecordUrl(const std::string& osmerCloudId) const;  // the id percent-escaped
   // The coin service's users address, where the game file registers the device.

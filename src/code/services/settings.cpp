@@ -74,7 +74,8 @@ std::string lineOf(std::string_view message, const std::string& path) {
   const auto at = message.find(path + ":");
   if (at == std::string_view::npos) return "";
   std::string digits;
-  for (std::size_t i = at + path.size() + 1; i < message.size() && std::isdigit(static_cast<unsigned char>(message[i])); ++i)
+  for (std::size_t i = at + path.size() + 1; i < message.size() && std::isdigit(static_cast<unsigned char>(message[i]));
+       ++i)
     digits += message[i];
   return digits.empty() ? "" : " (line " + digits + ")";
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Service settings: every address, key, secret and id of the online services. They are read from
 // "settings.lua" (beside "config.lua"; not committed, see "settings.sample.lua") as data: compiled
-// and read by the save file's data reader (plain assignments or `return { ... }`), never run; each can be overridden by the environment variable "PELLOQUIN_" followed
-// by the setting's name in capitals (PELLOQUIN_CLOUD_BASE_URL, ...). Values are texts; a setting
-// that is neither in the file nor in the environment is absent.
+// and read by the save file's data reader (plain assignments or `return { ... }`), never run; each can be overridden by
+// the environment variable "PELLOQUIN_" followed by the setting's name in capitals (PELLOQUIN_CLOUD_BASE_URL, ...).
+// Values are texts; a setting that is neither in the file nor in the environment is absent.
 //
 // Values are never written to the log: messages name the setting, not what it holds.
 #include <functional>

@@ -207,7 +207,7 @@ std::optional<lua::Value> parse(std::string_view text) {
   for (std::size_t i = 0; i < blocks->size(); ++i) {
     for (const Pair& pair : (*blocks)[i]) {
       lua::Table::Key key = std::holds_alternative<double>(pair.key) ? lua::Table::Key(std::get<double>(pair.key))
-                                                                      : lua::Table::Key(std::get<std::string>(pair.key));
+                                                                     : lua::Table::Key(std::get<std::string>(pair.key));
       lua::Value value;
       if (const double* d = std::get_if<double>(&pair.value))
         value = *d;

@@ -51,7 +51,8 @@ std::string Tapjoy::verifier(const std::string& appId, const std::string& device
 std::string Tapjoy::query(const std::optional<std::string>& size, bool json) {
   const std::int64_t t =
       env_.now ? env_.now()
-               : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+               : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                     .count();
   const std::string stamp = eng::numberText(static_cast<double>(t));
   std::vector<std::pair<std::string, std::string>> f;
   auto add = [&f](const char* k, const std::optional<std::string>& v) {
@@ -81,13 +82,15 @@ std::string Tapjoy::query(const std::optional<std::string>& size, bool json) {
   return url::encode(f);
 }
 
-void Tapjoy::request(const std::string& path, const std::string& q, std::function<void(const eng::HttpResponse&)> done) {
+void Tapjoy::request(const std::string& path, const std::string& q,
+                     std::function<void(const eng::HttpResponse&)> done) {
   if (!env_.http) return;
   auto id = std::make_shared<eng::HttpClient::RequestId>(0);
-  *id = env_.http->get(joinUrl(env_.baseUrl, path) + "?" + q, [this, id, done = std::move(done)](const eng::HttpResponse& r) {
-    pending_.erase(*id);
-    if (!r.body.empty()) done(r);
-  });
+  *id = env_.http->get(joinUrl(env_.baseUrl, path) + "?" + q,
+                       [this, id, done = std::move(done)](const eng::HttpResponse& r) {
+                         pending_.erase(*id);
+                         if (!r.body.empty()) done(r);
+                       });
   pending_.insert(*id);
 }
 
@@ -138,32 +141,35 @@ void Tapjoy::getBannerAdProp(const std::string& size, BannerCallback callback) {
 
 void Tapjoy::showFeaturedAppWebView(ViewCallback callback) {
   if (!appId_ || !secretKey_) raise(std::string(text::kTapjoyFeaturedBeforeInit));
-  request(std::string(text::kTapjoyFeaturedPath), query(std::nullopt, true), [this, callback](const eng::HttpResponse& r) {
-    auto j = eng::parseJson(r.body);
-    if (!j || !j->is_object()) return;
-    auto offers = j->find("OfferArray");
-    if (offers == j->end() || !offers->is_array() || offers->empty()) return;
-    const eng::Json& first = (*offers)[0];
-    if (!first.is_object() || !first.contains("FullScreenAdURL") || !first["FullScreenAdURL"].is_string()) return;
-    std::shared_ptr<WebView> view = makeView(false);
-    if (!view) return;
-    view->setFinishedListener([callback, r, weak = std::weak_ptr<WebView>(view)] {
-      if (callback) callback(r, weak.lock());
-    });
-    view->loadUrl(first["FullScreenAdURL"].get<std::string>());
-  });
+  request(std::string(text::kTapjoyFeaturedPath), query(std::nullopt, true),
+          [this, callback](const eng::HttpResponse& r) {
+            auto j = eng::parseJson(r.body);
+            if (!j || !j->is_object()) return;
+            auto offers = j->find("OfferArray");
+            if (offers == j->end() || !offers->is_array() || offers->empty()) return;
+            const eng::Json& first = (*offers)[0];
+            if (!first.is_object() || !first.contains("FullScreenAdURL") || !first["FullScreenAdURL"].is_string())
+              return;
+            std::shared_ptr<WebView> view = makeView(false);
+            if (!view) return;
+            view->setFinishedListener([callback, r, weak = std::weak_ptr<WebView>(view)] {
+              if (callback) callback(r, weak.lock());
+            });
+            view->loadUrl(first["FullScreenAdURL"].get<std::string>());
+          });
 }
 
 void Tapjoy::showOffersWebView(ViewCallback callback) {
   if (!appId_ || !secretKey_) raise(std::string(text::kTapjoyOffersBeforeInit));
-  request(std::string(text::kTapjoyOffersPath), query(std::nullopt, false), [this, callback](const eng::HttpResponse& r) {
-    std::shared_ptr<WebView> view = makeView(true);
-    if (!view) return;
-    view->setFinishedListener([callback, r, weak = std::weak_ptr<WebView>(view)] {
-      if (callback) callback(r, weak.lock());
-    });
-    view->loadHtml(r.body);
-  });
+  request(std::string(text::kTapjoyOffersPath), query(std::nullopt, false),
+          [this, callback](const eng::HttpResponse& r) {
+            std::shared_ptr<WebView> view = makeView(true);
+            if (!view) return;
+            view->setFinishedListener([callback, r, weak = std::weak_ptr<WebView>(view)] {
+              if (callback) callback(r, weak.lock());
+            });
+            view->loadHtml(r.body);
+          });
 }
 
 }  // namespace game

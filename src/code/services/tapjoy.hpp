@@ -33,7 +33,7 @@ struct TapjoyEnvironment {
   eng::DeviceInfo* device = nullptr;
   WebViews* webViews = nullptr;  // none on a host without web views
   eng::UrlOpener* browser = nullptr;
-  std::string baseUrl;  // the offer network's host: scheme, host and port
+  std::string baseUrl;                // the offer network's host: scheme, host and port
   std::function<std::int64_t()> now;  // calendar seconds; the system clock when empty
 };
 

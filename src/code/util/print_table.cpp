@@ -50,8 +50,10 @@ std::string keyText(const lua::Table::Key& k) {
 void entry(const std::string& key, const lua::Value& v, int depth);
 
 void entries(const lua::Table& t, int depth) {
-  for (std::size_t i = 0; i < t.array.size(); ++i) entry(eng::numberText(static_cast<double>(i + 1)), t.array[i], depth);
-  for (std::size_t i = 0; i < t.numbers.size(); ++i) entry(eng::numberText(static_cast<double>(i + 1)), t.numbers[i], depth);
+  for (std::size_t i = 0; i < t.array.size(); ++i)
+    entry(eng::numberText(static_cast<double>(i + 1)), t.array[i], depth);
+  for (std::size_t i = 0; i < t.numbers.size(); ++i)
+    entry(eng::numberText(static_cast<double>(i + 1)), t.numbers[i], depth);
   for (const auto& [k, v] : t.hash)
     if (!v.isNil()) entry(keyText(k), v, depth);
 }

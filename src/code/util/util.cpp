@@ -48,8 +48,6 @@ void callWithDelay(std::function<void()> fn, double seconds) {
   timer->start();
 }
 
-std::shared_ptr<eng::Thread> runInThread(eng::Task<> task) {
-  return ctx().engine->scheduler().start(std::move(task));
-}
+std::shared_ptr<eng::Thread> runInThread(eng::Task<> task) { return ctx().engine->scheduler().start(std::move(task)); }
 
 }  // namespace game::util

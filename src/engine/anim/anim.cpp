@@ -4,8 +4,7 @@
 
 namespace eng {
 
-void Anim::addLink(std::shared_ptr<const AnimCurve> curve, std::weak_ptr<AttrTarget> target, Attr attr,
-                   bool relative) {
+void Anim::addLink(std::shared_ptr<const AnimCurve> curve, std::weak_ptr<AttrTarget> target, Attr attr, bool relative) {
   if (curve) links_.push_back({std::move(curve), std::move(target), attr, relative});
 }
 

@@ -5,8 +5,7 @@
 namespace eng {
 
 void AnimCurve::addKey(double time, double value, Ease ease) {
-  auto at = std::upper_bound(keys_.begin(), keys_.end(), time,
-                             [](double t, const AnimKey& k) { return t < k.time; });
+  auto at = std::upper_bound(keys_.begin(), keys_.end(), time, [](double t, const AnimKey& k) { return t < k.time; });
   keys_.insert(at, AnimKey{time, value, ease});
 }
 
@@ -15,8 +14,7 @@ double AnimCurve::valueAt(double time) const {
   if (time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;
   // The last key at or before `time` starts the span.
-  auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](double t, const AnimKey& k) { return t < k.time; });
+  auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](double t, const AnimKey& k) { return t < k.time; });
   const AnimKey& b = *next;
   const AnimKey& a = *(next - 1);
   const double u = (time - a.time) / (b.time - a.time);

@@ -6,8 +6,8 @@
 
 namespace eng {
 
-AttrTween::AttrTween(ActionManager& manager, std::weak_ptr<AttrTarget> target, Kind kind,
-                     std::vector<AttrValue> values, double time, Ease ease)
+AttrTween::AttrTween(ActionManager& manager, std::weak_ptr<AttrTarget> target, Kind kind, std::vector<AttrValue> values,
+                     double time, Ease ease)
     : Action(manager), target_(std::move(target)), kind_(kind), time_(time), ease_(ease) {
   for (const auto& v : values) all_.push_back({v.attr, v.value});
 }

@@ -49,8 +49,8 @@ class AttrTween : public Action {
   std::weak_ptr<AttrTarget> target_;
   const AttrTarget* targetId_ = nullptr;
   Kind kind_;
-  std::vector<Item> all_;     // as asked
-  std::vector<Item> items_;   // what this run drives
+  std::vector<Item> all_;    // as asked
+  std::vector<Item> items_;  // what this run drives
   double time_;
   Ease ease_;
   double elapsed_ = 0;

@@ -32,12 +32,12 @@ std::shared_ptr<AttrTween> moveLoc(ActionManager& m, const std::shared_ptr<AttrT
                                    double time, Ease ease) {
   return move(m, t, {{Attr::XLoc, dx}, {Attr::YLoc, dy}}, time, ease);
 }
-std::shared_ptr<AttrTween> seekRot(ActionManager& m, const std::shared_ptr<AttrTarget>& t, double degrees,
-                                   double time, Ease ease) {
+std::shared_ptr<AttrTween> seekRot(ActionManager& m, const std::shared_ptr<AttrTarget>& t, double degrees, double time,
+                                   Ease ease) {
   return seek(m, t, {{Attr::ZRot, degrees}}, time, ease);
 }
-std::shared_ptr<AttrTween> moveRot(ActionManager& m, const std::shared_ptr<AttrTarget>& t, double degrees,
-                                   double time, Ease ease) {
+std::shared_ptr<AttrTween> moveRot(ActionManager& m, const std::shared_ptr<AttrTarget>& t, double degrees, double time,
+                                   Ease ease) {
   return move(m, t, {{Attr::ZRot, degrees}}, time, ease);
 }
 std::shared_ptr<AttrTween> seekScl(ActionManager& m, const std::shared_ptr<AttrTarget>& t, double sx, double sy,

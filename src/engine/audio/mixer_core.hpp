@@ -7,15 +7,15 @@
 namespace eng {
 class Sound;
 class VolumeFade;
-}
+}  // namespace eng
 
 namespace eng::detail {
 
 struct MixerCore {
-  bool open = false;                                // the device is open: sounds can load and play
-  bool fading = true;                               // the mixer lives and moves fades each step
-  std::vector<const Sound*> channelOwner;           // the sound that last started on each channel
-  std::vector<std::shared_ptr<VolumeFade>> fades;   // running fades, advanced once per step
+  bool open = false;                               // the device is open: sounds can load and play
+  bool fading = true;                              // the mixer lives and moves fades each step
+  std::vector<const Sound*> channelOwner;          // the sound that last started on each channel
+  std::vector<std::shared_ptr<VolumeFade>> fades;  // running fades, advanced once per step
 };
 
 }  // namespace eng::detail

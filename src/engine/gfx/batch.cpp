@@ -15,7 +15,7 @@ constexpr std::size_t kMaxQuads = 8192;  // 16-bit indices: 4 * 8192 vertices fi
 // draws before them; only a flush that no longer fits starts the buffer afresh (orphaning it, so
 // draws still pending keep their storage). Four full batches fit.
 constexpr std::size_t kRingBytes = 4 * kMaxQuads * 4 * sizeof(Vertex);
-}
+}  // namespace
 
 Batch::~Batch() {
   if (vao_ && generation_ == gl::contextGeneration()) {
@@ -42,7 +42,8 @@ void Batch::ensureBuffers() {
     for (int k = 0; k < 6; ++k) idx[q * 6 + k] = tri[k];
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
   ringOffset_ = 0;
@@ -103,7 +104,8 @@ void Batch::flush() {
       std::memcpy(dst, vertices_.data(), bytes);
       glUnmapBuffer(GL_ARRAY_BUFFER);
     } else {
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes), vertices_.data());
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                      vertices_.data());
     }
     if (attribBase_ != ringOffset_) pointAttributes(ringOffset_);
     ringOffset_ += bytes;

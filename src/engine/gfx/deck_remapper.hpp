@@ -14,9 +14,7 @@ class DeckRemapper : public AttrTarget {
   void reserve(unsigned slots);
   unsigned size() const { return static_cast<unsigned>(slots_.size()); }
   void setRemap(unsigned k, unsigned to);
-  unsigned remap(unsigned index) const {
-    return index >= 1 && index <= slots_.size() ? slots_[index - 1] : index;
-  }
+  unsigned remap(unsigned index) const { return index >= 1 && index <= slots_.size() ? slots_[index - 1] : index; }
 
   bool getAttr(Attr a, double& out) const override;
   bool setAttr(Attr a, double v) override;

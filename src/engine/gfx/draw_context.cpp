@@ -42,8 +42,14 @@ void DrawContext::quad(Texture* texture, const Vec2 pos[4], const Vec2 uv[4], co
   for (int i = 0; i < 4; ++i) {
     double x = pos[i].x, y = pos[i].y;
     toClip.apply(x, y);
-    v[i] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(uv[i].x), static_cast<float>(uv[i].y),
-            c.r, c.g, c.b, c.a};
+    v[i] = {static_cast<float>(x),
+            static_cast<float>(y),
+            static_cast<float>(uv[i].x),
+            static_cast<float>(uv[i].y),
+            c.r,
+            c.g,
+            c.b,
+            c.a};
     outside &= (v[i].x < -1 ? 1u : 0u) | (v[i].x > 1 ? 2u : 0u) | (v[i].y < -1 ? 4u : 0u) | (v[i].y > 1 ? 8u : 0u);
   }
   if (outside) return;

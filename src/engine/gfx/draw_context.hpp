@@ -25,7 +25,7 @@ struct DrawContext {
   Shader* defaultShader = nullptr;
   std::optional<Rect> clip;  // in clip space: the current prop's clip box, when it has one
   int propsVisited = 0;
-  PixelRect viewport;               // the current viewport in window pixels
+  PixelRect viewport;                 // the current viewport in window pixels
   const CoverMask* hidden = nullptr;  // what draws after the current prop paint opaquely
   // The current grid prop paints its opaque tiles opaquely (normal blending, full alpha, a shader
   // that keeps opacity), and the quad being drawn is one of them: it is drawn without blending,

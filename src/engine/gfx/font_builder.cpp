@@ -93,7 +93,8 @@ std::shared_ptr<BitmapFont> buildFontFromTtf(const std::string& ttfPath, int pix
   }
   height = nextPow2(height);
   Image atlas(width, height);
-  for (std::size_t i = 0; i < atlas.pixels.size(); i += 4) atlas.pixels[i] = atlas.pixels[i + 1] = atlas.pixels[i + 2] = 255;
+  for (std::size_t i = 0; i < atlas.pixels.size(); i += 4)
+    atlas.pixels[i] = atlas.pixels[i + 1] = atlas.pixels[i + 2] = 255;
   for (auto& r : rendered) {
     for (int y = 0; y < r.h; ++y)
       for (int x = 0; x < r.w; ++x) atlas.at(r.x + x, r.y + y)[3] = r.coverage[static_cast<std::size_t>(y) * r.w + x];

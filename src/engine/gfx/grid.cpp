@@ -25,7 +25,8 @@ void Grid::setSize(int width, int height, double cellWidth, double cellHeight) {
 void Grid::setRow(int row, std::span<const std::uint32_t> cells) {
   if (row < 1 || row > height_) return;
   const int n = std::min(width_, static_cast<int>(cells.size()));
-  for (int c = 0; c < n; ++c) cells_[static_cast<std::size_t>(row - 1) * width_ + c] = cells[static_cast<std::size_t>(c)];
+  for (int c = 0; c < n; ++c)
+    cells_[static_cast<std::size_t>(row - 1) * width_ + c] = cells[static_cast<std::size_t>(c)];
 }
 
 void Grid::setCell(int col, int row, std::uint32_t value) {

@@ -14,7 +14,9 @@ void Image::set(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, st
   p[0] = r, p[1] = g, p[2] = b, p[3] = a;
 }
 
-void Image::fill(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) { fillRect(0, 0, width, height, r, g, b, a); }
+void Image::fill(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  fillRect(0, 0, width, height, r, g, b, a);
+}
 
 void Image::fillRect(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   for (int y = y0; y < y1; ++y)
@@ -38,7 +40,8 @@ std::optional<Image> fromSurface(SDL_Surface* loaded, std::string* error) {
   Image img(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(img.at(0, y), static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+    std::memcpy(img.at(0, y),
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
                 static_cast<std::size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);

@@ -41,7 +41,8 @@ void Layer::sortIfNeeded() {
 
 std::vector<std::shared_ptr<Prop>> Layer::props() const {
   auto copy = entries_;
-  std::sort(copy.begin(), copy.end(), [](const Entry& x, const Entry& y) { return before(x.prop, x.seq, y.prop, y.seq); });
+  std::sort(copy.begin(), copy.end(),
+            [](const Entry& x, const Entry& y) { return before(x.prop, x.seq, y.prop, y.seq); });
   std::vector<std::shared_ptr<Prop>> out;
   out.reserve(copy.size());
   for (auto& e : copy) out.push_back(e.prop);

@@ -19,11 +19,14 @@ struct Reader {
   }
   void skip() {
     while (i < s.size()) {
-      if (s[i] == '\n') ++line, ++i;
-      else if (std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+      if (s[i] == '\n')
+        ++line, ++i;
+      else if (std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
       else if (s.substr(i, 2) == "--") {
         while (i < s.size() && s[i] != '\n') ++i;
-      } else break;
+      } else
+        break;
     }
   }
   bool eat(char c) {
@@ -48,7 +51,8 @@ struct Reader {
   }
   bool number(PlainValue& out) {
     std::string tok;
-    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == '-' || s[i] == '+'))
+    while (i < s.size() &&
+           (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == '-' || s[i] == '+'))
       tok += s[i++];
     char* end = nullptr;
     out.kind = PlainValue::Kind::Number;
@@ -65,7 +69,8 @@ struct Reader {
         const char e = s[++i];
         out.text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
         ++i;
-      } else out.text += s[i++];
+      } else
+        out.text += s[i++];
     }
     if (i >= s.size()) return fail("unterminated string");
     ++i;

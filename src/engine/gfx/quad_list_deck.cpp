@@ -104,10 +104,9 @@ bool QuadListDeck::opaqueCell(unsigned index) const {
   if (!box) return false;
   // Linear sampling reads half a texel past the rectangle's edges: look one texel further.
   const double w = texture_->width(), h = texture_->height();
-  return texture_->opaque(static_cast<int>(std::floor(box->xMin() * w - 0.5)),
-                          static_cast<int>(std::floor(box->yMin() * h - 0.5)),
-                          static_cast<int>(std::ceil(box->xMax() * w + 0.5)),
-                          static_cast<int>(std::ceil(box->yMax() * h + 0.5)));
+  return texture_->opaque(
+      static_cast<int>(std::floor(box->xMin() * w - 0.5)), static_cast<int>(std::floor(box->yMin() * h - 0.5)),
+      static_cast<int>(std::ceil(box->xMax() * w + 0.5)), static_cast<int>(std::ceil(box->yMax() * h + 0.5)));
 }
 
 }  // namespace eng

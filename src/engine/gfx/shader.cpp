@@ -88,7 +88,8 @@ void Shader::linkColor(const std::string& uniform, std::shared_ptr<ColorNode> no
       return;
     }
   colors_.push_back({uniform, std::move(node), -1});
-  if (program_ && generation_ == gl::contextGeneration()) colors_.back().location = glGetUniformLocation(program_, uniform.c_str());
+  if (program_ && generation_ == gl::contextGeneration())
+    colors_.back().location = glGetUniformLocation(program_, uniform.c_str());
 }
 
 bool Shader::build() {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/gfx/bitmap_font.hpp"
-#include "engine/rect.hpp"
 #include "engine/gfx/text_markup.hpp"
+#include "engine/rect.hpp"
 
 namespace eng {
 
@@ -18,8 +18,8 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
 struct TextStyle {
-  Rect rect;               // any corner order
-  double size = 0;         // pixel size to draw at; 0 means the font's own size
+  Rect rect;        // any corner order
+  double size = 0;  // pixel size to draw at; 0 means the font's own size
   HAlign hAlign = HAlign::Left;
   VAlign vAlign = VAlign::Top;
   double lineSpacing = 1;  // multiplies the font's line height

@@ -20,7 +20,8 @@ std::optional<std::pair<int, int>> pngSize(const std::string& path) {
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!std::equal(sig, sig + 8, h) || !std::equal(h + 12, h + 16, "IHDR")) return std::nullopt;
   auto be = [&](int at) {
-    return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) | h[at + 3];
+    return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) |
+           h[at + 3];
   };
   const std::uint32_t w = be(16), ht = be(20);
   if (w == 0 || ht == 0 || w > 1u << 16 || ht > 1u << 16) return std::nullopt;
@@ -173,7 +174,7 @@ bool Texture::bind() {
   }
   if (paramsDirty_) {
     const GLint mag = filter_ == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
-    const GLint min = filter_ == TextureFilter::Nearest ? GL_NEAREST
+    const GLint min = filter_ == TextureFilter::Nearest  ? GL_NEAREST
                       : filter_ == TextureFilter::Linear ? GL_LINEAR
                                                          : GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

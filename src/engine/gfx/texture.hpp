@@ -67,7 +67,7 @@ class Texture {
   std::string name_;
   int width_ = 0, height_ = 0;
   std::unique_ptr<std::string> deferredPath_;  // a file not decoded yet
-  Image pending_;  // pixels not yet uploaded
+  Image pending_;                              // pixels not yet uploaded
   // One bit per texel, row by row (each row a whole number of words): set where alpha is 255.
   std::vector<std::uint64_t> opaqueBits_;
   std::vector<std::uint64_t> paintedBits_;  // the same, set where alpha is above 0

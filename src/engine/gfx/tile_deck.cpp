@@ -28,10 +28,9 @@ bool TileDeck::opaqueCell(unsigned index) const {
     // Linear sampling reads half a texel past the rectangle's edges: look one texel further.
     const Rect uv = *tileUV(index);
     const double w = texture_->width(), h = texture_->height();
-    k.opaque = texture_->opaque(static_cast<int>(std::floor(uv.xMin() * w - 0.5)),
-                                static_cast<int>(std::floor(uv.yMin() * h - 0.5)),
-                                static_cast<int>(std::ceil(uv.xMax() * w + 0.5)),
-                                static_cast<int>(std::ceil(uv.yMax() * h + 0.5)))
+    k.opaque = texture_->opaque(
+                   static_cast<int>(std::floor(uv.xMin() * w - 0.5)), static_cast<int>(std::floor(uv.yMin() * h - 0.5)),
+                   static_cast<int>(std::ceil(uv.xMax() * w + 0.5)), static_cast<int>(std::ceil(uv.yMax() * h + 0.5)))
                    ? 1
                    : 0;
   }
@@ -47,8 +46,9 @@ std::optional<Rect> TileDeck::paintedPart(unsigned index) const {
     const Rect uv = *tileUV(index);
     const double w = texture_->width(), h = texture_->height();
     const double u0 = uv.xMin() * w, v0 = uv.yMin() * h, u1 = uv.xMax() * w, v1 = uv.yMax() * h;
-    const auto box = texture_->paintedBox(static_cast<int>(std::floor(u0 - 0.5)), static_cast<int>(std::floor(v0 - 0.5)),
-                                          static_cast<int>(std::ceil(u1 + 0.5)), static_cast<int>(std::ceil(v1 + 0.5)));
+    const auto box =
+        texture_->paintedBox(static_cast<int>(std::floor(u0 - 0.5)), static_cast<int>(std::floor(v0 - 0.5)),
+                             static_cast<int>(std::ceil(u1 + 0.5)), static_cast<int>(std::ceil(v1 + 0.5)));
     k.painted = box ? 1 : 0;
     if (box && u1 > u0 && v1 > v0)
       k.part = {std::max(0.0, (box->x0 - 1 - u0) / (u1 - u0)), std::max(0.0, (box->y0 - 1 - v0) / (v1 - v0)),
@@ -84,7 +84,8 @@ void TileDeck::drawCell(DrawContext& dc, unsigned index, const Rect& cell, bool 
   Rect t = *uv;
   if (flipX) std::swap(t.x0, t.x1);
   if (flipY) std::swap(t.y0, t.y1);
-  Vec2 pos[4] = {{cell.xMin(), cell.yMin()}, {cell.xMax(), cell.yMin()}, {cell.xMax(), cell.yMax()}, {cell.xMin(), cell.yMax()}};
+  Vec2 pos[4] = {
+      {cell.xMin(), cell.yMin()}, {cell.xMax(), cell.yMin()}, {cell.xMax(), cell.yMax()}, {cell.xMin(), cell.yMax()}};
   Vec2 tex[4] = {{t.x0, t.y1}, {t.x1, t.y1}, {t.x1, t.y0}, {t.x0, t.y0}};
   dc.quad(texture_.get(), pos, tex);
 }

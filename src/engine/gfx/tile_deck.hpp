@@ -38,7 +38,7 @@ class TileDeck : public Deck {
 
  private:
   struct Known {
-    std::int8_t opaque = -1;  // -1 not asked yet, else 0 or 1
+    std::int8_t opaque = -1;   // -1 not asked yet, else 0 or 1
     std::int8_t painted = -1;  // -1 not asked yet, 0 clear all over, 1 part as given
     Rect part;
   };

@@ -21,7 +21,8 @@ std::string chooseVideoDriver(bool headless) {
 
 namespace {
 
-bool tryOpen(const WindowOptions& o, const std::string& driver, SDL_Window*& win, SDL_GLContext& ctx, std::string& err) {
+bool tryOpen(const WindowOptions& o, const std::string& driver, SDL_Window*& win, SDL_GLContext& ctx,
+             std::string& err) {
   if (!driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     err = std::string("SDL video init failed: ") + SDL_GetError();

@@ -118,7 +118,7 @@ void TouchSensor::takeScriptedEvents() {
     TouchEvent e;
     e.kind = s.kind == ScriptedInput::Kind::Down ? TouchEvent::Kind::Down
              : s.kind == ScriptedInput::Kind::Up ? TouchEvent::Kind::Up
-                                                  : TouchEvent::Kind::Move;
+                                                 : TouchEvent::Kind::Move;
     e.id = kMouseTouchId;
     e.x = s.x;
     e.y = s.y;

@@ -67,16 +67,16 @@ class TouchSensor {
   TouchSensor& operator=(const TouchSensor&) = delete;
 
   // --- The snapshot of the current step ---
-  bool down() const;                     // some touch went down this step
-  bool up() const;                       // some touch was released this step
-  bool isDown() const;                   // some touch is held
+  bool down() const;    // some touch went down this step
+  bool up() const;      // some touch was released this step
+  bool isDown() const;  // some touch is held
   bool hasTouches() const { return isDown(); }
-  Vec2 position() const;                 // of the primary touch (the oldest held, else the last one)
-  int tapCount() const;                  // of the primary touch
-  std::vector<int> activeTouches() const;  // ids of the held touches, oldest first
-  const Touch* touch(int id) const;      // nullptr for a touch the sensor does not know
-  bool keyPressed(Key k) const;          // pressed this step
-  bool keyHeld(Key k) const;             // held now (only keys from the keyboard are ever held)
+  Vec2 position() const;                             // of the primary touch (the oldest held, else the last one)
+  int tapCount() const;                              // of the primary touch
+  std::vector<int> activeTouches() const;            // ids of the held touches, oldest first
+  const Touch* touch(int id) const;                  // nullptr for a touch the sensor does not know
+  bool keyPressed(Key k) const;                      // pressed this step
+  bool keyHeld(Key k) const;                         // held now (only keys from the keyboard are ever held)
   std::uint64_t stepIndex() const { return step_; }  // the index of the next step to run
 
   // --- The back key ---

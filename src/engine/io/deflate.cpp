@@ -19,8 +19,8 @@ std::string deflateBytes(std::string_view bytes, int level) {
   if (level < -1 || level > 9) throw std::invalid_argument("deflate level must be -1 to 9");
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
-  const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                           reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), level);
+  const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                           static_cast<uLong>(bytes.size()), level);
   if (rc != Z_OK) throw std::runtime_error("deflate failed");  // out of memory only
   out.resize(size);
   return out;

@@ -13,7 +13,6 @@ std::string deflateBytes(std::string_view bytes, int level);
 // Decompresses one whole zlib stream. Fails (nullopt, with the reason in *error) on corrupt data,
 // on a stream that ends early, on bytes after the stream's end, and when the output would grow
 // beyond maxSize bytes.
-std::optional<std::string> inflateBytes(std::string_view bytes, std::size_t maxSize,
-                                        std::string* error = nullptr);
+std::optional<std::string> inflateBytes(std::string_view bytes, std::size_t maxSize, std::string* error = nullptr);
 
 }  // namespace eng

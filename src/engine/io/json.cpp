@@ -11,8 +11,6 @@ std::optional<Json> parseJson(std::string_view text, std::string* error) {
   }
 }
 
-std::string toJson(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string toJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace eng

@@ -16,7 +16,6 @@ void initCurlOnce() {
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
-
 HttpResponse failure(std::string why, bool timedOut = false) {
   HttpResponse r;
   r.error = std::move(why);

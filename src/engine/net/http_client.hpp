@@ -81,7 +81,7 @@ class HttpClient {
   double defaultTimeout_ = kDefaultTimeoutSeconds;
   std::size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
   std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers_;  // in flight
-  std::unordered_map<RequestId, Callback> callbacks_;                    // every pending request
+  std::unordered_map<RequestId, Callback> callbacks_;                   // every pending request
   std::deque<Completion> due_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -13,9 +13,9 @@ enum class HttpMethod { Get, Post };
 
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
-  std::string url;      // sent exactly as given: never re-encoded or normalised
-  std::string body;     // POST only
-  HttpHeaders headers;  // name, value; a name or value with a line break fails the request
+  std::string url;                       // sent exactly as given: never re-encoded or normalised
+  std::string body;                      // POST only
+  HttpHeaders headers;                   // name, value; a name or value with a line break fails the request
   std::optional<double> timeoutSeconds;  // the whole exchange; the client's default when absent
 };
 

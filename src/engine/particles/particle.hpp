@@ -42,9 +42,7 @@ struct Particle {
   std::size_t registers() const { return regCount; }
 
   double eased(double a, double b, Ease k = Ease::Linear) const { return a + (b - a) * ease(k, t); }
-  double change(double d, Ease k = Ease::Linear) const {
-    return d * (ease(k, t) - ease(k, tPrev));
-  }
+  double change(double d, Ease k = Ease::Linear) const { return d * (ease(k, t) - ease(k, tPrev)); }
   // The direction of the velocity in degrees (from +x towards +y).
   double direction() const;
   double rand(double a, double b) const;

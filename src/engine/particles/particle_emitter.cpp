@@ -28,8 +28,8 @@ void ParticleEmitter::step(double dt) {
   while (elapsed_ >= interval_ - 1e-9 && rounds < 4096) {
     elapsed_ -= interval_;
     ++rounds;
-    const int n = emitMax_ > emitMin_ ? emitMin_ + static_cast<int>(std::floor((emitMax_ - emitMin_ + 1) * uniform()))
-                                      : emitMin_;
+    const int n =
+        emitMax_ > emitMin_ ? emitMin_ + static_cast<int>(std::floor((emitMax_ - emitMin_ + 1) * uniform())) : emitMin_;
     surge(n);
   }
 }

@@ -110,7 +110,7 @@ class Body : public std::enable_shared_from_this<Body> {
   void apply(F&& f, bool whileLocked);
   void join();
   void leave();
-  void detach();  // the world goes away
+  void detach();     // the world goes away
   void resetMass();  // after a fixture's density changed
   void syncNode();
   std::shared_ptr<Fixture> adopt(std::shared_ptr<Fixture> f);
@@ -118,7 +118,7 @@ class Body : public std::enable_shared_from_this<Body> {
   PhysicsWorld* world_;
   b2Body* body_ = nullptr;
   BodyType type_;
-  Vec2 loc_;    // where the body was last seen (or will join the world)
+  Vec2 loc_;  // where the body was last seen (or will join the world)
   double rot_;
   bool destroyed_ = false;
   std::vector<std::shared_ptr<Fixture>> fixtures_;

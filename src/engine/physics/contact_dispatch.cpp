@@ -44,8 +44,6 @@ void ContactDispatch::deliver(b2Contact* c, ContactPhase phase, const b2ContactI
   if (preSolve && (gone(*a) || gone(*b))) c->SetEnabled(false);
 }
 
-bool ContactDispatch::gone(const Fixture& f) {
-  return f.destroyed_ || !f.rawBody_ || f.rawBody_->isDestroyed();
-}
+bool ContactDispatch::gone(const Fixture& f) { return f.destroyed_ || !f.rawBody_ || f.rawBody_->isDestroyed(); }
 
 }  // namespace eng

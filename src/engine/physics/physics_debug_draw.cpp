@@ -18,7 +18,8 @@ constexpr double kLine = 2;  // outline width, world units
 // Box2D's debug callbacks, turned into quads of the prop's batch (metres to world units).
 class Drawer : public b2Draw {
  public:
-  Drawer(DrawContext& dc, Texture* white, double upm, int& shapes) : dc_(dc), white_(white), upm_(upm), shapes_(shapes) {
+  Drawer(DrawContext& dc, Texture* white, double upm, int& shapes)
+      : dc_(dc), white_(white), upm_(upm), shapes_(shapes) {
     SetFlags(e_shapeBit | e_jointBit);
   }
 

@@ -27,10 +27,8 @@ struct Presence {
 Presence presenceOf(HostProfile p) {
   switch (p) {
     case HostProfile::IPhone:
-    case HostProfile::IPad:
-      return {true, true, true, true, false, true};
-    case HostProfile::Android:
-      return {false, true, true, true, true, false};
+    case HostProfile::IPad: return {true, true, true, true, false, true};
+    case HostProfile::Android: return {false, true, true, true, true, false};
     default:  // Amazon
       return {false, false, false, false, true, false};
   }

@@ -9,14 +9,14 @@
 
 namespace game::cannon {
 
-inline constexpr double kRestDistance = 80;    // of the plunger behind the barrel's pivot
+inline constexpr double kRestDistance = 80;  // of the plunger behind the barrel's pivot
 inline constexpr double kMaxPull = 80;
 inline constexpr double kSpringDivisor = 35;
 inline constexpr int kMeterSteps = 10;
-inline constexpr double kRingRange = 128;      // half the entry ring's diameter
+inline constexpr double kRingRange = 128;  // half the entry ring's diameter
 inline constexpr double kAnchorHalfSide = 512;
 inline constexpr int kNewCannonShots = 3;
-inline constexpr int kMaxShots = 9;            // addUse stops here (the digits run 0 to 9)
+inline constexpr int kMaxShots = 9;             // addUse stops here (the digits run 0 to 9)
 inline constexpr double kLaunchStrength = 650;  // impulse per unit of power
 inline constexpr double kBlinkChance = 0.008;
 
@@ -29,7 +29,7 @@ struct Aim {
   double pull = 0;       // 0 to 80
   double power = 0;      // 0 to 1
   double springScale = 0;
-  int meterLevel = 0;    // 0 to 10: the meter shows SD_GAMEPLAY_POWERMETER_EMPTY plus it
+  int meterLevel = 0;  // 0 to 10: the meter shows SD_GAMEPLAY_POWERMETER_EMPTY plus it
   Face face = Face::Panting;
   bool mirrored = false;  // |rotation| above 90: the wolf pictures flip and the meter moves below
 };

@@ -9,10 +9,16 @@ namespace game::cheat::texts {
 inline constexpr const char* kRoundAndRound = "Round and round she goes...";
 
 // The cheat menu's offer and payment lines.
-inline std::string useCoupon(int coupons) { return "Use one of your coupons (" + std::to_string(coupons) + ") to spin!"; }
+inline std::string useCoupon(int coupons) {
+  return "Use one of your coupons (" + std::to_string(coupons) + ") to spin!";
+}
 inline constexpr const char* kFreeSpin = "Step right up! Go on, take a free spin!";
-inline std::string spinFor(int price) { return "Step right up! Spin the wheel for " + std::to_string(price) + " coins!"; }
-inline std::string saidCoins(int price) { return "Hey, I said " + std::to_string(price) + " coins! You need more than this."; }
+inline std::string spinFor(int price) {
+  return "Step right up! Spin the wheel for " + std::to_string(price) + " coins!";
+}
+inline std::string saidCoins(int price) {
+  return "Hey, I said " + std::to_string(price) + " coins! You need more than this.";
+}
 inline std::string thatsRight(int price) {
   return "That's right, " + std::to_string(price) + " coins to spin. Do you have it?";
 }

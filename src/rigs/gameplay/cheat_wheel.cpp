@@ -89,7 +89,8 @@ std::shared_ptr<Sound> sound(Environment& env, const char* file, double volume, 
   return s;
 }
 
-std::shared_ptr<Sprite> flipbook(Environment& env, int first, int last, const std::shared_ptr<Layer>& layer, int priority) {
+std::shared_ptr<Sprite> flipbook(Environment& env, int first, int last, const std::shared_ptr<Layer>& layer,
+                                 int priority) {
   auto s = makeSpriteWithAnim(env);
   const auto decks = s->flash->loadFlashFlipbookAnim(cheat::texts::kCheatFlipbook, first, last);
   if (!decks.empty()) s->setDeck(decks.front());
@@ -375,7 +376,8 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
     w->insertChild(w->backdrop);
   }
   w->balloon = inMain(SD_CHEAT_TEXTBALLOON, 280, 140, 11);
-  w->balloonText = menu::text(env, layer, menu::textSpec("happyday16", 350, 200, 300, 220, 12, eng::HAlign::Center, {0, 0, 0, 1}));
+  w->balloonText =
+      menu::text(env, layer, menu::textSpec("happyday16", 350, 200, 300, 220, 12, eng::HAlign::Center, {0, 0, 0, 1}));
   // From the top of the balloon down, a little under the font's own size: four lines stay clear
   // of YES and NO at the balloon's foot. The lines keep a margin inside the box, whose top is the
   // screen's, so the first one stands inside the balloon's outline.
@@ -387,7 +389,8 @@ std::shared_ptr<CheatWheel> loadCheatWheel(Environment& env, const CheatWheelDef
   // count reads on whatever the backdrop darkens.
   w->coinPlate = inMain(kCoinPlateSprite, -58, 270, 104);
   w->coinIcon = inMain(SD_CHEAT_COINS, -40, 270, 105);
-  w->coinText = menu::text(env, layer, menu::textSpec("screebie22", 200, 120, -10, 256, 106, eng::HAlign::Center, {1, 1, 1, 1}));
+  w->coinText =
+      menu::text(env, layer, menu::textSpec("screebie22", 200, 120, -10, 256, 106, eng::HAlign::Center, {1, 1, 1, 1}));
   w->coinText->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
   w->insertChild(w->coinText);
   w->flipper = inMain(SD_CHEAT_FLIPPER, -200, 0, 14);

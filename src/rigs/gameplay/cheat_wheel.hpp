@@ -50,8 +50,10 @@ inline constexpr int kSegments = 12;
 inline constexpr int kSegmentDegrees = 360 / kSegments;
 // Segment 1 first; wheel w is kWheelLayouts[w - 1].
 inline constexpr std::array<std::array<const char*, kSegments>, 3> kWheelLayouts = {{
-    {"treasure", "anvil", "bomb", "shot", "lightning", "death", "treasure", "anvil", "bomb", "shot", "lightning", "death"},
-    {"anvil", "death", "lightning", "bomb", "anvil", "death", "lightning", "bomb", "anvil", "death", "lightning", "bomb"},
+    {"treasure", "anvil", "bomb", "shot", "lightning", "death", "treasure", "anvil", "bomb", "shot", "lightning",
+     "death"},
+    {"anvil", "death", "lightning", "bomb", "anvil", "death", "lightning", "bomb", "anvil", "death", "lightning",
+     "bomb"},
     {"lightning", "anvil", "death", "lightning", "anvil", "death", "lightning", "anvil", "death", "lightning", "anvil",
      "death"},
 }};
@@ -119,8 +121,8 @@ class CheatWheel : public Group {
   const std::shared_ptr<Sound>& music() const { return music_; }
 
   // The pieces, by the names of their pictures.
-  std::shared_ptr<Sprite> backdrop, balloon, coinPlate, coinIcon, flipper, host, execute, again, wheelBack, wheel, yes, no,
-      promptBack, promptFront;
+  std::shared_ptr<Sprite> backdrop, balloon, coinPlate, coinIcon, flipper, host, execute, again, wheelBack, wheel, yes,
+      no, promptBack, promptFront;
   std::shared_ptr<Textbox> balloonText, coinText;
   std::shared_ptr<Group> wheelGroup, promptGroup;
   std::array<std::shared_ptr<Sprite>, 9> lights, lightBases;

@@ -5,11 +5,11 @@
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
 #include "code/error.hpp"
-#include "engine/log.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
+#include "engine/log.hpp"
 
 namespace game::endpopup {
 namespace {

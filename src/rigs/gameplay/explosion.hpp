@@ -19,8 +19,8 @@ struct ExplosionDef {
   std::shared_ptr<Layer> layer;
   std::shared_ptr<GameplayWorld> world;
   double x = 0, y = 0;
-  bool small = false;      // radius 64, else 256
-  bool particles = true;   // the death blast of the slot cheat shows none (and is always small)
+  bool small = false;     // radius 64, else 256
+  bool particles = true;  // the death blast of the slot cheat shows none (and is always small)
 };
 
 inline constexpr double kSmallBlastRadius = 64;

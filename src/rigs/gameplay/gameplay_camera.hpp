@@ -54,7 +54,7 @@ struct GameplayCameraDef {
   std::optional<int> previewGroup;  // 1-based into groups
   double minSize = 640;             // SCREEN_UNITS_Y
   double viewWidth = 960, viewHeight = 640;
-  bool desktopKeys = true;          // no device host: "q" and "a" zoom
+  bool desktopKeys = true;  // no device host: "q" and "a" zoom
 };
 
 class GameplayCamera : public Element {

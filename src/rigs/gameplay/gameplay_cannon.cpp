@@ -487,7 +487,9 @@ const bool registered = [] {
   // spring deck, index, x, y); decks by name.
   Registry::instance().addRig("gameplay-cannon", [](Environment& env, const Args& a) -> Results {
     auto num = [&a](std::size_t i) { return i < a.size() && a[i].isNumber() ? a[i].asNumber() : 0.0; };
-    auto str = [&a](std::size_t i) { return i < a.size() && a[i].isString() ? a[i].asString() : std::string("gameplay"); };
+    auto str = [&a](std::size_t i) {
+      return i < a.size() && a[i].isString() ? a[i].asString() : std::string("gameplay");
+    };
     CannonDef d;
     d.layer = a.empty() ? nullptr : layerOf(a[0]);
     d.x = num(1);

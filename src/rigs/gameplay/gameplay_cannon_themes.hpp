@@ -15,13 +15,13 @@ namespace game {
 struct CannonTheme {
   std::string_view rig;
   const char* deck;
-  int barrel, pull, spring;   // pictures of the deck
-  double barrelX, barrelY;    // the barrel's offset in the group
+  int barrel, pull, spring;      // pictures of the deck
+  double barrelX, barrelY;       // the barrel's offset in the group
   std::optional<double> countY;  // the shots digit's height when not the core's 300
-  int standBack, standFront;  // 0: no stand
-  double drop;                // how far a stand moves the group down at spawn
-  bool leaves;                // the scene's "leaves" effect at every shot
-  bool returnsAnchor;         // the plain floating ones hand back the camera anchor too
+  int standBack, standFront;     // 0: no stand
+  double drop;                   // how far a stand moves the group down at spawn
+  bool leaves;                   // the scene's "leaves" effect at every shot
+  bool returnsAnchor;            // the plain floating ones hand back the camera anchor too
 };
 
 const std::vector<CannonTheme>& cannonThemes();
@@ -34,6 +34,7 @@ struct ThemedCannonDef {
 };
 
 // The core cannon with the theme's art and placement.
-std::shared_ptr<GameplayCannon> loadThemedCannon(Environment& env, const CannonTheme& theme, const ThemedCannonDef& def);
+std::shared_ptr<GameplayCannon> loadThemedCannon(Environment& env, const CannonTheme& theme,
+                                                 const ThemedCannonDef& def);
 
 }  // namespace game

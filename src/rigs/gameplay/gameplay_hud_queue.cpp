@@ -260,7 +260,8 @@ eng::Task<> queueTap(std::weak_ptr<PowerUpQueue> weak, int k) {
   std::shared_ptr<const eng::Waitable> flight;
   {
     auto q = weak.lock();
-    if (!q || k < 0 || k >= static_cast<int>(q->items_.size()) || q->items_[static_cast<std::size_t>(k)].used) co_return;
+    if (!q || k < 0 || k >= static_cast<int>(q->items_.size()) || q->items_[static_cast<std::size_t>(k)].used)
+      co_return;
     if (k == q->loaded_) {
       q->unload(k);
       co_return;
@@ -350,9 +351,7 @@ eng::Task<> queuePulse(std::weak_ptr<PowerUpQueue> weak) {
   if (auto q = weak.lock()) q->pulsing_ = false;
 }
 
-eng::Task<> PowerUpQueue::pulseAll() {
-  return queuePulse(std::static_pointer_cast<PowerUpQueue>(self()));
-}
+eng::Task<> PowerUpQueue::pulseAll() { return queuePulse(std::static_pointer_cast<PowerUpQueue>(self())); }
 
 std::shared_ptr<PowerUpQueue> buildPowerUpQueue(Environment& env, const PowerUpQueueDef& def) {
   auto q = env.add(Element::make<PowerUpQueue>());

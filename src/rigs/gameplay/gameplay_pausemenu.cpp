@@ -16,8 +16,8 @@
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/menu/menu_kit.hpp"
@@ -51,8 +51,8 @@ constexpr ButtonRow kRows[PauseMenu::kButtons] = {
     {-254, SD_GAMEPLAY2_PAUSE_QUIT, "PMquit"},
 };
 // The order a release tests the buttons in.
-constexpr PauseMenu::Button kTestOrder[] = {PauseMenu::Resume, PauseMenu::CoinStore, PauseMenu::Sound,
-                                            PauseMenu::Restart, PauseMenu::Quit, PauseMenu::Tutorials};
+constexpr PauseMenu::Button kTestOrder[] = {PauseMenu::Resume,  PauseMenu::CoinStore, PauseMenu::Sound,
+                                            PauseMenu::Restart, PauseMenu::Quit,      PauseMenu::Tutorials};
 
 GameplayLevel* levelOf(const std::weak_ptr<Environment>& env) {
   auto e = env.lock();
@@ -88,9 +88,7 @@ void PauseMenu::log(const std::string& event) const {
   menu::logEvent(event, data);
 }
 
-void PauseMenu::setDrift(double v) {
-  overlayQuad->setUVRect(0, v, uvAcross, uvDown + v);
-}
+void PauseMenu::setDrift(double v) { overlayQuad->setUVRect(0, v, uvAcross, uvDown + v); }
 
 eng::Task<> PauseMenu::drift(std::weak_ptr<PauseMenu> weak) {
   double start = 0;
@@ -193,9 +191,10 @@ eng::Task<> PauseMenu::watch(std::weak_ptr<PauseMenu> weak) {
         m->log(kRows[CoinStore].event);
         std::vector<lua::Value> args;
         auto* level = levelOf(m->env_);
-        args.push_back(level ? callback("changeCannonCostume", [env = m->env_] {
-          if (auto* l = levelOf(env)) l->changeCannonCostume();
-        })
+        args.push_back(level ? callback("changeCannonCostume",
+                                        [env = m->env_] {
+                                          if (auto* l = levelOf(env)) l->changeCannonCostume();
+                                        })
                              : lua::Value());
         args.push_back(callback("changeTrail", [wolf = std::weak_ptr<Wolf>(m->def_.wolf)] {
           if (auto w = wolf.lock()) w->changeTrail();
@@ -279,7 +278,8 @@ std::shared_ptr<PauseMenu> loadPauseMenu(Environment& env, const PauseMenuDef& d
   for (int b = 0; b < PauseMenu::kButtons; ++b) {
     const auto& row = kRows[b];
     const unsigned picture = b == PauseMenu::Sound ? soundPicture(m->muted) : row.picture;
-    m->buttons[static_cast<std::size_t>(b)] = menu::picture(env, def.layer, "gameplay2", picture, 0, row.y, 100, m, true);
+    m->buttons[static_cast<std::size_t>(b)] =
+        menu::picture(env, def.layer, "gameplay2", picture, 0, row.y, 100, m, true);
     menu::pressFeedback(m->buttons[static_cast<std::size_t>(b)]);
   }
   m->setLoc(0, PauseMenu::kClosedY);
@@ -301,8 +301,8 @@ std::shared_ptr<PauseMenu> loadPauseMenu(Environment& env, const PauseMenuDef& d
 
   // The sound toggle is shared by the whole scene under its name.
   env.setContentName("toggleSound", callback("toggleSound", [weak] {
-    if (auto menu = weak.lock()) menu->toggleSound();
-  }));
+                       if (auto menu = weak.lock()) menu->toggleSound();
+                     }));
   makeThread(env)->run(PauseMenu::drift(weak));
   m->machine_ = makeStateMachine(env);
   m->watch_ = m->machine_->newState();
@@ -336,7 +336,8 @@ const bool registered = [] {
         };
     if (a.size() > 3) d.coinStore = storeOvalOf(a[3]);
     if (a.size() > 4 && a[4].kind() == lua::Value::Kind::Handle) d.wolf = a[4].asHandle().as<Wolf>(kWolfTag);
-    if (a.size() > 5 && a[5].kind() == lua::Value::Kind::Handle) d.pauseButton = a[5].asHandle().as<Sprite>(content::kSprite);
+    if (a.size() > 5 && a[5].kind() == lua::Value::Kind::Handle)
+      d.pauseButton = a[5].asHandle().as<Sprite>(content::kSprite);
     return {pauseMenuHandle(loadPauseMenu(env, d))};
   });
   return true;

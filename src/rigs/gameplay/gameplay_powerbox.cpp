@@ -49,7 +49,8 @@ int drawOtherThan(int last) {
 }
 
 // The bounce at the stop: a step of the icon's scale, waited for.
-std::shared_ptr<const eng::Waitable> scaleBy(const std::weak_ptr<PowerBox>& weak, double by, double time, eng::Ease ease) {
+std::shared_ptr<const eng::Waitable> scaleBy(const std::weak_ptr<PowerBox>& weak, double by, double time,
+                                             eng::Ease ease) {
   auto b = weak.lock();
   if (!b) return nullptr;
   return eng::moveScl(*ctx().actions, b->icon, by, by, time, ease);
@@ -113,7 +114,8 @@ eng::Task<> powerBoxSpin(std::weak_ptr<PowerBox> weak) {
       b->show(last);
       b->flips.push_back(last);
     }
-    const double wait = i < PowerBox::kQuickFlips ? PowerBox::kQuickWait : PowerBox::kSlowStep * (i - PowerBox::kQuickFlips + 1);
+    const double wait =
+        i < PowerBox::kQuickFlips ? PowerBox::kQuickWait : PowerBox::kSlowStep * (i - PowerBox::kQuickFlips + 1);
     co_await eng::waitSeconds(wait);
   }
   // The stop may repeat the last flip.

@@ -29,8 +29,8 @@ std::string formatted(const char* fmt, double n) {
 }
 
 // A text box of the counters' font, 240 x 120, in the colour, aligned as asked.
-std::shared_ptr<Textbox> counterText(Environment& env, const std::shared_ptr<Layer>& layer, eng::HAlign align,
-                                     float r, float g, float b, float a, int priority) {
+std::shared_ptr<Textbox> counterText(Environment& env, const std::shared_ptr<Layer>& layer, eng::HAlign align, float r,
+                                     float g, float b, float a, int priority) {
   auto t = overworld::textBox(env, kFont, 240, 120, layer, priority);
   t->setAlignment(align);
   t->setColor(r, g, b, a);
@@ -61,10 +61,14 @@ void ScoreCounter::setScoreText(int n) {
 }
 
 void CoinCounter::addGameplayGem(const std::string& kind, int n) {
-  if (kind == "small") gems.small += n;
-  else if (kind == "med") gems.med += n;
-  else if (kind == "large") gems.large += n;
-  else if (kind == "jumbo") gems.jumbo += n;
+  if (kind == "small")
+    gems.small += n;
+  else if (kind == "med")
+    gems.med += n;
+  else if (kind == "large")
+    gems.large += n;
+  else if (kind == "jumbo")
+    gems.jumbo += n;
 }
 
 void CoinCounter::setCoinText(double n) {
@@ -156,7 +160,8 @@ const bool registered = [] {
   });
   // gameplay-hud-coins(layer, x, y)
   Registry::instance().addRig("gameplay-hud-coins", [](Environment& env, const Args& a) -> Results {
-    return {coinCounterHandle(loadCoinCounter(env, {a.empty() ? nullptr : layerOf(a[0]), numberAt(a, 1), numberAt(a, 2)}))};
+    return {
+        coinCounterHandle(loadCoinCounter(env, {a.empty() ? nullptr : layerOf(a[0]), numberAt(a, 1), numberAt(a, 2)}))};
   });
   return true;
 }();

@@ -67,7 +67,8 @@ int InventoryBar::count(int slot) const {
 }
 
 void InventoryBar::setCount(int slot, int n) {
-  if (auto* items = itemsTable(true)) items->set(std::string(kSlotKinds[static_cast<std::size_t>(slot)].item), lua::Value(n));
+  if (auto* items = itemsTable(true))
+    items->set(std::string(kSlotKinds[static_cast<std::size_t>(slot)].item), lua::Value(n));
 }
 
 void InventoryBar::drawDigit(int slot) {
@@ -205,7 +206,8 @@ eng::Task<> InventoryBar::bounce(std::weak_ptr<InventoryBar> weak, int slot) {
   co_await eng::waitFor(grow);
   std::shared_ptr<const eng::Waitable> shrink;
   if (auto b = weak.lock())
-    shrink = eng::moveScl(*ctx().actions, b->icons[static_cast<std::size_t>(slot)], -0.5, -0.5, 0.25, eng::Ease::Linear);
+    shrink =
+        eng::moveScl(*ctx().actions, b->icons[static_cast<std::size_t>(slot)], -0.5, -0.5, 0.25, eng::Ease::Linear);
   co_await eng::waitFor(shrink);
 }
 

@@ -29,7 +29,9 @@ std::shared_ptr<LivesRow> loadLivesRow(Environment& env, const LivesRowDef& def)
   return row;
 }
 
-lua::Value livesRowHandle(const std::shared_ptr<LivesRow>& row) { return lua::Value(lua::Handle::of(kLivesRowTag, row)); }
+lua::Value livesRowHandle(const std::shared_ptr<LivesRow>& row) {
+  return lua::Value(lua::Handle::of(kLivesRowTag, row));
+}
 
 std::shared_ptr<LivesRow> livesRowOf(const lua::Value& v) {
   if (v.kind() != lua::Value::Kind::Handle) return nullptr;

@@ -6,19 +6,19 @@
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
 #include "code/elements/scene.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/gfx_kinds.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/res/sprite_decks.hpp"
-#include "engine/gfx/quad_list_deck.hpp"
 #include "code/util/random.hpp"
 #include "engine/anim/seek_move.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
-#include "rigs/menu/menu_kit.hpp"
 #include "rigs/gameplay/results_texts.hpp"
 #include "rigs/gameplay/score_popup.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/physics/debris.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
@@ -206,7 +206,7 @@ std::shared_ptr<Gem> loadGem(Environment& env, const GemDef& def, const GemLoad&
 
 std::vector<int> treasureContents(const lua::Value& properties) {
   static const std::pair<const char*, int> kOrder[] = {
-      {"anything", BOOTY_ANYTHING_RANDOM}, {"anygem", BOOTY_GEM_RANDOM}, {"smallgem", BOOTY_GEM_SMALL},
+      {"anything", BOOTY_ANYTHING_RANDOM}, {"anygem", BOOTY_GEM_RANDOM},  {"smallgem", BOOTY_GEM_SMALL},
       {"medgem", BOOTY_GEM_MED},           {"largegem", BOOTY_GEM_LARGE}, {"anycoin", BOOTY_COIN_RANDOM},
       {"coin10", BOOTY_COIN_10},           {"coin20", BOOTY_COIN_20},     {"coin50", BOOTY_COIN_50},
   };

@@ -63,7 +63,7 @@ std::shared_ptr<T> makePickup(Environment& env, const PickupDef& def) {
 // --- Gems ---
 struct GemDef {
   std::string_view rig;
-  std::string_view kind;  // the coin counter's tally key
+  std::string_view kind;      // the coin counter's tally key
   int firstFrame, lastFrame;  // of the gameplay flipbook
   int points;
 };
@@ -156,10 +156,10 @@ std::shared_ptr<CoinPickup> loadCoinPickup(Environment& env, const PickupDef& de
 struct PowerPickupDef {
   std::string_view rig;
   bool animated;
-  int picture;               // of the `gameplay` deck, when not animated
-  int firstFrame, lastFrame; // of the gameplay flipbook, when animated
-  std::optional<int> power;  // given to the wolf
-  bool staysSpent;           // the flame: it stays, spent, where it is
+  int picture;                // of the `gameplay` deck, when not animated
+  int firstFrame, lastFrame;  // of the gameplay flipbook, when animated
+  std::optional<int> power;   // given to the wolf
+  bool staysSpent;            // the flame: it stays, spent, where it is
 };
 const std::vector<PowerPickupDef>& powerPickupTable();
 

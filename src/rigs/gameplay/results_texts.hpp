@@ -49,7 +49,8 @@ inline constexpr const char* kNetworkRequired = "Network connection required.";
 inline constexpr const char* kFacebookDeclined = "fine... don't post to facebook :(";
 inline constexpr const char* kAndroidShareLog = "yep it was me";
 inline constexpr const char* kFeedName = "Getting into Pelloquin!";
-inline constexpr const char* kFeedDescription = "Can you collapse the straw, stick and brick mansions faster than my wolf?";
+inline constexpr const char* kFeedDescription =
+    "Can you collapse the straw, stick and brick mansions faster than my wolf?";
 inline constexpr const char* kFeedMessage = "Check it out!!!!";
 inline constexpr const char* kShareSubject = "Share Pelloquin!";
 inline constexpr const char* kShareTitle = "Checkout Pelloquin!";

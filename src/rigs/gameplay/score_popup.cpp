@@ -27,9 +27,11 @@ struct Shown {
 
 eng::Task<> animate(Shown shown, std::weak_ptr<Layer> layerRef) {
   auto& actions = *ctx().actions;
-  co_await eng::waitFor(eng::moveLoc(actions, shown.root, 0, ScorePopup::kRise, ScorePopup::kHalfTime, eng::Ease::Linear));
+  co_await eng::waitFor(
+      eng::moveLoc(actions, shown.root, 0, ScorePopup::kRise, ScorePopup::kHalfTime, eng::Ease::Linear));
   eng::seekColor(actions, shown.colour, 0, 0, 0, 0, ScorePopup::kHalfTime, eng::Ease::Linear);
-  co_await eng::waitFor(eng::moveLoc(actions, shown.root, 0, ScorePopup::kRise, ScorePopup::kHalfTime, eng::Ease::Linear));
+  co_await eng::waitFor(
+      eng::moveLoc(actions, shown.root, 0, ScorePopup::kRise, ScorePopup::kHalfTime, eng::Ease::Linear));
   if (auto layer = layerRef.lock())
     for (const auto& d : shown.digits) layer->removeProp(d.get());
 }

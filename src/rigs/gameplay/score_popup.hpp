@@ -19,7 +19,7 @@ struct ScorePopupDef {
 class ScorePopup : public Element {
  public:
   ScorePopup();
-  static constexpr double kRise = 20;       // each of the two half-second moves
+  static constexpr double kRise = 20;  // each of the two half-second moves
   static constexpr double kHalfTime = 0.5;
 
   // Shows value centred at (x, y) on the layer; returns at once, the number animates by itself on

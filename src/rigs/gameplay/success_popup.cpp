@@ -119,8 +119,8 @@ void offerReview() {
     if (button == 0) {
       auto* o = online();
       auto* pf = ctx().platform;
-      const auto url = o ? o->setting(std::string(android ? setting::kMarketAndroidUrl : setting::kMarketIosUrl))
-                         : std::nullopt;
+      const auto url =
+          o ? o->setting(std::string(android ? setting::kMarketAndroidUrl : setting::kMarketIosUrl)) : std::nullopt;
       if (url && pf && pf->urls) pf->urls->open(*url);
     } else if (button == 2) {
       if (GameState* s = menu::state()) s->neverReview = true;
@@ -143,7 +143,8 @@ void runNodeWin(const std::optional<std::string>& difficulty) {
 
 void reportToCloud(double overall) {
   if (auto* o = online(); o && o->cloudscores) o->cloudscores->reportScore(overall);
-  if (auto* shell = ShellContext::current(); shell && shell->achievements) shell->achievements->ReportAchievementStatus();
+  if (auto* shell = ShellContext::current(); shell && shell->achievements)
+    shell->achievements->ReportAchievementStatus();
 }
 
 // The prompt: opened, pulsed, answered by a release on OK (true) or NO (false).
@@ -380,8 +381,8 @@ eng::Task<> breakdown(Popup p) {
   state->coins += credited;
   runNodeWin(record->difficulty);
   menu::saveGame();
-  if (auto* pf = ctx().platform; pf && pf->gameCenter && pf->gameCenter->available() &&
-                                 ctx().flags.USE_GAMECENTER.value_or(false))
+  if (auto* pf = ctx().platform;
+      pf && pf->gameCenter && pf->gameCenter->available() && ctx().flags.USE_GAMECENTER.value_or(false))
     pf->gameCenter->reportScore("total_score", w.overall);
   co_await nicknameAndCloud(p);
   menu::saveGame();
@@ -443,8 +444,11 @@ std::shared_ptr<Sprite> sidePicture(Environment& env, const std::shared_ptr<Laye
 }  // namespace
 
 eng::Json levelResultData(const results::LevelResult& r) {
-  eng::Json data{{"overworldName", r.overworldName}, {"levelId", r.nodeId}, {"score", r.score},
-                 {"shotsLeft", r.shotsLeft}, {"totalShots", r.shotsTotal}};
+  eng::Json data{{"overworldName", r.overworldName},
+                 {"levelId", r.nodeId},
+                 {"score", r.score},
+                 {"shotsLeft", r.shotsLeft},
+                 {"totalShots", r.shotsTotal}};
   if (r.highscore) data["highScore"] = *r.highscore;
   return data;
 }

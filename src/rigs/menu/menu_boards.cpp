@@ -7,8 +7,8 @@
 #include "code/elements/environment.hpp"
 #include "engine/io/json.hpp"
 #include "engine/log.hpp"
-#include "engine/number_text.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/number_text.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_texts.hpp"
@@ -71,8 +71,7 @@ void BoardsPanel::activate() {
     // No request goes out: the rows say so instead of waiting for a reply that never comes.
     showOffline(menu::texts::kBoardsOffline);
     menu::pushMessage(std::string(menu::texts::kNetworkRequired));
-  }
-  else if (!gs || !gs->currentPlayerUniqueID || *gs->currentPlayerUniqueID == "CLOUD_UNAVAILABLE")
+  } else if (!gs || !gs->currentPlayerUniqueID || *gs->currentPlayerUniqueID == "CLOUD_UNAVAILABLE")
     menu::pushMessage(std::string(menu::texts::kNicknameForAchievements));
 }
 
@@ -288,20 +287,24 @@ std::shared_ptr<BoardsPanel> loadMenuBoards(Environment& env, const MenuBoardsDe
     auto& b = p->boardRows[static_cast<std::size_t>(i)];
     b.box = menu::picture(env, L, "boards", SD_BOARD_LEADERBOARDS_BOX, 0, y, 90, p->leaderboardList);
     b.box->setScl(285.0 / 284, 113.0 / 112);
-    b.rank = menu::text(env, L, menu::textSpec("happyday22", 100, 120, -220, y - 16, 91, eng::HAlign::Left, {0, 0, 0, 1}),
-                        p->leaderboardList);
-    b.name = menu::text(env, L, menu::textSpec("happyday16", 340, 120, 70, y - 16, 91, eng::HAlign::Center, {0, 0, 0, 1}),
-                        p->leaderboardList);
+    b.rank =
+        menu::text(env, L, menu::textSpec("happyday22", 100, 120, -220, y - 16, 91, eng::HAlign::Left, {0, 0, 0, 1}),
+                   p->leaderboardList);
+    b.name =
+        menu::text(env, L, menu::textSpec("happyday16", 340, 120, 70, y - 16, 91, eng::HAlign::Center, {0, 0, 0, 1}),
+                   p->leaderboardList);
     b.name->setText(menu::texts::kPopulatingBoards);
     auto& a = p->achievementRows[static_cast<std::size_t>(i)];
     a.box = menu::picture(env, L, "boards", SD_BOARD_ACHIEVEMENTS_BOX, 0, y, 90, p->achievementList);
     a.box->setScl(285.0 / 284, 114.0 / 113);
     a.icon = menu::picture(env, L, "boards", 0, -240, y, 91, p->achievementList);
-    a.title = menu::text(env, L, menu::textSpec("happyday16", 500, 120, 60, y - 14, 91, eng::HAlign::Left, {0, 0, 0, 1}),
-                         p->achievementList);
+    a.title =
+        menu::text(env, L, menu::textSpec("happyday16", 500, 120, 60, y - 14, 91, eng::HAlign::Left, {0, 0, 0, 1}),
+                   p->achievementList);
     a.title->setText(menu::texts::kPopulatingAchievements);
-    a.description = menu::text(
-        env, L, menu::textSpec("happyday12", 500, 60, 80, y - 32, 91, eng::HAlign::Left, {0, 0, 0, 1}), p->achievementList);
+    a.description =
+        menu::text(env, L, menu::textSpec("happyday12", 500, 60, 80, y - 32, 91, eng::HAlign::Left, {0, 0, 0, 1}),
+                   p->achievementList);
     a.description->setText("...");
   }
   p->scrollField = makeTouchField(env, 576, 576);

@@ -80,7 +80,7 @@ class BoardsPanel {
   std::weak_ptr<BoardsPanel> self_;
   std::weak_ptr<Scene> scene_;
   std::shared_ptr<void> hold_;  // while open, the panel is modal
-  bool filled_ = false;   // a leaderboard reply has filled the rows
+  bool filled_ = false;         // a leaderboard reply has filled the rows
   std::shared_ptr<Thread> boardsFetch_, achievementsFetch_;
   std::shared_ptr<StateMachine> machine_;
   std::shared_ptr<StateOf<bool>> list_;          // the boards (true) or the achievements

@@ -1,6 +1,5 @@
 #include "rigs/menu/menu_credits.hpp"
 
-
 #include "code/context.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
@@ -46,10 +45,10 @@ std::string creditsText(const std::string& appVersion) {
   }
   line();
   line("-MUSIC CREDITS-");
-  const char* music[] = {"\"Three Little Houses\"", "\"Huff and Puff\"", "\"The Straw Waltz\"",
-                         "\"Stick Together\" / \"Brick by Brick\"", "\"Wolf at the Door\"",
-                         "\"Mansion March\"", "\"Cave Echoes\"", "\"City Lights\"", "\"Cheat Wheel Polka\"",
-                         "\"Pigs on the Run\""};
+  const char* music[] = {
+      "\"Three Little Houses\"", "\"Huff and Puff\"",  "\"The Straw Waltz\"", "\"Stick Together\" / \"Brick by Brick\"",
+      "\"Wolf at the Door\"",    "\"Mansion March\"",  "\"Cave Echoes\"",     "\"City Lights\"",
+      "\"Cheat Wheel Polka\"",   "\"Pigs on the Run\""};
   for (auto* m : music) {
     line(m);
     line("Milo Grant");

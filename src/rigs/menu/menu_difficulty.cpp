@@ -14,11 +14,11 @@ constexpr unsigned kLabelSprites = 96;
 }  // namespace
 
 void DifficultyPicker::spawn(int levelState) {
-  const int open = levelState == LEVEL_STATE_UNLOCKED            ? 1
-                   : levelState == LEVEL_STATE_COMPLETED_EASY    ? 2
-                   : levelState == LEVEL_STATE_COMPLETED_MEDIUM  ? 3
-                   : levelState == LEVEL_STATE_COMPLETED_HARD    ? 3
-                                                                 : 0;
+  const int open = levelState == LEVEL_STATE_UNLOCKED           ? 1
+                   : levelState == LEVEL_STATE_COMPLETED_EASY   ? 2
+                   : levelState == LEVEL_STATE_COMPLETED_MEDIUM ? 3
+                   : levelState == LEVEL_STATE_COMPLETED_HARD   ? 3
+                                                                : 0;
   for (int i = 0; i < 3; ++i) locked[static_cast<std::size_t>(i)] = i >= open;
   machine_->goTo(slideIn_);
 }

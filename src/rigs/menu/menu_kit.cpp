@@ -1,7 +1,5 @@
 #include "rigs/menu/menu_kit.hpp"
 
-#include "shell/shell_context.hpp"
-
 #include <cctype>
 
 #include "code/content/content_factories.hpp"
@@ -15,12 +13,12 @@
 #include "engine/anim/action_manager.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/engine.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
-#include "engine/number_text.hpp"
-#include "engine/gfx/quad_list_deck.hpp"
 #include "engine/net/connection_type.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/number_text.hpp"
 #include "rigs/menu/menu_texts.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
@@ -220,12 +218,12 @@ std::shared_ptr<eng::AttrTween> startMoveLoc(const std::shared_ptr<eng::Transfor
                                              double time, eng::Ease ease) {
   return eng::moveLoc(actions(), t, dx, dy, time, ease);
 }
-std::shared_ptr<eng::AttrTween> startSeekLoc(const std::shared_ptr<eng::Transform>& t, double x, double y,
-                                             double time, eng::Ease ease) {
+std::shared_ptr<eng::AttrTween> startSeekLoc(const std::shared_ptr<eng::Transform>& t, double x, double y, double time,
+                                             eng::Ease ease) {
   return eng::seekLoc(actions(), t, x, y, time, ease);
 }
-std::shared_ptr<eng::AttrTween> startSeekScl(const std::shared_ptr<eng::Transform>& t, double x, double y,
-                                             double time, eng::Ease ease) {
+std::shared_ptr<eng::AttrTween> startSeekScl(const std::shared_ptr<eng::Transform>& t, double x, double y, double time,
+                                             eng::Ease ease) {
   return eng::seekScl(actions(), t, x, y, time, ease);
 }
 

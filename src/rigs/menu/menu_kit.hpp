@@ -9,9 +9,9 @@
 #include <string>
 
 #include "code/elements/layer_element.hpp"
-#include "code/kinds/textbox.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/textbox.hpp"
 #include "engine/anim/ease.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/text_layout.hpp"
@@ -39,7 +39,8 @@ namespace game::menu {
 // --- Building ---
 // A group registered in the environment's current container; with a layer its children are put on
 // it by the helpers below.
-std::shared_ptr<Group> group(Environment& env, double x = 0, double y = 0, const std::shared_ptr<Group>& parent = nullptr);
+std::shared_ptr<Group> group(Environment& env, double x = 0, double y = 0,
+                             const std::shared_ptr<Group>& parent = nullptr);
 // A picture of a deck, on the layer, inside the group when given.
 std::shared_ptr<Sprite> picture(Environment& env, const std::shared_ptr<Layer>& layer, const std::string& deck,
                                 unsigned index, double x, double y, int priority,
@@ -119,10 +120,10 @@ eng::Task<> seekLoc(const std::shared_ptr<eng::Transform>& t, double x, double y
                     eng::Ease ease = eng::kDefaultEase);
 std::shared_ptr<eng::AttrTween> startMoveLoc(const std::shared_ptr<eng::Transform>& t, double dx, double dy,
                                              double time, eng::Ease ease = eng::kDefaultEase);
-std::shared_ptr<eng::AttrTween> startSeekLoc(const std::shared_ptr<eng::Transform>& t, double x, double y,
-                                             double time, eng::Ease ease = eng::kDefaultEase);
-std::shared_ptr<eng::AttrTween> startSeekScl(const std::shared_ptr<eng::Transform>& t, double x, double y,
-                                             double time, eng::Ease ease = eng::kDefaultEase);
+std::shared_ptr<eng::AttrTween> startSeekLoc(const std::shared_ptr<eng::Transform>& t, double x, double y, double time,
+                                             eng::Ease ease = eng::kDefaultEase);
+std::shared_ptr<eng::AttrTween> startSeekScl(const std::shared_ptr<eng::Transform>& t, double x, double y, double time,
+                                             eng::Ease ease = eng::kDefaultEase);
 // The box bounce of the dialogs: up by 0.1 (soft ease-in) and back (soft ease-out), 0.1 s each.
 eng::Task<> bounce(const std::shared_ptr<eng::Transform>& box);
 

@@ -92,7 +92,8 @@ std::shared_ptr<NameKeyboard> loadMenuNameEnter(Environment& env, const MenuName
   kb->shade->setVisible(false);
   kb->field = menu::picture(env, L, "keyboard", SD_KEYBOARD_SPACE_BAR, 440, -130, 1000, kb->group);
   kb->field->setScl(1.9, 1.1);
-  kb->fieldText = menu::text(env, L, menu::textSpec("screebie22", 1024, 128, 440, -160, 1001, eng::HAlign::Center), kb->group);
+  kb->fieldText =
+      menu::text(env, L, menu::textSpec("screebie22", 1024, 128, 440, -160, 1001, eng::HAlign::Center), kb->group);
   kb->fieldText->setText(menu::texts::kEnterNickname);
   kb->background = menu::picture(env, L, "keyboard", SD_KEYBOARD_BACKGROUND, 450, -390, 999, kb->group);
   auto key = [&](char ch, unsigned picture, double x, double y, const std::string& label, double labelW) {
@@ -100,7 +101,8 @@ std::shared_ptr<NameKeyboard> loadMenuNameEnter(Environment& env, const MenuName
     k.ch = ch;
     k.sprite = menu::picture(env, L, "keyboard", picture, x, y, 1000, kb->group);
     if (!label.empty()) {
-      k.label = menu::text(env, L, menu::textSpec("screebie22", labelW, 128, x, y - 30, 1001, eng::HAlign::Center), kb->group);
+      k.label = menu::text(env, L, menu::textSpec("screebie22", labelW, 128, x, y - 30, 1001, eng::HAlign::Center),
+                           kb->group);
       k.label->setText(label);
     }
     return k;

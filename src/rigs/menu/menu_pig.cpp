@@ -1,8 +1,8 @@
 #include "rigs/menu/menu_pig.hpp"
 
-#include "code/kinds/gfx_kinds.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/mixins/flash_anim.hpp"
 #include "code/util/random.hpp"
@@ -72,10 +72,12 @@ std::shared_ptr<Sprite> loadMenuWolf(Environment& env, const MenuFigureDef& def)
 namespace {
 const bool registered = [] {
   Registry::instance().addRig("menu-pig", [](Environment& env, const Args& a) -> Results {
-    return {lua::Handle::of("Sprite", loadMenuPig(env, {menu::layerArg(a, 0), menu::numberArg(a, 1), menu::numberArg(a, 2)}))};
+    return {lua::Handle::of("Sprite",
+                            loadMenuPig(env, {menu::layerArg(a, 0), menu::numberArg(a, 1), menu::numberArg(a, 2)}))};
   });
   Registry::instance().addRig("menu-wolf", [](Environment& env, const Args& a) -> Results {
-    return {lua::Handle::of("Sprite", loadMenuWolf(env, {menu::layerArg(a, 0), menu::numberArg(a, 1), menu::numberArg(a, 2)}))};
+    return {lua::Handle::of("Sprite",
+                            loadMenuWolf(env, {menu::layerArg(a, 0), menu::numberArg(a, 1), menu::numberArg(a, 2)}))};
   });
   return true;
 }();

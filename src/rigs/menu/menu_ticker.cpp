@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "code/context.hpp"
-#include "code/kinds/gfx_kinds.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/textbox.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/thread.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "code/util/random.hpp"
 #include "code/util/url.hpp"
@@ -86,19 +86,21 @@ bool MenuTicker::takeReply(const std::string& body) {
     for (const auto& e : *json) {
       if (!e.is_object()) continue;
       NewsItem item;
-      if (auto t = e.find("text"); t != e.end() && t->is_string()) item.text = menu::serverText(t->get<std::string>(), kMaxItemChars);
+      if (auto t = e.find("text"); t != e.end() && t->is_string())
+        item.text = menu::serverText(t->get<std::string>(), kMaxItemChars);
       if (auto a = e.find("action"); a != e.end() && a->is_string()) item.action = a->get<std::string>();
       if (auto v = e.find("value"); v != e.end() && !v->is_null())
         item.value = v->is_string() ? v->get<std::string>() : v->dump();
       items.push_back(std::move(item));
     }
   }
-  if (!json || !json->is_array() || (items.empty() && !json->empty())) eng::logLine("ticker: the news reply is not a list of items");
+  if (!json || !json->is_array() || (items.empty() && !json->empty()))
+    eng::logLine("ticker: the news reply is not a list of items");
   if (items.empty()) return false;
   newsItems = std::move(items);
   gotCallback = true;
-  if (auto* gs = menu::state(); gs && gs->nextTicker && *gs->nextTicker >= 1 &&
-                                *gs->nextTicker <= static_cast<double>(newsItems.size()))
+  if (auto* gs = menu::state();
+      gs && gs->nextTicker && *gs->nextTicker >= 1 && *gs->nextTicker <= static_cast<double>(newsItems.size()))
     nextItem = static_cast<int>(*gs->nextTicker);
   return true;
 }
@@ -174,7 +176,8 @@ eng::Task<> MenuTicker::loop(std::weak_ptr<MenuTicker> weak) {
         }
       }
     } else if (!self->scrollAction) {
-      self->scrollAction = menu::startSeekLoc(self->group, kEndX, self->group->getLoc().y, kSlideSeconds, eng::Ease::Linear);
+      self->scrollAction =
+          menu::startSeekLoc(self->group, kEndX, self->group->getLoc().y, kSlideSeconds, eng::Ease::Linear);
     } else {
       self->showNext();
     }
@@ -188,10 +191,10 @@ std::shared_ptr<MenuTicker> loadMenuTicker(Environment& env, const MenuTickerDef
   t->group->decorateAsUIObject();
   t->bar = menu::picture(env, def.layer, def.deck, def.baseIndex + 4, 0, 0, 0, t->group);
   const auto bounds = t->bar->getBounds().value_or(eng::Rect{-480, -20, 480, 20});
-  t->text = menu::text(env, def.layer,
-                       menu::textSpec("happyday16", bounds.width(), bounds.height(), 35, -10, 1, eng::HAlign::Left,
-                                      {0, 0, 0, 1}),
-                       t->group);
+  t->text = menu::text(
+      env, def.layer,
+      menu::textSpec("happyday16", bounds.width(), bounds.height(), 35, -10, 1, eng::HAlign::Left, {0, 0, 0, 1}),
+      t->group);
   t->text->setText("NO TICKER");
   for (double at : {10.0, 385.0, 760.0, 1135.0}) {
     auto f = makeSpriteWithAnim(env);

@@ -38,11 +38,11 @@ struct NewsItem {
 
 struct MenuTickerDef {
   std::shared_ptr<Layer> layer;
-  double y = 0;                 // the row's height, design units
-  std::string deck;             // the deck of the bar picture
-  unsigned baseIndex = 0;       // the bar is picture baseIndex + 4
-  std::string flipbookFile;     // the figures' flipbook
-  int firstFrame = 1;           // the figures play frames firstFrame .. firstFrame + 29
+  double y = 0;              // the row's height, design units
+  std::string deck;          // the deck of the bar picture
+  unsigned baseIndex = 0;    // the bar is picture baseIndex + 4
+  std::string flipbookFile;  // the figures' flipbook
+  int firstFrame = 1;        // the figures play frames firstFrame .. firstFrame + 29
   menu::CostumeCallback costumeCallback;
 };
 

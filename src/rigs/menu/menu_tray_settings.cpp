@@ -117,7 +117,8 @@ std::shared_ptr<SettingsTray> loadMenuTraySettings(Environment& env, const MenuT
   t->group->setScl(1, 0);
   t->background = menu::picture(env, L, "menuMain", SD_MENU_MAIN_TRAY, 0, 25, 20, t->group);
   t->reset = menu::picture(env, L, "menuMain", SD_MENU_MAIN_NUKE, 0, 250, 30, t->group);
-  t->sound = menu::picture(env, L, "menuMain", t->muted ? SD_MENU_MAIN_NOSOUND : SD_MENU_MAIN_SOUND, 0, 167.5, 30, t->group);
+  t->sound =
+      menu::picture(env, L, "menuMain", t->muted ? SD_MENU_MAIN_NOSOUND : SD_MENU_MAIN_SOUND, 0, 167.5, 30, t->group);
   t->credits = menu::picture(env, L, "menuMain", SD_MENU_MAIN_CREDITS, 0, 85, 30, t->group);
   t->iconsVisible(false);
 

@@ -10,8 +10,8 @@
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_texts.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/shell_context.hpp"
 #include "shell/share/share_texts.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/online.hpp"
 
 namespace game {
@@ -301,7 +301,8 @@ std::shared_ptr<SocialTray> loadMenuTraySocial(Environment& env, const MenuTrayS
   t->toastGroup = menu::group(env);
   auto toastBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 98, t->toastGroup);
   toastBox->setScl(1.3, 1.2);
-  t->toastText = menu::text(env, L, menu::textSpec("screebie16", 480, 120, 0, 0, 99, eng::HAlign::Center), t->toastGroup);
+  t->toastText =
+      menu::text(env, L, menu::textSpec("screebie16", 480, 120, 0, 0, 99, eng::HAlign::Center), t->toastGroup);
   t->toastGroup->setVisible(false);
   t->toastThread_ = makeThread(env);
 

@@ -86,7 +86,8 @@ inline constexpr const char* kShareChooser = "Share Pelloquin!";
 inline constexpr const char* kShareSubject = "Checkout Pelloquin!";
 inline constexpr const char* kShareText = "This game rocks!";
 inline constexpr const char* kFeedName = "Getting into Pelloquin!";
-inline constexpr const char* kFeedDescription = "Can you collapse the straw, stick and brick mansions faster than my wolf?";
+inline constexpr const char* kFeedDescription =
+    "Can you collapse the straw, stick and brick mansions faster than my wolf?";
 inline constexpr const char* kFeedMessage = "Check it out!!!!";
 }  // namespace menu::texts
 

@@ -3,13 +3,13 @@
 #include <set>
 
 #include "code/context.hpp"
-#include "code/kinds/gfx_kinds.hpp"
-#include "engine/gfx/quad_list_deck.hpp"
-#include "engine/gfx/drawn_box.hpp"
 #include "code/elements/environment.hpp"
 #include "code/elements/scene.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/res/fonts.hpp"
 #include "code/res/sprite_decks.hpp"
+#include "engine/gfx/drawn_box.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
 #include "engine/log.hpp"
 
 namespace game::overworld {
@@ -66,7 +66,8 @@ void fitPlateUnder(Sprite& plate, const std::vector<const eng::Prop*>& props, do
   std::optional<eng::Rect> box;
   for (const eng::Prop* p : props)
     if (const auto drawn = p ? eng::drawnBox(*p, *layer) : std::nullopt) {
-      const auto a = layer->wndToWorld(drawn->xMin(), drawn->yMin()), b = layer->wndToWorld(drawn->xMax(), drawn->yMax());
+      const auto a = layer->wndToWorld(drawn->xMin(), drawn->yMin()),
+                 b = layer->wndToWorld(drawn->xMax(), drawn->yMax());
       const auto world = eng::Rect::spanning(a.x, a.y, b.x, b.y);
       box = box ? box->united(world) : world;
     }
@@ -121,10 +122,10 @@ void effectToLayer(Environment& env, const std::string& key, const std::shared_p
 
 }  // namespace game::overworld
 
-#include "shell/game_state_store.hpp"
-#include "shell/achievements/achievements.hpp"
-#include "shell/shell_context.hpp"
 #include "engine/engine.hpp"
+#include "shell/achievements/achievements.hpp"
+#include "shell/game_state_store.hpp"
+#include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
 
 namespace game::overworld {

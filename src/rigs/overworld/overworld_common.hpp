@@ -10,14 +10,14 @@
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/anim.hpp"
 #include "code/kinds/camera.hpp"
-#include "code/kinds/textbox.hpp"
-#include "code/kinds/touch_field.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/particle_effect.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
+#include "code/kinds/textbox.hpp"
+#include "code/kinds/touch_field.hpp"
+#include "code/mixins/flash_anim.hpp"
 #include "engine/anim/ease.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/io/json.hpp"
@@ -39,11 +39,10 @@ std::shared_ptr<Sprite> deckSprite(Environment& env, const std::string& deck, in
                                    const std::shared_ptr<Layer>& layer, int priority = 0);
 // A flipbook sprite of the joined segments of one file, on the layer, at priority p.
 std::shared_ptr<Sprite> flipbookSprite(Environment& env, const std::vector<std::pair<int, int>>& spans,
-                                       const std::string& file, const std::shared_ptr<Layer>& layer,
-                                       int priority = 0);
+                                       const std::string& file, const std::shared_ptr<Layer>& layer, int priority = 0);
 // A loaded sound (whole unless streamed) at the volume.
-std::shared_ptr<Sound> loadedSound(Environment& env, const std::string& file, double volume = 1,
-                                   bool looping = false, bool streamed = false);
+std::shared_ptr<Sound> loadedSound(Environment& env, const std::string& file, double volume = 1, bool looping = false,
+                                   bool streamed = false);
 // A text box of a font, box w x h centred on its place, white, left aligned unless centred.
 std::shared_ptr<Textbox> textBox(Environment& env, const std::string& font, double w, double h,
                                  const std::shared_ptr<Layer>& layer, int priority, bool centred = false);
@@ -62,10 +61,14 @@ void adoptChild(Group& group, const std::shared_ptr<T>& child, const std::shared
 
 // Seeks and moves started on the engine's action manager.
 using Tween = std::shared_ptr<eng::AttrTween>;
-Tween moveLoc(const std::shared_ptr<eng::AttrTarget>& t, double dx, double dy, double time, eng::Ease e = eng::Ease::Linear);
-Tween seekLoc(const std::shared_ptr<eng::AttrTarget>& t, double x, double y, double time, eng::Ease e = eng::kDefaultEase);
-Tween moveScl(const std::shared_ptr<eng::AttrTarget>& t, double dx, double dy, double time, eng::Ease e = eng::Ease::Linear);
-Tween seekScl(const std::shared_ptr<eng::AttrTarget>& t, double x, double y, double time, eng::Ease e = eng::kDefaultEase);
+Tween moveLoc(const std::shared_ptr<eng::AttrTarget>& t, double dx, double dy, double time,
+              eng::Ease e = eng::Ease::Linear);
+Tween seekLoc(const std::shared_ptr<eng::AttrTarget>& t, double x, double y, double time,
+              eng::Ease e = eng::kDefaultEase);
+Tween moveScl(const std::shared_ptr<eng::AttrTarget>& t, double dx, double dy, double time,
+              eng::Ease e = eng::Ease::Linear);
+Tween seekScl(const std::shared_ptr<eng::AttrTarget>& t, double x, double y, double time,
+              eng::Ease e = eng::kDefaultEase);
 Tween moveRot(const std::shared_ptr<eng::AttrTarget>& t, double d, double time, eng::Ease e = eng::Ease::Linear);
 Tween seekColor(const std::shared_ptr<eng::AttrTarget>& t, double r, double g, double b, double a, double time,
                 eng::Ease e = eng::kDefaultEase);

@@ -17,8 +17,12 @@ struct TrumpetRow {
   double x, y, rot, sy;
 };
 constexpr std::array<TrumpetRow, 6> kTrumpets = {{
-    {-180, 0, 0, 1}, {-180, 80, -30, 0.85}, {-160, -80, 40, 0.75},
-    {180, 0, 0, 1}, {180, 80, 30, 0.85}, {160, -80, -40, 0.75},
+    {-180, 0, 0, 1},
+    {-180, 80, -30, 0.85},
+    {-160, -80, 40, 0.75},
+    {180, 0, 0, 1},
+    {180, 80, 30, 0.85},
+    {160, -80, -40, 0.75},
 }};
 
 // The popup's pieces keep their order among themselves, lifted above the map's HUD (priorities
@@ -93,7 +97,8 @@ std::shared_ptr<WorldClearedPopup> loadWorldClearedPopup(Environment& env, const
   p->cycling = piece(38, 9, 0, 0);
   {
     auto curve = std::make_shared<eng::AnimCurve>();
-    for (auto [time, index] : {std::pair{0.0, 38}, {0.25, 39}, {0.5, 40}, {0.75, 38}}) curve->addKey(time, index, Ease::Flat);
+    for (auto [time, index] : {std::pair{0.0, 38}, {0.25, 39}, {0.5, 40}, {0.75, 38}})
+      curve->addKey(time, index, Ease::Flat);
     auto cycle = std::make_shared<eng::Anim>(actions());
     cycle->addLink(curve, std::weak_ptr<eng::AttrTarget>(p->cycling), eng::Attr::Index);
     cycle->setMode(eng::PlayMode::Loop);

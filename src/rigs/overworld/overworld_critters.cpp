@@ -72,8 +72,10 @@ Results critterRig(Environment& env, const Args& a, CritterKind kind) {
   return handed("Sprite", c->creature);
 }
 const bool registered = [] {
-  Registry::instance().addRig("overworld-bats", [](Environment& env, const Args& a) { return critterRig(env, a, CritterKind::Bat); });
-  Registry::instance().addRig("overworld-bees", [](Environment& env, const Args& a) { return critterRig(env, a, CritterKind::Bee); });
+  Registry::instance().addRig("overworld-bats",
+                              [](Environment& env, const Args& a) { return critterRig(env, a, CritterKind::Bat); });
+  Registry::instance().addRig("overworld-bees",
+                              [](Environment& env, const Args& a) { return critterRig(env, a, CritterKind::Bee); });
   return true;
 }();
 }  // namespace

@@ -137,8 +137,8 @@ void StrawHut::setState(bool collapsePending) {
   const GameState* s = gameState();
   const NodeProgress* n = nullptr;
   if (s)
-    if (auto it = s->worlds.find(world); it != s->worlds.end() && nodeId >= 1 &&
-                                          static_cast<std::size_t>(nodeId) <= it->second.nodes.size())
+    if (auto it = s->worlds.find(world);
+        it != s->worlds.end() && nodeId >= 1 && static_cast<std::size_t>(nodeId) <= it->second.nodes.size())
       n = &it->second.nodes[static_cast<std::size_t>(nodeId) - 1];
   machine->goTo(n && n->state == LEVEL_STATE_COMPLETED_EASY && !collapsePending ? rubble : standing);
 }
@@ -159,7 +159,8 @@ std::shared_ptr<StrawHut> loadStrawHut(Environment& env, const StrawHutDef& def)
   curve->addKey(0.05, -2, eng::Ease::Flat);
   curve->addKey(0.1, 2, eng::Ease::Flat);
   h->shake = std::make_shared<eng::Anim>(actions());
-  for (auto& p : {h->front, h->roof}) h->shake->addLink(curve, std::weak_ptr<eng::AttrTarget>(p), eng::Attr::YLoc, true);
+  for (auto& p : {h->front, h->roof})
+    h->shake->addLink(curve, std::weak_ptr<eng::AttrTarget>(p), eng::Attr::YLoc, true);
   h->shake->setMode(eng::PlayMode::Loop);
   effectToLayer(env, "collapse_smoke", def.layer);
   effectToLayer(env, "collapse_hay", def.layer);
@@ -175,10 +176,12 @@ std::shared_ptr<StrawHut> loadStrawHut(Environment& env, const StrawHutDef& def)
 namespace {
 const bool registered = [] {
   Registry::instance().addRig("overworld-inventory", [](Environment& env, const Args& a) -> Results {
-    return handed("InventoryPanel", loadInventoryPanel(env, InventoryDef{layerArg(a, 0), numberArg(a, 1), numberArg(a, 2)}));
+    return handed("InventoryPanel",
+                  loadInventoryPanel(env, InventoryDef{layerArg(a, 0), numberArg(a, 1), numberArg(a, 2)}));
   });
   Registry::instance().addRig("overworld-strawhut", [](Environment& env, const Args& a) -> Results {
-    return handed("StrawHut", loadStrawHut(env, StrawHutDef{layerArg(a, 0), textArg(a, 3), static_cast<int>(numberArg(a, 4))}));
+    return handed("StrawHut",
+                  loadStrawHut(env, StrawHutDef{layerArg(a, 0), textArg(a, 3), static_cast<int>(numberArg(a, 4))}));
   });
   return true;
 }();

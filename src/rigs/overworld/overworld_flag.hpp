@@ -6,12 +6,12 @@
 
 #include "code/kinds/anim.hpp"
 #include "code/kinds/camera.hpp"
-#include "code/kinds/textbox.hpp"
-#include "code/kinds/touch_field.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/state_machine.hpp"
+#include "code/kinds/textbox.hpp"
+#include "code/kinds/touch_field.hpp"
 
 namespace game {
 

@@ -12,18 +12,60 @@
 namespace game {
 
 const std::array<MansionKind, 3> kMansionKinds = {{
-    {"straw", "overworld-strawmansion", SD_OVERWORLD_MANSION_STRAWFRONT, SD_OVERWORLD_MANSION_STRAWROOF,
-     SD_OVERWORLD_MANSION_STRAW_LOCKED, SD_OVERWORLD_MANSION_STRAW_ROOF_LOCKED, SD_OVERWORLD_MANSION_STRAWROOFDMG,
-     SD_OVERWORLD_MANSION_STRAWRUBBLE, SD_OVERWORLD_MANSION_STRAW_BRICK_GRASS, SD_OVERWORLD_MANSION_STRAW_BRICK_ROCKS,
-     111, -88, -88, {232, 221, 254}, "collapse_hay", "resources/sound/Wolf_Hit_Hay_1.wav", 100, -100},
-    {"stick", "overworld-stickmansion", SD_OVERWORLD_MANSION_STICKFRONT, SD_OVERWORLD_MANSION_STICKROOF,
-     SD_OVERWORLD_MANSION_STICK_LOCKED, SD_OVERWORLD_MANSION_STICK_ROOF_LOCKED, SD_OVERWORLD_MANSION_STICKROOFDMG,
-     SD_OVERWORLD_MANSION_STICKRUBBLE, SD_OVERWORLD_MANSION_STICK_GRASS, SD_OVERWORLD_MANSION_STICK_ROCKS, 104, -116,
-     -120, {238, 229, 255}, "collapse_sticks", "resources/sound/Wolf_Hit_Hay_1.wav", 100, -40},
-    {"brick", "overworld-brickmansion", SD_OVERWORLD_MANSION_BRICKFRONT, SD_OVERWORLD_MANSION_BRICKROOF,
-     SD_OVERWORLD_MANSION_BRICK_LOCKED, SD_OVERWORLD_MANSION_BRICK_ROOF_LOCKED, 0, SD_OVERWORLD_MANSION_BRICKRUBBLE,
-     SD_OVERWORLD_MANSION_STRAW_BRICK_GRASS, SD_OVERWORLD_MANSION_STRAW_BRICK_ROCKS, 92, -117, -117, {226, 220, 242},
-     "collapse_bricks", "resources/sound/Wolf_Hit_Brick_1.wav", 50, -40},
+    {"straw",
+     "overworld-strawmansion",
+     SD_OVERWORLD_MANSION_STRAWFRONT,
+     SD_OVERWORLD_MANSION_STRAWROOF,
+     SD_OVERWORLD_MANSION_STRAW_LOCKED,
+     SD_OVERWORLD_MANSION_STRAW_ROOF_LOCKED,
+     SD_OVERWORLD_MANSION_STRAWROOFDMG,
+     SD_OVERWORLD_MANSION_STRAWRUBBLE,
+     SD_OVERWORLD_MANSION_STRAW_BRICK_GRASS,
+     SD_OVERWORLD_MANSION_STRAW_BRICK_ROCKS,
+     111,
+     -88,
+     -88,
+     {232, 221, 254},
+     "collapse_hay",
+     "resources/sound/Wolf_Hit_Hay_1.wav",
+     100,
+     -100},
+    {"stick",
+     "overworld-stickmansion",
+     SD_OVERWORLD_MANSION_STICKFRONT,
+     SD_OVERWORLD_MANSION_STICKROOF,
+     SD_OVERWORLD_MANSION_STICK_LOCKED,
+     SD_OVERWORLD_MANSION_STICK_ROOF_LOCKED,
+     SD_OVERWORLD_MANSION_STICKROOFDMG,
+     SD_OVERWORLD_MANSION_STICKRUBBLE,
+     SD_OVERWORLD_MANSION_STICK_GRASS,
+     SD_OVERWORLD_MANSION_STICK_ROCKS,
+     104,
+     -116,
+     -120,
+     {238, 229, 255},
+     "collapse_sticks",
+     "resources/sound/Wolf_Hit_Hay_1.wav",
+     100,
+     -40},
+    {"brick",
+     "overworld-brickmansion",
+     SD_OVERWORLD_MANSION_BRICKFRONT,
+     SD_OVERWORLD_MANSION_BRICKROOF,
+     SD_OVERWORLD_MANSION_BRICK_LOCKED,
+     SD_OVERWORLD_MANSION_BRICK_ROOF_LOCKED,
+     0,
+     SD_OVERWORLD_MANSION_BRICKRUBBLE,
+     SD_OVERWORLD_MANSION_STRAW_BRICK_GRASS,
+     SD_OVERWORLD_MANSION_STRAW_BRICK_ROCKS,
+     92,
+     -117,
+     -117,
+     {226, 220, 242},
+     "collapse_bricks",
+     "resources/sound/Wolf_Hit_Brick_1.wav",
+     50,
+     -40},
 }};
 
 const MansionKind* mansionKind(const std::string& type) {
@@ -132,7 +174,8 @@ std::shared_ptr<Mansion> loadMansion(Environment& env, const MansionDef& def) {
   curve->addKey(0.05, -2, eng::Ease::Flat);
   curve->addKey(0.1, 2, eng::Ease::Flat);
   m->shake = std::make_shared<eng::Anim>(actions());
-  for (auto& p : {m->front, m->roof}) m->shake->addLink(curve, std::weak_ptr<eng::AttrTarget>(p), eng::Attr::YLoc, true);
+  for (auto& p : {m->front, m->roof})
+    m->shake->addLink(curve, std::weak_ptr<eng::AttrTarget>(p), eng::Attr::YLoc, true);
   m->shake->setMode(eng::PlayMode::Loop);
   m->addCleanUpPart([weak = std::weak_ptr<eng::Anim>(m->shake)] {
     if (auto a = weak.lock()) a->stop();

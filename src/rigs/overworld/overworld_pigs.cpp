@@ -242,8 +242,13 @@ std::shared_ptr<MapPig> loadMapPig(Environment& env, const MapPigDef& def) {
   p->kind = def.kind;
   p->camera = def.camera;
   p->pig = flipbookSprite(env,
-                          {{row.run, row.run + 4}, {118, 120}, {row.jeer, row.jeer + 2}, {row.hidden2, row.hidden2 + 2},
-                           {row.goIn, row.goIn + 2}, {row.stand, row.stand + 1}, {row.tumble, row.tumble + 1},
+                          {{row.run, row.run + 4},
+                           {118, 120},
+                           {row.jeer, row.jeer + 2},
+                           {row.hidden2, row.hidden2 + 2},
+                           {row.goIn, row.goIn + 2},
+                           {row.stand, row.stand + 1},
+                           {row.tumble, row.tumble + 1},
                            {row.landing, row.landing + 4}},
                           kWorldMapFlipbook, def.layer, row.priority);
   p->pig->flash->setSpeed(row.speed);

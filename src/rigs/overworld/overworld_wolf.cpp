@@ -4,14 +4,14 @@
 
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/thread.hpp"
 #include "code/util/random.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
 #include "rigs/overworld/overworld_common.hpp"
+#include "shell/constants/game_constants.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state.hpp"
-#include "shell/constants/game_constants.hpp"
-#include "code/kinds/gfx_kinds.hpp"
-#include "engine/gfx/quad_list_deck.hpp"
 
 namespace game {
 namespace {
@@ -242,7 +242,8 @@ std::string MapWolf::costume() const {
 
 void MapWolf::overlaySpan(const std::string& name) {
   const FrameSpan span = wolfCostumes().getOverworldFrames(costume(), name);
-  if (span.first >= 1 && span.first <= overlay->flash->getTotalFrames()) overlay->flash->setAnimSpan(span.first, span.last);
+  if (span.first >= 1 && span.first <= overlay->flash->getTotalFrames())
+    overlay->flash->setAnimSpan(span.first, span.last);
 }
 
 void MapWolf::setFacing(bool mirrored, bool overlayToo) {

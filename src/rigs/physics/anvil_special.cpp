@@ -140,7 +140,8 @@ const bool registered = [] {
   Registry::instance().addRig("physics-anvil-special", [](Environment& env, const Args& a) -> Results {
     const auto l = LevelRigArgs::from(a);
     SpecialAnvilDef d{l.layer, l.world, l.x, l.y, nullptr};
-    if (a.size() > 4 && a[4].kind() == lua::Value::Kind::Handle) d.camera = a[4].asHandle().as<eng::Transform>(kCameraTransformTag);
+    if (a.size() > 4 && a[4].kind() == lua::Value::Kind::Handle)
+      d.camera = a[4].asHandle().as<eng::Transform>(kCameraTransformTag);
     return {levelObjectHandle(loadSpecialAnvil(env, d))};
   });
   return true;

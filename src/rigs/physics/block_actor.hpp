@@ -34,6 +34,7 @@ class BlockActor : public PhysicsActor {
                  std::vector<std::string_view> sounds, bool scores = true);
   // The sound made from that file by makeParts; nullptr when there is none.
   std::shared_ptr<Sound> soundOf(std::string_view file) const;
+
  protected:
   void emit(const EffectKeys& keys, eng::Vec2 at);
   void play(std::string_view file);

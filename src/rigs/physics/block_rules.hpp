@@ -21,9 +21,9 @@ enum class HitKind { PreSolve, PostSolve, Explosion, Kill };
 
 struct Hit {
   HitKind kind = HitKind::PostSolve;
-  bool byWolf = false;      // the other fixture is of type PHYSICS_TYPE_WOLF
-  WolfFlags flags;          // its flags, when byWolf
-  double impulse = 0;       // the contact's normal impulse (post-solve)
+  bool byWolf = false;  // the other fixture is of type PHYSICS_TYPE_WOLF
+  WolfFlags flags;      // its flags, when byWolf
+  double impulse = 0;   // the contact's normal impulse (post-solve)
 };
 
 // At most two particle effects per action (a burning plank shows fire and burnt splinters).

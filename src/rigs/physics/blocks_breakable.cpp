@@ -72,8 +72,7 @@ std::shared_ptr<BreakableBlock> loadRow(Environment& env, const BreakableBlockDe
   auto b = makePhysicsActor<BreakableBlock>(env, {a.world, false});
   b->def = &d;
   b->setSpawnPoint(a.x, a.y);
-  b->makeParts(env, a.layer, {d.breakFx, d.burnFx, d.crackFx, d.blastFx},
-               {d.crackSound, d.breakSound, d.knockSound});
+  b->makeParts(env, a.layer, {d.breakFx, d.burnFx, d.crackFx, d.blastFx}, {d.crackSound, d.breakSound, d.knockSound});
   // The bricks draw one of their two pictures once, and keep it through every reset.
   const bool second = d.twoPictures && Random::instance().randomInt(0, 1) == 1;
   const int intact = d.intact + (second ? 1 : 0);

@@ -36,10 +36,10 @@ struct BreakableBlockDef {
   double mass = 1, friction = 1, restitution = 0.1;
   bool startsAwake = true;
 
-  double crackAbove = 0;              // post-solve wolf impulse that cracks a NORMAL block
-  std::optional<double> breakAbove;   // post-solve wolf impulse that breaks a CRACKED one; none: any touch
-  int score = 0;                      // the score of a break
-  int calloutScore = 0;               // the score of an explosion or kill break, when it differs
+  double crackAbove = 0;             // post-solve wolf impulse that cracks a NORMAL block
+  std::optional<double> breakAbove;  // post-solve wolf impulse that breaks a CRACKED one; none: any touch
+  int score = 0;                     // the score of a break
+  int calloutScore = 0;              // the score of an explosion or kill break, when it differs
 
   std::string_view breakFx;  // break particles
   std::string_view burnFx;   // the flame's particles
@@ -60,9 +60,9 @@ inline constexpr std::string_view kWood = "Wolf_Impact_Wood_2.L.wav";
 inline constexpr std::string_view kCrate = "Wolf_Impact_Crate_1.L.wav";
 inline constexpr std::string_view kHollow = "Wolf_Impact_Wood_Hollow_1.L.wav";
 
-constexpr BreakableBlockDef brick(std::string_view name, BreakableFamily f, std::string_view deck, int intact,
-                                  bool two, int cracked, int cracked2, double side, std::string_view fx,
-                                  std::string_view crackFx, std::string_view blastFx) {
+constexpr BreakableBlockDef brick(std::string_view name, BreakableFamily f, std::string_view deck, int intact, bool two,
+                                  int cracked, int cracked2, double side, std::string_view fx, std::string_view crackFx,
+                                  std::string_view blastFx) {
   BreakableBlockDef d;
   d.name = name;
   d.family = f;

@@ -49,7 +49,7 @@ namespace static_rows {
 inline constexpr std::string_view kHollow1 = "Wolf_Impact_Wood_Hollow_1.L.wav";
 inline constexpr std::string_view kHollow2 = "Wolf_Impact_Wood_Hollow_2.L.wav";
 inline constexpr std::string_view kLand = "Wolf_Land_Ground_3.L.wav";
-inline constexpr std::array<double, 6> kIsoOutline = {0, 84, -84, -84, 84, -84};      // apex up
+inline constexpr std::array<double, 6> kIsoOutline = {0, 84, -84, -84, 84, -84};     // apex up
 inline constexpr std::array<double, 6> kRightOutline = {96, 96, -96, -96, 96, -96};  // right angle lower right
 
 constexpr StaticBlockDef beam(std::string_view name, int picture, double height, bool awake) {

@@ -24,7 +24,9 @@ constexpr const char* kLandingSound = "resources/sound/Wolf_Land_Ground_3.L.wav"
 constexpr const char* kDustKey = "dustcloud";
 
 bool segmentsCross(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Vec2 d) {
-  auto cross = [](eng::Vec2 o, eng::Vec2 p, eng::Vec2 q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+  auto cross = [](eng::Vec2 o, eng::Vec2 p, eng::Vec2 q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
   const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
   return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
@@ -43,7 +45,8 @@ void Boundary::ceilingFilter() {
 }
 
 std::vector<double> cleanOutline(const std::vector<double>& v) {
-  if (v.size() % 2 != 0) raise("a polygon needs x and y for every point (" + std::to_string(v.size()) + " numbers given)");
+  if (v.size() % 2 != 0)
+    raise("a polygon needs x and y for every point (" + std::to_string(v.size()) + " numbers given)");
   std::vector<double> out;
   for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
     const std::size_t n = out.size();
@@ -99,7 +102,8 @@ std::shared_ptr<Boundary> buildBoundary(Environment& env, const std::shared_ptr<
             if (!body) return;
             const auto at = body->getLoc();
             auto sc = scene.lock();
-            if (auto* level = sc ? dynamic_cast<GameplayLevel*>(sc.get()) : nullptr) level->emitEffect(kDustKey, at.x, at.y - 30);
+            if (auto* level = sc ? dynamic_cast<GameplayLevel*>(sc.get()) : nullptr)
+              level->emitEffect(kDustKey, at.x, at.y - 30);
             if (self->landing_) self->landing_->play();
           },
           eng::ContactPhase::PostSolve);

@@ -6,7 +6,9 @@
 
 namespace game {
 
-lua::Value layerHandle(const std::shared_ptr<Layer>& layer) { return layer ? lua::Value(contentHandle(layer)) : lua::Value(); }
+lua::Value layerHandle(const std::shared_ptr<Layer>& layer) {
+  return layer ? lua::Value(contentHandle(layer)) : lua::Value();
+}
 
 std::shared_ptr<Layer> layerOf(const lua::Value& v) {
   if (v.kind() != lua::Value::Kind::Handle) return nullptr;

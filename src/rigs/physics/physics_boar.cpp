@@ -49,7 +49,8 @@ void Boar::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
   onContact(f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
             [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
               if (phase != eng::ContactPhase::PostSolve) return;
-              if (auto b = weak.lock()) b->contact(other && other->isType(PHYSICS_TYPE_WOLF).value_or(false), c.normalImpulse());
+              if (auto b = weak.lock())
+                b->contact(other && other->isType(PHYSICS_TYPE_WOLF).value_or(false), c.normalImpulse());
             });
   // Only the cheat anvil's onKill: blasts and balls push the boar, and it dies of them only
   // through the impact that follows.

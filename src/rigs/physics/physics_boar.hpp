@@ -14,8 +14,8 @@ namespace game {
 struct BoarHit {
   bool byWolf = false;
   double impulse = 0;
-  double vy = 0;          // the boar's vertical velocity after the contact
-  bool walking = false;   // its patrol is active
+  double vy = 0;         // the boar's vertical velocity after the contact
+  bool walking = false;  // its patrol is active
   bool lowGravity = false;
 };
 
@@ -28,9 +28,16 @@ struct BoarOutcome {
 BoarOutcome boarRule(const BoarHit& hit);
 
 inline constexpr PigDef kBoar = [] {
-  PigDef d{"physics-boar", PigKind::Boar, 112, 112, true, {{{398, 423}, {342, 346}, {452, 454}, {459, 464}}}, 4,
+  PigDef d{"physics-boar",
+           PigKind::Boar,
+           112,
+           112,
+           true,
+           {{{398, 423}, {342, 346}, {452, 454}, {459, 464}}},
+           4,
            // blink, idle, panic, walk, lookup, lookup_freak, electrocute, relief; the boar has no panic
-           {{1, 9}, {1, 9}, {0, 0}, {27, 31}, {35, 35}, {36, 36}, {32, 34}, {37, 40}, false}, {}};
+           {{1, 9}, {1, 9}, {0, 0}, {27, 31}, {35, 35}, {36, 36}, {32, 34}, {37, 40}, false},
+           {}};
   d.porkSounds = {"resources/sound/Boar_7.L.wav", ""};
   d.restMin = 6, d.restMax = 10;
   d.shakeScale = 1.15, d.shakeStep = 0.05, d.stretchGrow = 0.15;

@@ -111,10 +111,11 @@ std::shared_ptr<Bomb> loadBomb(Environment& env, const BombDef& def) {
   b->anchor_->setParent(body.node());
   b->falling_ = makeSound(env, kFallingSound);
   std::weak_ptr<Bomb> weak = b;
-  b->onContact(f, eng::ContactPhase::Begin | eng::ContactPhase::End | eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-               [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-                 if (auto s = weak.lock()) s->contact(phase, other, c);
-               });
+  b->onContact(
+      f, eng::ContactPhase::Begin | eng::ContactPhase::End | eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
+      [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+        if (auto s = weak.lock()) s->contact(phase, other, c);
+      });
   makeThread(env)->run(parkWhenSpent(weak));
   return b;
 }

@@ -19,14 +19,16 @@ namespace game {
 namespace {
 
 // A fixture that answers only as a boundary.
-std::shared_ptr<PhysicsFixture> boundaryFixture(const std::shared_ptr<eng::Fixture>& f, const std::shared_ptr<Element>& owner) {
+std::shared_ptr<PhysicsFixture> boundaryFixture(const std::shared_ptr<eng::Fixture>& f,
+                                                const std::shared_ptr<Element>& owner) {
   auto pf = PhysicsFixture::adopt(f, owner);
   pf->fixedType = PHYSICS_TYPE_BOUNDARY;
   pf->setFilter(PHYSICS_CATEGORY_BOUNDARY, PHYSICS_MASK_BOUNDARY);
   return pf;
 }
 
-std::shared_ptr<Sprite> picture(Environment& env, const std::shared_ptr<Layer>& layer, const eng::Body& body, int index) {
+std::shared_ptr<Sprite> picture(Environment& env, const std::shared_ptr<Layer>& layer, const eng::Body& body,
+                                int index) {
   auto s = makeSprite(env);
   s->setDeck(spriteDeck("gameplay"));
   s->setIndex(static_cast<unsigned>(index));
@@ -57,8 +59,10 @@ void PhysicsExperiments::wolfUnderCrusher() {
 void PhysicsExperiments::motionFrame() {
   if (lift && !lift->isGone()) {
     const double y = lift->getLoc().y;
-    if (y >= kLiftTop) lift->setLinearVelocity(0, -kLiftSpeed);
-    else if (y <= kLiftBottom) lift->setLinearVelocity(0, kLiftSpeed);
+    if (y >= kLiftTop)
+      lift->setLinearVelocity(0, -kLiftSpeed);
+    else if (y <= kLiftBottom)
+      lift->setLinearVelocity(0, kLiftSpeed);
   }
   if (crushme && crusher && !crusher->isGone()) {
     const double y = crusher->getLoc().y;
@@ -117,7 +121,8 @@ const bool registered = [] {
     PhysicsExperimentsDef d;
     d.layer = a.empty() ? nullptr : layerOf(a[0]);
     if (auto* level = gameplayLevelOf(env)) d.world = level->world;
-    if (a.size() > 2 && a[2].kind() == lua::Value::Kind::Handle) d.carried = a[2].asHandle().as<Sprite>(content::kSprite);
+    if (a.size() > 2 && a[2].kind() == lua::Value::Kind::Handle)
+      d.carried = a[2].asHandle().as<Sprite>(content::kSprite);
     loadPhysicsExperiments(env, d);
     return {};
   });

@@ -53,7 +53,8 @@ void PhysicsActor::onContact(const std::shared_ptr<PhysicsFixture>& fixture, eng
   std::weak_ptr<Element> weak = self();
   std::weak_ptr<PhysicsFixture> own = fixture;
   fixture->fixture->setHandler(
-      [weak, own, rule = std::move(rule)](eng::ContactPhase phase, eng::Fixture&, eng::Fixture& other, eng::Contact& c) {
+      [weak, own, rule = std::move(rule)](eng::ContactPhase phase, eng::Fixture&, eng::Fixture& other,
+                                          eng::Contact& c) {
         auto self = std::static_pointer_cast<PhysicsActor>(weak.lock());
         auto mine = own.lock();
         if (!self || !mine || self->isDestroyed()) return;

@@ -115,8 +115,8 @@ void throwPork(const std::weak_ptr<Environment>& env, const std::weak_ptr<Layer>
   for (double dx : {-64.0, 0.0, 64.0}) loadPork(*e, {layer.lock(), world.lock(), x + dx, y});
 }
 
-eng::Task<> porkThread(std::weak_ptr<Environment> env, std::weak_ptr<Layer> layer,
-                       std::weak_ptr<GameplayWorld> world, std::shared_ptr<Sound> hitSound) {
+eng::Task<> porkThread(std::weak_ptr<Environment> env, std::weak_ptr<Layer> layer, std::weak_ptr<GameplayWorld> world,
+                       std::shared_ptr<Sound> hitSound) {
   for (;;) {
     throwPork(env, layer, world, hitSound);
     co_await eng::nextFrame();
@@ -141,8 +141,8 @@ eng::Task<> shake(std::weak_ptr<Pig> self) {
     if (!p) co_return;
     auto& actions = *ctx().actions;
     eng::moveScl(actions, p, ds, ds, 0.025, eng::Ease::Flat);
-    auto m = eng::moveLoc(actions, p, static_cast<double>(Random::instance().randomInt(-1, 1)), dy, 0.025,
-                          eng::Ease::Flat);
+    auto m =
+        eng::moveLoc(actions, p, static_cast<double>(Random::instance().randomInt(-1, 1)), dy, 0.025, eng::Ease::Flat);
     p.reset();
     co_await eng::waitFor(m);
     dy = -dy;
@@ -303,7 +303,8 @@ void Pig::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
               h.byBoundary = other && other->isType(PHYSICS_TYPE_BOUNDARY).value_or(false);
               h.byIronBall = other && other->isIronBall;
               h.impulse = phase == eng::ContactPhase::PostSolve ? c.normalImpulse() : 0;
-              if (p->def->kind == PigKind::Shield) h.openSide = shieldOpenSide(c.normalFrom(*own.fixture).x, p->getScl().x);
+              if (p->def->kind == PigKind::Shield)
+                h.openSide = shieldOpenSide(c.normalFrom(*own.fixture).x, p->getScl().x);
               p->hit(h, &c);
             });
   auto callout = [weak](PigHit::Kind kind) {
@@ -327,7 +328,8 @@ void Pig::build() {
   // The destroy's clean-up forgot the flipbook (its anim, frames and curve): load it again from the
   // navigator's cache, or the pig would show no picture after its first build.
   std::vector<FlipbookSegment> segments;
-  for (int i = 0; i < def->segmentCount; ++i) segments.push_back({kFlipbook, def->segments[i].first, def->segments[i].last});
+  for (int i = 0; i < def->segmentCount; ++i)
+    segments.push_back({kFlipbook, def->segments[i].first, def->segments[i].last});
   setDeck(flash->loadFlashFlipbookAnim(segments).front());
   auto world = world_.lock();
   physics->setWorld(world);

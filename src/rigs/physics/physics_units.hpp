@@ -11,8 +11,6 @@
 //   over the contact's manifold points; the damage thresholds of the level rigs compare with it.
 #include <numbers>
 
-
-
 namespace physics {
 
 inline constexpr double kUnitsPerMetre = 100;

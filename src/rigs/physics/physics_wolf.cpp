@@ -43,9 +43,9 @@ std::string costume() { return gamestate() ? gamestate()->costume : std::string(
 // The trail effects by the trail ids of the item shop; "dots" draws the dots only.
 std::optional<std::string> trailEffectOf(const std::string& id) {
   static const std::pair<const char*, const char*> table[] = {
-      {"heartTrail", "hearticles"},   {"rainbowTrail", "rainbow"},        {"dblRainbowTrail", "rainbow_dbl"},
-      {"sparkleTrail", "sparktickles"}, {"stinker", "farticles"},         {"bubbleTrail", "bubbles"},
-      {"flowerTrail", "flowers"},     {"luckyTrail", "goodluck_charms"}, {"musicTrail", "sheetmusic"},
+      {"heartTrail", "hearticles"},     {"rainbowTrail", "rainbow"},       {"dblRainbowTrail", "rainbow_dbl"},
+      {"sparkleTrail", "sparktickles"}, {"stinker", "farticles"},          {"bubbleTrail", "bubbles"},
+      {"flowerTrail", "flowers"},       {"luckyTrail", "goodluck_charms"}, {"musicTrail", "sheetmusic"},
       {"moneyTrail", "money"}};
   for (const auto& [trail, key] : table)
     if (id == trail) return std::string(key);

@@ -292,8 +292,7 @@ void Wolf::powerStep(const PowerTouch& t) {
         showGameplaySprite(costumeSprite("flying"));
       }
       return;
-    default:
-      break;
+    default: break;
   }
   // No power (and a kind with no behaviour of its own): once a shot, back to the plain wolf.
   if (nopowerpass) return;

@@ -275,8 +275,8 @@ std::shared_ptr<StoreOval> loadMenuStoreOval(Environment& env, const MenuStoreOv
   o->promptBox = menu::group(env);
   o->promptDialog = member(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, b + 6, o->promptBox);
   o->promptDialog->setScl(1.4, 1.25);
-  o->promptText = menu::text(env, L, menu::textSpec("screebie16", 600, 120, 0, 10, b + 7, eng::HAlign::Center),
-                             o->promptBox);
+  o->promptText =
+      menu::text(env, L, menu::textSpec("screebie16", 600, 120, 0, 10, b + 7, eng::HAlign::Center), o->promptBox);
   o->promptText->setText(StoreOval::kPromptText);
   o->ok = member(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -30, b + 7, o->promptBox, true);
   o->no = member(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -30, b + 7, o->promptBox, true);

@@ -84,7 +84,8 @@ std::shared_ptr<StorePopup> loadMenuStorePopup(Environment& env, const MenuStore
   p->def_ = def;
   const auto& L = def.layer;
   p->group = menu::group(env);
-  p->title = menu::text(env, L, menu::textSpec("screebie32", 650, 200, 0, 210, 0, eng::HAlign::Center, kBlue), p->group);
+  p->title =
+      menu::text(env, L, menu::textSpec("screebie32", 650, 200, 0, 210, 0, eng::HAlign::Center, kBlue), p->group);
   p->title->setText(StorePopup::kTitle);
   for (const auto& [x, y] : places) {
     StorePopup::Icon ic;
@@ -97,8 +98,8 @@ std::shared_ptr<StorePopup> loadMenuStorePopup(Environment& env, const MenuStore
   if (def.offerWall) {
     p->offerButton = menu::picture(env, L, "gameplay", SD_GAMEPLAY_HUD_LIVES_BACK, 0, -190, 0, p->group, true);
     p->offerButton->setScl(16, 1);
-    p->offerText = menu::text(env, L, menu::textSpec("screebie16", 650, 100, 0, -210, 1, eng::HAlign::Center, kBlue),
-                              p->group);
+    p->offerText =
+        menu::text(env, L, menu::textSpec("screebie16", 650, 100, 0, -210, 1, eng::HAlign::Center, kBlue), p->group);
     p->offerText->setText(StorePopup::kOfferLine);
     p->offerField = makeTouchField(env, 650, 100);
     p->offerField->setLoc(0, -210);

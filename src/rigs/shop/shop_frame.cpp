@@ -106,8 +106,8 @@ std::shared_ptr<ShopFrame> loadShopFrame(Environment& env, const ShopFrameDef& d
   }
   f->coinIcon = menu::picture(env, L, "itemStore", 56, 250, 262, 7);
   f->coinIcon->decorateAsUIObject();
-  f->balanceShadow = menu::text(env, L, menu::textSpec("screebie26", 200, 80, 370, 257, 7, eng::HAlign::Center,
-                                                       {0, 0, 0, 1}));
+  f->balanceShadow =
+      menu::text(env, L, menu::textSpec("screebie26", 200, 80, 370, 257, 7, eng::HAlign::Center, {0, 0, 0, 1}));
   f->balanceShadow->decorateAsUIObject();
   f->balance = menu::text(env, L, menu::textSpec("screebie26", 200, 80, 370, 262, 8, eng::HAlign::Center));
   f->balance->decorateAsUIObject();

@@ -63,8 +63,10 @@ ShopRow makeShopRow(Environment& env, const ShopRowDef& d) {
   r.textbox->setText(d.text);
   r.statusText = rowText(env, d, "screebie22", kPriceSize, kPriceWidth, kNameHeight, kPriceX, d.y, eng::HAlign::Right);
   r.statusText->setText(eng::numberText(d.price));
-  r.statusIconOne = ui(menu::picture(env, L, "itemStore", kBadgeForSale, kBadgeOneX, d.y + kBadgeY, kRowPriority + 1, d.list));
-  r.statusIconTwo = ui(menu::picture(env, L, "itemStore", kBadgeForSale, kBadgeTwoX, d.y + kBadgeY, kRowPriority + 1, d.list));
+  r.statusIconOne =
+      ui(menu::picture(env, L, "itemStore", kBadgeForSale, kBadgeOneX, d.y + kBadgeY, kRowPriority + 1, d.list));
+  r.statusIconTwo =
+      ui(menu::picture(env, L, "itemStore", kBadgeForSale, kBadgeTwoX, d.y + kBadgeY, kRowPriority + 1, d.list));
   r.statusIconTwo->setVisible(false);
   if (d.plain) {
     r.statusText->setVisible(false);

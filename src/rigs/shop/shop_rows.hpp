@@ -27,10 +27,10 @@ struct ShopRowDef {
   unsigned picture = 0;         // in the itemStore deck
   std::string text;
   double price = 0;
-  std::string id;               // the costume or the product
-  double y = 0;                 // design units
-  bool secondLine = false;      // the item shop's line under the name
-  bool plain = false;           // no badges and no price (the coin store's rows)
+  std::string id;           // the costume or the product
+  double y = 0;             // design units
+  bool secondLine = false;  // the item shop's line under the name
+  bool plain = false;       // no badges and no price (the coin store's rows)
 };
 
 struct ShopRow {

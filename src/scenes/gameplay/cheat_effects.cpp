@@ -74,7 +74,8 @@ std::shared_ptr<Sprite> picture(GameplayScene& s, const char* deck, unsigned ind
 }
 
 std::shared_ptr<Sprite> texturePicture(GameplayScene& s, const std::string& path, double w, double h,
-                                       const std::shared_ptr<Layer>& layer, int priority, double u1, double v0, bool wrap) {
+                                       const std::shared_ptr<Layer>& layer, int priority, double u1, double v0,
+                                       bool wrap) {
   auto quad = makeGfxQuad(s.env(), path, wrap);
   quad->setRect(-w / 2, -h / 2, w / 2, h / 2);
   quad->setUVRect(0, v0, u1, 0);
@@ -148,7 +149,8 @@ EffectRun::~EffectRun() {
   if (!s) return;
   resetColor(s->background.skyColor, 1, 1, 1, 1);
   resetColor(s->background.ambientColor, 1, 1, 1, 1);
-  for (const auto& m : {s->background.nearMask, s->background.backMask, s->background.skyMask}) resetColor(m, 0, 0, 0, 0);
+  for (const auto& m : {s->background.nearMask, s->background.backMask, s->background.skyMask})
+    resetColor(m, 0, 0, 0, 0);
   setSpotlights(*s, true);
   if (s->cheatKit && s->cheatKit->rocketHudAmbience) s->cheatKit->rocketHudAmbience->stop();
   if (s->pauseButton) s->pauseButton->setVisible(true);
@@ -263,8 +265,11 @@ Storm buildStorm(GameplayScene& s, bool lightning) {
   // The fog breathes: row 1's height swells and shrinks, row 2's the other way about.
   for (std::size_t i = 0; i < 2; ++i) {
     const double k = i == 0 ? 0.1 : -0.1;
-    auto curve = buildCurve({{0, 0, Ease::SoftEaseIn}, {2, k, Ease::SoftEaseOut}, {4, 0, Ease::SoftEaseIn},
-                             {6, -k, Ease::SoftEaseOut}, {8, 0, Ease::SoftEaseIn}},
+    auto curve = buildCurve({{0, 0, Ease::SoftEaseIn},
+                             {2, k, Ease::SoftEaseOut},
+                             {4, 0, Ease::SoftEaseIn},
+                             {6, -k, Ease::SoftEaseOut},
+                             {8, 0, Ease::SoftEaseIn}},
                             Ease::Linear);
     auto breathe = makeAnim(s.env());
     breathe->addLink(curve, std::weak_ptr<eng::AttrTarget>(st.fogs[i]), eng::Attr::YScl, true);
@@ -426,7 +431,7 @@ eng::Task<> anvilRain(WeakScene ws) {
       auto s = scene();
       if (!s) co_return;
       const double x = static_cast<double>(Random::instance().randomInt(static_cast<std::int64_t>(std::ceil(lo)),
-                                                                       static_cast<std::int64_t>(std::floor(hi))));
+                                                                        static_cast<std::int64_t>(std::floor(hi))));
       // The glow's height: the level y of the screen point 310 units above the centre.
       double glowY = s->bounds.top;
       if (s->worldLayer && s->worldLayer->viewport() && s->hudLayer && s->hudLayer->viewport()) {
@@ -516,10 +521,10 @@ struct Prize {
 };
 
 constexpr std::pair<const char*, unsigned> kPrizeKinds[] = {
-    {"fire", SD_GAMEPLAY_POWERUP_FLAME},      {"balloon", SD_GAMEPLAY_POWERUP_WINGS},
-    {"bomb", SD_GAMEPLAY_POWERUP_BOMB},       {"multibomb", SD_GAMEPLAY_POWERUP_MULTIBOMB},
-    {"powerball", SD_GAMEPLAY_POWERUP_BALL},  {"teleport", SD_GAMEPLAY_POWERUP_POOF},
-    {"rocket", SD_GAMEPLAY_POWERUP_ROCKET},   {"steering", SD_GAMEPLAY_POWERUP_STEERING},
+    {"fire", SD_GAMEPLAY_POWERUP_FLAME},     {"balloon", SD_GAMEPLAY_POWERUP_WINGS},
+    {"bomb", SD_GAMEPLAY_POWERUP_BOMB},      {"multibomb", SD_GAMEPLAY_POWERUP_MULTIBOMB},
+    {"powerball", SD_GAMEPLAY_POWERUP_BALL}, {"teleport", SD_GAMEPLAY_POWERUP_POOF},
+    {"rocket", SD_GAMEPLAY_POWERUP_ROCKET},  {"steering", SD_GAMEPLAY_POWERUP_STEERING},
 };
 
 // The queue's unfired icons; none while the level has no power-up queue to ask.
@@ -588,7 +593,8 @@ eng::Task<> treasureChest(WeakScene ws) {
   knock->play();
   w = eng::seek(a, chest, {{eng::Attr::YLoc, -195}, {eng::Attr::XScl, 1.9}, {eng::Attr::YScl, 2.1}}, 0.1, Ease::Linear);
   co_await eng::waitFor(w);
-  w = eng::seek(a, chest, {{eng::Attr::YLoc, -205}, {eng::Attr::XScl, 2.1}, {eng::Attr::YScl, 1.9}}, 0.2, Ease::SoftEaseIn);
+  w = eng::seek(a, chest, {{eng::Attr::YLoc, -205}, {eng::Attr::XScl, 2.1}, {eng::Attr::YScl, 1.9}}, 0.2,
+                Ease::SoftEaseIn);
   co_await eng::waitFor(w);
   // It opens.
   open->play();
@@ -645,7 +651,8 @@ void buildCheatEffects(GameplayScene& s) {
   AmbientChannel jet, chatter, beeps;
   jet.clips = {"resources/sound/Jet_Loop_1.L.wav"};
   jet.nodelay = true;
-  chatter.clips = {"resources/sound/Chatter_1.L.wav", "resources/sound/Chatter_2.L.wav", "resources/sound/Chatter_3.L.wav"};
+  chatter.clips = {"resources/sound/Chatter_1.L.wav", "resources/sound/Chatter_2.L.wav",
+                   "resources/sound/Chatter_3.L.wav"};
   chatter.mindelay = 50;
   chatter.maxdelay = 200;
   beeps.clips = {"resources/sound/Beeps_1.L.wav", "resources/sound/Beeps_3.L.wav", "resources/sound/Beeps_5.L.wav"};

@@ -113,8 +113,8 @@ eng::Task<> notEnoughCoins() {
   if (!c || !c->nav) co_return;
   if (c->flags.KINDLE_DEVICE.value_or(false)) {
     try {
-      c->nav->pushPopup(c->nav->loadScene(
-          "scene-message-ok", {0, 0, std::string(cheat::texts::kKindleNotEnough), std::string(cheat::texts::kOpenCoinStore)}));
+      c->nav->pushPopup(c->nav->loadScene("scene-message-ok", {0, 0, std::string(cheat::texts::kKindleNotEnough),
+                                                               std::string(cheat::texts::kOpenCoinStore)}));
     } catch (const std::exception& e) {
       eng::logLine(std::string("error: ") + e.what());
     }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/task.hpp"
 #include "engine/io/json.hpp"
+#include "engine/task.hpp"
 
 namespace game {
 

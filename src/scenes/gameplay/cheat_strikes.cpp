@@ -90,7 +90,8 @@ std::shared_ptr<Group> boltShape(GameplayScene& s) {
     const int tile = static_cast<int>(Random::instance().randomInt(0, 3));
     const double u0 = (tile % 2) * 0.5, v1 = (tile / 2) * 0.5;
     auto piece = texturePicture(s, "resources/lightning_tiles.png", 128, 128, s.worldLayer, 100);
-    if (auto quad = std::dynamic_pointer_cast<eng::QuadDeck>(piece->deck())) quad->setUVRect(u0, v1 + 0.5, u0 + 0.5, v1);
+    if (auto quad = std::dynamic_pointer_cast<eng::QuadDeck>(piece->deck()))
+      quad->setUVRect(u0, v1 + 0.5, u0 + 0.5, v1);
     piece->setLoc(0, 64 + 128 * row);
     piece->setGroup(g);
   }
@@ -245,7 +246,6 @@ std::vector<double> slotSteps(int n) {
 }
 
 }  // namespace
-
 
 eng::Task<> slotOfDeath(WeakScene ws) {
   EffectRun run(ws);

@@ -15,9 +15,12 @@ inline constexpr const char* kLevelBegin = "levelBegin";
 inline std::string beginEvent(const std::string& shortName) { return "begin " + shortName; }
 inline constexpr const char* kThreePigsOneShot = "threePigsOneShot";
 
-inline std::string noStartCannon(const std::string& map) { return map + ": no cannon has id 1 (every level needs its start cannon)"; }
+inline std::string noStartCannon(const std::string& map) {
+  return map + ": no cannon has id 1 (every level needs its start cannon)";
+}
 inline std::string previewIdMissing(const std::string& level, const std::string& what, int id) {
-  return "WARNING: " + level + ": the preview group names " + what + " " + std::to_string(id) + ", which the map does not have";
+  return "WARNING: " + level + ": the preview group names " + what + " " + std::to_string(id) +
+         ", which the map does not have";
 }
 inline std::string noSetting(const std::string& map, int object, const std::string& type, const std::string& kind) {
   return "WARNING: " + map + ": object " + std::to_string(object) + " (\"" + type + "\") lies on a \"" + kind +

@@ -78,8 +78,9 @@ void continueGroundDown(Sprite& prop) {
 
 }  // namespace
 
-LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundDefinition& def, const std::string& where,
-                                     const std::string& mapFile, const std::shared_ptr<Layer>& worldLayer) {
+LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundDefinition& def,
+                                     const std::string& where, const std::string& mapFile,
+                                     const std::shared_ptr<Layer>& worldLayer) {
   LevelBackground bg;
   bg.definition = def;
   bg.where = where;
@@ -90,7 +91,8 @@ LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundD
   for (auto image : levels::backgroundMapIgnoredImages()) bg.map->addIgnoredTexture(std::string(image));
   bg.map->load(mapFile);
   bg.map->setLoc(bg.map->getLoc().x + def.xOffset, bg.map->getLoc().y + def.yOffset);
-  bg.props = bg.map->makeProps(true, [](const std::string& file) { return resTexture(gameplay::texts::kBledTilesets + file); });
+  bg.props = bg.map->makeProps(
+      true, [](const std::string& file) { return resTexture(gameplay::texts::kBledTilesets + file); });
 
   bg.remapper = makeDeckRemapper(env);
   bg.remapper->reserve(256);
@@ -142,11 +144,14 @@ LevelBackground buildLevelBackground(Environment& env, const levels::BackgroundD
     const lua::TableRef sceneEnv = env.contentEnvironment();
     std::vector<lua::Value> results;
     try {
-      results = worlds::callInEnvironment(sceneEnv, def.script.asFunction(), {lua::Value(t), lua::Value(contentHandle(bg.remapper))});
+      results = worlds::callInEnvironment(sceneEnv, def.script.asFunction(),
+                                          {lua::Value(t), lua::Value(contentHandle(bg.remapper))});
     } catch (const lua::Error& e) {
       raise(where + ": the background script failed: " + e.what());
     }
-    auto at = [&results](std::size_t i) -> const lua::Value& { return i < results.size() ? results[i] : lua::nilValue(); };
+    auto at = [&results](std::size_t i) -> const lua::Value& {
+      return i < results.size() ? results[i] : lua::nilValue();
+    };
     bg.gradient = at(0);
     bg.clouds = spriteList(at(1));
     if (at(2).kind() == lua::Value::Kind::Handle) bg.clearColor = at(2).asHandle().as<eng::ColorNode>(content::kColor);

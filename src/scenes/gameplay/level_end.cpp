@@ -4,6 +4,7 @@
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/error.hpp"
+#include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
 #include "code/services/settings.hpp"
@@ -18,7 +19,6 @@
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/physics/physics_wolf.hpp"
-#include "code/kinds/camera_fitter.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/achievements/achievements.hpp"
 #include "shell/game_state.hpp"
@@ -170,8 +170,7 @@ eng::Task<> remindLater(WeakScene weak) {
 
 enum class Outcome { Stay, Leave, Replay };
 
-Outcome onWinRelease(const WeakScene& weak, GameplayScene& s, SuccessPopup& popup, eng::Vec2 at,
-                     bool& shop) {
+Outcome onWinRelease(const WeakScene& weak, GameplayScene& s, SuccessPopup& popup, eng::Vec2 at, bool& shop) {
   if (popup.nextInside(at.x, at.y)) {
     menu::logEvent(texts::kWinToMap, levelData(s));
     stopPlay(s);

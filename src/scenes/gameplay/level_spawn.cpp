@@ -28,7 +28,8 @@ void warnNoSetting(const GameplayScene& s, const MapObject& o, const std::string
 }
 
 // The settings of a map object on the cell of the object just built.
-void applySettings(GameplayScene& s, const std::shared_ptr<LevelObject>& obj, const MapObject& o, const std::string& kind) {
+void applySettings(GameplayScene& s, const std::shared_ptr<LevelObject>& obj, const MapObject& o,
+                   const std::string& kind) {
   const std::string& map = s.levelMapPath;
   const std::string& t = o.type;
   bool offered = true;
@@ -98,12 +99,14 @@ void spawnLevel(GameplayScene& s) {
 
   // 20. A small level loads its own map over the background, drawn on the world layer.
   if (!s.bigLevel) {
-    if (!eng::fileExists(s.definition.tiledFile)) raise(levels::texts::missingObjectMap(s.definition.tiledFile, s.levelName));
+    if (!eng::fileExists(s.definition.tiledFile))
+      raise(levels::texts::missingObjectMap(s.definition.tiledFile, s.levelName));
     s.levelMap = makeTiledMap(env);
     for (auto image : levels::levelMapIgnoredImages()) s.levelMap->addIgnoredTexture(std::string(image));
     s.levelMap->load(s.definition.tiledFile);
     s.levelMap->setLoc(0, -218);
-    for (auto& prop : s.levelMap->makeProps(true, [](const std::string& file) { return resTexture(gameplay::texts::kBledTilesets + file); })) {
+    for (auto& prop : s.levelMap->makeProps(
+             true, [](const std::string& file) { return resTexture(gameplay::texts::kBledTilesets + file); })) {
       prop->setLayer(s.worldLayer);
       prop->setShader(s.background.nearShader);
     }
@@ -128,7 +131,8 @@ void spawnLevel(GameplayScene& s) {
     s.anchors[a.id] = anchor;
     if (config && config->SHOW_LEVEL_ANCHOR_DEBUG) {
       // The anchor's rectangle, outlined on the world layer.
-      auto outline = makeSpriteFromTexture(env, gameplay::texts::kAnchorDebugTexture, 2 * a.halfWidth, 2 * a.halfHeight);
+      auto outline =
+          makeSpriteFromTexture(env, gameplay::texts::kAnchorDebugTexture, 2 * a.halfWidth, 2 * a.halfHeight);
       outline->setLoc(a.centre.x, a.centre.y);
       outline->setLayer(s.worldLayer);
     }
@@ -148,7 +152,8 @@ void spawnLevel(GameplayScene& s) {
     if (p.ceiling) polygon->ceilingFilter();
     s.boundaries.push_back(polygon);
   }
-  for (const auto& g : plan.gems) loadRig(env, g.rig, {worldLayer, world, g.centre.x, g.centre.y, lua::Value(), lua::Value(), s.coinCounter});
+  for (const auto& g : plan.gems)
+    loadRig(env, g.rig, {worldLayer, world, g.centre.x, g.centre.y, lua::Value(), lua::Value(), s.coinCounter});
 
   // 21. The tile pass.
   std::weak_ptr<Scene> weak = s.selfScene();
@@ -157,9 +162,12 @@ void spawnLevel(GameplayScene& s) {
       eng::logLine(levels::texts::kNoRigForKind + (tile.typed ? tile.kind : std::string("nil")));
       continue;
     }
-    const Results r = loadRig(env, tile.row->rig, {worldLayer, world, tile.centre.x, tile.centre.y, s.fitter, s.wolf, s.coinCounter});
+    const Results r =
+        loadRig(env, tile.row->rig, {worldLayer, world, tile.centre.x, tile.centre.y, s.fitter, s.wolf, s.coinCounter});
     auto obj = r.empty() ? nullptr : levelObjectOf(r.front());
-    if (!obj) raise(std::string("the rig ") + std::string(tile.row->rig) + " of the kind \"" + tile.kind + "\" returned no level object");
+    if (!obj)
+      raise(std::string("the rig ") + std::string(tile.row->rig) + " of the kind \"" + tile.kind +
+            "\" returned no level object");
     obj->adjustLoc();
     obj->setShader(s.background.nearShader);
     s.objects.push_back(obj);

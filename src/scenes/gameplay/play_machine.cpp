@@ -18,15 +18,15 @@
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/gameplay/cheat_texts.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/tutorial.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
-#include "rigs/gameplay/cheat_texts.hpp"
-#include "rigs/menu/menu_kit.hpp"
 #include "rigs/sound/sound_ambient.hpp"
 #include "scenes/gameplay/cheat_states.hpp"
 #include "scenes/gameplay/level_end.hpp"
@@ -192,7 +192,8 @@ eng::Task<> startState(WeakScene ws) {
     if (auto* r = ctx().renderer) {
       if (s.definition.isBig() && s.definition.clearColor) {
         const auto& k = *s.definition.clearColor;
-        r->setClearColor(eng::Color{static_cast<float>(k[0]), static_cast<float>(k[1]), static_cast<float>(k[2]), static_cast<float>(k[3])});
+        r->setClearColor(eng::Color{static_cast<float>(k[0]), static_cast<float>(k[1]), static_cast<float>(k[2]),
+                                    static_cast<float>(k[3])});
       } else if (s.background.clearColor) {
         r->setClearColor(s.background.clearColor);
       }

@@ -25,7 +25,21 @@ class Thread;
 
 class PlayMachine : public Element {
  public:
-  enum class Play { None, Start, InCannon, Aim, Fire, Flight, Settle, NextShot, End, Tutorial, CheatMenu, Spin, CheatRun };
+  enum class Play {
+    None,
+    Start,
+    InCannon,
+    Aim,
+    Fire,
+    Flight,
+    Settle,
+    NextShot,
+    End,
+    Tutorial,
+    CheatMenu,
+    Spin,
+    CheatRun
+  };
   enum class Cue { Music, Pull, Shot, Crash, Return, Next, Quiet };
 
   PlayMachine();

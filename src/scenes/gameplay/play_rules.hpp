@@ -8,18 +8,18 @@
 
 namespace game::play {
 
-inline constexpr int kRestCount = 10;          // rest-rule counts that settle a flight
-inline constexpr double kSettleGrace = 2;      // seconds before SETTLE stops waiting for rest
-inline constexpr double kSettleExtra = 1;      // the grace second after rest without a swipe
+inline constexpr int kRestCount = 10;           // rest-rule counts that settle a flight
+inline constexpr double kSettleGrace = 2;       // seconds before SETTLE stops waiting for rest
+inline constexpr double kSettleExtra = 1;       // the grace second after rest without a swipe
 inline constexpr double kWinDelayInCannon = 1;  // IN_CANNON's wait before END with a win
 inline constexpr double kWinDelaySettle = 2;    // SETTLE's wait before END with a win
 inline constexpr double kKillWallDelay = 1;
-inline constexpr double kFitCloseEnough = 15;   // the fitter's distance that lets the queue pulse
+inline constexpr double kFitCloseEnough = 15;  // the fitter's distance that lets the queue pulse
 
 // What FLIGHT reads of the wolf each frame.
 struct WolfSample {
   int power = 0;
-  eng::Vec2 pos, vel;     // world units, units per second
+  eng::Vec2 pos, vel;          // world units, units per second
   double angularVelocity = 0;  // degrees per second
   bool onMovingPlatform = false;
   bool awake = true;

@@ -8,50 +8,50 @@
 #include "code/error.hpp"
 #include "code/kinds/camera.hpp"
 #include "code/kinds/camera_anchor.hpp"
+#include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/gfx_kinds.hpp"
-#include "code/kinds/sound.hpp"
 #include "code/kinds/group.hpp"
+#include "code/kinds/sound.hpp"
 #include "code/kinds/sprite.hpp"
-#include "code/mixins/flash_anim.hpp"
-#include "code/util/random.hpp"
 #include "code/kinds/textbox.hpp"
-#include "code/res/fonts.hpp"
-#include "engine/gfx/quad_list_deck.hpp"
-#include "engine/gfx/text_layout.hpp"
 #include "code/kinds/thread.hpp"
 #include "code/kinds/tiled_map.hpp"
+#include "code/mixins/flash_anim.hpp"
+#include "code/res/fonts.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/res/sprite_decks.hpp"
+#include "code/util/random.hpp"
 #include "engine/anim/seek_move.hpp"
+#include "engine/gfx/quad_list_deck.hpp"
+#include "engine/gfx/text_layout.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "engine/io/files.hpp"
-#include "engine/physics/physics_debug_draw.hpp"
 #include "engine/log.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/cheat_wheel.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
-#include "rigs/shop/menu_store_oval.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
+#include "rigs/menu/menu_kit.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_wolf.hpp"
+#include "rigs/shop/menu_store_oval.hpp"
 #include "rigs/sound/sound_ambient.hpp"
 #include "scenes/gameplay/cheat_effects.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/level_spawn.hpp"
+#include "scenes/gameplay/play_machine.hpp"
+#include "shell/achievements/achievements.hpp"
 #include "shell/constants/game_constants.hpp"
+#include "shell/game_state_store.hpp"
 #include "shell/levels/level_texts.hpp"
 #include "shell/levels/tile_kinds.hpp"
-#include "shell/achievements/achievements.hpp"
-#include "shell/game_state_store.hpp"
-#include "rigs/menu/menu_kit.hpp"
 #include "shell/shell_context.hpp"
-#include "code/kinds/camera_fitter.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
-#include "rigs/physics/physics_wolf.hpp"
-#include "scenes/gameplay/play_machine.hpp"
 #include "shell/start/dev_switches.hpp"
 
 namespace game {
@@ -139,7 +139,9 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (at(1).isString()) s.difficulty = at(1).asString();
   if (at(2).isString()) s.nodeName = at(2).asString();
   const auto path = levels::chooseLevelPath(s.levelArgument, s.difficulty);
-  if (!path) raise("scene-gameplay: the level argument names no level" + (s.difficulty ? " for \"" + *s.difficulty + "\"" : std::string()));
+  if (!path)
+    raise("scene-gameplay: the level argument names no level" +
+          (s.difficulty ? " for \"" + *s.difficulty + "\"" : std::string()));
   s.levelName = *path;
   s.highScore = 0;
 
@@ -211,7 +213,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.cheatButton->setColor(1, 1, 1, 1);
     s.cheatButton->flash->setAnimSpan(1, 5);
     s.cheatButton->flash->start();
-    s.cheatButton->button->setClickDownCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1.1, 1.1); });
+    s.cheatButton->button->setClickDownCallback(
+        [](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1.1, 1.1); });
     s.cheatButton->button->setClickUpCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
     s.cheatButton->button->setNoClickCallback([](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); });
   }
@@ -441,7 +444,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.onFocus = [] {};
 
   // 31. On Android and Kindle the back button pauses, from the preview on.
-  if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)) s.installPausingBackHandler();
+  if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false))
+    s.installPausingBackHandler();
 
   stepAsideUnderPanels(s);
 
@@ -655,7 +659,8 @@ void GameplayScene::onKillWall() {
 
 namespace {
 const bool registered = [] {
-  Registry::instance().addScene<GameplayScene>("scene-gameplay", [](GameplayScene& s, const Args& a) { buildGameplayScene(s, a); });
+  Registry::instance().addScene<GameplayScene>("scene-gameplay",
+                                               [](GameplayScene& s, const Args& a) { buildGameplayScene(s, a); });
   return true;
 }();
 }  // namespace

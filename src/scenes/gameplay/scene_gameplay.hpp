@@ -6,7 +6,6 @@
 // The shot's rigs and states (wolf, camera, cannons, play machine) hang on the marked places:
 // `wolf`, `camera` and `fitter`, the cannons list, and the hooks `enterNextShot` and
 // `restartMachines` that the play machine fills.
-#include "rigs/gameplay/hud_counters.hpp"
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,12 +18,13 @@
 #include "engine/task.hpp"
 #include "lua/value.hpp"
 #include "rigs/gameplay/gameplay_level.hpp"
+#include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/boundaries.hpp"
-#include "shell/scene_events.hpp"
 #include "rigs/physics/level_object.hpp"
 #include "scenes/gameplay/level_background.hpp"
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_map.hpp"
+#include "shell/scene_events.hpp"
 
 namespace eng {
 class Prop;
@@ -69,9 +69,9 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::optional<std::string> nodeName;
   std::string levelName;  // the definition path used
   int highScore = 0;
-  std::optional<int> coins;        // set at a win
-  std::optional<GemCounts> gems;   // set at a win
-  std::optional<int> shotsLeft;    // set at a win
+  std::optional<int> coins;       // set at a win
+  std::optional<GemCounts> gems;  // set at a win
+  std::optional<int> shotsLeft;   // set at a win
   int totalShots = 0;
 
   levels::LevelDefinition definition;
@@ -183,7 +183,9 @@ class GameplayScene : public Scene, public GameplayLevel {
   // level and difficulty its analytics carry.
   std::shared_ptr<PauseMenu> pauseMenuRig;
   void restartFromPauseMenu() override;
-  std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const override { return {levelName, difficulty}; }
+  std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const override {
+    return {levelName, difficulty};
+  }
 
   // The cheats: the wheel, made at the first CHEAT_MENU and kept for the rest of the level
   // (restarts included); the prices read from it (0, 0, 0 until it exists); the effects by cheat

@@ -4,15 +4,15 @@
 // whose name is not registered is skipped with a log line.
 #include <memory>
 
-#include "code/elements/registry.hpp"
-#include "code/elements/layer_element.hpp"
-#include "code/kinds/particle_effect.hpp"
-#include "engine/log.hpp"
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
+#include "code/elements/layer_element.hpp"
+#include "code/elements/registry.hpp"
+#include "code/kinds/particle_effect.hpp"
 #include "engine/engine.hpp"
-#include "rigs/physics/gameplay_world.hpp"
+#include "engine/log.hpp"
 #include "rigs/particles/particle_table.hpp"
+#include "rigs/physics/gameplay_world.hpp"
 
 namespace game {
 namespace {

@@ -42,9 +42,12 @@ class MenuHiscoresScene : public Scene {
 };
 
 namespace menu::texts {
-inline constexpr const char* kHiscoreStatus[] = {
-    "", "Failed to Connect to Osmer Cloud. Bad Internet Connection.", "Failed to Connect to Osmer Cloud. Try again.",
-    "Uploading Your Score To Osmer Cloud...", "Fetching Scores From Osmer Cloud...", ""};
+inline constexpr const char* kHiscoreStatus[] = {"",
+                                                 "Failed to Connect to Osmer Cloud. Bad Internet Connection.",
+                                                 "Failed to Connect to Osmer Cloud. Try again.",
+                                                 "Uploading Your Score To Osmer Cloud...",
+                                                 "Fetching Scores From Osmer Cloud...",
+                                                 ""};
 inline constexpr const char* kWinner = " ... Winner!";
 inline constexpr const char* kYourScore = "Your Score";
 }  // namespace menu::texts

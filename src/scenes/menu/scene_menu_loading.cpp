@@ -57,8 +57,9 @@ void build(Scene& scene, const Args& args) {
     auto put = [&](const eng::Color& c, double dx, double dy, int priority) {
       // A tilted word turns about its own middle, so its box is only as wide as the word.
       const double width = w.tilt != 0 ? 90 : 400;
-      auto t = menu::text(env, layer,
-                          menu::textSpec(w.font, width, 80, w.x + width / 2 + dx, w.y + dy, priority, eng::HAlign::Left, c));
+      auto t =
+          menu::text(env, layer,
+                     menu::textSpec(w.font, width, 80, w.x + width / 2 + dx, w.y + dy, priority, eng::HAlign::Left, c));
       t->setText(w.text);
       t->setRot(w.tilt);
     };

@@ -1,8 +1,8 @@
 #include "scenes/menu/scene_menu_main.hpp"
 
 #include "code/context.hpp"
-#include "code/kinds/gfx_kinds.hpp"
 #include "code/elements/registry.hpp"
+#include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/state_machine.hpp"
@@ -38,8 +38,8 @@ void openRegistration() {
   auto* c = GameContext::current();
   if (!gs || !o || !c || !c->platform || !c->platform->urls || !c->platform->urls->available()) return;
   if (gs->registered) return;
-  c->platform->urls->open(o->settings.value(setting::kCloudBaseUrl) + "/corvane/tallyfenweb?id=" +
-                          gs->OSMERCloudID.value_or(""));
+  c->platform->urls->open(o->settings.value(setting::kCloudBaseUrl) +
+                          "/corvane/tallyfenweb?id=" + gs->OSMERCloudID.value_or(""));
 }
 
 eng::Task<> perFrame(Weak weak) {
@@ -111,7 +111,8 @@ eng::Task<> leaveState(Weak weak) {
 }
 
 // A bottom-edge button: grows while pressed, acts on a release inside, unless the title ignores it.
-std::shared_ptr<Sprite> button(MenuMainScene& scene, unsigned picture, double x, std::function<bool(MenuMainScene&)> ignored,
+std::shared_ptr<Sprite> button(MenuMainScene& scene, unsigned picture, double x,
+                               std::function<bool(MenuMainScene&)> ignored,
                                std::function<void(MenuMainScene&)> action) {
   auto b = menu::picture(scene.env(), scene.layer, "menuMain", picture, x, -250, 40, nullptr, true);
   b->decorateAsUIObject();
@@ -173,7 +174,8 @@ void build(MenuMainScene& scene, const Args&) {
   scene.ticker->setScene(scene.selfScene());
   scene.ticker->setParent(scene.titleGroup);
   scene.banner = makeSpriteWithAnim(env);
-  scene.banner->setDeck(scene.banner->flash->loadFlashFlipbookAnim("resources/PQMainMenuFlipbook.fla.lua", 47, 59).front());
+  scene.banner->setDeck(
+      scene.banner->flash->loadFlashFlipbookAnim("resources/PQMainMenuFlipbook.fla.lua", 47, 59).front());
   scene.banner->flash->setMode(eng::PlayMode::Loop);
   scene.banner->flash->start();
   scene.banner->setLayer(L);

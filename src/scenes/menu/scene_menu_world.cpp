@@ -56,7 +56,10 @@ bool isLocked(const MenuWorldScene::Panel& p) {
 }
 
 unsigned openPicture(int i) {
-  return i == 1 ? SD_WORLDSELECT_FOREST : i == 2 ? SD_WORLDSELECT_CAVE : i == 3 ? SD_WORLDSELECT_CITY : SD_WORLDSELECT_COMING_SOON;
+  return i == 1   ? SD_WORLDSELECT_FOREST
+         : i == 2 ? SD_WORLDSELECT_CAVE
+         : i == 3 ? SD_WORLDSELECT_CITY
+                  : SD_WORLDSELECT_COMING_SOON;
 }
 
 void setShadowed(const std::shared_ptr<Textbox>& main, const std::shared_ptr<Textbox>& shadow, const std::string& t) {
@@ -432,7 +435,9 @@ void build(MenuWorldScene& scene, const Args&) {
     p.frame = menu::picture(env, L, "worldSelect", SD_WORLDSELECT_BACKGROUND, x, 0, 1, scene.strip);
     p.frame->setScl(0.55, 0.55);
     const bool locked = isLocked(p);
-    const unsigned picture = n == 2 && locked ? SD_WORLDSELECT_CAVE_LOCKED : n == 3 && locked ? SD_WORLDSELECT_CITY_LOCKED : openPicture(n);
+    const unsigned picture = n == 2 && locked   ? SD_WORLDSELECT_CAVE_LOCKED
+                             : n == 3 && locked ? SD_WORLDSELECT_CITY_LOCKED
+                                                : openPicture(n);
     p.picture = menu::picture(env, L, "worldSelect", picture, x, 0, 1, scene.strip);
     const unsigned titles[4] = {SD_WORLDSELECT_FORESTTITLE, SD_WORLDSELECT_CAVETITLE, SD_WORLDSELECT_CITYTITLE,
                                 SD_WORLDSELECT_COMING_SOONTITLE};
@@ -455,13 +460,14 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.coins = menu::group(env);
   scene.coins->decorateAsUIObject();
   scene.coins->setLoc(420, 280);
-  scene.balance = shadowText(scene, menu::textSpec("screebie26", 180, 120, 0, -20, 4), scene.coins, scene.balanceShadow);
+  scene.balance =
+      shadowText(scene, menu::textSpec("screebie26", 180, 120, 0, -20, 4), scene.coins, scene.balanceShadow);
   showBalance(scene);
 
   scene.priceLabel = menu::group(env);
   scene.priceCoin = menu::picture(env, L, "worldSelect", SD_WORLDSELECT_COIN, 0, 0, 5, scene.priceLabel);
-  scene.price = shadowText(scene, menu::textSpec("screebie26", 300, 120, 0, -80, 6, eng::HAlign::Center), scene.priceLabel,
-                           scene.priceShadow);
+  scene.price = shadowText(scene, menu::textSpec("screebie26", 300, 120, 0, -80, 6, eng::HAlign::Center),
+                           scene.priceLabel, scene.priceShadow);
   scene.completionLabel = menu::group(env);
   scene.percent = shadowText(scene, menu::textSpec("screebie26", 200, 120, -40, -150, 6), scene.completionLabel,
                              scene.percentShadow);
@@ -482,7 +488,8 @@ void build(MenuWorldScene& scene, const Args&) {
   scene.dialog = menu::group(env);
   scene.dialogBox = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 20, scene.dialog);
   scene.dialogBox->setScl(1.3, 1.2);
-  scene.dialogText = menu::text(env, L, menu::textSpec("screebie16", 480, 120, 0, 40, 21, eng::HAlign::Center), scene.dialog);
+  scene.dialogText =
+      menu::text(env, L, menu::textSpec("screebie16", 480, 120, 0, 40, 21, eng::HAlign::Center), scene.dialog);
   scene.ok = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_OK, -120, -30, 21, scene.dialog, true);
   scene.no = menu::picture(env, L, "popUp", SD_POPUP_DIALOG_NO, 120, -30, 21, scene.dialog, true);
   menu::pressFeedback(scene.ok);

@@ -50,7 +50,7 @@ class MenuWorldScene : public Scene {
   std::shared_ptr<StateMachine> select, cannonMachine;
   std::shared_ptr<State> idle, next, previous, notEnough, cannonReady, cannonFire;
   std::shared_ptr<StateOf<std::string>> confirm;  // the world to unlock
-  std::shared_ptr<ParticleEffect> smoke;  // the smoke puff of its own
+  std::shared_ptr<ParticleEffect> smoke;          // the smoke puff of its own
   bool launching = false;
 };
 

@@ -67,8 +67,12 @@ void build(MessageOkScene& scene, const Args& args) {
   t.text = title ? menu::serverText(*title, 80) + "\n" + message : message;
   scene.shown = t.text;
   menu::text(env, layer, t, box);
-  Popup p{scene.selfScene(), layer, menu::picture(env, layer, "popUp", 4, 0, -75, 1000, box),
-          menu::picture(env, layer, "popUp", 25, 0, -50, 1000, box), optText(args, 3), optText(args, 4)};
+  Popup p{scene.selfScene(),
+          layer,
+          menu::picture(env, layer, "popUp", 4, 0, -75, 1000, box),
+          menu::picture(env, layer, "popUp", 25, 0, -50, 1000, box),
+          optText(args, 3),
+          optText(args, 4)};
   thread->run(inputLoop(p));
 
   std::weak_ptr<Scene> weak = scene.selfScene();

@@ -43,8 +43,9 @@ ParticleTestSettings settings() {
   t.usesEmitter = c.TEST_PARTICLES_USES_EMITTER;
   t.randomLoc = c.TEST_PARTICLES_RANDOM_LOC;
   t.rate = c.TEST_PARTICLES_RATE;
-  t.background = eng::Color{static_cast<float>(c.TEST_PARTICLES_BACKGROUND_R), static_cast<float>(c.TEST_PARTICLES_BACKGROUND_G),
-                            static_cast<float>(c.TEST_PARTICLES_BACKGROUND_B), static_cast<float>(c.TEST_PARTICLES_BACKGROUND_A)};
+  t.background =
+      eng::Color{static_cast<float>(c.TEST_PARTICLES_BACKGROUND_R), static_cast<float>(c.TEST_PARTICLES_BACKGROUND_G),
+                 static_cast<float>(c.TEST_PARTICLES_BACKGROUND_B), static_cast<float>(c.TEST_PARTICLES_BACKGROUND_A)};
   return t;
 }
 

@@ -187,7 +187,8 @@ void TutorialsScene::showMiddleCaption(bool fade) {
   if (!fade) return;
   const auto& caption = captions[static_cast<std::size_t>(slotCard[0] - 1)];
   caption->setColor(0, 0, 0, 0);
-  overworld::seekColor(caption, kCaptionInk[0], kCaptionInk[1], kCaptionInk[2], 1, kCaptionFadeSeconds, eng::Ease::Smooth);
+  overworld::seekColor(caption, kCaptionInk[0], kCaptionInk[1], kCaptionInk[2], 1, kCaptionFadeSeconds,
+                       eng::Ease::Smooth);
 }
 
 eng::Task<> TutorialsScene::step(bool next) {

@@ -51,9 +51,7 @@ FrameTouch touchNow(const OverworldScene& s, const void* owner = nullptr) {
 }
 
 GameState* state() { return gameState(); }
-void save() {
-  saveGameNow();
-}
+void save() { saveGameNow(); }
 double coins() { return state() ? state()->coins : 0; }
 bool isLevel(const MapNodePtr& n) { return n && n->type == OVERWORLD_NODE_TYPE_LEVEL; }
 
@@ -382,8 +380,10 @@ void fitNodeTitle(OverworldScene& s) {
   if (s.hud && s.hud->storeSign)
     if (auto sign = eng::drawnBox(*s.hud->storeSign, *s.uiLayer)) left = std::max(left, sign->xMax() + margin);
   double shift = 0;
-  if (lo < left) shift = left - lo;
-  else if (hi > right) shift = std::max(right - hi, left - lo);
+  if (lo < left)
+    shift = left - lo;
+  else if (hi > right)
+    shift = std::max(right - hi, left - lo);
   if (shift == 0) return;
   const double dx = s.objectLayer->wndToWorld(shift, 0).x - s.objectLayer->wndToWorld(0, 0).x;
   for (const auto& t : {s.title, s.titleShadow, s.score, s.scoreShadow}) {

@@ -31,9 +31,7 @@ inline constexpr const char* kHighScoreNone = "High Score: <c:FF9>00000<c>";
 inline std::string highScore(double score) {
   return "High Score: <c:FF9>" + std::to_string(static_cast<long long>(score)) + "<c>";
 }
-inline std::string unlockQuestion(int price) {
-  return "Use <c:FF9>" + std::to_string(price) + " coins<c> to unlock?";
-}
+inline std::string unlockQuestion(int price) { return "Use <c:FF9>" + std::to_string(price) + " coins<c> to unlock?"; }
 inline constexpr const char* kNotEnoughCoins = "Not enough coins, get more?";
 inline constexpr const char* kChangeWorlds = "Want to change worlds now?";
 inline constexpr const char* kNicknamePrompt = "Enter your nickname to see your scores \nand achievements!";

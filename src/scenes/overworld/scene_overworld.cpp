@@ -18,8 +18,6 @@
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/overworld/overworld_common.hpp"
-#include "rigs/particles/particle_table.hpp"
-#include "rigs/sound/sound_ambient.hpp"
 #include "rigs/overworld/overworld_congratulations.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
 #include "rigs/overworld/overworld_hud.hpp"
@@ -27,6 +25,8 @@
 #include "rigs/overworld/overworld_pigs.hpp"
 #include "rigs/overworld/overworld_transition.hpp"
 #include "rigs/overworld/overworld_wolf.hpp"
+#include "rigs/particles/particle_table.hpp"
+#include "rigs/sound/sound_ambient.hpp"
 #include "scenes/overworld/overworld_states.hpp"
 #include "scenes/overworld/overworld_texts.hpp"
 #include "shell/constants/game_constants.hpp"
@@ -208,7 +208,8 @@ void placeMansions(OverworldScene& s, Environment& env) {
     s.mansionPlaces[m->getType()] = {n.x, n.y};
   }
   const PigKind kinds[3] = {PigKind::Straw, PigKind::Stick, PigKind::Brick};
-  for (int i = 0; i < 3; ++i) s.pigs[static_cast<std::size_t>(i)] = loadMapPig(env, MapPigDef{s.objectLayer, s.camera, kinds[i]});
+  for (int i = 0; i < 3; ++i)
+    s.pigs[static_cast<std::size_t>(i)] = loadMapPig(env, MapPigDef{s.objectLayer, s.camera, kinds[i]});
 
   struct TagRow {
     const char* material;
@@ -379,10 +380,12 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   // 4. The world definition.
   if (!eng::fileExists(s.worldFile)) raise(text::missingWorldFile(s.worldFile));
   worlds::WorldBindings bindings;
-  if (auto* sh = ShellContext::current(); sh && sh->state) bindings.setAnyNodeGameState = worlds::nodeStateSetter(*sh->state);
+  if (auto* sh = ShellContext::current(); sh && sh->state)
+    bindings.setAnyNodeGameState = worlds::nodeStateSetter(*sh->state);
   bindings.setClearColor = [](double r, double g, double b, double a) {
     if (auto* rd = ctx().renderer)
-      rd->setClearColor(eng::Color{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)});
+      rd->setClearColor(
+          eng::Color{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)});
   };
   s.world = worlds::readWorldDefinition(*c.lua, s.worldFile, bindings);
   s.worldName = s.world.name;
@@ -427,7 +430,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   s.woodSound = loadedSound(env, "resources/sound/Wolf_Impact_Wood_3.L.wav", 1);
   s.bombSound = loadedSound(env, "resources/sound/Bomb_Falling_2.L.wav", 0.5);
   s.music = loadedSound(env, s.world.musicFile, 0.5, true, true);
-  if (s.world.ambientSounds) s.ambient = loadAmbientSound(env, ambientChannelsFrom(s.world.table.field("ambientSounds")));
+  if (s.world.ambientSounds)
+    s.ambient = loadAmbientSound(env, ambientChannelsFrom(s.world.table.field("ambientSounds")));
 
   // 12. The world map's tiles, through one remapper of 256 slots.
   if (!eng::fileExists(s.world.tiledFile)) raise(text::missingTiledFile(s.world.tiledFile, s.worldFile));
@@ -444,7 +448,8 @@ void buildOverworld(OverworldScene& s, const Args& args) {
   s.worldHeight = s.map->loaded().height() * s.map->loaded().tileHeight();
 
   // 13. The world's objects and tile loops, in the scene's environment.
-  for (const lua::Value& v : worlds::runInitObjects(s.world, env.contentEnvironment(), lua::Value(contentHandle(s.objectLayer))))
+  for (const lua::Value& v :
+       worlds::runInitObjects(s.world, env.contentEnvironment(), lua::Value(contentHandle(s.objectLayer))))
     if (v.kind() == lua::Value::Kind::Handle)
       if (auto m = v.asHandle().as<Mansion>("Mansion")) s.mansions.push_back(m);
   worlds::runInitTileAnimation(s.world, env.contentEnvironment(), lua::Value(contentHandle(s.remapper)));

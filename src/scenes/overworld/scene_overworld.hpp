@@ -120,7 +120,7 @@ class OverworldScene : public Scene, public MapRecordSource {
   std::vector<std::shared_ptr<Mansion>> mansions;
   std::map<std::string, eng::Vec2> mansionPlaces;
   std::array<std::shared_ptr<MapPig>, 3> pigs;  // straw, stick, brick
-  std::map<std::string, PriceTag> priceTags;   // by material
+  std::map<std::string, PriceTag> priceTags;    // by material
   std::array<Arrow, 4> arrows;                  // left, right, up, down
   std::shared_ptr<NodeFlag> playFlag, shopFlag;
   std::shared_ptr<Textbox> title, titleShadow, score, scoreShadow;

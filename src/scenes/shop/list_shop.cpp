@@ -88,7 +88,7 @@ shop::ShopRow& addRow(ListShopScene& scene, unsigned picture, const std::string&
       const auto clip = eng::Rect::spanning(lo.x, lo.y, hi.x, hi.y);
       auto& r = scene.rows.back();
       for (eng::Prop* p : std::initializer_list<eng::Prop*>{r.icon.get(), r.statusIconOne.get(), r.statusIconTwo.get(),
-                                                           r.textbox.get(), r.statusText.get(), r.subText.get()})
+                                                            r.textbox.get(), r.statusText.get(), r.subText.get()})
         if (p) p->setClipRect(clip);
     }
   return scene.rows.back();

@@ -20,7 +20,6 @@
 
 namespace game {
 
-
 class ListShopScene : public Scene {
  public:
   static constexpr int EVENT_DONE = 1;

@@ -126,7 +126,9 @@ void followVideo(MenuFreeCoinsScene& s) {
 }
 
 template <class P>
-bool on(const std::shared_ptr<P>& p, eng::Vec2 at) { return p && menu::hits(*p, at); }
+bool on(const std::shared_ptr<P>& p, eng::Vec2 at) {
+  return p && menu::hits(*p, at);
+}
 
 void openOfferWall() {
   auto* p = platform();
@@ -271,12 +273,13 @@ void build(MenuFreeCoinsScene& scene, const Args& args) {
   scene.thanksBox = menu::picture(env, scene.layer, "popUp", SD_POPUP_DIALOG_BOX, 0, 0, 9800, scene.thanks);
   scene.thanksBox->setScl(1.3, 1.2);
   scene.thanksBox->setColor(1, 1, 1, 1);
-  scene.thanksText = menu::text(env, scene.layer, menu::textSpec("screebie16", 480, 120, 0, 0, 9900, eng::HAlign::Center),
-                                scene.thanks);
+  scene.thanksText = menu::text(env, scene.layer,
+                                menu::textSpec("screebie16", 480, 120, 0, 0, 9900, eng::HAlign::Center), scene.thanks);
   scene.thanks->setVisible(false);
 
   Weak weak = std::static_pointer_cast<MenuFreeCoinsScene>(scene.selfScene());
-  if (flag(ctx().flags.USE_TWITTER) && p && p->tweets) p->tweets->setTweetSuccessListener([weak] { onTweetSent(weak); });
+  if (flag(ctx().flags.USE_TWITTER) && p && p->tweets)
+    p->tweets->setTweetSuccessListener([weak] { onTweetSent(weak); });
   followRegistration(scene);
   followVideo(scene);
   scene.input = makeThread(env);

@@ -18,7 +18,7 @@ namespace game {
 class MenuFreeCoinsScene : public Scene {
  public:
   static constexpr int EVENT_DONE = 1;
-  static constexpr double kReward = 20;     // an invite or a tweet
+  static constexpr double kReward = 20;         // an invite or a tweet
   static constexpr double kVideoPause = 18000;  // frames before the resume offer may follow a video
 
   std::shared_ptr<Layer> layer;

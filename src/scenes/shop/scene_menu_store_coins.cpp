@@ -44,7 +44,8 @@ void build(MenuStoreCoinsScene& scene, const Args& args) {
   buildListShop(scene, args, MenuStoreCoinsScene::kTitle);
   // No free coins on Kindle: the list stays empty.
   if (!ctx().flags.KINDLE_DEVICE.value_or(false))
-    for (const auto& offer : MenuStoreCoinsScene::kOffers) addRow(scene, offer.picture, offer.text, 0, offer.prodId, false, true);
+    for (const auto& offer : MenuStoreCoinsScene::kOffers)
+      addRow(scene, offer.picture, offer.text, 0, offer.prodId, false, true);
   scene.actOnRow = actOnRow;
   startListShop(scene);
 }

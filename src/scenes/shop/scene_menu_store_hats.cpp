@@ -82,7 +82,8 @@ eng::Task<> actOnRow(WeakListShop weak, std::size_t i) {
 
 void build(MenuStoreHatsScene& scene, const Args& args) {
   buildListShop(scene, args, MenuStoreHatsScene::kTitle);
-  for (const auto& offer : MenuStoreHatsScene::kOffers) addRow(scene, offer.picture, offer.text, offer.price, offer.costume);
+  for (const auto& offer : MenuStoreHatsScene::kOffers)
+    addRow(scene, offer.picture, offer.text, offer.price, offer.costume);
   scene.refreshRows = refresh;
   scene.actOnRow = actOnRow;
   startListShop(scene);

@@ -22,7 +22,8 @@ void refresh(ListShopScene& s) {
   if (!gs) return;
   for (std::size_t i = 0; i < s.rows.size(); ++i) {
     const auto& offer = MenuStoreItemsScene::offerOf(i);
-    if (offer.kind == Kind::Consume) s.rows[i].showSecondLine(MenuStoreItemsScene::inventoryLine(gs->boughtItems.spins, offer));
+    if (offer.kind == Kind::Consume)
+      s.rows[i].showSecondLine(MenuStoreItemsScene::inventoryLine(gs->boughtItems.spins, offer));
   }
   for (std::size_t i = 0; i < s.rows.size(); ++i) {
     const auto& offer = MenuStoreItemsScene::offerOf(i);
@@ -125,9 +126,7 @@ eng::Task<> actOnRow(WeakListShop weak, std::size_t i) {
       s.reset();
       co_await buyEquip(weak, i);
       break;
-    case RowStatus::Owned:
-      switchTrail(*s, *gs, s->rows[i].id);
-      break;
+    case RowStatus::Owned: switchTrail(*s, *gs, s->rows[i].id); break;
     case RowStatus::Worn:
       if (isXPBoost(offer)) {
         auto layer = s->layer;

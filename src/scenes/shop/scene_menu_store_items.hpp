@@ -20,7 +20,7 @@ class MenuStoreItemsScene : public ListShopScene {
     Kind kind;
     const char* countName;  // consumables: the plural and the singular of the inventory line
     const char* altCount;
-    unsigned index;         // the row picture in the itemStore deck
+    unsigned index;  // the row picture in the itemStore deck
   };
   static constexpr const char* kXPBoost = "XPBoost";
   static constexpr std::array<Offer, 14> kOffers{{

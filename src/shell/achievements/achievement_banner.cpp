@@ -14,9 +14,7 @@ namespace game {
 
 AchievementBannerArt registryBannerArt() {
   AchievementBannerArt art;
-  art.boards = []() -> std::shared_ptr<eng::Deck> {
-    return res().has("spritedeck") ? spriteDeck("boards") : nullptr;
-  };
+  art.boards = []() -> std::shared_ptr<eng::Deck> { return res().has("spritedeck") ? spriteDeck("boards") : nullptr; };
   art.font = []() -> std::shared_ptr<eng::BitmapFont> { return res().has("font") ? font("happyday12") : nullptr; };
   return art;
 }

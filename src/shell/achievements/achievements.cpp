@@ -103,8 +103,7 @@ double Achievements::GetAchievementProgress(std::string_view id) {
   if (id == "caveComplete") return worldProgress(s->world("cave"));
   if (id == "cityComplete") return worldProgress(s->world("city"));
   if (id == "threePigsOneShot") return s->threePigs ? 100 : 0;
-  if (id == "mediumCompleted")
-    return anyLiveNode([](int st) { return st >= LEVEL_STATE_COMPLETED_MEDIUM; }) ? 100 : 0;
+  if (id == "mediumCompleted") return anyLiveNode([](int st) { return st >= LEVEL_STATE_COMPLETED_MEDIUM; }) ? 100 : 0;
   if (id == "hardCompleted") return anyLiveNode([](int st) { return st == LEVEL_STATE_COMPLETED_HARD; }) ? 100 : 0;
   if (id == "allPackOneEasyComplete")
     return allPack(text::kEasy, false, [](int st) { return st >= LEVEL_STATE_COMPLETED_EASY; });

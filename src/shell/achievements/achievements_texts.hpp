@@ -60,7 +60,7 @@ inline std::string milestoneFlag(std::string_view kind, int threshold) {
 // cheats that count for `usedAllCheats`.
 inline constexpr std::array<int, 8> kCountedPowers = {POWER_FLAME, POWER_FLOAT,      POWER_BALL,   POWER_POOF,
                                                       POWER_BOMB,  POWER_MULTI_BOMB, POWER_ROCKET, POWER_STEERING};
-inline constexpr std::array<std::string_view, 6> kCountedCheats = {"anvil", "bomb", "shot",
+inline constexpr std::array<std::string_view, 6> kCountedCheats = {"anvil",     "bomb",  "shot",
                                                                    "lightning", "death", "treasure"};
 
 }  // namespace game::achievements::texts

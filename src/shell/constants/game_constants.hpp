@@ -129,9 +129,9 @@ inline constexpr int TUTORIAL_ROCKET = 11;
 
 // The wolf's experience levels: level i (from 1) is named XPLEVEL_NAME[i - 1]; the last is the cap.
 inline constexpr std::array<std::string_view, 18> XPLEVEL_NAME = {
-    "Baby Wolf",     "Wolf Pup",      "Wolf Cub",     "Lone Wolf",    "Prairie Wolf", "Red Wolf",
-    "Dire Wolf",     "Timberwolf",    "Mountain Wolf", "Arctic Wolf", "Tundra Wolf",  "Wolf-At-Arms",
-    "Sergeant Wolf", "Warrior Wolf",  "Major Wolf",   "Great Wolf",   "Wolf Commander", "Big Bad Wolf"};
+    "Baby Wolf",     "Wolf Pup",     "Wolf Cub",      "Lone Wolf",   "Prairie Wolf",   "Red Wolf",
+    "Dire Wolf",     "Timberwolf",   "Mountain Wolf", "Arctic Wolf", "Tundra Wolf",    "Wolf-At-Arms",
+    "Sergeant Wolf", "Warrior Wolf", "Major Wolf",    "Great Wolf",  "Wolf Commander", "Big Bad Wolf"};
 inline constexpr int XPLEVEL_CAP = static_cast<int>(XPLEVEL_NAME.size());
 static_assert(XPLEVELUP.size() + 1 == XPLEVEL_NAME.size());
 

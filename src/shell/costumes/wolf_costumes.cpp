@@ -73,7 +73,8 @@ constexpr std::array<PictureBlock, 4> kCrashPictures = {{
 WolfCostumes build() {
   WolfCostumes t;
   const int costumes = static_cast<int>(kCostumeIds.size());
-  t.flipbookFrames = {{std::string(kGameplayFlipbook), 1, kFirstCostumeFrame - 1 + costumes * kGameplayFramesPerCostume}};
+  t.flipbookFrames = {
+      {std::string(kGameplayFlipbook), 1, kFirstCostumeFrame - 1 + costumes * kGameplayFramesPerCostume}};
   const int hatCostumes = costumes - 1;
   t.overworldFrames = {{std::string(kHatsFlipbook), 1, hatCostumes * kHatsFramesPerCostume}};
   t.steering = kSteering;

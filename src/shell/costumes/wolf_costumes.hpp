@@ -26,9 +26,9 @@ struct FrameSpan {
 
 // Every costume of the wear shop, in its list order.
 inline constexpr std::array<std::string_view, 24> kCostumeIds = {
-    "normal",  "cateye",     "granny",   "ginger", "redHood", "bopeep",  "bunny",     "ballCap",
-    "football", "hardHat",   "skull",    "knight", "afro",    "snorkel", "chronosaur", "fruithat",
-    "space",   "pirate",     "shades",   "unicorn", "brunhilda", "wig",   "princess",  "topHat",
+    "normal",   "cateye",  "granny", "ginger",  "redHood",   "bopeep",  "bunny",      "ballCap",
+    "football", "hardHat", "skull",  "knight",  "afro",      "snorkel", "chronosaur", "fruithat",
+    "space",    "pirate",  "shades", "unicorn", "brunhilda", "wig",     "princess",   "topHat",
 };
 
 // The names the callers ask for.
@@ -42,10 +42,10 @@ inline constexpr std::array<std::string_view, 6> kOverworldAnimations = {"standi
 class WolfCostumes {
  public:
   struct Costume {
-    std::map<std::string, FrameSpan, std::less<>> frames;      // gameplay wolf spans
-    std::map<std::string, unsigned, std::less<>> sprites;      // `gameplay` deck pictures
-    std::map<std::string, FrameSpan, std::less<>> overworld;   // map overlay spans
-    int flyInFrame = 0;                                        // landing pose; falling pose is 2 before
+    std::map<std::string, FrameSpan, std::less<>> frames;     // gameplay wolf spans
+    std::map<std::string, unsigned, std::less<>> sprites;     // `gameplay` deck pictures
+    std::map<std::string, FrameSpan, std::less<>> overworld;  // map overlay spans
+    int flyInFrame = 0;                                       // landing pose; falling pose is 2 before
     int tauntFrame = 0;
   };
 

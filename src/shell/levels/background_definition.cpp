@@ -10,9 +10,12 @@ namespace {
 
 using lua::Value;
 
-[[noreturn]] void bad(const std::string& where, const std::string& what) { throw LevelFileError(texts::inFile(where, what)); }
+[[noreturn]] void bad(const std::string& where, const std::string& what) {
+  throw LevelFileError(texts::inFile(where, what));
+}
 
-double number(const Value& t, const char* key, double fallback, const std::string& where, const std::string& entry = {}) {
+double number(const Value& t, const char* key, double fallback, const std::string& where,
+              const std::string& entry = {}) {
   const Value& v = t.field(key);
   if (v.isNil()) return fallback;
   if (!v.isNumber()) bad(where, entry + "'" + key + "' must be a number");
@@ -60,11 +63,15 @@ BackgroundDefinition readBackgroundTable(const lua::Value& t, const std::string&
       l.yParallax = number(e, "yParallax", 1, where, entry);
       l.xRepeat = flag(e, "xRepeat");
       l.yRepeat = flag(e, "yRepeat");
-      l.shade = flag(e, "skyShade") ? Shade::Sky : flag(e, "backShade") ? Shade::Back : flag(e, "foreShade") ? Shade::Fore : Shade::None;
+      l.shade = flag(e, "skyShade")    ? Shade::Sky
+                : flag(e, "backShade") ? Shade::Back
+                : flag(e, "foreShade") ? Shade::Fore
+                                       : Shade::None;
     }
     d.layers.push_back(std::move(l));
   }
-  if (const Value& f = t.field("FXLayerInsert"); !f.isNil()) d.fxLayerInsert = static_cast<int>(number(t, "FXLayerInsert", 0, where));
+  if (const Value& f = t.field("FXLayerInsert"); !f.isNil())
+    d.fxLayerInsert = static_cast<int>(number(t, "FXLayerInsert", 0, where));
   if (const Value& s = t.field("script"); !s.isNil()) {
     if (!s.isFunction()) bad(where, "'script' must be a function");
     d.script = s;

@@ -49,8 +49,8 @@ struct PowerName {
   int power;
 };
 constexpr PowerName kQueueNames[] = {
-    {"fire", POWER_FLAME},      {"balloon", POWER_FLOAT},  {"bomb", POWER_BOMB},   {"multibomb", POWER_MULTI_BOMB},
-    {"powerball", POWER_BALL},  {"teleport", POWER_POOF},  {"rocket", POWER_ROCKET}, {"steering", POWER_STEERING},
+    {"fire", POWER_FLAME},     {"balloon", POWER_FLOAT}, {"bomb", POWER_BOMB},     {"multibomb", POWER_MULTI_BOMB},
+    {"powerball", POWER_BALL}, {"teleport", POWER_POOF}, {"rocket", POWER_ROCKET}, {"steering", POWER_STEERING},
 };
 
 struct ModeName {
@@ -68,7 +68,9 @@ constexpr LevelTypeRules kLevelTypes[] = {
     {LEVEL_TYPE_BIG, 80, true, false, false},
 };
 
-std::string inRoot(const LevelReadOptions& o, const std::string& path) { return o.root.empty() ? path : o.root + "/" + path; }
+std::string inRoot(const LevelReadOptions& o, const std::string& path) {
+  return o.root.empty() ? path : o.root + "/" + path;
+}
 
 }  // namespace
 
@@ -208,6 +210,8 @@ const char* cheatModeName(CheatMode m) {
 bool cheatModeHasWheel(CheatMode m) { return m != CheatMode::Off; }
 bool cheatModeIsFree(CheatMode m) { return m == CheatMode::Free || m == CheatMode::Special; }
 
-const LevelTypeRules& levelTypeRules(int levelType) { return levelType == LEVEL_TYPE_BIG ? kLevelTypes[1] : kLevelTypes[0]; }
+const LevelTypeRules& levelTypeRules(int levelType) {
+  return levelType == LEVEL_TYPE_BIG ? kLevelTypes[1] : kLevelTypes[0];
+}
 
 }  // namespace game::levels

@@ -45,7 +45,7 @@ struct CannonEntry {
 enum class CheatMode { On, Mansion, Free, Special, Off };
 
 struct LevelDefinition {
-  std::string path;  // the file read
+  std::string path;   // the file read
   int levelType = 0;  // LEVEL_TYPE_SMALL or LEVEL_TYPE_BIG
   std::string tiledFile;
   std::optional<std::string> backgroundDataFile;

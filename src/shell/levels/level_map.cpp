@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "code/res/tiled.hpp"
+#include "engine/log.hpp"
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_texts.hpp"
-#include "engine/log.hpp"
 
 namespace game::levels {
 namespace {
@@ -33,9 +33,7 @@ double LevelFrame::worldY(double v) const {
   return y;
 }
 
-eng::Vec2 LevelFrame::levelPoint(double px, double py) const {
-  return {px, worldY((heightCells - 1) * cell - py)};
-}
+eng::Vec2 LevelFrame::levelPoint(double px, double py) const { return {px, worldY((heightCells - 1) * cell - py)}; }
 
 std::optional<double> MapObject::number(const std::string& key, const std::string& mapPath) const {
   auto it = properties.find(key);
@@ -47,8 +45,8 @@ std::optional<double> MapObject::number(const std::string& key, const std::strin
   // Properties are texts converted to numbers: one that is no number reads as no value (the
   // setting keeps its default), with a warning that names it.
   if (end == s || (end && *end != '\0') || !std::isfinite(d)) {
-    eng::logLine("WARNING: " + texts::inFile(mapPath, objectName(*this) + ": property '" + key + "' is not a number: " +
-                                                     texts::quoted(it->second)));
+    eng::logLine("WARNING: " + texts::inFile(mapPath, objectName(*this) + ": property '" + key +
+                                                          "' is not a number: " + texts::quoted(it->second)));
     return std::nullopt;
   }
   return d;
@@ -116,7 +114,8 @@ std::vector<double> polygonPoints(const MapObject& o, const LevelFrame& frame) {
   return flat;
 }
 
-ObjectPassPlan planObjectPass(const std::vector<MapObject>& objects, const LevelFrame& frame, const std::string& mapPath) {
+ObjectPassPlan planObjectPass(const std::vector<MapObject>& objects, const LevelFrame& frame,
+                              const std::string& mapPath) {
   ObjectPassPlan plan;
   for (const MapObject& o : objects) {
     const eng::Vec2 c = o.centre(frame);
@@ -156,7 +155,8 @@ std::vector<TilePlan> planTilePass(const std::vector<tiled::PropertyTile>& tiles
   return out;
 }
 
-std::optional<MapObject> takeObjectAt(std::vector<MapObject>& objects, int column, int rowFromTop, double tw, double th) {
+std::optional<MapObject> takeObjectAt(std::vector<MapObject>& objects, int column, int rowFromTop, double tw,
+                                      double th) {
   for (auto it = objects.begin(); it != objects.end(); ++it)
     if (it->x / tw == column && it->y / th == rowFromTop) {
       MapObject o = std::move(*it);

@@ -21,9 +21,9 @@ namespace game::levels {
 
 // Map points (pixels from the top-left corner, y down) to world points (y up).
 struct LevelFrame {
-  int heightCells = 0;     // the map's height in cells
-  double cell = 16;        // tile height (equal to the width in level maps)
-  double k = 112;          // 112 small levels, 80 big levels
+  int heightCells = 0;  // the map's height in cells
+  double cell = 16;     // tile height (equal to the width in level maps)
+  double k = 112;       // 112 small levels, 80 big levels
   double screenUnitsY = 640;
   double targetHeight = 640;
 
@@ -78,7 +78,8 @@ struct ObjectPassPlan {
   std::vector<PolygonPlan> polygons;
   std::vector<GemPlan> gems;
 };
-ObjectPassPlan planObjectPass(const std::vector<MapObject>& objects, const LevelFrame& frame, const std::string& mapPath);
+ObjectPassPlan planObjectPass(const std::vector<MapObject>& objects, const LevelFrame& frame,
+                              const std::string& mapPath);
 // The polygon of a "collision-poly" object: points in world units, reversed when the first corner
 // turns clockwise as drawn (y down).
 std::vector<double> polygonPoints(const MapObject& o, const LevelFrame& frame);

@@ -100,8 +100,8 @@ WinLedger computeWin(const LevelResult& result, const LedgerState& before) {
   const int raw = std::max(result.score, 0);
   w.shotsCounted = std::clamp(result.shotsLeft, 0, std::max(result.shotsTotal, 0));
   const int items = std::max(result.queueLeft, 0);
-  const long long bonus = static_cast<long long>(items) * kItemBonus +
-                          static_cast<long long>(w.shotsCounted) * kShotBonus;
+  const long long bonus =
+      static_cast<long long>(items) * kItemBonus + static_cast<long long>(w.shotsCounted) * kShotBonus;
 
   // The difficulty multiplies the shown score; the coin score takes the factor of the wolf's
   // level instead. Both then get the same bonuses.

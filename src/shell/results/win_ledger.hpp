@@ -21,7 +21,7 @@ struct LevelResult {
   std::optional<double> highscore;        // the node's best before this win
   int shotsTotal = 0;
   int shotsLeft = 0;
-  int queueLeft = 0;                      // power-up items still waiting in the queue
+  int queueLeft = 0;  // power-up items still waiting in the queue
   std::string overworldName;
   int nodeId = 0;
   std::string levelName;
@@ -41,12 +41,12 @@ struct LedgerState {
 
 LedgerState ledgerStateOf(const GameState& state);
 
-inline constexpr int kItemBonus = 200;         // points per item left in the queue
-inline constexpr int kShotBonus = 250;         // points per shot left
-inline constexpr int kConversionStep = 100;    // points of coin score per conversion step
-inline constexpr int kXpStep = 100;            // experience per count-up step
-inline constexpr double kXpBoostBonus = 10000; // added to an owned boost at every new best
-inline constexpr int kRankUpCoinsPerLevel = 5; // times the level being left
+inline constexpr int kItemBonus = 200;                  // points per item left in the queue
+inline constexpr int kShotBonus = 250;                  // points per shot left
+inline constexpr int kConversionStep = 100;             // points of coin score per conversion step
+inline constexpr int kXpStep = 100;                     // experience per count-up step
+inline constexpr double kXpBoostBonus = 10000;          // added to an owned boost at every new best
+inline constexpr int kRankUpCoinsPerLevel = 5;          // times the level being left
 inline constexpr double kNicknameRefusedCountdown = 5;  // wins until the prompt returns
 
 inline constexpr const char* kEventHighscore = "highscore";
@@ -69,9 +69,9 @@ double xpBarFraction(double xp, int wolfLevel);
 bool reachesReviewLevel(int wolfLevel);
 
 struct RankUp {
-  int from = 1;     // the level left
-  int xpStep = 0;   // the count-up step (from 1) that made it
-  double coins = 0; // its reward
+  int from = 1;      // the level left
+  int xpStep = 0;    // the count-up step (from 1) that made it
+  double coins = 0;  // its reward
 };
 
 struct WinLedger {
@@ -82,17 +82,17 @@ struct WinLedger {
   // The coin score, in hundredths of a point so that a factor such as 1.39 gives the whole
   // steps the table promises (10000 at 1.39 is 13900, not a binary 13899.99...).
   long long coinScoreHundredths = 0;
-  int conversionSteps = 0;     // one per 100 points of coin score, plus one
+  int conversionSteps = 0;  // one per 100 points of coin score, plus one
   double conversionCoins = 0;
   bool newBest = false;
-  double overall = 0;          // after the win
+  double overall = 0;  // after the win
   std::optional<double> xpboost;
-  double xpStart = 0;          // experience shown before the win
-  double xpEnd = 0;            // experience counted up to (xpStart when no new best)
+  double xpStart = 0;  // experience shown before the win
+  double xpEnd = 0;    // experience counted up to (xpStart when no new best)
   int xpSteps = 0;
   std::vector<RankUp> rankUps;
-  int wolfLevel = 1;           // after the win
-  double balance = 0;          // after the win: play coins, conversion and rank-up rewards added
+  int wolfLevel = 1;   // after the win
+  double balance = 0;  // after the win: play coins, conversion and rank-up rewards added
   std::optional<std::string> event;
   double levelsToAskForName = 0;
   bool askForNickname = false;  // no nickname, no cloud id and the countdown ran out

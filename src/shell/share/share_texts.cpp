@@ -67,8 +67,7 @@ std::string ShareTexts::gameWord(bool useName) const {
 std::string ShareTexts::ComposeMainTweet(bool useName) const {
   bool anyProgress = false;
   if (services_.achievements)
-    for (auto world : WORLD_NAMES)
-      anyProgress = anyProgress || services_.achievements->worldCompletion(world) != 0;
+    for (auto world : WORLD_NAMES) anyProgress = anyProgress || services_.achievements->worldCompletion(world) != 0;
   share::texts::TemplateValues v;
   v.game = gameWord(useName);
   return share::texts::fill(anyProgress ? pick(share::texts::kMainReturning) : pick(share::texts::kMainFirstVisit), v);

@@ -41,12 +41,9 @@ inline const std::array<std::string_view, 3> kMainReturning = {
     "Going to feed my wolf in {game} again. This guy is hungry!",
 };
 inline const std::array<std::string_view, 6> kStatusNormal = {
-    "Playing {game} and just beat '{level}'{suffix}!",
-    "In {game} completing '{level}'{suffix}!",
-    "My {rank} just ate a bunch of pigs in {game}",
-    "My {rank} consumed a feast of pork in {game}",
-    "Finished '{level}' with {score} points in {game}",
-    "Just got {score} points on '{level}' in {game}",
+    "Playing {game} and just beat '{level}'{suffix}!",  "In {game} completing '{level}'{suffix}!",
+    "My {rank} just ate a bunch of pigs in {game}",     "My {rank} consumed a feast of pork in {game}",
+    "Finished '{level}' with {score} points in {game}", "Just got {score} points on '{level}' in {game}",
 };
 inline const std::array<std::string_view, 3> kStatusHighscore = {
     "Got a new personal high score on '{level}' in {game}",

@@ -1,9 +1,9 @@
 #include "shell/start/dev_switches.hpp"
 
 #include "code/error.hpp"
+#include "engine/io/files.hpp"
 #include "engine/log.hpp"
 #include "engine/number_text.hpp"
-#include "engine/io/files.hpp"
 #include "lua/runtime.hpp"
 #include "lua/value.hpp"
 

@@ -28,7 +28,7 @@ struct DevSwitches {
   bool ZERO_GRAVITY = false;
   bool IS_TANK_ON = false;
   bool DISABLE_WORLD_UNLOCK = false;
-  std::optional<std::string> FORCE_CHEAT;     // a cheat key; unset: spins are random
+  std::optional<std::string> FORCE_CHEAT;      // a cheat key; unset: spins are random
   std::optional<std::string> MANSION_CRUMBLE;  // unset: mansions collapse only after their win
   bool DELETE_GAME_STATE_FILE = false;
   bool SPLASH_SCREEN_ONLY = false;

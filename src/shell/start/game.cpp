@@ -34,8 +34,7 @@
 
 namespace game {
 
-Game::Game(eng::Host& host)
-    : host_(host), platform_(eng::makePlatform(*eng::parseHostProfile(host.options().host))) {
+Game::Game(eng::Host& host) : host_(host), platform_(eng::makePlatform(*eng::parseHostProfile(host.options().host))) {
   ctx_.engine = &host_.engine();
   ctx_.actions = &host_.actions();
   ctx_.touch = &host_.touch();
@@ -116,11 +115,10 @@ void Game::stageMain() {
   g.set("CONFIG_CURRENT_VERSION", kConfigCurrentVersion);
   g.set("TARGET_WIDTH", kTargetWidth);
   g.set("TARGET_HEIGHT", kTargetHeight);
-  for (const char* n : {"SCREEN_WIDTH", "SCREEN_HEIGHT", "SCREEN_UNITS_X", "SCREEN_UNITS_Y", "UI_SCALE_X",
-                        "UI_SCALE_Y", "SCREEN_X_OFFSET", "SCREEN_Y_OFFSET"})
+  for (const char* n : {"SCREEN_WIDTH", "SCREEN_HEIGHT", "SCREEN_UNITS_X", "SCREEN_UNITS_Y", "UI_SCALE_X", "UI_SCALE_Y",
+                        "SCREEN_X_OFFSET", "SCREEN_Y_OFFSET"})
     g.set(n, 0);
-  for (const char* n : {"DEVICE", "IOS", "VERTICAL_LETTERBOX", "HORIZONTAL_LETTERBOX", "GAME_RESUMED"})
-    g.set(n, false);
+  for (const char* n : {"DEVICE", "IOS", "VERTICAL_LETTERBOX", "HORIZONTAL_LETTERBOX", "GAME_RESUMED"}) g.set(n, false);
 
   lua_.installStrictGuard();
   // The service settings (addresses, keys, ids) live beside the configuration.
@@ -243,8 +241,8 @@ void Game::loadAnalytics() {
   env.http = &host_.http();
   env.device = platform_.device.get();
   env.androidFields = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
-  online_.apsalar =
-      std::make_unique<Apsalar>(ctx_.flags.USE_APSALAR, env, Apsalar::keysFrom(online_.settings), &ctx_.flags.USE_APSALAR);
+  online_.apsalar = std::make_unique<Apsalar>(ctx_.flags.USE_APSALAR, env, Apsalar::keysFrom(online_.settings),
+                                              &ctx_.flags.USE_APSALAR);
 }
 
 // The cloud client; loading it starts its coin-gift poll (first after 240 frames, then every 7200).
@@ -382,8 +380,8 @@ void Game::installPushListeners() {
     auto opt = [](const std::optional<std::string>& s) { return s ? lua::Value(*s) : lua::Value(); };
     std::shared_ptr<Scene> popup;
     try {
-      popup = ctx_.nav->loadScene("scene-message-ok.lua", {0, 0, opt(msg.text), opt(msg.action), opt(msg.data),
-                                                             opt(msg.title)});
+      popup = ctx_.nav->loadScene("scene-message-ok.lua",
+                                  {0, 0, opt(msg.text), opt(msg.action), opt(msg.data), opt(msg.title)});
     } catch (const std::exception&) {
       return;  // logged by the loader
     }
@@ -546,8 +544,8 @@ void Game::setUpGameState() {
   bindings.setAnyNodeGameState = worlds::nodeStateSetter(store_);
   bindings.setClearColor = [this](double r, double g, double b, double a) {
     if (ctx_.renderer)
-      ctx_.renderer->setClearColor(eng::Color{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
-                                              static_cast<float>(a)});
+      ctx_.renderer->setClearColor(
+          eng::Color{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)});
   };
   store_.services.worldDefinitions = worlds::worldFileSource(lua_, bindings);
   startGameState(store_, shell_.config->DELETE_GAME_STATE_FILE);

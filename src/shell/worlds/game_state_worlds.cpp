@@ -28,8 +28,8 @@ game::WorldDefinition gameStateWorld(const WorldDefinition& w) {
 }
 
 WorldDefinitionSource worldFileSource(lua::Runtime& rt, WorldBindings bindings, WorldReadOptions options) {
-  return [&rt, bindings = std::move(bindings), options = std::move(options)](
-             const std::string& file) -> std::optional<game::WorldDefinition> {
+  return [&rt, bindings = std::move(bindings),
+          options = std::move(options)](const std::string& file) -> std::optional<game::WorldDefinition> {
     try {
       return gameStateWorld(readWorldDefinition(rt, file, bindings, options));
     } catch (const WorldFileError& e) {

@@ -55,7 +55,8 @@ lua::TableRef makeWorldEnvironment(lua::Runtime& rt, const WorldBindings& b, std
             return {};
           }));
 
-  env.set("setClearColor", rt.makeFunction("setClearColor", [set = b.setClearColor](lua::Args& a) -> std::vector<Value> {
+  env.set("setClearColor",
+          rt.makeFunction("setClearColor", [set = b.setClearColor](lua::Args& a) -> std::vector<Value> {
             const double r = a.number(1), g = a.number(2), bl = a.number(3), al = a.number(4);
             if (set) set(r, g, bl, al);
             return {};
@@ -63,10 +64,10 @@ lua::TableRef makeWorldEnvironment(lua::Runtime& rt, const WorldBindings& b, std
 
   if (b.rigEnvironment)
     env.set("loadRig", rt.makeFunction("loadRig", [rigs = b.rigEnvironment](lua::Args& a) -> std::vector<Value> {
-              std::vector<Value> args;
-              for (int i = 2; i <= a.size(); ++i) args.push_back(a.value(i));
-              return loadRig(*rigs, a.string(1), args);
-            }));
+      std::vector<Value> args;
+      for (int i = 2; i <= a.size(); ++i) args.push_back(a.value(i));
+      return loadRig(*rigs, a.string(1), args);
+    }));
   return env;
 }
 
@@ -117,7 +118,8 @@ class TableReader {
     while (count < list.size() && !list[count].isNil()) ++count;  // the nodes end at the first gap
     if (count == 0) failTop("'nodes' holds no node");
     std::vector<WorldNode> out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(node(list[i], static_cast<int>(i) + 1, static_cast<int>(count)));
+    for (std::size_t i = 0; i < count; ++i)
+      out.push_back(node(list[i], static_cast<int>(i) + 1, static_cast<int>(count)));
     return out;
   }
 
@@ -174,7 +176,8 @@ class TableReader {
     const char* what = "'level' must be a path or a table of 'easy', 'medium' and 'hard' paths";
     if (!v.isTable()) failNode(id, what);
     LevelSet set;
-    for (auto [key, out] : {std::pair{"easy", &set.easy}, std::pair{"medium", &set.medium}, std::pair{"hard", &set.hard}}) {
+    for (auto [key, out] :
+         {std::pair{"easy", &set.easy}, std::pair{"medium", &set.medium}, std::pair{"hard", &set.hard}}) {
       const Value& p = v.field(key);
       if (!p.isString()) failNode(id, what);
       *out = p.asString();
@@ -190,8 +193,8 @@ class TableReader {
     const Value& to = v.field("goto");
     if (!to.isNumber() || !isWhole(to.asNumber())) failNode(id, "'" + key + "' needs the node number in 'goto'");
     if (to.asNumber() < 1 || to.asNumber() > count)
-      failNode(id, "'" + key + "' leads to node " + eng::numberText(to.asNumber()) +
-                       ", which this world does not have");
+      failNode(id,
+               "'" + key + "' leads to node " + eng::numberText(to.asNumber()) + ", which this world does not have");
     l.goto_ = static_cast<int>(to.asNumber());
     if (const Value& a = v.field("anim"); !a.isNil())
       l.anim = nodeWhole(id, a, key + ".anim", OVERWORLD_MOVE_TYPE_WALK, OVERWORLD_MOVE_TYPE_WARP);
@@ -298,7 +301,8 @@ std::vector<lua::Value> callInEnvironment(const lua::TableRef& env, const lua::F
   return f.call(args);
 }
 
-std::vector<lua::Value> runInitObjects(const WorldDefinition& w, const lua::TableRef& sceneEnv, const lua::Value& layer) {
+std::vector<lua::Value> runInitObjects(const WorldDefinition& w, const lua::TableRef& sceneEnv,
+                                       const lua::Value& layer) {
   if (!w.initObjects.valid()) fail(texts::inFile(w.file, "'initObjects' must be a function"));
   std::vector<Value> results;
   try {

@@ -93,7 +93,6 @@ struct WorldNode {
   std::optional<WorldLink> left, right, up, down;
   WorldCallback onWin;
   WorldCallback onSecret;
-
 };
 
 // One entry of `ambientSounds`: clips drawn at random, and how they follow each other.
@@ -157,7 +156,8 @@ std::vector<lua::Value> callInEnvironment(const lua::TableRef& env, const lua::F
 // list, in the order straw, stick, brick); runInitTileAnimation does nothing when the world has
 // no tile animation. Errors (a Lua error, a result that is not a list) throw WorldFileError
 // naming the file.
-std::vector<lua::Value> runInitObjects(const WorldDefinition& w, const lua::TableRef& sceneEnv, const lua::Value& layer);
+std::vector<lua::Value> runInitObjects(const WorldDefinition& w, const lua::TableRef& sceneEnv,
+                                       const lua::Value& layer);
 void runInitTileAnimation(const WorldDefinition& w, const lua::TableRef& sceneEnv, const lua::Value& remapper);
 
 // One object of the world map's visible object layers, as the map file gives it: property `id`

@@ -1,9 +1,10 @@
 // Content functions run in a scene's environment make and drive elements through the bound
 // factories: a background-style script, the real worlds' tile loops, loadRig from set-up code, and
 // the errors a bad call gives.
+#include "code/content/content_factories.hpp"
+
 #include <gtest/gtest.h>
 
-#include "code/content/content_factories.hpp"
 #include "code/context.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
@@ -125,15 +126,22 @@ TEST_F(Content, WorldTileLoopsDriveRemapperSlots) {
     std::vector<Sample> samples;
   };
   const Case cases[] = {
-      {"cave", {{1.0, 172, 172}, {1.0, 173, 173}, {2.15, 172, 84}, {2.45, 173, 102}, {3.05, 172, 105},
-                {3.35, 172, 172}, {3.5 + 2.15, 172, 84}, {3.5 + 2.15, 173, 85}}},
+      {"cave",
+       {{1.0, 172, 172},
+        {1.0, 173, 173},
+        {2.15, 172, 84},
+        {2.45, 173, 102},
+        {3.05, 172, 105},
+        {3.35, 172, 172},
+        {3.5 + 2.15, 172, 84},
+        {3.5 + 2.15, 173, 85}}},
       {"city", {{1.0, 68, 68}, {3.0, 68, 110}, {4.5, 68, 94}, {5.5, 68, 68}, {0.9, 126, 124}, {1.3, 126, 126}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.world);
     auto s = game::Scene::create(&nav);
     const auto w = game::worlds::readWorldDefinition(rt, std::string("game-worlds/") + c.world + ".lua", {},
-                                                      {PELLOQUIN_SOURCE_DIR});
+                                                     {PELLOQUIN_SOURCE_DIR});
     auto remapper = game::makeDeckRemapper(s->env());
     remapper->reserve(256);
     game::worlds::runInitTileAnimation(w, s->env().contentEnvironment(), Value(game::contentHandle(remapper)));
@@ -176,7 +184,8 @@ TEST_F(Content, LoadRigPassesArgumentsAndReturnsTheRigsResults) {
   ASSERT_NE(rig.get(), static_cast<game::Element*>(scene.get()));
   const auto inRig = env().elementsOf(*rig);
   ASSERT_EQ(inRig.size(), 1u);
-  EXPECT_EQ(inRig[0].get(), static_cast<game::Element*>(r[0].asHandle().as<game::Sprite>(game::content::kSprite).get()));
+  EXPECT_EQ(inRig[0].get(),
+            static_cast<game::Element*>(r[0].asHandle().as<game::Sprite>(game::content::kSprite).get()));
 }
 
 TEST_F(Content, BadCallsNameTheScriptAndWhatWasWrong) {

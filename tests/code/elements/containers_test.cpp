@@ -276,12 +276,13 @@ TEST_F(Navigation, NavGotoAndNavPushChangeTheStackThenYieldOnce) {
   auto a = scene("A", 1);
   auto b = scene("B", 1);
   int step = 0;
-  engine.scheduler().start([](std::shared_ptr<game::Scene> a, std::shared_ptr<game::Scene> b, int* step) -> eng::Task<> {
-    co_await a->navGoto();
-    *step = 1;
-    co_await b->navPush();
-    *step = 2;
-  }(a, b, &step));
+  engine.scheduler().start(
+      [](std::shared_ptr<game::Scene> a, std::shared_ptr<game::Scene> b, int* step) -> eng::Task<> {
+        co_await a->navGoto();
+        *step = 1;
+        co_await b->navPush();
+        *step = 2;
+      }(a, b, &step));
   engine.step();
   EXPECT_EQ(nav.currentScene(), a);
   EXPECT_EQ(step, 0);  // yielded after the change

@@ -1,8 +1,9 @@
 // The registry of scene and rig builders: one builder per name, found by any of the spellings the
 // game writes.
+#include "code/elements/registry.hpp"
+
 #include <gtest/gtest.h>
 
-#include "code/elements/registry.hpp"
 #include "code/error.hpp"
 
 namespace {

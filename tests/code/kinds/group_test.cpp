@@ -1,9 +1,10 @@
 // Groups made by the factory: clean-up with their scene, and operations passed to each child's own
 // (a tile map among the children shows or hides as a whole map), emitters among the children.
+#include "code/kinds/group.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/elements/layer_element.hpp"
-#include "code/kinds/group.hpp"
 #include "code/kinds/particles.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/tiled_map.hpp"

@@ -199,7 +199,6 @@ TEST_F(Kinds, SeekUILocMovesInDesignUnitsAndCanBeWaitedOn) {
   EXPECT_NEAR(s->getLoc().y, 60, 1e-6);
 }
 
-
 TEST_F(Kinds, SceneCleanUpWritesEachKindsLine) {
   game::makeLayer(env());
   game::makeSprite(env());
@@ -213,10 +212,10 @@ TEST_F(Kinds, SceneCleanUpWritesEachKindsLine) {
   eng::LogCapture log;
   scene->cleanUp();
   game::log::setResLogsEnabled(false);
-  for (const char* line : {"res:\tcleanUp layer", "res:\tcleanUp sprite", "res:\t\tcleanUp decorateAsButton",
-                           "res:\tcleanUp textbox", "res:\tcleanUp state machine", "res:\tcleanUp thread",
-                           "res:\tcleanUp timer", "!! STOP !! THE !! FITTER !!", "!! HERE !! WE !! ARE !!",
-                           "res:\t\tcleanUp decorateAsGroupChild", "res:\t\tcleanUp decorateAsVisibleObject"})
+  for (const char* line :
+       {"res:\tcleanUp layer", "res:\tcleanUp sprite", "res:\t\tcleanUp decorateAsButton", "res:\tcleanUp textbox",
+        "res:\tcleanUp state machine", "res:\tcleanUp thread", "res:\tcleanUp timer", "!! STOP !! THE !! FITTER !!",
+        "!! HERE !! WE !! ARE !!", "res:\t\tcleanUp decorateAsGroupChild", "res:\t\tcleanUp decorateAsVisibleObject"})
     EXPECT_TRUE(log.contains(line)) << line;
 }
 

@@ -1,8 +1,9 @@
 // State machine goTo semantics that the play state machine and the cannons rely on.
+#include "code/kinds/state_machine.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/elements/scene.hpp"
-#include "code/kinds/state_machine.hpp"
 #include "engine/engine.hpp"
 #include "support/installed_engine.hpp"
 
@@ -13,12 +14,8 @@ struct StateMachineTest : ::testing::Test {
   std::shared_ptr<game::Scene> scene;
   std::vector<std::string> trace;
   testsupport::InstalledEngine installed{engine};
-  StateMachineTest() {
-    scene = game::Scene::create(nullptr);
-  }
-  ~StateMachineTest() override {
-    scene->cleanUp();
-  }
+  StateMachineTest() { scene = game::Scene::create(nullptr); }
+  ~StateMachineTest() override { scene->cleanUp(); }
   void steps(int n) {
     for (int i = 0; i < n; ++i) engine.step();
   }

@@ -1,10 +1,11 @@
 // The TiledMap element: layer sprites per layer and tileset, ignored tilesets, opacity, flips,
 // tile UVs on padded tilesets, the warning for tilesets exported by reference, and clean-up.
+#include "code/kinds/tiled_map.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/elements/layer_element.hpp"
 #include "code/error.hpp"
-#include "code/kinds/tiled_map.hpp"
 #include "code/log.hpp"
 #include "code/res/resource_texts.hpp"
 #include "engine/gfx/grid.hpp"
@@ -146,8 +147,9 @@ TEST_F(TiledMapEl, TilesetsExportedByReferenceWarn) {
   EXPECT_THROW(map->makeProps(true, textureFor()), std::exception);  // the tileset has no image
   ASSERT_GE(log.lines().size(), 3u);
   EXPECT_EQ(log.lines()[0], std::string(64, '-'));
-  EXPECT_EQ(log.lines()[1], "WARNING: it looks like the tileset \"props\" was not imported in Tiled before you exported "
-                            "to Lua. That's probably what is causing the following error.");
+  EXPECT_EQ(log.lines()[1],
+            "WARNING: it looks like the tileset \"props\" was not imported in Tiled before you exported "
+            "to Lua. That's probably what is causing the following error.");
   EXPECT_EQ(log.lines()[2], std::string(64, '-'));
 }
 

@@ -1,4 +1,6 @@
 // Button polling over touch sequences, and callbacks that wait, on buttons of a scene.
+#include "code/mixins/button.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/thread.hpp"
-#include "code/mixins/button.hpp"
 #include "engine/gfx/quad_deck.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "support/kinds_fixture.hpp"
@@ -23,8 +24,8 @@ void pollNow(game::ButtonBehaviour& b) {
 }
 
 struct Frame {
-  bool down;   // held this frame
-  double x;    // inside is 0..10
+  bool down;  // held this frame
+  double x;   // inside is 0..10
 };
 
 struct Case {
@@ -38,11 +39,14 @@ TEST(Button, TouchSequences) {
   const std::vector<Case> cases = {
       {"tap inside", {{true, 5}, {false, 5}}, {"0:onClick", "0:down", "1:up"}},
       {"press inside, hold", {{true, 5}, {true, 6}, {false, 6}}, {"0:onClick", "0:down", "1:hold", "2:up"}},
-      {"press inside, drag out, release outside", {{true, 5}, {true, 20}, {true, 30}, {false, 30}},
+      {"press inside, drag out, release outside",
+       {{true, 5}, {true, 20}, {true, 30}, {false, 30}},
        {"0:onClick", "0:down", "1:noClick", "2:noClick"}},
-      {"press outside, drag in, release inside", {{true, 20}, {true, 5}, {true, 6}, {false, 6}},
+      {"press outside, drag in, release inside",
+       {{true, 20}, {true, 5}, {true, 6}, {false, 6}},
        {"0:noClick", "1:down", "2:hold", "3:up"}},
-      {"out and back in: hold, not down", {{true, 5}, {true, 20}, {true, 5}, {false, 5}},
+      {"out and back in: hold, not down",
+       {{true, 5}, {true, 20}, {true, 5}, {false, 5}},
        {"0:onClick", "0:down", "1:noClick", "2:hold", "3:up"}},
       {"no layer: outside", {{true, 5}, {false, 5}}, {"0:noClick"}, false},
   };
@@ -62,7 +66,9 @@ TEST(Button, TouchSequences) {
     if (c.hasLayer) hooks.toWorld = [](double x, double y) { return std::optional(std::make_pair(x, y)); };
     hooks.inside = [](double x, double y) { return x >= 0 && x <= 10 && y >= 0 && y <= 10; };
     game::ButtonBehaviour b(owner, hooks);
-    auto rec = [&](const char* n) { return [&, n](game::Element&, double, double) { calls.push_back(std::to_string(frame) + ":" + n); }; };
+    auto rec = [&](const char* n) {
+      return [&, n](game::Element&, double, double) { calls.push_back(std::to_string(frame) + ":" + n); };
+    };
     b.setOnClickCallback(rec("onClick"));
     b.setClickDownCallback(rec("down"));
     b.setClickHoldCallback(rec("hold"));
@@ -160,17 +166,18 @@ TEST_F(SceneButtons, TheClickUpCallbackGetsTheElementsData) {
 TEST_F(SceneButtons, AWaitingCallbackAndTheThreadsItStartsEndWithTheScene) {
   int resumed = 0, threadFrames = 0;
   auto& environment = env();
-  button->button->setClickUpCallback([&resumed, &threadFrames, &environment](game::Element&, double, double) -> eng::Task<> {
-    auto t = game::makeThread(environment);
-    t->run([](int* n) -> eng::Task<> {
-      for (;;) {
-        ++*n;
-        co_await eng::nextFrame();
-      }
-    }(&threadFrames));
-    co_await eng::waitSeconds(10);
-    ++resumed;
-  });
+  button->button->setClickUpCallback(
+      [&resumed, &threadFrames, &environment](game::Element&, double, double) -> eng::Task<> {
+        auto t = game::makeThread(environment);
+        t->run([](int* n) -> eng::Task<> {
+          for (;;) {
+            ++*n;
+            co_await eng::nextFrame();
+          }
+        }(&threadFrames));
+        co_await eng::waitSeconds(10);
+        ++resumed;
+      });
   frames(1);
   tap();
   frames(3);

@@ -1,5 +1,7 @@
 // Sprite-deck files into engine decks, the flipbook player's timeline and cache, and every deck and
 // flipbook of the generated content.
+#include "code/mixins/flash_anim.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/log.hpp"
-#include "code/mixins/flash_anim.hpp"
 #include "code/res/flash.hpp"
 #include "code/res/resource_texts.hpp"
 #include "code/res/sprite_decks.hpp"
@@ -47,8 +48,8 @@ struct FlashDeck : restest::ResFixture {};
 
 TEST_F(FlashDeck, DeckTablesBecomeQuadListDecks) {
   writePng("atlas.png", 8, 8);
-  const auto path = write("Two.fla.lua", std::string("return { texture = \"atlas.png\",\n") + kDeckTable + ",\n" +
-                                             kDeckTable + ",\n}\n");
+  const auto path = write(
+      "Two.fla.lua", std::string("return { texture = \"atlas.png\",\n") + kDeckTable + ",\n" + kDeckTable + ",\n}\n");
   auto decks = game::flash::loadSpriteDecks(lua, game::res(), path);
   ASSERT_EQ(decks.size(), 2u);
   EXPECT_EQ(game::flash::loadSpriteDeck(lua, game::res(), path)->pictureCount(), 4u);
@@ -83,15 +84,15 @@ TEST_F(FlashDeck, DeckTablesBecomeQuadListDecks) {
   EXPECT_FALSE(d.pairCorners(3, 2, uv, pos));
   EXPECT_FALSE(d.pairCorners(4, 0, uv, pos));  // an empty sprite draws nothing
 
-  EXPECT_THROW(game::flash::loadSpriteDecks(lua, game::res(), (dir / "none.fla.lua").generic_string()),
-               std::exception);
+  EXPECT_THROW(game::flash::loadSpriteDecks(lua, game::res(), (dir / "none.fla.lua").generic_string()), std::exception);
 }
 
 // A flipbook of `count` frames whose frame i has start step * (i - 1) and id i.
 std::string flipbookText(int fps, int count, int step = 1) {
-  return "local frames = {}\nfor i = 1, " + std::to_string(count) + " do frames[i] = { start = " +
-         std::to_string(step) + " * (i - 1), id = i } end\nreturn { texture = \"fb.png\", fps = " +
-         std::to_string(fps) + ", width = 550, height = 400, name = \"Scene 1\", length = " + std::to_string(count) +
+  return "local frames = {}\nfor i = 1, " + std::to_string(count) +
+         " do frames[i] = { start = " + std::to_string(step) +
+         " * (i - 1), id = i } end\nreturn { texture = \"fb.png\", fps = " + std::to_string(fps) +
+         ", width = 550, height = 400, name = \"Scene 1\", length = " + std::to_string(count) +
          ",\n  spriteDeck = " + kDeckTable + ",\n  frames = frames }\n";
 }
 
@@ -125,7 +126,9 @@ TEST_F(Flipbook, JoinsSegmentsIntoOneTimeline) {
        {444, 445, 446, 447, 448, 497, 498, 499}},
       // Held pictures (gaps in start) keep their gaps; the next segment starts one after the last.
       {"gaps", {{gapped, 1, 3}, {gapped, 2, 3}}, {0, 2, 4, 5, 7}, {1, 2, 3, 2, 3}},
-      {"defaults", {{gapped, std::nullopt, std::nullopt}}, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18},
+      {"defaults",
+       {{gapped, std::nullopt, std::nullopt}},
+       {0, 2, 4, 6, 8, 10, 12, 14, 16, 18},
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
   };
   for (auto& c : cases) {
@@ -231,8 +234,8 @@ TEST_F(Flipbook, ErrorsAndCleanUp) {
   EXPECT_FALSE(anim->isBusy());
   EXPECT_FALSE(s->flash->loaded());
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"res:\tcleanUp sprite", "res:\t\tcleanUp decorateAsGroupChild",
-                                                    "res:\t\tcleanUp decorateAsVisibleObject",
-                                                    "res:\t\tcleanUp decorateAsFlashAnim"}));
+                                                   "res:\t\tcleanUp decorateAsVisibleObject",
+                                                   "res:\t\tcleanUp decorateAsFlashAnim"}));
   EXPECT_EQ(nav->flashAnimTable.size(), 2u);  // the cache keeps the files
 }
 
@@ -310,17 +313,21 @@ TEST_F(Flipbook, NumbersThatFitNoFieldAreRefused) {
     std::string text;
     std::string mentions;
   } cases[] = {
-      {"huge sprite run", flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
-                                                     replacedOnce(deck, "base = 7, size = 0", "base = 1, size = 1e15")),
+      {"huge sprite run",
+       flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
+                                  replacedOnce(deck, "base = 7, size = 0", "base = 1, size = 1e15")),
        "sprites[4].size must be a whole number from 0 to 6 (got 1e+15)"},
-      {"NaN prim", flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
-                                              replacedOnce(deck, "{ uv = 1, q = 1 }", "{ uv = 0/0, q = 1 }")),
+      {"NaN prim",
+       flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
+                                  replacedOnce(deck, "{ uv = 1, q = 1 }", "{ uv = 0/0, q = 1 }")),
        "prims[1].uv must be a whole number"},
-      {"infinite corner", flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
-                                                     replacedOnce(deck, "x0 = 0.25", "x0 = 1/0")),
+      {"infinite corner",
+       flipbookText(5, 3).replace(flipbookText(5, 3).find(deck), deck.size(),
+                                  replacedOnce(deck, "x0 = 0.25", "x0 = 1/0")),
        "uvRects[1].x0 must be a finite number (got inf)"},
       {"NaN fps", replacedOnce(flipbookText(5, 3), "fps = 5", "fps = 0/0"), "fps must be a number from"},
-      {"huge frame id", replacedOnce(flipbookText(5, 3), "id = i", "id = i * 1e300"), "frames[1].id must be a whole number"},
+      {"huge frame id", replacedOnce(flipbookText(5, 3), "id = i", "id = i * 1e300"),
+       "frames[1].id must be a whole number"},
   };
   for (const auto& c : cases) {
     const std::string path = write("Bad.fla.lua", c.text);

@@ -1,6 +1,8 @@
 // The resource registry: building on first use, the strong cache and its collection, the log lines,
 // kinds and their registration, textures by path, and the thirteen fonts (drawn into a golden
 // frame when the generated fonts are there).
+#include "code/res/resource_registry.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/log.hpp"
 #include "code/res/fonts.hpp"
-#include "code/res/resource_registry.hpp"
 #include "code/res/resource_texts.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/bitmap_font.hpp"
@@ -41,7 +42,8 @@ struct ResRegistry : restest::ResFixture {
 };
 
 TEST_F(ResRegistry, CachesUntilACollectionFindsNothingElseHoldingIt) {
-  reg.resources({{"spritedeck", std::map<std::string, ResourceFactory>{{"gameplay", counting()}, {"cheat", counting()}}}});
+  reg.resources(
+      {{"spritedeck", std::map<std::string, ResourceFactory>{{"gameplay", counting()}, {"cheat", counting()}}}});
   eng::LogCapture log;
   auto a = reg.get<Thing>("spritedeck", "gameplay");
   std::weak_ptr<Thing> seen = a;

@@ -1,12 +1,13 @@
 // The tile-map loader: both export forms, cell decoding, bottom-up rows, layers split per tileset,
 // property tiles, object layers, invisible layers and the unknown-tile error.
+#include "code/res/tiled.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
 #include "code/error.hpp"
-#include "code/res/tiled.hpp"
 #include "support/res_fixture.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ struct Layer {
   std::string type = "tilelayer";
   std::string visible = "";  // empty: visible in the file's own form
   std::vector<double> data;
-  std::string objects;       // object groups: Lua text of the entries
+  std::string objects;  // object groups: Lua text of the entries
   std::string name = "ground";
   double opacity = 1;
 };
@@ -86,15 +87,13 @@ TEST_F(Tiled, DecodesCellsOfBothExportForms) {
     std::uint32_t id;
     bool fx, fy;
   } cases[] = {
-      {false, -2147483554, 94, true, false},    // 0.71 writes signed numbers
-      {true, b32 + 94, 94, true, false},         // 0.8 writes them unsigned
-      {false, -b32 + b31 + 5, 5, true, true},    // both flags, signed
-      {true, b32 + b31 + 5, 5, true, true},      // both flags, unsigned
-      {false, b31 + 7, 7, false, true},
-      {true, b31 + 7, 7, false, true},
-      {false, 12, 12, false, false},
-      {true, 12, 12, false, false},
-      {true, -2147483554, 94, true, false},      // a signed number in a 0.8 file decodes as well
+      {false, -2147483554, 94, true, false},   // 0.71 writes signed numbers
+      {true, b32 + 94, 94, true, false},       // 0.8 writes them unsigned
+      {false, -b32 + b31 + 5, 5, true, true},  // both flags, signed
+      {true, b32 + b31 + 5, 5, true, true},    // both flags, unsigned
+      {false, b31 + 7, 7, false, true},       {true, b31 + 7, 7, false, true},      {false, 12, 12, false, false},
+      {true, 12, 12, false, false},           {true, -2147483554, 94, true, false},  // a signed number in a 0.8 file
+                                                                                     // decodes as well
   };
   for (const auto& c : cases) {
     const auto path = write("m.lua", mapText(c.v08, 1, 1, {{1}}, {tiles({c.value})}));
@@ -145,12 +144,11 @@ TEST_F(Tiled, RowsCountFromTheBottomAndLayersSplitPerTileset) {
 TEST_F(Tiled, PropertyTilesSitAtTheirBottomUpCorners) {
   // 2 cells wide, 64 high; tile 3 of the tileset at firstgid 1 has properties (its id 2).
   std::vector<double> data(2 * 64, 0);
-  data[0] = 3;              // top-left cell
-  data[63 * 2] = 3;         // bottom-left cell
-  data[63 * 2 + 1] = 1;     // a tile without properties
+  data[0] = 3;           // top-left cell
+  data[63 * 2] = 3;      // bottom-left cell
+  data[63 * 2 + 1] = 1;  // a tile without properties
   const auto path =
-      write("m.lua", mapText(false, 2, 64, {{1, "{ id = 2, properties = { type = \"collision\" } }"}},
-                             {tiles(data)}));
+      write("m.lua", mapText(false, 2, 64, {{1, "{ id = 2, properties = { type = \"collision\" } }"}}, {tiles(data)}));
   const auto m = loadFile(lua, path);
   ASSERT_EQ(m.propertyTiles.size(), 2u);
   EXPECT_EQ(m.propertyTiles[0].x, 0);
@@ -165,11 +163,10 @@ TEST_F(Tiled, InvisibleLayersGiveNothingAndObjectsKeepFileOrder) {
   for (bool v08 : {false, true}) {
     const std::string hidden = v08 ? "false" : "0";
     const auto path = write(
-        "m.lua",
-        mapText(v08, 1, 1, {{1, "{ id = 0, properties = { type = \"p\" } }"}},
-                {objects("{ name = \"a\", type = \"anchor\", x = 1, y = 2 }, { name = \"b\" }"), tiles({1}, hidden),
-                 objects("{ name = \"hidden\" }", hidden), tiles({0}, "", "sky", 0.5),
-                 objects("{ name = \"c\", polygon = { { x = 0, y = 0 }, { x = 4, y = 0 } } }")}));
+        "m.lua", mapText(v08, 1, 1, {{1, "{ id = 0, properties = { type = \"p\" } }"}},
+                         {objects("{ name = \"a\", type = \"anchor\", x = 1, y = 2 }, { name = \"b\" }"),
+                          tiles({1}, hidden), objects("{ name = \"hidden\" }", hidden), tiles({0}, "", "sky", 0.5),
+                          objects("{ name = \"c\", polygon = { { x = 0, y = 0 }, { x = 4, y = 0 } } }")}));
     const auto m = loadFile(lua, path);
     ASSERT_EQ(m.layers.size(), 1u);
     EXPECT_EQ(m.layers[0].name, "sky");

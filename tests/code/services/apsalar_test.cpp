@@ -1,12 +1,13 @@
 // The analytics client against the loopback server: signed requests, the SQLite queue and its
 // order across restarts and failed replies.
+#include "code/services/apsalar.hpp"
+
 #include <sqlite3.h>
 
 #include <optional>
 #include <vector>
 
 #include "code/error.hpp"
-#include "code/services/apsalar.hpp"
 #include "code/services/services_texts.hpp"
 #include "engine/io/digest.hpp"
 #include "engine/io/files.hpp"
@@ -59,7 +60,8 @@ struct Analytics : servicestest::ServicesTest {
     sqlite3_open((docs + "/apsalar.sqlite3").c_str(), &db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT name FROM events ORDER BY rowid", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
@@ -298,7 +300,8 @@ TEST_F(Analytics, TheModuleSessionsAndTheLevelsCompletedEvent) {
   a.endSession();
   ASSERT_TRUE(stepUntil([&] { return server.requestCount() == 3; }));
   settle();
-  EXPECT_EQ(sentNames(), (std::vector<std::string>{"start", "Pelloquin session start", "Levels completed this session"}));
+  EXPECT_EQ(sentNames(),
+            (std::vector<std::string>{"start", "Pelloquin session start", "Levels completed this session"}));
   EXPECT_EQ(fieldsOf(server.requests()[2].query())["e"], R"({"levelCompleted":3})");
   // The session-end event waits for the next send.
   EXPECT_EQ(tableNames(), (std::vector<std::string>{"Pelloquin session end"}));
@@ -350,7 +353,7 @@ TEST_F(Analytics, TheSecretReachesNeitherTheLogNorTheDatabase) {
   auto bytes = eng::readFile(docs + "/apsalar.sqlite3");
   ASSERT_TRUE(bytes);
   EXPECT_NE(bytes->find("unsent-sentinel-event"), std::string::npos);  // the file holds the event...
-  EXPECT_EQ(bytes->find(kSecret), std::string::npos);  // ...but never the secret
+  EXPECT_EQ(bytes->find(kSecret), std::string::npos);                  // ...but never the secret
 }
 
 }  // namespace

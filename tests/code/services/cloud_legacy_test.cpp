@@ -14,14 +14,15 @@ std::string listText(const std::vector<std::pair<std::string, std::string>>& ent
   std::string rest;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     root += "[" + std::to_string(i + 1) + "]={" + std::to_string(i + 2) + "},\n";
-    rest += "{\n[\"name\"]=" + tt::quote(entries[i].first) + ",\n[\"score\"]=" + tt::quote(entries[i].second) + ",\n},\n";
+    rest +=
+        "{\n[\"name\"]=" + tt::quote(entries[i].first) + ",\n[\"score\"]=" + tt::quote(entries[i].second) + ",\n},\n";
   }
   return "{\n" + root + "},\n" + rest + "}";
 }
 
 TEST(TableText, NamesWithQuotesBackslashesAndLineBreaksRoundTrip) {
-  const std::vector<std::string> names = {"plain", "say \"hi\"", "back\\slash", "two\nlines\r", std::string("nul\0byte", 8),
-                                          "\\\"", "", "{1}", "]=,"};
+  const std::vector<std::string> names = {
+      "plain", "say \"hi\"", "back\\slash", "two\nlines\r", std::string("nul\0byte", 8), "\\\"", "", "{1}", "]=,"};
   for (const std::string& name : names) {
     const std::string body = game::Cloud::scoreEntryText(name, 1234);
     std::optional<lua::Value> root = tt::parse(body);
@@ -53,21 +54,21 @@ TEST(TableText, AnythingButTableTextIsRefused) {
       "",
       "return {}",
       "os.execute('rm -rf /')",
-      "{{[1]={1},},}",                       // a block that holds itself
-      "{{[1]={2},},{[1]={1},},}",            // a cycle of two
-      "{{[1]={3},},{},}",                    // a block that is not there
-      "{{[1]={0},},}",                       // blocks count from 1
-      "{{[{1}]=1,},}",                       // a reference as a key
-      "{{[\"a\"]=\"\\n\",},}",               // an escape of another form
-      "{{[\"a\"]=\"open,},}",                // no closing quote
-      "{{[\"a\"]=1},}",                      // a pair without its comma
-      "{{[\"a\"]=1,}}",                      // a block without its comma
+      "{{[1]={1},},}",             // a block that holds itself
+      "{{[1]={2},},{[1]={1},},}",  // a cycle of two
+      "{{[1]={3},},{},}",          // a block that is not there
+      "{{[1]={0},},}",             // blocks count from 1
+      "{{[{1}]=1,},}",             // a reference as a key
+      "{{[\"a\"]=\"\\n\",},}",     // an escape of another form
+      "{{[\"a\"]=\"open,},}",      // no closing quote
+      "{{[\"a\"]=1},}",            // a pair without its comma
+      "{{[\"a\"]=1,}}",            // a block without its comma
       "{{[\"a\"]=1,},}trailing",
       "{{[\"a\"]=nil,},}",
       "{{[\"a\"]=inf,},}",
       "{{[\"a\"]=1e999,},}",
       "{{[\"a\"]=f(),},}",
-      "{}",                                  // no block at all
+      "{}",  // no block at all
       "\x1bLua",
   };
   for (const std::string& t : bad) EXPECT_FALSE(tt::parse(t)) << t;
@@ -92,7 +93,8 @@ TEST_F(LegacyCloud, SendScorePostsTheEntryAndTheServiceReadsTheNameBack) {
   });
   game::Cloud cloud(http.get(), address());
   std::optional<std::vector<game::LegacyScore>> list;
-  cloud.sendScore(42, "Wolf \"the\" \\Bad\\", [&](const eng::HttpResponse& r) { list = game::Cloud::deserializeScoreList(r); });
+  cloud.sendScore(42, "Wolf \"the\" \\Bad\\",
+                  [&](const eng::HttpResponse& r) { list = game::Cloud::deserializeScoreList(r); });
   ASSERT_TRUE(stepUntil([&] { return list.has_value(); }));
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ((*list)[0].name, "Wolf \"the\" \\Bad\\");

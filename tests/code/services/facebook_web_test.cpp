@@ -1,9 +1,10 @@
 // The web-view social-network module against a stand-in network: the stand-in views fetch its
 // pages and follow its redirects, so the log-in ends at the app's return address with a token and
 // a post ends at the success address with its post id.
+#include "code/services/facebook_web.hpp"
+
 #include <gtest/gtest.h>
 
-#include "code/services/facebook_web.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/fake/device_info.hpp"
 #include "engine/platform/fake/url_opener.hpp"

@@ -1,9 +1,10 @@
 // The cloud services client against the loopback server: form posts, replies, and the coin-gift
 // poll with its crediting, message, analytics event and redemption.
+#include "code/services/osmer_cloud_scores.hpp"
+
 #include <set>
 
 #include "code/services/apsalar.hpp"
-#include "code/services/osmer_cloud_scores.hpp"
 #include "code/services/services_texts.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/fake/device_info.hpp"
@@ -111,31 +112,35 @@ TEST_F(Cloud, EveryOperationPostsItsForm) {
   EXPECT_EQ(replies, 2);
 
   auto add = formTo("/corvane/pelloquinusers");
-  EXPECT_EQ(add, (std::map<std::string, std::string>{{"action", "adduser"}, {"name", "Big+Bad+%26+Co"}, {"clientkey", kClientKey}}));
+  EXPECT_EQ(add, (std::map<std::string, std::string>{
+                     {"action", "adduser"}, {"name", "Big+Bad+%26+Co"}, {"clientkey", kClientKey}}));
   auto top = formTo("/corvane/pelloquinleaderboard");
-  EXPECT_EQ(top, (std::map<std::string, std::string>{
-                     {"action", "getTopScores"}, {"userid", "p-1"}, {"board", "PelloquinOverall"}, {"count", "19"}, {"clientkey", kClientKey}}));
+  EXPECT_EQ(top, (std::map<std::string, std::string>{{"action", "getTopScores"},
+                                                     {"userid", "p-1"},
+                                                     {"board", "PelloquinOverall"},
+                                                     {"count", "19"},
+                                                     {"clientkey", kClientKey}}));
   auto ach = formTo("/corvane/pelloquinachievements");
   EXPECT_EQ(ach, (std::map<std::string, std::string>{{"action", "reportprogress"},
-                                                      {"userid", "p-1"},
-                                                      {"achievementid", "mansionComplete"},
-                                                      {"completed", "50"},
-                                                      {"clientkey", kClientKey}}));
+                                                     {"userid", "p-1"},
+                                                     {"achievementid", "mansionComplete"},
+                                                     {"completed", "50"},
+                                                     {"clientkey", kClientKey}}));
 
   server.clearRequests();
   state.playerId = "p-2";
   EXPECT_TRUE(c.reportScore(12345));  // no nickname yet: no username
   EXPECT_TRUE(c.getAchievements(count));
   ASSERT_TRUE(settle());
-  EXPECT_EQ(formTo("/corvane/pelloquinleaderboard"),
-            (std::map<std::string, std::string>{{"action", "record"},
-                                                {"userid", "p-2"},
-                                                {"score", "12345"},
-                                                {"unique", "true"},
-                                                {"board", "PelloquinOverall"},
-                                                {"clientkey", kClientKey}}));
+  EXPECT_EQ(formTo("/corvane/pelloquinleaderboard"), (std::map<std::string, std::string>{{"action", "record"},
+                                                                                         {"userid", "p-2"},
+                                                                                         {"score", "12345"},
+                                                                                         {"unique", "true"},
+                                                                                         {"board", "PelloquinOverall"},
+                                                                                         {"clientkey", kClientKey}}));
   EXPECT_EQ(formTo("/corvane/pelloquinachievements"),
-            (std::map<std::string, std::string>{{"action", "getachievements"}, {"userid", "p-2"}, {"clientkey", kClientKey}}));
+            (std::map<std::string, std::string>{
+                {"action", "getachievements"}, {"userid", "p-2"}, {"clientkey", kClientKey}}));
 
   server.clearRequests();
   state.playerName = "Wolfie";
@@ -410,8 +415,8 @@ TEST_F(Cloud, OnlyA2xxReplyIsReadAsAnAnswer) {
     EXPECT_TRUE(state.credited.empty());
     EXPECT_TRUE(requestsTo("/corvane/tallyfen/gifts/redeem").empty());  // nor redeemed
     EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(state.reg);                          // the e-mail is not read
-    EXPECT_EQ(state.playerId, "CLOUD_UNAVAILABLE");   // nor the player id
+    EXPECT_FALSE(state.reg);                         // the e-mail is not read
+    EXPECT_EQ(state.playerId, "CLOUD_UNAVAILABLE");  // nor the player id
     ASSERT_TRUE(scores);
     EXPECT_FALSE(scores->ok());
     EXPECT_TRUE(scores->body.empty());  // the leaderboard's callers get no rows to show
@@ -440,7 +445,8 @@ namespace {
 // the service for the next poll.
 TEST_F(Gifts, OneReplyCreditsAtMostAHundredGifts) {
   std::string list = "[";
-  for (int i = 0; i < 100000; ++i) list += (i ? "," : "") + std::string(R"({"qty":1,"_id":"g-)") + std::to_string(i) + "\"}";
+  for (int i = 0; i < 100000; ++i)
+    list += (i ? "," : "") + std::string(R"({"qty":1,"_id":"g-)") + std::to_string(i) + "\"}";
   list += "]";
   ASSERT_GT(list.size(), 2'000'000u);
   game::CloudScores c(env());

@@ -86,7 +86,8 @@ TEST_F(Offers, WithoutWebViewsLoadingRaisesAndMisuseNamesTheCall) {
 
 TEST_F(Offers, QueriesCarryTheDeviceTheAppAndTheVerifier) {
   server.route("/display_ad.json", HttpReply::json(R"({"Image":"not base64!"})"));
-  server.route("/get_offers/featured", HttpReply::json(R"({"OfferArray":[{"FullScreenAdURL":"https://ad.example.invalid/x"}]})"));
+  server.route("/get_offers/featured",
+               HttpReply::json(R"({"OfferArray":[{"FullScreenAdURL":"https://ad.example.invalid/x"}]})"));
   server.route("/get_offers/webpage", HttpReply::text("<html>wall</html>"));
   game::Tapjoy t(env());
   t.init("11111111-2222-3333-4444-555555555555", "SECRETKEY01234567890");
@@ -218,8 +219,8 @@ TEST_F(SettingsFile, TheFileGivesValuesAndTheEnvironmentOverridesThem) {
       "not_a_setting = \"x\"\n");
   std::string error;
   eng::LogCapture log;
-  auto s = game::Settings::load(path, &error, envOf({{"PELLOQUIN_CLOUD_CLIENT_KEY", "envkey"},
-                                                    {"PELLOQUIN_ANALYTICS_API_SECRET", "envsecret"}}));
+  auto s = game::Settings::load(
+      path, &error, envOf({{"PELLOQUIN_CLOUD_CLIENT_KEY", "envkey"}, {"PELLOQUIN_ANALYTICS_API_SECRET", "envsecret"}}));
   EXPECT_EQ(error, "");
   EXPECT_EQ(s.get("cloud_base_url"), "https://file.example.invalid");
   EXPECT_EQ(s.get("cloud_client_key"), "envkey");
@@ -232,7 +233,8 @@ TEST_F(SettingsFile, TheFileGivesValuesAndTheEnvironmentOverridesThem) {
   // A returned table works too, and a missing file leaves only the environment.
   auto r = game::Settings::load(write("return { ticker_base_url = \"https://t.example.invalid\" }"), &error, envOf({}));
   EXPECT_EQ(r.get("ticker_base_url"), "https://t.example.invalid");
-  auto none = game::Settings::load(docs + "/missing.lua", &error, envOf({{"PELLOQUIN_OSMER_CLOUD_URL", "http://h:6767/x"}}));
+  auto none =
+      game::Settings::load(docs + "/missing.lua", &error, envOf({{"PELLOQUIN_OSMER_CLOUD_URL", "http://h:6767/x"}}));
   EXPECT_EQ(none.get("osmer_cloud_url"), "http://h:6767/x");
   EXPECT_EQ(error, "");
 }

@@ -24,9 +24,7 @@ TEST(Url, Escape) {
   for (Case c : {
            Case{"a b&c=d+e", "a+b%26c%3Dd%2Be"},
            Case{"100%", "100%25"},  // "%" and "#" are escaped so servers decode the same text
-           Case{"#tag", "%23tag"},
-           Case{"line\nbreak\x7f", "line%0Abreak%7F"},
-           Case{"/path?x:y", "/path?x:y"},
+           Case{"#tag", "%23tag"}, Case{"line\nbreak\x7f", "line%0Abreak%7F"}, Case{"/path?x:y", "/path?x:y"},
            Case{"caf\xc3\xa9", "caf\xc3\xa9"},  // bytes above 127 pass unchanged
        })
     EXPECT_EQ(game::url::escape(c.in), c.out) << c.in;
@@ -141,7 +139,8 @@ TEST(Util, PrintTableDumpsNestedEntriesBetweenDashes) {
   {
     eng::LogCapture log;
     game::util::printTable(lua::Value(3));
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"WARNING: printTable received \"number\" instead of table. Skipping."});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"WARNING: printTable received \"number\" instead of table. Skipping."});
   }
   auto inner = lua::Table::make();
   inner->set(std::string("on"), true);

@@ -1,4 +1,6 @@
 // Eases, curves, anims, timers, seeks and moves as the game's scripts use them.
+#include "engine/anim/anim.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/anim/action_manager.hpp"
-#include "engine/anim/anim.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/engine.hpp"
 #include "engine/transform.hpp"
@@ -135,11 +136,8 @@ TEST_F(Anims, PlayModesRunThroughTheSpan) {
     bool busyAfter25;
   };
   const Case cases[] = {
-      {PlayMode::Once, 10, 10, 1, false},
-      {PlayMode::Reverse, 0, 0, 1, false},
-      {PlayMode::Loop, 5, 5, 2, true},
-      {PlayMode::ReverseLoop, 5, 5, 2, true},
-      {PlayMode::PingPong, 5, 5, 2, true},
+      {PlayMode::Once, 10, 10, 1, false},     {PlayMode::Reverse, 0, 0, 1, false}, {PlayMode::Loop, 5, 5, 2, true},
+      {PlayMode::ReverseLoop, 5, 5, 2, true}, {PlayMode::PingPong, 5, 5, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -175,8 +173,7 @@ TEST_F(Anims, RelativeLoopKeepsAddingEachPassesChange) {
 }
 
 TEST_F(Anims, RelativeBobAddsUpWithAMoveOnTheSameAttribute) {
-  auto bob = anim(curve({{0, 0, Ease::EaseIn}, {0.25, 6, Ease::EaseOut}, {0.5, 0}}), Attr::YLoc, true,
-                  PlayMode::Loop);
+  auto bob = anim(curve({{0, 0, Ease::EaseIn}, {0.25, 6, Ease::EaseOut}, {0.5, 0}}), Attr::YLoc, true, PlayMode::Loop);
   node->setLoc(0, 100);
   bob->start();
   auto mv = eng::moveLoc(actions, node, 0, 50, 0.5, Ease::Linear);

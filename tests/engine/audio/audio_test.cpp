@@ -59,12 +59,8 @@ struct Audio : ::testing::Test {
   testsupport::TempDir tmp{"audio"};
   std::string dir = tmp.path();
 
-  void SetUp() override {
-    mixer = std::make_unique<eng::Mixer>(engine);
-  }
-  void TearDown() override {
-    mixer.reset();
-  }
+  void SetUp() override { mixer = std::make_unique<eng::Mixer>(engine); }
+  void TearDown() override { mixer.reset(); }
   std::string wav(const std::string& name, double seconds) {
     const std::string p = dir + "/" + name;
     EXPECT_TRUE(eng::writeFileAtomic(p, wavBytes(seconds)));
@@ -208,7 +204,10 @@ TEST_F(Audio, WithoutADeviceTheMixerSaysSoOnceAndEverySoundIsSilent) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   eng::LogCapture log;
   mixer = std::make_unique<eng::Mixer>(engine);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
   EXPECT_FALSE(mixer->isOpen());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].find("no sound device"), std::string::npos);

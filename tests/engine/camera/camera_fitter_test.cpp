@@ -1,9 +1,10 @@
 // The camera fitter that frames the level's anchors for the play camera.
+#include "engine/camera/camera_fitter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/camera/camera_fitter.hpp"
 #include "engine/engine.hpp"
 
 namespace {

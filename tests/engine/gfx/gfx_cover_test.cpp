@@ -62,11 +62,11 @@ std::shared_ptr<eng::Prop> gridProp(eng::Image picture, CellDeck kind = CellDeck
 TEST(GfxCover, TilesUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
   struct Case {
     const char* name;
-    bool holeInTop;          // one clear texel in the top tile
-    float topAlpha;          // the top grid's colour alpha
+    bool holeInTop;  // one clear texel in the top tile
+    float topAlpha;  // the top grid's colour alpha
     eng::BlendMode topBlend;
     CellDeck topDeck;
-    int quads;               // drawn in the second frame
+    int quads;  // drawn in the second frame
     bool redShowsAtHole;
   } cases[] = {
       {"opaque cover", false, 1, eng::BlendMode::Normal, CellDeck::Tile, 16, false},

@@ -27,7 +27,8 @@ struct Frame : ::testing::Test {
     renderer->drawFrame();
     return win->readPixels();
   }
-  static std::shared_ptr<eng::Prop> quadProp(std::shared_ptr<eng::Texture> tex, double x0, double y0, double x1, double y1) {
+  static std::shared_ptr<eng::Prop> quadProp(std::shared_ptr<eng::Texture> tex, double x0, double y0, double x1,
+                                             double y1) {
     auto deck = std::make_shared<eng::QuadDeck>();
     deck->setTexture(std::move(tex));
     deck->setRect(x0, y0, x1, y1);
@@ -193,11 +194,11 @@ TEST_F(Frame, PremultipliedOpacityAndBlendModes) {
   renderer->addRenderPass(layer);
   const eng::Image img = render();
 
-  expectPixel(img, 20, 32, 128, 0, 128);   // red*0.5 + blue*0.5
-  expectPixel(img, 64, 32, 255, 0, 128);   // red + blue*0.5
-  expectPixel(img, 108, 32, 128, 0, 255);  // blue + red*0.5
-  expectPixel(img, 20, 96, 228, 100, 100); // (128,0,0) premultiplied + grey*0.5
-  expectPixel(img, 64, 96, 200, 100, 0);   // grey times (1, 0.5, 0)
+  expectPixel(img, 20, 32, 128, 0, 128);    // red*0.5 + blue*0.5
+  expectPixel(img, 64, 32, 255, 0, 128);    // red + blue*0.5
+  expectPixel(img, 108, 32, 128, 0, 255);   // blue + red*0.5
+  expectPixel(img, 20, 96, 228, 100, 100);  // (128,0,0) premultiplied + grey*0.5
+  expectPixel(img, 64, 96, 200, 100, 0);    // grey times (1, 0.5, 0)
   EXPECT_TRUE(gfxtest::matchesGolden(img, "premultiplied_opacity"));
 }
 

@@ -27,8 +27,8 @@ TEST(GfxGrid, CellValuesKeepTileAndFlipsApart) {
   } cases[] = {
       {0, 0, false, false},
       {7, 7, false, false},
-      {0x80000000u | 7, 7, true, false},   // the tile-map export's horizontal flip
-      {0x40000000u | 7, 7, false, true},   // and its vertical flip
+      {0x80000000u | 7, 7, true, false},  // the tile-map export's horizontal flip
+      {0x40000000u | 7, 7, false, true},  // and its vertical flip
       {0xC0000000u | 1023, 1023, true, true},
       {0x3FFFFFFFu, 0x3FFFFFFFu, false, false},
   };
@@ -206,9 +206,9 @@ TEST(GfxProp, InsideTestsWorldPointsThroughParentsAndFrames) {
   p->setParent(parent);
   p->setRot(90);
   EXPECT_TRUE(p->inside(100, 0));
-  EXPECT_TRUE(p->inside(100 + 19, 0));   // the long side now lies along x, doubled
+  EXPECT_TRUE(p->inside(100 + 19, 0));  // the long side now lies along x, doubled
   EXPECT_FALSE(p->inside(100, 11));
-  EXPECT_TRUE(p->inside(100, 11, 2));    // padded
+  EXPECT_TRUE(p->inside(100, 11, 2));          // padded
   auto field = std::make_shared<eng::Prop>();  // no deck: a touch field's frame
   field->setFrame({-30, -10, 30, 10});
   EXPECT_TRUE(field->inside(29, -9));
@@ -237,7 +237,9 @@ TEST(GfxProp, ColourSourceMultipliesTheDrawnColour) {
 // with its texture coordinates following; a turned quad across an edge is drawn whole.
 TEST(GfxClip, QuadsAreCutToTheBoxWithTheirTextureFollowing) {
   auto quad = [](float x0, float y0, float x1, float y1) {
-    std::array<eng::Vertex, 4> v{{{x0, y0, 0, 0, 1, 1, 1, 1}, {x1, y0, 1, 0, 1, 1, 1, 1}, {x1, y1, 1, 1, 1, 1, 1, 1},
+    std::array<eng::Vertex, 4> v{{{x0, y0, 0, 0, 1, 1, 1, 1},
+                                  {x1, y0, 1, 0, 1, 1, 1, 1},
+                                  {x1, y1, 1, 1, 1, 1, 1, 1},
                                   {x0, y1, 0, 1, 1, 1, 1, 1}}};
     return v;
   };
@@ -257,7 +259,9 @@ TEST(GfxClip, QuadsAreCutToTheBoxWithTheirTextureFollowing) {
   EXPECT_FLOAT_EQ(across[3].y, 0.5f);
   EXPECT_FLOAT_EQ(across[3].v, 1);
   EXPECT_FLOAT_EQ(across[1].u, 1);
-  std::array<eng::Vertex, 4> turned{{{0, -1, 0, 0, 1, 1, 1, 1}, {0.3f, -0.7f, 1, 0, 1, 1, 1, 1}, {0, -0.4f, 1, 1, 1, 1, 1, 1},
+  std::array<eng::Vertex, 4> turned{{{0, -1, 0, 0, 1, 1, 1, 1},
+                                     {0.3f, -0.7f, 1, 0, 1, 1, 1, 1},
+                                     {0, -0.4f, 1, 1, 1, 1, 1, 1},
                                      {-0.3f, -0.7f, 0, 1, 1, 1, 1, 1}}};
   EXPECT_TRUE(eng::clipQuad(turned.data(), box));
   EXPECT_FLOAT_EQ(turned[0].y, -1);

@@ -63,7 +63,7 @@ TEST_F(ShaderFrame, MaskShaderAddsItsLinkedColourWhereTheTextureIsOpaque) {
   prop->setShader(shader);
   EXPECT_EQ(at(16, 64), "100,50,25,255");  // mask (0,0,0,0): texel times vertex colour
   EXPECT_EQ(at(112, 64), "0,0,128,255");
-  mask->set(1, 1, 1, 0);  // a flash, seen from the next frame without touching the shader
+  mask->set(1, 1, 1, 0);                     // a flash, seen from the next frame without touching the shader
   EXPECT_EQ(at(16, 64), "255,255,255,255");  // saturated
   EXPECT_EQ(at(112, 64), "0,0,128,255");     // transparent texels stay transparent
   mask->set(0.2f, 0, 0, 0);

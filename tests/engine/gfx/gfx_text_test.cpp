@@ -25,9 +25,9 @@ TEST(GfxTextMarkup, SplitsIntoColourSpans) {
       {"", {}},
       {"Use <c:FF9>100 coins<c> to unlock?", {{"Use ", {}}, {"100 coins", yellow}, {" to unlock?", {}}}},
       {"<c:A00>Warning!!\nProceed?<c>", {{"Warning!!\nProceed?", Color{10 / 15.0f, 0, 0, 1}}}},
-      {"<c:aa0000>x", {{"x", red}}},                       // six digits, lower case, left open
+      {"<c:aa0000>x", {{"x", red}}},                                // six digits, lower case, left open
       {"a<c:F00><c:0F0>b", {{"a", {}}, {"b", Color{0, 1, 0, 1}}}},  // an empty span is dropped
-      {"<c:XYZ>a<b>c<c:FF>", {{"<c:XYZ>a<b>c<c:FF>", {}}}},  // not markup: kept as text
+      {"<c:XYZ>a<b>c<c:FF>", {{"<c:XYZ>a<b>c<c:FF>", {}}}},         // not markup: kept as text
       {"1 < 2 <c", {{"1 < 2 <c", {}}}},
   };
   for (const auto& c : cases) EXPECT_EQ(eng::parseTextMarkup(c.text), c.spans) << c.text;
@@ -109,8 +109,7 @@ TEST(GfxTextLayout, TextSizeScalesAndSpansKeepTheirColours) {
 }
 
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kGameGlyphs =
-    " !\"#$%'(),-./0123456789:;?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const char* kGameGlyphs = " !\"#$%'(),-./0123456789:;?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 TEST(GfxBitmapFont, BuildsFromTtfAndRoundTripsThroughItsFile) {
   std::string err;

@@ -1,7 +1,6 @@
 // The touch snapshot that buttons, the cannon and the camera all read in the same step.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -188,8 +187,14 @@ TEST_F(Input, ZoomKeysActOncePerPressAndIgnoreRepeat) {
 
 TEST_F(Input, BackKeyGoesToTheOneHandlerOnHostsThatHaveIt) {
   std::vector<std::string> calls;
-  sensor.setBackHandler([&] { calls.push_back("first"); return true; });
-  sensor.setBackHandler([&] { calls.push_back("second"); return false; });
+  sensor.setBackHandler([&] {
+    calls.push_back("first");
+    return true;
+  });
+  sensor.setBackHandler([&] {
+    calls.push_back("second");
+    return false;
+  });
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_ESCAPE;

@@ -1,6 +1,5 @@
 // Files and codecs: what the save file, the analytics queue and the online clients build on.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -33,8 +32,14 @@ std::string allBytes() {
 
 TEST(Base64, EncodesTheStandardVectorsAndDecodesThemBack) {
   const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xff\xfe", "//4="},
   };
   for (const auto& [plain, coded] : vectors) {
     EXPECT_EQ(eng::base64Encode(plain), coded);
@@ -173,7 +178,8 @@ TEST_F(FileIo, AWriteThatFailsHalfwayKeepsTheOldFile) {
 
 TEST_F(FileIo, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
   ASSERT_TRUE(eng::writeFileAtomic(path("save.lua"), "kept"));
-  for (const char* n : {".save.lua.tmp-abc123", ".save.lua.tmp-XyZ789"}) ASSERT_TRUE(eng::writeFileAtomic(path(n), "x"));
+  for (const char* n : {".save.lua.tmp-abc123", ".save.lua.tmp-XyZ789"})
+    ASSERT_TRUE(eng::writeFileAtomic(path(n), "x"));
   ASSERT_TRUE(eng::writeFileAtomic(path(".other.lua.tmp-abc123"), "x"));
   eng::removeAtomicWriteLeftovers(path("save.lua"));
   EXPECT_EQ(eng::readFile(path("save.lua")), "kept");
@@ -204,7 +210,10 @@ TEST(JsonHelpers, ParseGivesNulloptWithAMessageAndEncodeNeverThrows) {
     EXPECT_FALSE(eng::parseJson(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
-  EXPECT_EQ(eng::toJson(eng::Json("\xff" "a")), "\"\xef\xbf\xbd" "a\"");
+  EXPECT_EQ(eng::toJson(eng::Json("\xff"
+                                  "a")),
+            "\"\xef\xbf\xbd"
+            "a\"");
 }
 
 // xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx with lower-case hex digits and y one of 8, 9, a, b.

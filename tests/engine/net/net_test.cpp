@@ -156,9 +156,8 @@ TEST_F(Net, CompletionsMayStartRequestsAndDestroyTheClient) {
   std::vector<std::string> trace;
   client->get(server.url("/ok?first"), [&](const HttpResponse&) {
     trace.push_back("first");
-    client->get(server.url("/ok?second"), [&](const HttpResponse& r) {
-      trace.push_back("second " + std::to_string(r.status));
-    });
+    client->get(server.url("/ok?second"),
+                [&](const HttpResponse& r) { trace.push_back("second " + std::to_string(r.status)); });
   });
   ASSERT_TRUE(stepUntil([&] { return trace.size() == 2; }));
   EXPECT_EQ(trace, (std::vector<std::string>{"first", "second 200"}));

@@ -17,7 +17,8 @@ namespace {
 
 constexpr double kDt = 1.0 / 60.0;
 
-std::shared_ptr<eng::ParticleSystem> systemWith(std::shared_ptr<eng::ParticleState> first, std::size_t n, std::size_t regs) {
+std::shared_ptr<eng::ParticleSystem> systemWith(std::shared_ptr<eng::ParticleState> first, std::size_t n,
+                                                std::size_t regs) {
   auto sys = std::make_shared<eng::ParticleSystem>();
   sys->reserve(n, regs);
   sys->addState(std::move(first));
@@ -41,7 +42,7 @@ TEST(Particles, BurstLivesItsLifetimeThenDiesAndTheSlotsComeBack) {
   EXPECT_EQ(sys->liveCount(), 10u);
   EXPECT_EQ(sys->sprites().size(), 10u);
   EXPECT_EQ(sys->sprites()[0].x, 3);  // a burst starts at rest
-  sys->step(kDt);  // the 30th step reaches 0.5 s: the last frame is drawn, then they go
+  sys->step(kDt);                     // the 30th step reaches 0.5 s: the last frame is drawn, then they go
   EXPECT_EQ(sys->sprites().size(), 10u);
   EXPECT_EQ(sys->liveCount(), 0u);
   sys->step(kDt);
@@ -75,8 +76,8 @@ TEST(Particles, StatesChainWithForcesRegistersAndEasedSteps) {
   first->setLifetime(0.25);
   first->setNext(second);
   first->setInit([](eng::Particle& p) {
-    p.reg(0) = 7;     // a picture chosen once, kept into the next state
-    p.reg(99) = 1;    // beyond the registers: harmless
+    p.reg(0) = 7;   // a picture chosen once, kept into the next state
+    p.reg(99) = 1;  // beyond the registers: harmless
   });
   first->setRender([](eng::Particle& p) {
     p.x += p.change(40, eng::Ease::EaseIn);  // moved by 40 over the state

@@ -1,7 +1,6 @@
 // The physics world on real Box2D: units, contacts, handlers and changes made during the step.
-#include <gtest/gtest.h>
-
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -33,7 +32,8 @@ struct Physics : ::testing::Test {
     if (fixture) *fixture = f;
     return g;
   }
-  std::shared_ptr<Body> box(double x, double y, std::uint16_t category = 1, std::shared_ptr<Fixture>* fixture = nullptr) {
+  std::shared_ptr<Body> box(double x, double y, std::uint16_t category = 1,
+                            std::shared_ptr<Fixture>* fixture = nullptr) {
     auto b = world.createBody(BodyType::Dynamic, x, y);
     auto f = b->addRect(64, 64);
     f->setDensity(1);
@@ -113,8 +113,8 @@ TEST_F(Physics, ACategoryFilterLetsOnlyMatchingFixturesReachTheHandler) {
   auto a = box(-200, 100, 0x2, &wolfish);
   auto b = box(200, 100, 0x4, &other);
   std::vector<Fixture*> seen;
-  groundFixture->setHandler([&](ContactPhase, Fixture&, Fixture& o, Contact&) { seen.push_back(&o); },
-                            eng::kAllPhases, std::uint16_t{0x2 | 0x8});
+  groundFixture->setHandler([&](ContactPhase, Fixture&, Fixture& o, Contact&) { seen.push_back(&o); }, eng::kAllPhases,
+                            std::uint16_t{0x2 | 0x8});
   seconds(2);
   ASSERT_FALSE(seen.empty());
   for (Fixture* f : seen) EXPECT_EQ(f, wolfish.get());
@@ -172,8 +172,8 @@ TEST_F(Physics, WhatAHandlerAsksForWhileABodyIsDestroyedRunsRightAfterIt) {
 
 TEST_F(Physics, AZeroHeightOrZeroWidthRectangleBlocksAlongItsLine) {
   auto line = world.createBody(BodyType::Static, 0, 0);
-  line->addRect(-500, 0, 500, 0);     // a floor line
-  line->addRect(300, 0, 300, 1000);   // a wall line
+  line->addRect(-500, 0, 500, 0);    // a floor line
+  line->addRect(300, 0, 300, 1000);  // a wall line
   auto ball = world.createBody(BodyType::Dynamic, 0, 300);
   ball->addCircle(0, 0, 20)->setDensity(1);
   ball->setLinearVelocity(200, 0);
@@ -187,8 +187,9 @@ TEST_F(Physics, PostSolveReportsTheImpactsNormalImpulseInKilogramMetresPerSecond
   auto ground = floor();
   auto b = box(0, 232, 1, &boxFixture);  // its bottom 2 m above the floor
   double peak = 0;
-  boxFixture->setHandler([&](ContactPhase, Fixture&, Fixture&, Contact& c) { peak = std::max(peak, c.normalImpulse()); },
-                         ContactPhase::PostSolve);
+  boxFixture->setHandler(
+      [&](ContactPhase, Fixture&, Fixture&, Contact& c) { peak = std::max(peak, c.normalImpulse()); },
+      ContactPhase::PostSolve);
   seconds(2);
   const double speed = std::sqrt(2 * 10 * 2.0);  // m/s at the floor
   const double momentum = b->getMass() * speed;

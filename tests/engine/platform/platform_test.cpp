@@ -1,5 +1,7 @@
 // The phone bridges: what a desktop host answers, which services each device profile offers, and
 // the fakes that tests and device profiles use.
+#include "engine/platform/platform.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,7 +15,6 @@
 #include "engine/platform/fake/system_dialogs.hpp"
 #include "engine/platform/fake/tweet_composer.hpp"
 #include "engine/platform/fake/video_ad_network.hpp"
-#include "engine/platform/platform.hpp"
 
 namespace {
 
@@ -161,7 +162,8 @@ TEST(PlatformFakes, VideoAdsAndOfferWallFireBeganAndEnded) {
 TEST(PlatformFakes, DialogsTweetsSessionsAndGameCenter) {
   FakeSystemDialogs dialogs;
   std::optional<std::size_t> chosen;
-  ASSERT_TRUE(dialogs.show({"Review Pelloquin!", "Have a second?",
+  ASSERT_TRUE(dialogs.show({"Review Pelloquin!",
+                            "Have a second?",
                             {{"Yes!", DialogButtonRole::Positive}, {"Later"}, {"Never", DialogButtonRole::Negative}},
                             false},
                            [&](std::size_t i) { chosen = i; }));
@@ -220,7 +222,8 @@ TEST(PlatformFakes, PushRegistrationAndMessagesInBothForms) {
   EXPECT_EQ(m.data, std::optional<std::string>("http://x"));
   EXPECT_EQ(m.title, std::nullopt);
 
-  PushPayload ios{{{"action", "openCoinStore"}, {"title", "Gift"}, {"message", "ignored on iOS"}}, {{"alert", "Hello"}}};
+  PushPayload ios{{{"action", "openCoinStore"}, {"title", "Gift"}, {"message", "ignored on iOS"}},
+                  {{"alert", "Hello"}}};
   m = readPushMessage(ios, PushForm::IOS);
   EXPECT_EQ(m.text, std::optional<std::string>("Hello"));
   EXPECT_EQ(m.title, std::optional<std::string>("Gift"));

@@ -1,9 +1,10 @@
 // The cannon's aiming numbers, its shot clamps, its range and its tutorial stack.
+#include "rigs/gameplay/cannon_aim.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rigs/gameplay/cannon_aim.hpp"
 #include "rigs/gameplay/camera_zoom.hpp"
 #include "rigs/gameplay/score_popup_layout.hpp"
 
@@ -37,21 +38,20 @@ TEST_P(CannonAim, FollowsTheFingerFromThePivot) {
   EXPECT_NEAR(std::abs(std::remainder(a.aimAngle - a.barrelRot, 360)), 180, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CannonAim,
-    ::testing::Values(
-        // Inside the dead zone: no pull at all.
-        AimCase{{-60, 0}, 0, 0, 0, 0, 0, cannon::Face::Panting, false},
-        AimCase{{-80, 0}, 0, 0, 0, 0, 0, cannon::Face::Panting, false},
-        // 115 away: pull 35, spring scale 1, meter 4.
-        AimCase{{-115, 0}, 35, 35.0 / 80, 1, 4, 0, cannon::Face::Panting, false},
-        // 160 and more: full power, the last meter picture.
-        AimCase{{-160, 0}, 80, 1, 80.0 / 35, 10, 0, cannon::Face::Panting, false},
-        AimCase{{-400, 0}, 80, 1, 80.0 / 35, 10, 0, cannon::Face::Panting, false},
-        // A finger below the pivot turns the barrel up to 90: the wolf looks annoyed.
-        AimCase{{0, -120}, 40, 0.5, 40.0 / 35, 5, 90, cannon::Face::Annoyed, false},
-        // A finger to the right points the barrel left: the wolf and the meter mirror.
-        AimCase{{120, 0}, 40, 0.5, 40.0 / 35, 5, 180, cannon::Face::Panting, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, CannonAim,
+                         ::testing::Values(
+                             // Inside the dead zone: no pull at all.
+                             AimCase{{-60, 0}, 0, 0, 0, 0, 0, cannon::Face::Panting, false},
+                             AimCase{{-80, 0}, 0, 0, 0, 0, 0, cannon::Face::Panting, false},
+                             // 115 away: pull 35, spring scale 1, meter 4.
+                             AimCase{{-115, 0}, 35, 35.0 / 80, 1, 4, 0, cannon::Face::Panting, false},
+                             // 160 and more: full power, the last meter picture.
+                             AimCase{{-160, 0}, 80, 1, 80.0 / 35, 10, 0, cannon::Face::Panting, false},
+                             AimCase{{-400, 0}, 80, 1, 80.0 / 35, 10, 0, cannon::Face::Panting, false},
+                             // A finger below the pivot turns the barrel up to 90: the wolf looks annoyed.
+                             AimCase{{0, -120}, 40, 0.5, 40.0 / 35, 5, 90, cannon::Face::Annoyed, false},
+                             // A finger to the right points the barrel left: the wolf and the meter mirror.
+                             AimCase{{120, 0}, 40, 0.5, 40.0 / 35, 5, 180, cannon::Face::Panting, true}));
 
 TEST(CannonLook, AnnoyedOnlyStrictlyBetween60And120) {
   EXPECT_EQ(cannon::faceAt(60), cannon::Face::Panting);

@@ -67,7 +67,8 @@ TEST_P(CannonThemes, ASpawnedThemeSitsWhereItsArtAndStandSayAndDropsItsExtra) {
   // The stand: back behind the barrel, front over it, both hidden with an empty cannon.
   std::vector<std::shared_ptr<game::Sprite>> stand;
   for (const auto& child : c->children())
-    if (auto s = std::dynamic_pointer_cast<game::Sprite>(child); s && s != c->barrel && s != c->digit) stand.push_back(s);
+    if (auto s = std::dynamic_pointer_cast<game::Sprite>(child); s && s != c->barrel && s != c->digit)
+      stand.push_back(s);
   ASSERT_EQ(stand.size(), row.stand ? 2u : 0u);
   if (row.stand) {
     EXPECT_EQ(stand[0]->priority(), 1);

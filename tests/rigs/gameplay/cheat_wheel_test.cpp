@@ -1,20 +1,21 @@
 // The cheat wheel: the reading for a table of stop angles (pegs and flipper bend included), the
 // spin's step arithmetic and timing in special mode, the developer switch that forces a cheat, the
 // prices list, the music, and frames of the offer and of a landed spin.
+#include "rigs/gameplay/cheat_wheel.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "../../support/gfx_test_support.hpp"
+#include "../../support/menu_fixture.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/sound.hpp"
-#include "code/kinds/textbox.hpp"
 #include "code/kinds/sprite.hpp"
+#include "code/kinds/textbox.hpp"
 #include "code/util/random.hpp"
 #include "engine/gfx/renderer.hpp"
 #include "rigs/gameplay/cheat_texts.hpp"
-#include "rigs/gameplay/cheat_wheel.hpp"
-#include "../../support/gfx_test_support.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST(CheatWheelReading, StopAnglesGiveTheReadingSegmentAndCheat) {
       {-496, 0, 314, 11, "lightning"},  // the special-mode spin
       {-90, 5, 5, 1, "treasure"},       // a peg right under the pointer bends the flipper 5
       {-75, 0, 15, 1, "treasure"},
-      {-60, 0, 30, 1, "treasure"},      // p = 0 would bend; with no bend 30 is still segment 1
+      {-60, 0, 30, 1, "treasure"},  // p = 0 would bend; with no bend 30 is still
+                                    // segment 1
       {-59, 0, 31, 2, "anvil"},
       {-120, 0, 330, 11, "lightning"},
       {-119, 0, 331, 12, "death"},
@@ -59,8 +61,8 @@ TEST(CheatWheelReading, TheFlipperBendsNearEveryPeg) {
   };
   // p is the plain reading's distance past the boundary below it.
   const std::vector<BendCase> cases = {
-      {-496, 14, 0}, {-90, 0, 5}, {-62, 28, 7}, {-64, 26, 9}, {-65, 25, 0}, {-30, 0, 5}, {-32, 28, 7},
-      {-25, 5, 0},   {-27, 3, 2}, {-88, 2, 3},   {-60.5, 29.5, 5.5},
+      {-496, 14, 0}, {-90, 0, 5}, {-62, 28, 7}, {-64, 26, 9}, {-65, 25, 0},       {-30, 0, 5},
+      {-32, 28, 7},  {-25, 5, 0}, {-27, 3, 2},  {-88, 2, 3},  {-60.5, 29.5, 5.5},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(pegDistance(c.rotation), c.p) << c.rotation;

@@ -1,9 +1,10 @@
 // The dormant dead-wolf sprite: its four looping frames at half speed, a 2 s rise of 256 units
 // while it fades out, then back at its start, faded.
+#include "rigs/gameplay/dead_wolf.hpp"
+
 #include <gtest/gtest.h>
 
 #include "../physics/block_rig_support.hpp"
-#include "rigs/gameplay/dead_wolf.hpp"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Blasts on a real level world: one step long, they push obstacles and enemies away from their
 // centre and call onExplosion, never touch the wolf, and find sleeping bodies too.
+#include "rigs/gameplay/explosion.hpp"
+
 #include <gtest/gtest.h>
 
 #include "../physics/block_rig_support.hpp"
-#include "rigs/gameplay/explosion.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 
 namespace {

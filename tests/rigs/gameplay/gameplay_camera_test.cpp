@@ -1,4 +1,6 @@
 // The play camera's framing, pinch, keys and pan, with the real fitter and scripted touches.
+#include "rigs/gameplay/gameplay_camera.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +14,6 @@
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/touch_sensor.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The cannon rig with real touches: aim, pull and release, the dead zone, the shot count and its
 // clamps, the mirrored look, the vanishing empty cannon and the tutorial stack.
+#include "rigs/gameplay/gameplay_cannon.hpp"
+
 #include <gtest/gtest.h>
 
 #include "../physics/block_rig_support.hpp"
-#include "engine/input/touch_sensor.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/gfx_kinds.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/touch_field.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "engine/input/touch_sensor.hpp"
 
 namespace {
 

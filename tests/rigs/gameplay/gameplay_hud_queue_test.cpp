@@ -1,11 +1,12 @@
 // The power-up queue on the real gameplay scene of a fixture level whose list is fire twice, an
 // unknown name and a rocket: the row it builds, loading by a tap, giving back by a tap on the power
 // icon or on another icon, the use at the shot, the grey row in flight, and what addItem takes.
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/kinds/sprite.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
@@ -162,8 +163,8 @@ TEST_F(QueueScene, ARocketFromTheRowBoostsTheFlightOnAHeldTouch) {
   ASSERT_TRUE(until(Play::Flight, 10));
   frames(5);
   ASSERT_TRUE(s->wolfRig->powerReady());
-  const double before = std::hypot(s->wolfRig->physics->body->getLinearVelocity().x,
-                                   s->wolfRig->physics->body->getLinearVelocity().y);
+  const double before =
+      std::hypot(s->wolfRig->physics->body->getLinearVelocity().x, s->wolfRig->physics->body->getLinearVelocity().y);
   touch.queueScript(s->wolfRig->powerTouches(touch.stepIndex(), 2));
   frames(3);
   const auto v = s->wolfRig->physics->body->getLinearVelocity();
@@ -189,8 +190,8 @@ TEST_F(QueueScene, TheRigByNameTakesOnlyTheEntriesThatNameAPowerUp) {
     return lua::Value(t);
   };
   auto list = lua::Table::make();
-  list->array = {entry("fire", -2), entry("bomb", lua::Value()), entry(5, 3), entry("portal", 2), entry("rocket", 0),
-                 entry("steering", 2)};
+  list->array = {entry("fire", -2),  entry("bomb", lua::Value()), entry(5, 3),
+                 entry("portal", 2), entry("rocket", 0),          entry("steering", 2)};
   const auto r = game::loadRig(s->env(), "gameplay-hud-queue",
                                {game::layerHandle(s->hudLayer), lua::Value(list), s->wolf, lua::Value(), s->fitter});
   auto other = game::powerUpQueueOf(r.at(0));

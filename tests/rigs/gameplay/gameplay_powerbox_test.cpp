@@ -1,12 +1,13 @@
 // The dormant power-up box on a level world: the price it refuses and takes, the text of the
 // total, a request during a spin, the flips that never repeat, and the power the wolf ends with.
+#include "rigs/gameplay/gameplay_powerbox.hpp"
+
 #include <gtest/gtest.h>
 
 #include "../physics/block_rig_support.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/textbox.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
-#include "rigs/gameplay/gameplay_powerbox.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state_store.hpp"

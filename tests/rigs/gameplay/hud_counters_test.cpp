@@ -1,12 +1,13 @@
 // The level's score and coin counters on a real layer: their formats, the score's reset that keeps
 // the old number on screen, the coin counter following the saved total when overridden, and the gem
 // record read live.
+#include "rigs/gameplay/hud_counters.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
 #include "code/res/sprite_decks.hpp"
-#include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"

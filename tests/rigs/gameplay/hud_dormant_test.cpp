@@ -152,7 +152,8 @@ TEST_F(DormantHud, TheLivesRowCrossesTheLostHeads) {
   EXPECT_DOUBLE_EQ(row->heads[2]->getWorldLoc().x, 10 + 128);
   for (const auto& h : row->heads) EXPECT_EQ(h->isVisible(), std::optional<bool>(false));
   row->refresh(3, 1);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(row->heads[static_cast<std::size_t>(i)]->isVisible(), std::optional<bool>(i < 3)) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(row->heads[static_cast<std::size_t>(i)]->isVisible(), std::optional<bool>(i < 3)) << i;
   EXPECT_EQ(row->heads[0]->index(), static_cast<unsigned>(SD_GAMEPLAY_WOLFHEAD));
   EXPECT_EQ(row->heads[1]->index(), static_cast<unsigned>(SD_GAMEPLAY_WOLFHEAD_X));
   EXPECT_EQ(row->heads[2]->index(), static_cast<unsigned>(SD_GAMEPLAY_WOLFHEAD_X));

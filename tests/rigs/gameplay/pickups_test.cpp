@@ -2,16 +2,17 @@
 // restart stands it up again and the tally keeps counting; a brick passes through; a chest reads
 // its contents in the table's order and spills them into the balance; the star ends the level with
 // the secret event; the coin and the power-ups.
+#include "rigs/gameplay/pickups.hpp"
+
 #include <gtest/gtest.h>
 
+#include "engine/log.hpp"
+#include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
-#include "rigs/gameplay/pickups.hpp"
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
-#include "generated/sprite_indices.hpp"
-#include "engine/log.hpp"
 #include "shell/game_state.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/worlds/game_state_worlds.hpp"

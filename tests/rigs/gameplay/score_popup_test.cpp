@@ -1,12 +1,13 @@
 // The score popup on a real layer: digits centred on the point, a rise of 20 then a fading rise of
 // 20, and the digits gone after a second.
+#include "rigs/gameplay/score_popup.hpp"
+
 #include <gtest/gtest.h>
 
-#include "support/res_fixture.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/prop.hpp"
-#include "rigs/gameplay/score_popup.hpp"
+#include "support/res_fixture.hpp"
 
 namespace {
 

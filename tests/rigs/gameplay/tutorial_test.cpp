@@ -1,12 +1,13 @@
 // The tutorial card on a real layer: its pictures by number, the once-per-save rule of the power
 // tutorials, and the fade in and slide out that leave it ready for the next card.
+#include "rigs/gameplay/tutorial.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/elements/layer_element.hpp"
 #include "code/res/resource_registry.hpp"
 #include "code/util/util.hpp"
 #include "engine/gfx/texture.hpp"
-#include "rigs/gameplay/tutorial.hpp"
 #include "rigs/physics/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state_store.hpp"

@@ -5,18 +5,18 @@
 #include <atomic>
 #include <thread>
 
+#include "../../support/http_server.hpp"
+#include "../../support/menu_fixture.hpp"
 #include "code/elements/registry.hpp"
 #include "code/kinds/textbox.hpp"
 #include "engine/gfx/text_box.hpp"
+#include "engine/log.hpp"
 #include "rigs/menu/menu_difficulty.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_overworld_tray.hpp"
 #include "rigs/menu/menu_ticker.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
 #include "shell/state_constants.hpp"
-#include "engine/log.hpp"
-#include "../../support/http_server.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The popup box's kinds and the boards panel's reading of the cloud's replies.
 #include <gtest/gtest.h>
 
+#include "../../support/menu_fixture.hpp"
 #include "code/util/util.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_dialog_popup.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The nickname keyboard: typing, deleting, the 16-character limit and submitting.
 #include <gtest/gtest.h>
 
+#include "../../support/menu_fixture.hpp"
 #include "code/util/util.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

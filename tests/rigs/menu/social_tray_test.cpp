@@ -2,12 +2,11 @@
 // the registration under the typed name, the panel and the tray closing after it.
 #include <gtest/gtest.h>
 
-
+#include "../../support/http_server.hpp"
+#include "../../support/menu_fixture.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
 #include "rigs/menu/menu_tray_social.hpp"
-#include "../../support/http_server.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // flags, the HUD's numbers and the two dormant rigs.
 #include <gtest/gtest.h>
 
+#include "../../support/menu_fixture.hpp"
+#include "../../support/res_fixture.hpp"
 #include "code/elements/layer_element.hpp"
 #include "rigs/overworld/overworld_dormant.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
@@ -10,8 +12,6 @@
 #include "rigs/overworld/overworld_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/state_constants.hpp"
-#include "../../support/menu_fixture.hpp"
-#include "../../support/res_fixture.hpp"
 
 namespace {
 

@@ -268,8 +268,7 @@ const PigCase kPigCases[] = {
     // The shield pig: only its open side can be hurt; the shield slows the wolf's push.
     {game::PigKind::Shield, false, pigHit(PK::Explosion), false, false, false, false, false},
     {game::PigKind::Shield, false, pigHit(PK::PostSolve, 9, true, false, true), true, false, true, false, false},
-    {game::PigKind::Shield, false, pigHit(PK::PostSolve, 0, false, false, true, true), true, false, true, false,
-     false},
+    {game::PigKind::Shield, false, pigHit(PK::PostSolve, 0, false, false, true, true), true, false, true, false, false},
     {game::PigKind::Shield, false, pigHit(PK::PostSolve, 2.1, false, false, true), true, true, false, false, false},
     {game::PigKind::Shield, false, pigHit(PK::PostSolve, 9, false, true, true), false, false, false, false, false},
     {game::PigKind::Shield, false, pigHit(PK::PostSolve, 9, true, false, false), false, false, false, false, true},

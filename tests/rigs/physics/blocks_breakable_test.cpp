@@ -1,10 +1,11 @@
 // The breakable blocks on a real level world: every row builds and restarts, and real contacts
 // with a thrown wolf crack, break and score by the row's rules.
+#include "rigs/physics/blocks_breakable.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
 #include "engine/gfx/deck.hpp"
-#include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/physics_units.hpp"
 
 namespace {
@@ -43,11 +44,13 @@ TEST_P(BreakableRow, BuildsAtItsSpawnPointAndRestartsIntact) {
   }
   if (bigBrick) return;  // built once, no reset
   // Cracked and moved, then destroyed: a restart brings it back intact at its spawn point.
-  b->hit([] {
-    game::Hit h;
-    h.kind = game::HitKind::Explosion;
-    return h;
-  }(), nullptr);
+  b->hit(
+      [] {
+        game::Hit h;
+        h.kind = game::HitKind::Explosion;
+        return h;
+      }(),
+      nullptr);
   b->physics->body->setLoc(0, 0);
   b->destroy();
   EXPECT_TRUE(b->isDestroyed());
@@ -61,13 +64,12 @@ TEST_P(BreakableRow, BuildsAtItsSpawnPointAndRestartsIntact) {
   EXPECT_FALSE(world->isTracked(b.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BreakableRow, ::testing::ValuesIn(game::kBreakableBlocks),
-                         [](const auto& info) {
-                           std::string n(info.param.name.substr(8));
-                           for (auto& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, BreakableRow, ::testing::ValuesIn(game::kBreakableBlocks), [](const auto& info) {
+  std::string n(info.param.name.substr(8));
+  for (auto& c : n)
+    if (c == '-') c = '_';
+  return n;
+});
 
 struct BreakableContacts : RigPhysics {
   // Throws the stand-in wolf at the block from the left and steps until it has gone by.

@@ -1,9 +1,10 @@
 // The soft blocks on a real level world: the wolf flies on through a bale it breaks, and blocks
 // falling on bales leave them whole.
+#include "rigs/physics/blocks_soft.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
-#include "rigs/physics/blocks_soft.hpp"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // restart at its angle), their rule table, and the behaviours that take real physics: a flaming
 // wolf burning through a beam, beams asleep or awake in mid-air, rubber throwing the wolf back,
 // short rgirders blocking over 384.
+#include "rigs/physics/blocks_static.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "engine/log.hpp"
 #include "rigs/physics/blocks_breakable_table.hpp"
 #include "rigs/physics/blocks_soft_table.hpp"
-#include "rigs/physics/blocks_static.hpp"
 #include "rigs/physics/physics_boar.hpp"
 #include "shell/levels/tile_kinds.hpp"
 
@@ -126,10 +127,10 @@ TEST(StaticBlocks, TheCatalogueNamesEveryRow) {
   for (const auto& t : game::levels::tileRigTable()) {
     if (const auto* row = game::findStaticBlock(t.rig)) named.insert(row->name);
     // And every static kind of the catalogue builds one of these rows.
-    const bool staticKind = t.kind.find("beam") != std::string_view::npos || t.kind.find("girder") != std::string_view::npos ||
-                            t.kind.find("solid") != std::string_view::npos ||
-                            t.kind.find("triangle-metal") != std::string_view::npos ||
-                            t.kind.find("triangle-rubber") != std::string_view::npos;
+    const bool staticKind =
+        t.kind.find("beam") != std::string_view::npos || t.kind.find("girder") != std::string_view::npos ||
+        t.kind.find("solid") != std::string_view::npos || t.kind.find("triangle-metal") != std::string_view::npos ||
+        t.kind.find("triangle-rubber") != std::string_view::npos;
     if (staticKind) {
       EXPECT_NE(game::findStaticBlock(t.rig), nullptr) << t.kind << " -> " << t.rig;
     }

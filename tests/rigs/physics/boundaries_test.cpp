@@ -1,11 +1,12 @@
 // Boundaries, terrain polygons and collision tiles on a real level world.
+#include "rigs/physics/boundaries.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "code/error.hpp"
 #include "level_physics_support.hpp"
-#include "rigs/physics/boundaries.hpp"
 #include "rigs/physics/collision_tiles.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(Boundaries, ACeilingIsStillABoundaryAndAKillWallPublishesAtEveryStep) {
   auto w = wolf(-160, 0);
   w.body().setLinearVelocity(400, 0);
   steps(20);
-  EXPECT_GT(kills, 1);  // once per post-solve step of the touch
+  EXPECT_GT(kills, 1);                // once per post-solve step of the touch
   EXPECT_TRUE(scene->emits.empty());  // no dust at a kill wall
 }
 
@@ -71,7 +72,8 @@ TEST_F(Boundaries, OutlinesAreCheckedAndTheirDuplicatePointsDropped) {
   // A bow tie crosses itself.
   EXPECT_THROW(game::loadPolygon(env(), {layer, world, {0, 0, 10, 10, 10, 0, 0, 10}, false}), game::ScriptError);
   // A concave outline of ten points is cut into convex pieces.
-  auto p = game::loadPolygon(env(), {layer, world, {0, 0, 100, 0, 100, 100, 80, 100, 80, 20, 60, 20, 60, 100, 20, 100, 20, 20, 0, 20}, false});
+  auto p = game::loadPolygon(
+      env(), {layer, world, {0, 0, 100, 0, 100, 100, 80, 100, 80, 20, 60, 20, 60, 100, 20, 100, 20, 20, 0, 20}, false});
   EXPECT_GT(p->fixtures().size(), 1u);
 }
 
@@ -101,7 +103,8 @@ TEST(CollisionTiles, EveryTileCoversItsOutline) {
 }
 
 TEST_F(Boundaries, AnOutlineThatIsNoConvexPolygonIsRefused) {
-  game::CollisionTileDef line{"physics-collision", {game::CollisionPiece{3, {eng::Vec2{0, 0}, eng::Vec2{10, 0}, eng::Vec2{20, 0}, {}}}}, 1};
+  game::CollisionTileDef line{
+      "physics-collision", {game::CollisionPiece{3, {eng::Vec2{0, 0}, eng::Vec2{10, 0}, eng::Vec2{20, 0}, {}}}}, 1};
   EXPECT_THROW(game::loadCollisionTile(env(), line, world, 0, 0), game::ScriptError);
 }
 

@@ -1,13 +1,14 @@
 // Pork and booty on a real level world: thrown up, they fall through blocks, bounce three times on
 // the ground and go; booty scores or pays when it goes.
+#include "rigs/physics/debris.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "block_rig_support.hpp"
-#include "rigs/physics/blocks_breakable.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/physics/debris.hpp"
+#include "rigs/physics/blocks_breakable.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(Debris, AGemScoresWithAPopupWhenItGoesACoinScoresNothing) {
   EXPECT_GT(framesUntilGone(gem), 0);
   EXPECT_EQ(scene->score, game::GEM_MED_SCORE);
   gem.reset();
-  for (int i = 0; i < 90; ++i) engine.step();  // the gem's number rises and fades (1 s)
+  for (int i = 0; i < 90; ++i) engine.step();       // the gem's number rises and fades (1 s)
   EXPECT_EQ(game::Element::liveTotal(), elements);  // the gem, its sound and its popup are gone
   auto coin = game::loadBooty(env(), {layer, world, 0, 100}, game::BOOTY_COIN_20);
   EXPECT_NEAR(coin->getScl().x, 0.75, 1e-12);

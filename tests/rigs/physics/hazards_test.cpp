@@ -1,5 +1,7 @@
 // The hazards on a real level world: every row builds and restarts by its table, the rule table,
 // and real contacts: smashes, burns, TNT chains, the iron ball's camera and the special anvil's fall.
+#include "rigs/physics/hazards.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
@@ -10,7 +12,6 @@
 #include "rigs/physics/anvil_special.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/boundaries.hpp"
-#include "rigs/physics/hazards.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/levels/tile_kinds.hpp"
 
@@ -105,28 +106,25 @@ using A = game::HazardAction;
 using H = game::HazardKind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, HazardRules,
-    ::testing::Values(RuleCase{"anvil_smashes_over_half", H::Anvil, hitOf(Kind::PostSolve, false, 0.51), A::Smash},
-                      RuleCase{"anvil_at_half_does_nothing", H::Anvil, hitOf(Kind::PostSolve, false, 0.5), A::None},
-                      RuleCase{"anvil_never_smashes_the_wolf", H::Anvil, hitOf(Kind::PostSolve, true, 5), A::None},
-                      RuleCase{"iron_ball_never_smashes_a_boundary", H::IronBall,
-                               hitOf(Kind::PostSolve, false, 5, false, true), A::None},
-                      RuleCase{"iron_ball_smashes_in_post_solve_only", H::IronBall, hitOf(Kind::PreSolve, false, 5),
-                               A::None},
-                      RuleCase{"iron_ball_smashes_a_block", H::IronBall, hitOf(Kind::PostSolve, false, 0.6), A::Smash},
-                      RuleCase{"anvil_shrugs_off_a_blast", H::Anvil, hitOf(Kind::Explosion), A::None},
-                      RuleCase{"rubber_burns_under_a_flaming_wolf", H::RubberBall,
-                               hitOf(Kind::PreSolve, true, 0, true), A::Burn},
-                      RuleCase{"rubber_only_bounces_a_plain_wolf", H::RubberBall, hitOf(Kind::PreSolve, true), A::None},
-                      RuleCase{"rubber_burns_in_pre_solve_only", H::RubberBall, hitOf(Kind::PostSolve, true, 3, true),
-                               A::None},
-                      RuleCase{"rubber_burns_in_a_blast", H::RubberBall, hitOf(Kind::Explosion), A::Burn},
-                      RuleCase{"rubber_burns_under_the_cheat_anvil", H::RubberBall, hitOf(Kind::Kill), A::Burn},
-                      RuleCase{"rubber_only_pushed_by_an_iron_ball", H::RubberBall, hitOf(Kind::IronBall), A::None},
-                      RuleCase{"barrel_goes_off_at_the_lightest_touch", H::Barrel, hitOf(Kind::PreSolve, true),
-                               A::Explode},
-                      RuleCase{"barrel_ignores_a_resting_pig", H::Barrel, hitOf(Kind::PostSolve, false, 3), A::None},
-                      RuleCase{"barrel_goes_off_in_a_blast", H::Barrel, hitOf(Kind::Explosion), A::Explode},
-                      RuleCase{"barrel_goes_off_under_an_iron_ball", H::Barrel, hitOf(Kind::IronBall), A::Explode}),
+    ::testing::Values(
+        RuleCase{"anvil_smashes_over_half", H::Anvil, hitOf(Kind::PostSolve, false, 0.51), A::Smash},
+        RuleCase{"anvil_at_half_does_nothing", H::Anvil, hitOf(Kind::PostSolve, false, 0.5), A::None},
+        RuleCase{"anvil_never_smashes_the_wolf", H::Anvil, hitOf(Kind::PostSolve, true, 5), A::None},
+        RuleCase{"iron_ball_never_smashes_a_boundary", H::IronBall, hitOf(Kind::PostSolve, false, 5, false, true),
+                 A::None},
+        RuleCase{"iron_ball_smashes_in_post_solve_only", H::IronBall, hitOf(Kind::PreSolve, false, 5), A::None},
+        RuleCase{"iron_ball_smashes_a_block", H::IronBall, hitOf(Kind::PostSolve, false, 0.6), A::Smash},
+        RuleCase{"anvil_shrugs_off_a_blast", H::Anvil, hitOf(Kind::Explosion), A::None},
+        RuleCase{"rubber_burns_under_a_flaming_wolf", H::RubberBall, hitOf(Kind::PreSolve, true, 0, true), A::Burn},
+        RuleCase{"rubber_only_bounces_a_plain_wolf", H::RubberBall, hitOf(Kind::PreSolve, true), A::None},
+        RuleCase{"rubber_burns_in_pre_solve_only", H::RubberBall, hitOf(Kind::PostSolve, true, 3, true), A::None},
+        RuleCase{"rubber_burns_in_a_blast", H::RubberBall, hitOf(Kind::Explosion), A::Burn},
+        RuleCase{"rubber_burns_under_the_cheat_anvil", H::RubberBall, hitOf(Kind::Kill), A::Burn},
+        RuleCase{"rubber_only_pushed_by_an_iron_ball", H::RubberBall, hitOf(Kind::IronBall), A::None},
+        RuleCase{"barrel_goes_off_at_the_lightest_touch", H::Barrel, hitOf(Kind::PreSolve, true), A::Explode},
+        RuleCase{"barrel_ignores_a_resting_pig", H::Barrel, hitOf(Kind::PostSolve, false, 3), A::None},
+        RuleCase{"barrel_goes_off_in_a_blast", H::Barrel, hitOf(Kind::Explosion), A::Explode},
+        RuleCase{"barrel_goes_off_under_an_iron_ball", H::Barrel, hitOf(Kind::IronBall), A::Explode}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct HazardContacts : RigPhysics {
@@ -294,7 +292,7 @@ TEST_F(SpecialAnvilFall, ItFallsThroughAPileAndACeilingShakesTheCameraOnceAndBlo
   EXPECT_FALSE(world->isTracked(anvil.get()));
   EXPECT_NEAR(highest, 5, 1e-6);
   EXPECT_NEAR(lowest, 0, 1e-6);
-  EXPECT_NEAR(camera->getLoc().y, 0, 1e-6);  // the shake comes back where it started
+  EXPECT_NEAR(camera->getLoc().y, 0, 1e-6);          // the shake comes back where it started
   EXPECT_FALSE(static_cast<bool>(anvil->resetRig));  // a restart passes it by
 }
 

@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "block_rig_support.hpp"
-#include "support/gfx_test_support.hpp"
 #include "rigs/gameplay/explosion.hpp"
 #include "rigs/physics/hazards.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 #include "rigs/physics/propellers.hpp"
 #include "shell/levels/tile_kinds.hpp"
+#include "support/gfx_test_support.hpp"
 
 namespace {
 
@@ -324,9 +324,9 @@ TEST_F(Mechanisms, EachOneDrawsItsPictureOverItsBody) {
     double x, y;
   };
   const Placed placed[] = {{"physics-movingplatform1", -450, 200}, {"physics-movingplatform2", -450, 100},
-                           {"physics-propeller", 200, 220},       {"physics-propeller2", 200, 100},
-                           {"physics-trampoline", -400, -200},    {"physics-anvil", -100, -200},
-                           {"physics-ball-iron", 100, -180},      {"physics-ball-rubber", 250, -210},
+                           {"physics-propeller", 200, 220},        {"physics-propeller2", 200, 100},
+                           {"physics-trampoline", -400, -200},     {"physics-anvil", -100, -200},
+                           {"physics-ball-iron", 100, -180},       {"physics-ball-rubber", 250, -210},
                            {"physics-barrel-tnt", 400, -210}};
   for (const auto& p : placed) ASSERT_NE(load<game::PhysicsActor>(p.rig, p.x, p.y), nullptr) << p.rig;
   eng::Renderer renderer(win);
@@ -335,7 +335,9 @@ TEST_F(Mechanisms, EachOneDrawsItsPictureOverItsBody) {
   renderer.drawFrame();
   const auto image = win->readPixels();
   // The propeller's tips, 250 units either side of its hub, are drawn; the clear colour lies past them.
-  const auto at = [&](double x, double y) { return gfxtest::px(image, static_cast<int>(320 + x / 2), static_cast<int>(160 - y / 2)); };
+  const auto at = [&](double x, double y) {
+    return gfxtest::px(image, static_cast<int>(320 + x / 2), static_cast<int>(160 - y / 2));
+  };
   const std::string clear = at(600, 300);
   EXPECT_NE(at(200 - 250, 220), clear);
   EXPECT_NE(at(200 + 250, 100), clear);

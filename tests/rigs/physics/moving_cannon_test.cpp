@@ -1,12 +1,13 @@
 // The moving cannon on a real level world: a real floating cannon riding its platform, taking the
 // map's motion settings, firing from where it is, and keeping its place through a restart.
+#include "rigs/physics/moving_cannon.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
-#include "rigs/physics/moving_cannon.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 
 namespace {

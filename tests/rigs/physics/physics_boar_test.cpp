@@ -1,12 +1,13 @@
 // The boar: its rule as a table, and on a real level world: the wolf only pushes and slows it, a
 // hard landing kills it once it no longer falls fast, any hard contact ends its walk for good, a
 // blast only pushes it, its idle turns show a hit, and the cheat deaths work with its smaller shake.
+#include "rigs/physics/physics_boar.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
 #include "rigs/gameplay/explosion.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
-#include "rigs/physics/physics_boar.hpp"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The dormant experiments rig on a real level world: the bar spins half a turn a second, the lift
 // turns at its two heights carrying its prop, and the crusher drops when the wolf comes under it,
 // climbs back slowly and rests, ready again.
+#include "rigs/physics/physics_experiments.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "block_rig_support.hpp"
 #include "engine/log.hpp"
-#include "rigs/physics/physics_experiments.hpp"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The three pigs on a real level world: how each dies, cracks or shrugs off a hit, the score, the
 // death callback, the pork of a death and the restart.
+#include "rigs/physics/physics_pig.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
 #include "engine/log.hpp"
 #include "rigs/gameplay/explosion.hpp"
-#include "rigs/physics/physics_pig.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The wolf on a real level world: in the cannon, the launch, the dot trail, the fall, and what its
 // first contacts show and publish.
+#include "rigs/physics/physics_wolf.hpp"
+
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
@@ -7,7 +9,6 @@
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/blocks_soft.hpp"
-#include "rigs/physics/physics_wolf.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 

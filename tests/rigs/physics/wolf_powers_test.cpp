@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "block_rig_support.hpp"
+#include "code/kinds/camera_anchor.hpp"
+#include "engine/gfx/quad_deck.hpp"
+#include "engine/input/touch_sensor.hpp"
 #include "generated/sprite_indices.hpp"
+#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/blocks_soft.hpp"
-#include "engine/input/touch_sensor.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/physics/physics_bomb.hpp"
 #include "rigs/physics/physics_units.hpp"
 #include "rigs/physics/physics_wolf.hpp"
@@ -18,8 +20,6 @@
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
-#include "engine/gfx/quad_deck.hpp"
-#include "code/kinds/camera_anchor.hpp"
 
 namespace {
 
@@ -41,7 +41,9 @@ struct Powers : testing_level::RigPhysics {
     shell.state = &store;
     game::ShellContext::setCurrent(&shell);
     w = game::loadWolf(env(), {layer, nullptr, world});
-    w->services.logEvent = [this](const std::string& n, const eng::Json& d) { events.emplace_back(n, d.at("power").get<int>()); };
+    w->services.logEvent = [this](const std::string& n, const eng::Json& d) {
+      events.emplace_back(n, d.at("power").get<int>());
+    };
     w->services.reportAchievementStatus = [this](const std::string& id) { reports += id == "usedAllPowerups"; };
     w->services.saveGame = [this] { ++saves; };
     game::CannonDef d;
@@ -82,8 +84,8 @@ TEST_F(Powers, LoadingSendsCancelForTheOldPowerAndChooseForTheNew) {
   w->doPowerup(game::POWER_ROCKET);
   w->doPowerup(game::POWER_ROCKET);
   w->doPowerup(0);
-  const std::vector<std::pair<std::string, int>> want = {
-      {"powChoose", 2}, {"powCancel", 2}, {"powChoose", 7}, {"powCancel", 7}, {"powChoose", 7}, {"powCancel", 7}};
+  const std::vector<std::pair<std::string, int>> want = {{"powChoose", 2}, {"powCancel", 2}, {"powChoose", 7},
+                                                         {"powCancel", 7}, {"powChoose", 7}, {"powCancel", 7}};
   EXPECT_EQ(events, want);
   EXPECT_EQ(w->power, 0);
 }

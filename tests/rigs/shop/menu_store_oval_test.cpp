@@ -1,13 +1,14 @@
 // The in-game coin store panel: the question first or straight open, the slides, the backdrop
 // switch, the back button through an owner's wrapper, the offer wall, and Android's back key.
+#include "rigs/shop/menu_store_oval.hpp"
+
 #include <gtest/gtest.h>
 
+#include "../../support/menu_fixture.hpp"
 #include "engine/platform/fake/offer_network.hpp"
 #include "engine/platform/platform.hpp"
-#include "rigs/shop/menu_store_oval.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/shop/shop_analytics.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

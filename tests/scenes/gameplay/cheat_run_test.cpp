@@ -26,26 +26,26 @@
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
-#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/cheat_texts.hpp"
 #include "rigs/gameplay/cheat_wheel.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/cheat_effects.hpp"
 #include "scenes/gameplay/cheat_states.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
-#include "shell/constants/game_constants_lua.hpp"
 #include "shell/achievements/achievements.hpp"
+#include "shell/constants/game_constants_lua.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/save_file.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/start/dev_switches.hpp"
+#include "support/gfx_test_support.hpp"
 #include "support/play_level.hpp"
 #include "support/screen_boxes.hpp"
-#include "support/gfx_test_support.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -66,14 +66,14 @@ TEST(CheatPayment, ACouponFirstCoinsOnlyWhenEnoughAndNeverBelowZero) {
   const std::vector<PayCase> cases = {
       {1000, 2, 200, true, Paid::Coupon, 1000, 1},  // a coupon before coins
       {1000, 0, 200, false, Paid::Coins, 800, 0},
-      {200, 0, 200, false, Paid::Coins, 0, 0},      // exactly enough
-      {199, 0, 200, false, Paid::No, 199, 0},       // too few: nothing taken
+      {200, 0, 200, false, Paid::Coins, 0, 0},  // exactly enough
+      {199, 0, 200, false, Paid::No, 199, 0},   // too few: nothing taken
       {0, 0, 200, false, Paid::No, 0, 0},
-      {-50, 0, 200, false, Paid::No, -50, 0},       // a bad balance is never charged
+      {-50, 0, 200, false, Paid::No, -50, 0},  // a bad balance is never charged
       {nan, 0, 200, false, Paid::No, nan, 0},
-      {0, 0, 0, false, Paid::Coins, 0, 0},          // a free spin
-      {100, 0.5, 200, true, Paid::No, 100, 0.5},    // half a coupon is none
-      {300, 1, 200, false, Paid::Coins, 100, 1},    // the offer was made without the coupon
+      {0, 0, 0, false, Paid::Coins, 0, 0},        // a free spin
+      {100, 0.5, 200, true, Paid::No, 100, 0.5},  // half a coupon is none
+      {300, 1, 200, false, Paid::Coins, 100, 1},  // the offer was made without the coupon
   };
   for (const auto& c : cases) {
     double coins = c.coins, coupons = c.coupons;
@@ -105,7 +105,9 @@ struct CheatScene : ::testing::Test, testsupport::PlayLevel {
     if (s) s->cleanUp();
     s.reset();
   }
-  void load(const char* level = "tests/fixtures/levels/three-pig-level.lua") { PlayLevel::load(level, Cannon::Installed, 2); }
+  void load(const char* level = "tests/fixtures/levels/three-pig-level.lua") {
+    PlayLevel::load(level, Cannon::Installed, 2);
+  }
   using PlayLevel::until;
   bool untilState(Play p, int maxFrames = 1800) { return PlayLevel::until(p, maxFrames); }
   // A tap at a point of the HUD (window and HUD coincide here: no viewport).
@@ -326,7 +328,9 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
   std::vector<std::pair<std::string, double>> reports;
   game::AchievementServices services;
   services.state = [this] { return &*store.gamestate; };
-  services.reportToCloud = [&reports](const std::string& id, double percent, auto) { reports.push_back({id, percent}); };
+  services.reportToCloud = [&reports](const std::string& id, double percent, auto) {
+    reports.push_back({id, percent});
+  };
   game::Achievements achievements(services);
   shell.achievements = &achievements;
   store.gamestate->currentPlayerUniqueID = "player-1";

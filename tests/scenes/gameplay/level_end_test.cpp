@@ -66,10 +66,10 @@ struct LevelEnd : testsupport::GameplayFixture {
     node.name = "Node Two";
     auto onWin = lua::Table::make();
     onWin->set(std::string("easy"), lua::Value(lua.makeFunction("onWin", [this](lua::Args&) {
-      ++wins;
-      store.gamestate->worlds["forest"].nodes[2].state = game::LEVEL_STATE_UNLOCKED;
-      return std::vector<lua::Value>{};
-    })));
+                 ++wins;
+                 store.gamestate->worlds["forest"].nodes[2].state = game::LEVEL_STATE_UNLOCKED;
+                 return std::vector<lua::Value>{};
+               })));
     node.onWin = lua::Value(onWin);
     launch.node = node;
     shell.levelLaunch = &launch;
@@ -158,8 +158,7 @@ TEST_F(LevelEnd, AWonLevelRunsTheBreakdownAndSavesWhatTheLedgerCounts) {
   EXPECT_EQ(success().coinText->text(), "0112");
   const std::vector<std::string> rows = {"levelCompletetests/fixtures/levels/small-level.lua", "beat small-level",
                                          "levelUp" + std::string(game::XPLEVEL_NAME[0])};
-  for (const auto& row : rows)
-    EXPECT_TRUE(logged(row)) << row;
+  for (const auto& row : rows) EXPECT_TRUE(logged(row)) << row;
 }
 
 TEST_F(LevelEnd, ATapSkipsTheCountsAndTheButtonsWaitForReady) {
@@ -293,8 +292,8 @@ TEST_F(LevelEnd, ThePopupsPiecesStandApartInsideTheScreen) {
     auto& p = success();
     auto box = [&](const auto& e) { return *drawnBox(*e, *p.layer); };
     const auto window = box(p.window);
-    std::vector<eng::Rect> pieces{box(p.scoreLabel), box(p.scoreText), box(p.bestLabel), box(p.bestText),
-                                  box(p.overallLabel), box(p.coinIcon), box(p.coinText), box(p.storeSign)};
+    std::vector<eng::Rect> pieces{box(p.scoreLabel),   box(p.scoreText), box(p.bestLabel), box(p.bestText),
+                                  box(p.overallLabel), box(p.coinIcon),  box(p.coinText),  box(p.storeSign)};
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       EXPECT_TRUE(within(pieces[i], window)) << "piece " << i << " " << pieces[i] << " window " << window;
       for (std::size_t j = i + 1; j < pieces.size(); ++j)

@@ -42,7 +42,10 @@ TEST_P(LevelGround, PulledBackTheGroundGoesOnBelowTheLevel) {
   eng::Color sky{};
   bool framed = false;
   run([&]() -> eng::Task<> {
-    auto inCannon = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
+    auto inCannon = [this] {
+      auto s = level();
+      return s && s->playMachine && s->playMachine->state() == Play::InCannon;
+    };
     if (!co_await until(inCannon, 2400)) co_return;
     // Zoomed out 2.5 times over the level's middle, the view's lower edge 400 units below the
     // level's lower bound.
@@ -61,7 +64,6 @@ TEST_P(LevelGround, PulledBackTheGroundGoesOnBelowTheLevel) {
   EXPECT_EQ(skyPixelsAtTheBottom(*frame, sky), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelGround,
-                         ::testing::Values("new-forest-2-easy", "new-city-2-easy"));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelGround, ::testing::Values("new-forest-2-easy", "new-city-2-easy"));
 
 }  // namespace

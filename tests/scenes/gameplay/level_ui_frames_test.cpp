@@ -34,7 +34,12 @@ TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
   ASSERT_TRUE(start());
   bool sawCard = false, sawMenu = false, asideWhilePaused = false, backAfterResume = false;
   run([&]() -> eng::Task<> {
-    auto inState = [this](Play p) { return [this, p] { auto s = level(); return s && s->playMachine && s->playMachine->state() == p; }; };
+    auto inState = [this](Play p) {
+      return [this, p] {
+        auto s = level();
+        return s && s->playMachine && s->playMachine->state() == p;
+      };
+    };
     if (!co_await until(inState(Play::Tutorial), 2400)) co_return;
     co_await frames(40);
     auto card = game::tutorialCardOf(level()->tutorialCard);
@@ -93,7 +98,10 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
   bool threePigs = false;
   int pigs = 0;
   run([&]() -> eng::Task<> {
-    auto inCannon = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
+    auto inCannon = [this] {
+      auto s = level();
+      return s && s->playMachine && s->playMachine->state() == Play::InCannon;
+    };
     if (!co_await until(inCannon, 2400)) co_return;
     auto& state = *game->store().gamestate;
     state.currentPlayerUniqueID = "p7";  // a player the cloud knows gets the achievement sent
@@ -124,7 +132,8 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
 
   bool reported = false;
   for (const auto& r : server.requests())
-    reported = reported || (r.path() == "/corvane/pelloquinachievements" && r.body.find("threePigsOneShot") != std::string::npos);
+    reported = reported ||
+               (r.path() == "/corvane/pelloquinachievements" && r.body.find("threePigsOneShot") != std::string::npos);
   EXPECT_TRUE(reported);
 }
 
@@ -142,7 +151,10 @@ TEST_P(LevelSky, StartClearsWithTheLevelsSky) {
   ASSERT_TRUE(start());
   eng::Color seen{};
   run([&]() -> eng::Task<> {
-    auto ready = [this] { auto s = level(); return s && s->playMachine && s->playMachine->state() == Play::InCannon; };
+    auto ready = [this] {
+      auto s = level();
+      return s && s->playMachine && s->playMachine->state() == Play::InCannon;
+    };
     co_await until(ready, 2400);
     if (auto* r = game->context().renderer) seen = r->clearColor();
   });

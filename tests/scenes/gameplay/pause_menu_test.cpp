@@ -107,7 +107,8 @@ struct PauseMenuRun : menutest::MenuFixture {
   // A drag on the plunger released at (dx, dy) from the barrel's pivot.
   void shoot(double dx, double dy) {
     const auto b = cannon->barrel->getWorldLoc(), plunger = cannon->plunger->getWorldLoc();
-    const auto from = s->worldLayer->worldToWnd(plunger.x, plunger.y), to = s->worldLayer->worldToWnd(b.x + dx, b.y + dy);
+    const auto from = s->worldLayer->worldToWnd(plunger.x, plunger.y),
+               to = s->worldLayer->worldToWnd(b.x + dx, b.y + dy);
     touch.queueTouch({eng::TouchEvent::Kind::Down, 1, from.x, from.y, 1});
     frames(2);
     touch.queueTouch({eng::TouchEvent::Kind::Move, 1, to.x, to.y, 1});

@@ -1,7 +1,8 @@
 // The play machine's rest rules, its level-at-rest test and the swipe of SETTLE.
+#include "scenes/gameplay/play_rules.hpp"
+
 #include <gtest/gtest.h>
 
-#include "scenes/gameplay/play_rules.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace {

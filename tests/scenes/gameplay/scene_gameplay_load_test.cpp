@@ -90,8 +90,9 @@ TEST_F(GameplayLoad, ASmallLevelLoadsItsLayersBodiesCannonsEnemiesAndAnchors) {
   const auto& bg = s->background.layers;
   ASSERT_EQ(bg.size(), 4u);
   EXPECT_EQ(bg[2], s->worldLayer);
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
-                                                           s->worldLayer, bg[3], s->overlayLayer, s->hudLayer, s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],           s->effectsBackLayer, s->effectsFrontLayer,
+                                                           bg[1],           s->worldLayer,       bg[3],
+                                                           s->overlayLayer, s->hudLayer,         s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
   // The 44 effects, made once; the two sparkle keys hold two instances of one effect.
   EXPECT_EQ(s->particleTable.size(), 44u);
@@ -165,8 +166,9 @@ TEST_F(GameplayLoad, ABigLevelDrawsItsOwnMapAsItsBackground) {
   ASSERT_EQ(s->background.props.size(), 2u);  // the invisible first layer and the markers draw nothing
   EXPECT_EQ(s->background.props[0]->mapLayer->name, "bgWindows");
   const auto& bg = s->background.layers;
-  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0], s->effectsBackLayer, s->effectsFrontLayer, bg[1],
-                                                           s->worldLayer, s->overlayLayer, s->hudLayer, s->topLayer};
+  const std::vector<std::shared_ptr<game::Layer>> order = {bg[0],       s->effectsBackLayer, s->effectsFrontLayer,
+                                                           bg[1],       s->worldLayer,       s->overlayLayer,
+                                                           s->hudLayer, s->topLayer};
   EXPECT_EQ(s->getLayers(), order);
   // The collision tile, the floor, two walls and the ceiling, and the wolf with its four bombs; no
   // kill walls.
@@ -332,7 +334,8 @@ TEST_F(GameplayLoad, BackgroundFailuresNameTheFileAndTheLayer) {
             "could not find background tiled file named \"tests/fixtures/levels/no-map.lua\" specified in "
             "\"tests/fixtures/levels/background.lua\"");
   def.layers[1].name = "middle";
-  EXPECT_EQ(message("tests/fixtures/levels/background-map.lua"), "layer 2 was expected to be \"middle\", but was \"mg\" instead.");
+  EXPECT_EQ(message("tests/fixtures/levels/background-map.lua"),
+            "layer 2 was expected to be \"middle\", but was \"mg\" instead.");
   scene->cleanUp();
 }
 
@@ -345,7 +348,8 @@ TEST_F(GameplayLoad, FailuresNameTheFileAndWhatIsMissing) {
     }
     return "loaded";
   };
-  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"), "could not find level data file named \"tests/fixtures/levels/none.lua\"");
+  EXPECT_EQ(fail("tests/fixtures/levels/none.lua"),
+            "could not find level data file named \"tests/fixtures/levels/none.lua\"");
   EXPECT_EQ(fail("tests/fixtures/levels/no-start-cannon.lua"),
             "tests/fixtures/levels/big-map-no-start.lua: no cannon has id 1 (every level needs its start cannon)");
   EXPECT_EQ(nav->stack().size(), 0u);
@@ -362,7 +366,8 @@ std::vector<std::pair<std::string, lua::Value>> shippedLevels(lua::Runtime& lua)
     env.set("LOW_END_DEVICE", lua::Value(false));
     const lua::Value def = lua.runFile(path, env)[0];
     const lua::Value& bgFile = def.field("backgroundDataFile");
-    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString())) continue;  // a missing background is levelcheck's to report
+    if (bgFile.isString() && !std::filesystem::exists(bgFile.asString()))
+      continue;  // a missing background is levelcheck's to report
     out.emplace_back(path, def);
   }
   return out;
@@ -384,9 +389,11 @@ TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
     ASSERT_TRUE(s->currentCannon);
     EXPECT_EQ(s->currentCannon->asCannon()->id, 1);
     if (def.field("previewGroup").isNumber()) {
-      const lua::Value& g = def.field("groups").asTable().array.at(static_cast<std::size_t>(def.field("previewGroup").asNumber()) - 1);
+      const lua::Value& g =
+          def.field("groups").asTable().array.at(static_cast<std::size_t>(def.field("previewGroup").asNumber()) - 1);
       if (g.field("anchors").isTable()) {
-        for (const auto& a : g.field("anchors").asTable().array) EXPECT_TRUE(s->anchors.count(static_cast<int>(a.asNumber())));
+        for (const auto& a : g.field("anchors").asTable().array)
+          EXPECT_TRUE(s->anchors.count(static_cast<int>(a.asNumber())));
       }
     }
     nav->clearStack();
@@ -394,7 +401,8 @@ TEST_F(GameplayLoad, EveryShippedLevelBuildsWithNoWarning) {
   }
   // The mansions carry their backgrounds; once the four world backgrounds are there, every level.
   int backgrounds = 0;
-  for (const char* b : {"forest", "cave", "city", "moon"}) backgrounds += std::filesystem::exists(std::string("game-backgrounds/") + b + ".lua");
+  for (const char* b : {"forest", "cave", "city", "moon"})
+    backgrounds += std::filesystem::exists(std::string("game-backgrounds/") + b + ".lua");
   EXPECT_EQ(built, backgrounds == 4 ? 202 : 12) << "levels built";
 }
 
@@ -493,10 +501,10 @@ TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
 
 }  // namespace
 
+#include "code/kinds/particles.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/mixins/flash_anim.hpp"
 #include "code/res/flash.hpp"
-#include "code/kinds/particles.hpp"
 #include "rigs/background/background_torch.hpp"
 #include "rigs/sound/sound_ambient.hpp"
 
@@ -675,7 +683,8 @@ TEST_F(GameplayLoad, TheOlderAlpineBackgroundDraws) {
   auto scene = game::Scene::create<game::GameplayScene>(nav.get());
   auto world = game::makeLayer(scene->env());
   auto def = game::levels::readBackgroundTable(raw.table, file, true);
-  const auto bg = game::buildLevelBackground(scene->env(), def, file, raw.table.field("tiledMapFile").asString(), world);
+  const auto bg =
+      game::buildLevelBackground(scene->env(), def, file, raw.table.field("tiledMapFile").asString(), world);
   auto camera = game::makeCamera(scene->env());
   camera->setLoc(1024, -30);  // the map's middle: 2048 x 640 from (0, -350)
   for (const auto& l : bg.layers) l->setCamera(camera);

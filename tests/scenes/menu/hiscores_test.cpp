@@ -2,11 +2,10 @@
 // unreadable replies, the extra row and the close button.
 #include <gtest/gtest.h>
 
-
-#include "code/kinds/textbox.hpp"
-#include "scenes/menu/scene_menu_hiscores.hpp"
 #include "../../support/http_server.hpp"
 #include "../../support/menu_fixture.hpp"
+#include "code/kinds/textbox.hpp"
+#include "scenes/menu/scene_menu_hiscores.hpp"
 
 namespace {
 
@@ -58,7 +57,8 @@ TEST_F(Hiscores, AFetchMarksNoWinnerAndFailuresSayWhy) {
   auto f = open({});
   ASSERT_TRUE(settle([&] { return f->status->text() == "Failed to Connect to Osmer Cloud. Try again."; }));
   auto u = open({500, "bob"});
-  ASSERT_TRUE(settle([&] { return u->status->text() == "Failed to Connect to Osmer Cloud. Bad Internet Connection."; }));
+  ASSERT_TRUE(
+      settle([&] { return u->status->text() == "Failed to Connect to Osmer Cloud. Bad Internet Connection."; }));
 }
 
 TEST_F(Hiscores, TheCloseButtonActsOnThePress) {

@@ -3,9 +3,9 @@
 
 #include <set>
 
+#include "../../support/menu_fixture.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/res/sprite_decks.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

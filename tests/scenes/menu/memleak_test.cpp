@@ -1,8 +1,8 @@
 // The developer's memory test scene: everything it builds is freed when it is cleaned up.
 #include <gtest/gtest.h>
 
-#include "code/elements/element.hpp"
 #include "../../support/menu_fixture.hpp"
+#include "code/elements/element.hpp"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // taps in window pixels, through splash, title, world select and the loading screen to the map.
 #include <gtest/gtest.h>
 
-#include "engine/log.hpp"
-#include "engine/platform/fake/tweet_composer.hpp"
+#include "../../support/game_run.hpp"
 #include "code/elements/registry.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/textbox.hpp"
+#include "engine/log.hpp"
+#include "engine/platform/fake/tweet_composer.hpp"
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_tray_settings.hpp"
 #include "rigs/menu/menu_tray_social.hpp"
@@ -14,7 +15,6 @@
 #include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/shop/scene_menu_poor.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
 
 namespace {
 
@@ -209,13 +209,16 @@ TEST_F(WorldUnlock, OneCoinShortStartsTheNotEnoughFlowAndBuysNothing) {
     if (!atCave) co_return;
     co_await tap(0, 0);
     // The not-enough-coins popup opens over world select; its close mark leaves it.
-    if (!co_await until([&] { return std::dynamic_pointer_cast<game::MenuPoorScene>(current()) != nullptr; }, 120)) co_return;
+    if (!co_await until([&] { return std::dynamic_pointer_cast<game::MenuPoorScene>(current()) != nullptr; }, 120))
+      co_return;
     co_await frames(10);
     co_await tap(270, 160);
-    idleAgain = co_await until([&] {
-      auto w = worldSelect(*this);
-      return w && w->select->getState() == w->idle;
-    }, 120);
+    idleAgain = co_await until(
+        [&] {
+          auto w = worldSelect(*this);
+          return w && w->select->getState() == w->idle;
+        },
+        120);
   });
   EXPECT_TRUE(atCave);
   EXPECT_TRUE(idleAgain);

@@ -66,7 +66,8 @@ TEST_F(MenuInput, EachSettingsIconTakesTheTapsOnItsOwnPictureOnly) {
   EXPECT_TRUE(dialogAfterReset);
   ASSERT_EQ(fields.size(), 3u);
   for (std::size_t i = 0; i < fields.size(); ++i)
-    for (std::size_t j = i + 1; j < fields.size(); ++j) EXPECT_FALSE(overlap(fields[i], fields[j])) << i << " and " << j;
+    for (std::size_t j = i + 1; j < fields.size(); ++j)
+      EXPECT_FALSE(overlap(fields[i], fields[j])) << i << " and " << j;
 }
 
 TEST_F(MenuInput, EscapeOnTheDesktopGoesBackFromWorldSelectAndTheCoinStore) {
@@ -125,8 +126,10 @@ TEST_F(MenuInput, ButtonsOfPhoneServicesSaySoOnTheDesktop) {
     auto popup = std::dynamic_pointer_cast<game::MenuFreeCoinsScene>(nav().loadScene("scene-menu-free-coins", {}));
     nav().pushPopup(popup);
     co_await frames(5);
-    for (auto [name, row] : {std::pair{"INVITE", popup->invite}, {"REGISTER", popup->registration},
-                             {"VIDEO", popup->video}, {"OFFERS", popup->offerWall}}) {
+    for (auto [name, row] : {std::pair{"INVITE", popup->invite},
+                             {"REGISTER", popup->registration},
+                             {"VIDEO", popup->video},
+                             {"OFFERS", popup->offerWall}}) {
       const auto b = worldBounds(*row);
       co_await tap((b.xMin() + b.xMax()) / 2, (b.yMin() + b.yMax()) / 2);
       co_await frames(5);

@@ -21,21 +21,21 @@
 #include "rigs/menu/menu_boards.hpp"
 #include "rigs/menu/menu_dialog_popup.hpp"
 #include "rigs/menu/menu_name_enter.hpp"
+#include "rigs/menu/menu_overworld_tray.hpp"
 #include "rigs/menu/menu_tray_settings.hpp"
 #include "rigs/menu/menu_tray_social.hpp"
-#include "rigs/menu/menu_overworld_tray.hpp"
 #include "rigs/overworld/overworld_congratulations.hpp"
 #include "rigs/overworld/overworld_critters.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
 #include "rigs/overworld/overworld_hud.hpp"
 #include "rigs/overworld/overworld_wolf.hpp"
-#include "scenes/menu/scene_tutorials.hpp"
-#include "scenes/overworld/scene_overworld.hpp"
-#include "shell/state_constants.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/menu/scene_message_ok.hpp"
+#include "scenes/menu/scene_tutorials.hpp"
+#include "scenes/overworld/scene_overworld.hpp"
 #include "scenes/shop/list_shop.hpp"
 #include "shell/game_state_store.hpp"
+#include "shell/state_constants.hpp"
 
 namespace {
 
@@ -49,8 +49,8 @@ std::string stateOf(const game::Element& e) {
     if (!v->isVisible().value_or(true)) return o.str();  // how a hidden thing moves shows nowhere
   }
   if (auto* p = dynamic_cast<const eng::Prop*>(&e)) {
-    o << " at " << p->getLoc().x << "," << p->getLoc().y << " scl " << p->getScl().x << "," << p->getScl().y
-      << " rot " << p->getRot();
+    o << " at " << p->getLoc().x << "," << p->getLoc().y << " scl " << p->getScl().x << "," << p->getScl().y << " rot "
+      << p->getRot();
     // A flipbook's frame moves on by itself.
     auto* sprite = dynamic_cast<const game::Sprite*>(&e);
     if (!sprite || !sprite->flash) o << " pic " << p->index();
@@ -117,7 +117,7 @@ struct Popup {
   std::vector<std::shared_ptr<eng::Transform>> roots;
   std::vector<std::shared_ptr<eng::Prop>> buttons;
   std::function<bool()> up;
-  std::vector<eng::Vec2> extra;  // more points to tap: the controls of the screen behind it
+  std::vector<eng::Vec2> extra;                           // more points to tap: the controls of the screen behind it
   std::vector<std::shared_ptr<eng::Transform>> restless;  // what changes by itself at random moments
 };
 
@@ -175,7 +175,8 @@ struct ModalPopups : GameRun {
       std::size_t i = 0;
       for (auto& e : allElements(*s)) {
         ++i;
-        if (auto* t = dynamic_cast<const eng::Transform*>(e.get()); t && (under(t, roots) || restless(t, named))) continue;
+        if (auto* t = dynamic_cast<const eng::Transform*>(e.get()); t && (under(t, roots) || restless(t, named)))
+          continue;
         std::ostringstream key;
         key << s.get() << "#" << i << " " << e->kind();
         out[key.str()] = stateOf(*e);
@@ -303,8 +304,8 @@ struct ModalPopups : GameRun {
       const auto before = behind(p);
       co_await tap(at.x, at.y);
       co_await frames(10);
-      compare(p.name + " (a tap at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + ")", first,
-              still, before, behind(p), faults);
+      compare(p.name + " (a tap at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + ")", first, still,
+              before, behind(p), faults);
     }
     co_return faults;
   }
@@ -343,7 +344,7 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
     auto settings = title->settingsTray;
     {
       const auto pp = popup("reset warning", nullptr, rootList(settings->dialog), propList(settings->ok, settings->no),
-                    [settings] { return settings->dialogActive(); });
+                            [settings] { return settings->dialogActive(); });
       co_await check(pp);
     }
     co_await tap(120, -80);  // NO
@@ -357,9 +358,9 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
       game::Args args{0, 0, lua::Value(std::string("A message"))};
       auto m = co_await push(name, args);
       {
-      const auto pp = popup("message popup", m, rootList(), propList(), [this, m] { return current() == m; });
-      co_await check(pp);
-    }
+        const auto pp = popup("message popup", m, rootList(), propList(), [this, m] { return current() == m; });
+        co_await check(pp);
+      }
       co_await pop();
     }
     const std::vector<std::string> scenes{"scene-menu-poor", "scene-menu-free-coins", "scene-menu-commercial"};
@@ -374,9 +375,9 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
         if (auto sp = std::dynamic_pointer_cast<game::Sprite>(e); sp && !sp->button && sp->priority() >= 1000)
           own.push_back(sp);
       {
-      const auto pp = popup(scene, s, rootList(), own, [this, s] { return current() == s; });
-      co_await check(pp);
-    }
+        const auto pp = popup(scene, s, rootList(), own, [this, s] { return current() == s; });
+        co_await check(pp);
+      }
       co_await pop();
     }
 
@@ -387,8 +388,8 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
     co_await tap(350, 0);  // the leaderboards icon
     co_await frames(30);
     {
-      const auto pp = popup("nickname prompt", nullptr, rootList(social->prompt), propList(social->promptOk, social->promptNo),
-                    [title] { return title->shared->dialogOn; });
+      const auto pp = popup("nickname prompt", nullptr, rootList(social->prompt),
+                            propList(social->promptOk, social->promptNo), [title] { return title->shared->dialogOn; });
       co_await check(pp);
     }
     co_await tap(-120, -80);  // OK: the keyboard
@@ -396,7 +397,7 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
     auto kb = social->keyboard;
     {
       const auto pp = popup("nickname keyboard", nullptr, rootList(kb->group), propList(kb->enter.sprite),
-                    [kb] { return kb->typing; });
+                            [kb] { return kb->typing; });
       co_await check(pp);
     }
     {
@@ -410,9 +411,9 @@ TEST_F(ModalPopups, NothingBehindAPopupOfTheTitleTakesATap) {
     co_await frames(10);
     auto boards = social->boards;
     {
-      const auto pp = popup("leaderboard panel", nullptr, rootList(boards->root, boards->leaderboardList, boards->achievementList),
-                    propList(boards->back, boards->boardsTab, boards->achievementsTab),
-                    [boards] { return boards->isActive(); });
+      const auto pp = popup(
+          "leaderboard panel", nullptr, rootList(boards->root, boards->leaderboardList, boards->achievementList),
+          propList(boards->back, boards->boardsTab, boards->achievementsTab), [boards] { return boards->isActive(); });
       co_await check(pp);
     }
   });
@@ -616,9 +617,9 @@ TEST_F(MapPopups, NothingBehindTheMapsTrayOrItsBoardsTakesATap) {
     if (std::dynamic_pointer_cast<game::MessageOkScene>(current())) co_await tap(0, -75);
     co_await frames(10);
     {
-      auto pp = popup("map leaderboard panel", nullptr,
-                      rootList(boards->root, boards->leaderboardList, boards->achievementList),
-                      propList(boards->back, boards->boardsTab, boards->achievementsTab), [boards] { return boards->isActive(); });
+      auto pp = popup(
+          "map leaderboard panel", nullptr, rootList(boards->root, boards->leaderboardList, boards->achievementList),
+          propList(boards->back, boards->boardsTab, boards->achievementsTab), [boards] { return boards->isActive(); });
       pp.extra = mapControls(*m);
       pp.restless = rootList(m->wolf->blink, m->wolf->costumeBlink);
       tried.push_back(pp.name);
@@ -649,8 +650,9 @@ TEST_F(MapPopups, NothingBehindTheWorldClearedPopupTakesATap) {
     auto m = map();
     auto popupOf = [&](const std::string& name, std::function<bool()> up) {
       auto& d = m->dialog;
-      auto pp = popup(name, nullptr, rootList(m->congratulations, m->congratulations->banner, d.box, d.text, d.ok, d.no),
-                      propList(), std::move(up));
+      auto pp =
+          popup(name, nullptr, rootList(m->congratulations, m->congratulations->banner, d.box, d.text, d.ok, d.no),
+                propList(), std::move(up));
       pp.extra = mapControls(*m);
       pp.restless = rootList(m->wolf->blink, m->wolf->costumeBlink);
       return pp;
@@ -675,7 +677,8 @@ TEST_F(MapPopups, NothingBehindTheWorldClearedPopupTakesATap) {
     co_await tap(sign.x, sign.y);
     co_await frames(30);
     compare(cleared.name + " (its dismissing tap)", first, still, before, behind(cleared), faults);
-    auto question = popupOf("change-worlds question", [box = m->dialog.box] { return box->isVisible().value_or(false); });
+    auto question =
+        popupOf("change-worlds question", [box = m->dialog.box] { return box->isVisible().value_or(false); });
     question.buttons = propList(m->dialog.ok, m->dialog.no);
     asked = question.up();
     for (const auto& f : co_await tapAround(question)) faults.push_back(f);

@@ -3,6 +3,9 @@
 
 #include <set>
 
+#include "../../support/gfx_test_support.hpp"
+#include "../../support/menu_fixture.hpp"
+#include "../../support/screen_boxes.hpp"
 #include "code/elements/layer_element.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
@@ -11,9 +14,6 @@
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
 #include "scenes/menu/scene_tutorials.hpp"
-#include "../../support/gfx_test_support.hpp"
-#include "../../support/menu_fixture.hpp"
-#include "../../support/screen_boxes.hpp"
 
 namespace {
 

@@ -86,8 +86,10 @@ TEST_F(MapLayout, PriceTagsClearTheirHousesAndTheOpenTrayHoldsItsButtons) {
       const auto& tag = m->priceTags.at(house->getType());
       EXPECT_TRUE(tag.group->isVisible().value_or(false)) << house->getType();
       for (const auto& part : {house->front, house->roof})
-        for (const auto& piece : {std::static_pointer_cast<eng::Prop>(tag.text), std::static_pointer_cast<eng::Prop>(tag.coin)})
-          EXPECT_FALSE(overlaps(*drawnBox(*piece, ob), *drawnBox(*part, ob))) << house->getType() << *drawnBox(*piece, ob) << *drawnBox(*part, ob);
+        for (const auto& piece :
+             {std::static_pointer_cast<eng::Prop>(tag.text), std::static_pointer_cast<eng::Prop>(tag.coin)})
+          EXPECT_FALSE(overlaps(*drawnBox(*piece, ob), *drawnBox(*part, ob)))
+              << house->getType() << *drawnBox(*piece, ob) << *drawnBox(*part, ob);
     }
     co_await tap(-412, 285);  // MENU
     co_await frames(40);
@@ -95,8 +97,8 @@ TEST_F(MapLayout, PriceTagsClearTheirHousesAndTheOpenTrayHoldsItsButtons) {
     const auto& tray = *m->hud->tray;
     EXPECT_FALSE(tray.isHidden());
     const auto panel = *drawnBox(*tray.tray, *m->uiLayer);
-    const std::vector<std::shared_ptr<game::Sprite>> buttons{tray.home, tray.sound, tray.boards, tray.tutorials, tray.worlds,
-                                                            m->hud->menuButton};
+    const std::vector<std::shared_ptr<game::Sprite>> buttons{tray.home,      tray.sound,  tray.boards,
+                                                             tray.tutorials, tray.worlds, m->hud->menuButton};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       const auto a = *drawnBox(*buttons[i], *m->uiLayer);
       EXPECT_TRUE(i == 5 || within(a, panel)) << "button " << i << " " << a << " tray " << panel;

@@ -2,11 +2,11 @@
 // without its set-up.
 #include <gtest/gtest.h>
 
+#include "../../support/menu_fixture.hpp"
 #include "code/kinds/camera.hpp"
 #include "scenes/overworld/overworld_states.hpp"
 #include "scenes/overworld/scene_overworld.hpp"
 #include "shell/constants/game_constants.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 

@@ -13,20 +13,20 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/thread.hpp"
-#include "engine/log.hpp"
-#include "rigs/overworld/overworld_mansions.hpp"
-#include "rigs/overworld/overworld_pigs.hpp"
-#include "scenes/overworld/overworld_texts.hpp"
-#include "shell/constants/game_constants.hpp"
 #include "engine/engine.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
 #include "engine/host.hpp"
 #include "engine/input/touch_sensor.hpp"
+#include "engine/log.hpp"
+#include "generated/sprite_indices.hpp"
 #include "rigs/overworld/overworld_congratulations.hpp"
 #include "rigs/overworld/overworld_flag.hpp"
-#include "generated/sprite_indices.hpp"
+#include "rigs/overworld/overworld_mansions.hpp"
+#include "rigs/overworld/overworld_pigs.hpp"
+#include "scenes/overworld/overworld_texts.hpp"
 #include "scenes/overworld/scene_overworld.hpp"
+#include "shell/constants/game_constants.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/start/game.hpp"
 
@@ -87,7 +87,8 @@ struct MapRun : ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     std::string cfg = std::regex_replace(text.str(), std::regex("TEST_OVERWORLD = false"), "TEST_OVERWORLD = true");
-    cfg = std::regex_replace(cfg, std::regex("TEST_OVERWORLD_NAME = \"forest\""), "TEST_OVERWORLD_NAME = \"" + world + "\"");
+    cfg = std::regex_replace(cfg, std::regex("TEST_OVERWORLD_NAME = \"forest\""),
+                             "TEST_OVERWORLD_NAME = \"" + world + "\"");
     std::ofstream(dir / "default.config.lua") << cfg;
     std::ofstream(dir / "config.lua") << cfg;
   }
@@ -212,8 +213,9 @@ TEST_F(MapRun, WonNodesShowTheirIconsAndTheNewMansionNodeDrawsTheWolf) {
   ASSERT_TRUE(boot("forest", 1500));
   eng::Host& host = *hostPtr;
   game::Game& g = *gamePtr;
-  wonForest(g, {LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_COMPLETED_MEDIUM,
-                LEVEL_STATE_COMPLETED_HARD, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_UNLOCKED},
+  wonForest(g,
+            {LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_COMPLETED_MEDIUM,
+             LEVEL_STATE_COMPLETED_HARD, LEVEL_STATE_COMPLETED_EASY, LEVEL_STATE_UNLOCKED},
             5);
   forest(g).nodes[5].isNew = true;
   std::shared_ptr<game::OverworldScene> seen;
@@ -227,7 +229,8 @@ TEST_F(MapRun, WonNodesShowTheirIconsAndTheNewMansionNodeDrawsTheWolf) {
   const unsigned expected[5] = {SD_OVERWORLD_NODE_ICON_EASY_DONE, SD_OVERWORLD_NODE_ICON_EASY_DONE,
                                 SD_OVERWORLD_NODE_ICON_MEDIUM_DONE, SD_OVERWORLD_NODE_ICON_HARD_DONE,
                                 SD_OVERWORLD_NODE_ICON_EASY_DONE};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(seen->icons[static_cast<std::size_t>(i)]->index(), expected[i]) << "node " << i + 1;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(seen->icons[static_cast<std::size_t>(i)]->index(), expected[i]) << "node " << i + 1;
   // The mansion stands on node 6: its icon is hidden, its price tag shows, and its flag offers
   // the purchase.
   EXPECT_FALSE(seen->icons[5]->isVisible().value_or(true));
@@ -265,8 +268,8 @@ TEST_P(MansionPurchase, TheFlagOfAPricedNodeBuysOrRefuses) {
     if (stage == Waiting && d.settled() && m->playFlag->isVisible()) {
       d.tapAt(onMap(*m, m->playFlag->touch->getWorldLoc()));
       stage = FlagTapped;
-    } else if (stage == FlagTapped && m->machine->getState() == m->stUnlock && m->dialog.ok->isVisible().value_or(false) &&
-               ++wait == 20) {
+    } else if (stage == FlagTapped && m->machine->getState() == m->stUnlock &&
+               m->dialog.ok->isVisible().value_or(false) && ++wait == 20) {
       d.tapAt(onUi(*m, m->dialog.ok->getWorldLoc()));
       stage = OkTapped;
     }
@@ -368,8 +371,8 @@ TEST_F(MapRun, ABrokenMapIsReportedAndOpensAtNodeOne) {
   std::ifstream win(dir / "game-worlds/forest.lua");
   std::stringstream wtext;
   wtext << win.rdbuf();
-  std::ofstream(dir / "game-worlds/forest.lua")
-      << std::regex_replace(wtext.str(), std::regex("resources/build/tilemap-lua-files/worlds/forest.lua"), "broken-forest.lua");
+  std::ofstream(dir / "game-worlds/forest.lua") << std::regex_replace(
+      wtext.str(), std::regex("resources/build/tilemap-lua-files/worlds/forest.lua"), "broken-forest.lua");
   eng::LogCapture log;
   eng::Host host(options(1500));
   game::Game g(host);

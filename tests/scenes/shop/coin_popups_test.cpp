@@ -1,11 +1,13 @@
 // The coin popups on simulated device hosts: the commercial offer's answers, the resume offer's
 // rule (counter, coins, video ready), the free-coins popup's rewards (paid once per request, also
 // after the popup has closed) and its rows, and the coin offer panel.
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "../../support/game_run.hpp"
+#include "../../support/menu_fixture.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/fake/social_network.hpp"
 #include "engine/platform/fake/tweet_composer.hpp"
@@ -19,8 +21,6 @@
 #include "scenes/shop/scene_menu_commercial.hpp"
 #include "scenes/shop/scene_menu_free_coins.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
-#include "../../support/menu_fixture.hpp"
 
 namespace {
 
@@ -109,8 +109,10 @@ TEST_F(DeviceRun, AResumeOffersTheVideoOnlyWhenTheCounterHasRunOutCoinsAreLowAnd
     bool ready, shown;
   };
   const Case cases[] = {
-      {"all met", 0, 999, true, true},        {"counter still running", 5, 0, true, false},
-      {"counter below zero", -40, 0, true, true}, {"1000 coins", 0, 1000, true, false},
+      {"all met", 0, 999, true, true},
+      {"counter still running", 5, 0, true, false},
+      {"counter below zero", -40, 0, true, true},
+      {"1000 coins", 0, 1000, true, false},
       {"no video", 0, 0, false, false},
   };
   ASSERT_TRUE(start("iphone"));
@@ -283,7 +285,8 @@ TEST_F(OfferPanel, IconsAnswerPressesInTheirPlacesAndTheOfferLineLogsItsEvent) {
 
   std::vector<std::string> events;
   game::shop::watchEvents([&](const std::string& n, const std::optional<eng::Json>&) { events.push_back(n); });
-  auto p = game::loadMenuStorePopup(scene->env(), {layer, 3, true, nullptr, std::string("forest-1"), std::string("easy")});
+  auto p =
+      game::loadMenuStorePopup(scene->env(), {layer, 3, true, nullptr, std::string("forest-1"), std::string("easy")});
   int pressed = 0;
   p->setIconCallback(2, [&] { ++pressed; });
   eng::LogCapture log;

@@ -4,25 +4,24 @@
 // scroll limits; and what each row shows.
 #include <gtest/gtest.h>
 
-#include "engine/gfx/image.hpp"
-#include "engine/gfx/text_box.hpp"
-
 #include <filesystem>
 
-#include "code/elements/navigator.hpp"
-#include "lua/function_ref.hpp"
-#include "code/util/util.hpp"
-#include "rigs/shop/shop_analytics.hpp"
-#include "rigs/shop/shop_openers.hpp"
-#include "scenes/shop/scene_menu_poor.hpp"
-#include "scenes/shop/scene_menu_store_hats.hpp"
-#include "scenes/shop/scene_menu_store_items.hpp"
-#include "rigs/shop/shop_flow.hpp"
-#include "scenes/menu/scene_menu_main.hpp"
-#include "scenes/menu/scene_message_ok.hpp"
 #include "../../support/game_run.hpp"
 #include "../../support/menu_fixture.hpp"
 #include "../../support/temp_dir.hpp"
+#include "code/elements/navigator.hpp"
+#include "code/util/util.hpp"
+#include "engine/gfx/image.hpp"
+#include "engine/gfx/text_box.hpp"
+#include "lua/function_ref.hpp"
+#include "rigs/shop/shop_analytics.hpp"
+#include "rigs/shop/shop_flow.hpp"
+#include "rigs/shop/shop_openers.hpp"
+#include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/menu/scene_message_ok.hpp"
+#include "scenes/shop/scene_menu_poor.hpp"
+#include "scenes/shop/scene_menu_store_hats.hpp"
+#include "scenes/shop/scene_menu_store_items.hpp"
 
 namespace {
 
@@ -38,7 +37,8 @@ struct ListShops : menutest::MenuFixture {
   std::unique_ptr<testsupport::TempDir> saves;
 
   ListShops() {
-    game::shop::watchEvents([this](const std::string& name, const std::optional<eng::Json>&) { events.push_back(name); });
+    game::shop::watchEvents(
+        [this](const std::string& name, const std::optional<eng::Json>&) { events.push_back(name); });
   }
   ~ListShops() override { game::shop::watchEvents({}); }
 
@@ -100,7 +100,7 @@ struct Given {
 
 struct Expect {
   double coins;
-  std::string worn;     // costume or trail in use
+  std::string worn;  // costume or trail in use
   bool saved;
   std::optional<std::string> event;
   bool poor = false;    // the not-enough-coins popup came up
@@ -128,8 +128,16 @@ TEST_F(ListShops, WearShopPurchasesAndPutOnsFollowTheStateAndSaveOnlyWhenTheyCha
       {"exactly the price", {50, {}, {}, false, 0}, 1, Answer::Ok, {0, "cateye", true, "cateye bought", false, true}},
       {"refused", {1000, {}, {}, false, 0}, 1, Answer::No, {1000, "normal", false, {}, false, false}},
       {"too few coins", {49, {}, {}, false, 0}, 1, Answer::Ok, {49, "normal", false, {}, true, false}},
-      {"put on an owned one", {10, {"granny"}, {}, false, 0}, 2, Answer::NoDialog, {10, "granny", true, {}, false, true}},
-      {"the worn one", {10, {"granny"}, "granny", false, 0}, 2, Answer::NoDialog, {10, "granny", false, {}, false, false}},
+      {"put on an owned one",
+       {10, {"granny"}, {}, false, 0},
+       2,
+       Answer::NoDialog,
+       {10, "granny", true, {}, false, true}},
+      {"the worn one",
+       {10, {"granny"}, "granny", false, 0},
+       2,
+       Answer::NoDialog,
+       {10, "granny", false, {}, false, false}},
       {"the last row", {20000, {}, {}, false, 0}, 23, Answer::Ok, {0, "topHat", true, "topHat bought", false, true}},
   };
   for (const auto& c : cases) {
@@ -171,17 +179,59 @@ TEST_F(ListShops, ItemShopPurchasesCoverTheBoostTheSpinsAndTheTrails) {
     bool xpboost = false;
   };
   const Case cases[] = {
-      {"buy the boost", {500, {}, {}, false, 0}, 0, Answer::Ok, {0, "dots", true, "XPBoost bought", false, false}, 0, true},
+      {"buy the boost",
+       {500, {}, {}, false, 0},
+       0,
+       Answer::Ok,
+       {0, "dots", true, "XPBoost bought", false, false},
+       0,
+       true},
       {"the boost again", {500, {}, {}, true, 0}, 0, Answer::NoDialog, {500, "dots", false, {}, false, false}, 0, true},
-      {"one spin", {100, {}, {}, false, 0}, 1, Answer::Ok, {0, "dots", true, "wheelSpin bought", false, false}, 1, false},
-      {"five spins over one", {450, {}, {}, false, 1}, 2, Answer::Ok, {50, "dots", true, "fiveWheelSpins bought", false, false}, 6, false},
-      {"spins short of coins save anyway", {10, {}, {}, false, 0}, 2, Answer::Ok, {10, "dots", true, {}, true, false}, 0, false},
+      {"one spin",
+       {100, {}, {}, false, 0},
+       1,
+       Answer::Ok,
+       {0, "dots", true, "wheelSpin bought", false, false},
+       1,
+       false},
+      {"five spins over one",
+       {450, {}, {}, false, 1},
+       2,
+       Answer::Ok,
+       {50, "dots", true, "fiveWheelSpins bought", false, false},
+       6,
+       false},
+      {"spins short of coins save anyway",
+       {10, {}, {}, false, 0},
+       2,
+       Answer::Ok,
+       {10, "dots", true, {}, true, false},
+       0,
+       false},
       {"spins refused", {400, {}, {}, false, 0}, 2, Answer::No, {400, "dots", false, {}, false, false}, 0, false},
-      {"buy bubbles", {150, {}, {}, false, 0}, 4, Answer::Ok, {50, "bubbleTrail", true, "bubbleTrail bought", false, true}, 0, false},
+      {"buy bubbles",
+       {150, {}, {}, false, 0},
+       4,
+       Answer::Ok,
+       {50, "bubbleTrail", true, "bubbleTrail bought", false, true},
+       0,
+       false},
       {"trail short of coins", {99, {}, {}, false, 0}, 4, Answer::Ok, {99, "dots", false, {}, true, false}, 0, false},
-      {"switch to an owned trail", {0, {"heartTrail"}, {}, false, 0}, 8, Answer::NoDialog, {0, "heartTrail", true, {}, false, true}, 0, false},
+      {"switch to an owned trail",
+       {0, {"heartTrail"}, {}, false, 0},
+       8,
+       Answer::NoDialog,
+       {0, "heartTrail", true, {}, false, true},
+       0,
+       false},
       {"the trail in use", {0, {}, {}, false, 0}, 3, Answer::NoDialog, {0, "dots", false, {}, false, false}, 0, false},
-      {"money bags", {20000, {}, {}, false, 0}, 13, Answer::Ok, {0, "moneyTrail", true, "moneyTrail bought", false, true}, 0, false},
+      {"money bags",
+       {20000, {}, {}, false, 0},
+       13,
+       Answer::Ok,
+       {0, "moneyTrail", true, "moneyTrail bought", false, true},
+       0,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +253,8 @@ TEST_F(ListShops, ItemShopPurchasesCoverTheBoostTheSpinsAndTheTrails) {
       EXPECT_EQ(events[0], *c.expect.event);
     }
     EXPECT_EQ(called, c.expect.called ? std::vector<std::string>{c.expect.worn} : std::vector<std::string>{});
-    const std::string line = c.spins == 1 ? "1 spin in inventory." : std::to_string(int(c.spins)) + " spins in inventory.";
+    const std::string line =
+        c.spins == 1 ? "1 spin in inventory." : std::to_string(int(c.spins)) + " spins in inventory.";
     EXPECT_EQ(shop->rows[1].subText->text(), line);
     EXPECT_EQ(shop->rows[2].subText->text(), line);
     EXPECT_EQ(shop->rows[0].status, c.xpboost ? RowStatus::Worn : RowStatus::ForSale);
@@ -241,8 +292,8 @@ TEST_F(ListShops, ANewGameShowsTheFirstRowsWornAndTheRestForSaleWithTheirPrices)
 TEST_F(ListShops, APurchaseReadsTheStateAtTheAnswer) {
   store.gamestate->coins = 10;
   open("scene-menu-store-hats");
-  tapRow(1, Answer::NoDialog);     // cateye, 50: the question opens with 10 coins
-  store.gamestate->coins += 100;   // a coin gift lands meanwhile
+  tapRow(1, Answer::NoDialog);    // cateye, 50: the question opens with 10 coins
+  store.gamestate->coins += 100;  // a coin gift lands meanwhile
   tap(-100, -35);
   step(3);
   EXPECT_EQ(store.gamestate->coins, 60);
@@ -250,7 +301,7 @@ TEST_F(ListShops, APurchaseReadsTheStateAtTheAnswer) {
   EXPECT_EQ(events, std::vector<std::string>{"cateye bought"});
 
   events.clear();
-  tapRow(2, Answer::NoDialog);     // granny, 100
+  tapRow(2, Answer::NoDialog);                       // granny, 100
   store.gamestate->boughtCostumes.insert("granny");  // owned meanwhile: wearing it costs nothing
   tap(-100, -35);
   step(3);
@@ -302,9 +353,9 @@ TEST_F(ListShops, EveryListShowsWholeRowsWhenItOpensAndAtTheEndOfItsScroll) {
       for (std::size_t k = 0; k < shop->rows.size(); ++k) {
         const auto& r = shop->rows[k];
         bool in = false;
-        for (const eng::Prop* p : std::initializer_list<const eng::Prop*>{
-                 r.icon.get(), r.textbox.get(), r.statusText.get(), r.statusIconOne.get(), r.statusIconTwo.get(),
-                 r.subText.get()}) {
+        for (const eng::Prop* p :
+             std::initializer_list<const eng::Prop*>{r.icon.get(), r.textbox.get(), r.statusText.get(),
+                                                     r.statusIconOne.get(), r.statusIconTwo.get(), r.subText.get()}) {
           if (!p || !p->drawn() || !p->clipRect()) continue;
           const auto box = worldBox(*p);
           if (!box) continue;
@@ -402,7 +453,8 @@ TEST_F(ListShopRun, TheHubOpensBothShopsWhichShowTheirRowsAndCloseAgain) {
       opened.push_back(shop->frame->title->text());
       capture(x == 0 ? "shop-wear" : "shop-items");
       co_await frames(1);
-      whiteBelowPanel.push_back(whitePixelsBelowTheListPanel(source / "out" / (x == 0 ? "shop-wear.png" : "shop-items.png")));
+      whiteBelowPanel.push_back(
+          whitePixelsBelowTheListPanel(source / "out" / (x == 0 ? "shop-wear.png" : "shop-items.png")));
       if (x != 0) {
         co_await tap(-300, game::shop::rowY(1));  // a spin row: the question
         co_await frames(20);

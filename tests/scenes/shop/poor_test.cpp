@@ -2,15 +2,15 @@
 // few opens it; each of its buttons raises its event, and the caller removes it.
 #include <gtest/gtest.h>
 
-#include "engine/log.hpp"
+#include "../../support/game_run.hpp"
 #include "code/kinds/state_machine.hpp"
-#include "scenes/menu/scene_menu_world.hpp"
+#include "engine/log.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
+#include "scenes/menu/scene_menu_world.hpp"
 #include "scenes/shop/scene_menu_free_coins.hpp"
 #include "scenes/shop/scene_menu_poor.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(PoorPopup, EachButtonRaisesItsEventAndTheCallerRemovesThePopup) {
       stillOpen = poor() == p;
       if (stillOpen) co_return;
       // Buy coins leads on to the coin store, which its close button leaves.
-      if (co_await until([&] { return std::dynamic_pointer_cast<game::MenuStoreCoinsScene>(current()) != nullptr; }, 10)) {
+      if (co_await until([&] { return std::dynamic_pointer_cast<game::MenuStoreCoinsScene>(current()) != nullptr; },
+                         10)) {
         coinStore = true;
         co_await frames(5);
         co_await tap(-360, 250);
@@ -81,10 +82,12 @@ TEST_F(PoorPopup, EachButtonRaisesItsEventAndTheCallerRemovesThePopup) {
         co_await frames(5);
         f->navEvent(game::MenuFreeCoinsScene::EVENT_DONE);
       }
-      idleAgain = co_await until([&] {
-        auto w = worldSelect();
-        return w && w->select->getState() == w->idle;
-      }, 120);
+      idleAgain = co_await until(
+          [&] {
+            auto w = worldSelect();
+            return w && w->select->getState() == w->idle;
+          },
+          120);
     });
     EXPECT_TRUE(opened);
     EXPECT_EQ(raised, c.event);

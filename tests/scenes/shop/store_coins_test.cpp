@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../../support/game_run.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
@@ -11,7 +12,6 @@
 #include "scenes/shop/scene_menu_store.hpp"
 #include "scenes/shop/scene_menu_store_coins.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
 
 namespace {
 
@@ -96,16 +96,13 @@ TEST_F(CoinStore, TheHubOpensItWithThePatternWhereItWasAtTheTapAndTakesItBack) {
 TEST_F(CoinStore, OnlyAReleaseWithoutADragTapsAndTheListSpringsBackFromBeyondItsEnds) {
   struct Case {
     const char* name;
-    double dy;            // the finger's move over the row, design units
-    bool tap;             // the release opens the free-coins popup
-    double restsAt;       // where the list rests, design units (the limit is 331)
+    double dy;       // the finger's move over the row, design units
+    bool tap;        // the release opens the free-coins popup
+    double restsAt;  // where the list rests, design units (the limit is 331)
   };
   const Case cases[] = {
-      {"still finger", 0, true, 0},
-      {"8 units up", 8, true, 0},
-      {"30 units up", 30, false, 30},
-      {"50 units down", -50, false, 0},
-      {"far up", 500, false, 331},
+      {"still finger", 0, true, 0},     {"8 units up", 8, true, 0},  {"30 units up", 30, false, 30},
+      {"50 units down", -50, false, 0}, {"far up", 500, false, 331},
   };
   ASSERT_TRUE(start());
   bool opened = false;

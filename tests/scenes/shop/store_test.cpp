@@ -3,13 +3,13 @@
 // opens.
 #include <gtest/gtest.h>
 
+#include "../../support/game_run.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/registry.hpp"
 #include "engine/log.hpp"
 #include "scenes/menu/scene_menu_main.hpp"
 #include "scenes/shop/scene_menu_store.hpp"
 #include "shell/game_state_store.hpp"
-#include "../../support/game_run.hpp"
 
 namespace {
 

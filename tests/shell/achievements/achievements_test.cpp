@@ -1,6 +1,8 @@
 // Achievements: the progress of every id worked out from a real game state, the analytics
 // milestones, what a report sends to Game Center and the cloud, the cloud's reply, and the banner
 // thread sliding banners over the frame layer.
+#include "shell/achievements/achievements.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,7 +17,6 @@
 #include "engine/gfx/text_box.hpp"
 #include "engine/platform/fake/game_center.hpp"
 #include "shell/achievements/achievement_banner.hpp"
-#include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
 #include "support/installed_engine.hpp"
 
@@ -26,11 +27,26 @@ using namespace game;
 constexpr int LOCKED = LEVEL_STATE_LOCKED, UNLOCKED = LEVEL_STATE_UNLOCKED, EASY = LEVEL_STATE_COMPLETED_EASY,
               MEDIUM = LEVEL_STATE_COMPLETED_MEDIUM, HARD = LEVEL_STATE_COMPLETED_HARD;
 
-const std::vector<std::string> kAllIds = {
-    "tutorialComplete", "mansionComplete", "forestComplete", "caveComplete", "cityComplete",
-    "threePigsOneShot", "mediumCompleted", "hardCompleted", "allPackOneEasyComplete", "allPackOneMedComplete",
-    "allPackOneHardComplete", "usedAllPowerups", "usedAllCheats", "level2", "level4",
-    "level6", "level8", "level10", "level12", "level14"};
+const std::vector<std::string> kAllIds = {"tutorialComplete",
+                                          "mansionComplete",
+                                          "forestComplete",
+                                          "caveComplete",
+                                          "cityComplete",
+                                          "threePigsOneShot",
+                                          "mediumCompleted",
+                                          "hardCompleted",
+                                          "allPackOneEasyComplete",
+                                          "allPackOneMedComplete",
+                                          "allPackOneHardComplete",
+                                          "usedAllPowerups",
+                                          "usedAllCheats",
+                                          "level2",
+                                          "level4",
+                                          "level6",
+                                          "level8",
+                                          "level10",
+                                          "level12",
+                                          "level14"};
 
 bool threeLevels(const NodeProgress& n) { return n.level && std::holds_alternative<LevelPaths>(*n.level); }
 
@@ -86,11 +102,11 @@ TEST_F(AchievementsTest, ProgressOfEachRule) {
   const std::vector<Case> cases = {
       {"tutorial open only", [](GameState&) {}, "tutorialComplete", 0},
       {"tutorial won", [&](GameState& s) { node(s, "forest", 1).state = EASY; }, "tutorialComplete", 100},
-      {"forest 5 won opens its mansion",
-       [&](GameState& s) { setAnyNodeGameState(s, "forest", 6, UNLOCKED, false); }, "mansionComplete", 100},
+      {"forest 5 won opens its mansion", [&](GameState& s) { setAnyNodeGameState(s, "forest", 6, UNLOCKED, false); },
+       "mansionComplete", 100},
       {"city brick mansion open", [&](GameState& s) { node(s, "city", 18).state = UNLOCKED; }, "mansionComplete", 100},
-      {"a plain node open is no mansion", [&](GameState& s) { node(s, "cave", 5).state = UNLOCKED; },
-       "mansionComplete", 0},
+      {"a plain node open is no mansion", [&](GameState& s) { node(s, "cave", 5).state = UNLOCKED; }, "mansionComplete",
+       0},
       {"three pigs", [](GameState& s) { s.threePigs = true; }, "threePigsOneShot", 100},
       {"medium somewhere", [&](GameState& s) { node(s, "city", 9).state = MEDIUM; }, "mediumCompleted", 100},
       {"hard counts as medium", [&](GameState& s) { node(s, "cave", 2).state = HARD; }, "mediumCompleted", 100},
@@ -119,12 +135,15 @@ TEST_F(AchievementsTest, ProgressOfEachRule) {
       {"level4 at 9", [](GameState& s) { s.wolfLevel = 9; }, "level4", 100},
       {"level14 at 8", [](GameState& s) { s.wolfLevel = 8; }, "level14", 700.0 / 13},
       {"level2 at 2", [](GameState& s) { s.wolfLevel = 2; }, "level2", 100},
-      {"seven powers and caffeine", [](GameState& s) { s.usedPowerups = {1, 2, 3, 5, 6, 9, 11, 7}; },
-       "usedAllPowerups", 87.5},
-      {"all eight and shock", [](GameState& s) { s.usedPowerups = {2, 3, 4, 5, 6, 7, 8, 9, 11}; },
-       "usedAllPowerups", 100},
+      {"seven powers and caffeine", [](GameState& s) { s.usedPowerups = {1, 2, 3, 5, 6, 9, 11, 7}; }, "usedAllPowerups",
+       87.5},
+      {"all eight and shock", [](GameState& s) { s.usedPowerups = {2, 3, 4, 5, 6, 7, 8, 9, 11}; }, "usedAllPowerups",
+       100},
       {"wave does not count", [](GameState& s) { s.usedPowerups = {10}; }, "usedAllPowerups", 0},
-      {"three cheats", [](GameState& s) { s.usedCheats = {"anvil", "death", "treasure", "other"}; },
+      {"three cheats",
+       [](GameState& s) {
+         s.usedCheats = {"anvil", "death", "treasure", "other"};
+       },
        "usedAllCheats", 50},
       {"unknown id", [](GameState& s) { s.threePigs = true; }, "noSuchAchievement", 0},
   };
@@ -239,7 +258,7 @@ TEST_F(AchievementsTest, FullReportSendsAllTwentyInOrderWhateverThePlayerId) {
     EXPECT_EQ(gameCenter.calls.all()[i].args[0], kAllIds[i]);
   }
   EXPECT_NEAR(cloud[14].percent, 200.0 / 3, 1e-9);  // level4
-  EXPECT_EQ(cloud[13].percent, 100);                 // level2
+  EXPECT_EQ(cloud[13].percent, 100);                // level2
 }
 
 TEST_F(AchievementsTest, CloudReplyQueuesABannerOnlyWhenItCongratulates) {
@@ -247,9 +266,8 @@ TEST_F(AchievementsTest, CloudReplyQueuesABannerOnlyWhenItCongratulates) {
   achievements->ReportAchievementStatus("hardCompleted");
   ASSERT_EQ(cloud.size(), 1u);
   const auto reply = cloud[0].reply;
-  for (const char* ignored :
-       {"not json", "[true]", R"({"congrats": false, "title": "x"})", R"({"congrats": "true", "title": "x"})",
-        R"({"title": "x"})", R"({"congrats": true})"})
+  for (const char* ignored : {"not json", "[true]", R"({"congrats": false, "title": "x"})",
+                              R"({"congrats": "true", "title": "x"})", R"({"title": "x"})", R"({"congrats": true})"})
     reply(ignored);
   EXPECT_TRUE(achievements->achievedTable.empty());
 
@@ -333,12 +351,12 @@ TEST_F(BannerTest, BannersShowNewestFirstForThreeSecondsEach) {
     return samples.back();
   };
   const double t0 = seen[0].second;
-  EXPECT_EQ(at(t0).y, -480);          // built below the screen
-  EXPECT_GT(at(t0 + 0.25).y, -380);   // the soft ease-in covers most of the way early
+  EXPECT_EQ(at(t0).y, -480);         // built below the screen
+  EXPECT_GT(at(t0 + 0.25).y, -380);  // the soft ease-in covers most of the way early
   EXPECT_LT(at(t0 + 0.25).y, -280);
   EXPECT_NEAR(at(t0 + 1.5).y, -280, 1e-9);
   EXPECT_NEAR(at(t0 + 2.75).y, -380, 15);  // linear on the way out
-  EXPECT_EQ(at(6.5).text, "");               // both gone after six seconds
+  EXPECT_EQ(at(6.5).text, "");             // both gone after six seconds
   EXPECT_EQ(frameLayer->size(), 0u);
   thread->stop();
 }

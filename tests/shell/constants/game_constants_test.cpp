@@ -1,9 +1,10 @@
 // The game constants as content files see them, and the SD_ sprite indices in Lua and C++.
+#include "shell/constants/game_constants.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/res/sprite_decks.hpp"
 #include "lua/runtime.hpp"
-#include "shell/constants/game_constants.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "support/res_fixture.hpp"
 

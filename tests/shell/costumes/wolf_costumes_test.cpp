@@ -1,6 +1,8 @@
 // The costume table: every costume of the wear shop answers every name its callers ask for, with
 // spans inside the flipbooks its argument lists name (read from the generated flipbook files), and
 // the map overlay's spans as long as the map wolf's own.
+#include "shell/costumes/wolf_costumes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,18 +14,17 @@
 #include "code/res/flash.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
-#include "shell/costumes/wolf_costumes.hpp"
 
 namespace {
 
 using namespace game;
 
-const std::vector<std::string> kShopCostumes = {
-    "normal", "cateye", "granny", "ginger", "redHood", "bopeep", "bunny", "ballCap",
-    "football", "hardHat", "skull", "knight", "afro", "snorkel", "chronosaur", "fruithat",
-    "space", "pirate", "shades", "unicorn", "brunhilda", "wig", "princess", "topHat"};
+const std::vector<std::string> kShopCostumes = {"normal", "cateye",  "granny",     "ginger",   "redHood",  "bopeep",
+                                                "bunny",  "ballCap", "football",   "hardHat",  "skull",    "knight",
+                                                "afro",   "snorkel", "chronosaur", "fruithat", "space",    "pirate",
+                                                "shades", "unicorn", "brunhilda",  "wig",      "princess", "topHat"};
 
-const std::vector<std::string> kFrameNames = {"cannonPant", "cannonBlink", "flame",   "falling",
+const std::vector<std::string> kFrameNames = {"cannonPant", "cannonBlink", "flame",    "falling",
                                               "dizzy",      "howlUp",      "howlDown", "howlPant"};
 const std::vector<std::string> kStillNames = {"annoyed", "bigBomb", "smallBomb", "flying", "rocket"};
 const std::vector<std::string> kCrashNames = {"crash1", "crash2", "crash3", "crash4"};
@@ -141,7 +142,8 @@ TEST(WolfCostumes, NoTwoCostumesShareTheirFrames) {
       if (a == "normal") continue;
       for (const auto& [x, lx] : kOverlayLengths)
         for (const auto& [y, ly] : kOverlayLengths)
-          EXPECT_FALSE(overlap(t.getOverworldFrames(a, x), t.getOverworldFrames(b, y))) << a << " " << x << " / " << b << " " << y;
+          EXPECT_FALSE(overlap(t.getOverworldFrames(a, x), t.getOverworldFrames(b, y)))
+              << a << " " << x << " / " << b << " " << y;
     }
     // The steering span is nobody's costume frame.
     for (const auto& x : kFrameNames) EXPECT_FALSE(overlap(t.getSteeringFrames(), t.getFrames(kShopCostumes[i], x)));

@@ -1,15 +1,16 @@
 // Level definition files: path choice, defaults, the failure messages, the read-through
 // environment, queue names, cheat modes and level types.
+#include "shell/levels/level_definition.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "support/temp_dir.hpp"
 #include "lua/runtime.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/constants/game_constants_lua.hpp"
-#include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_texts.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -77,8 +78,11 @@ TEST_F(LevelFiles, FailuresNameTheFileAndTheField) {
   write("no-map.lua", "return { levelType = 0, tiledFile = 'missing.lua', backgroundDataFile = 'bg.lua' }");
   write("no-key.lua", "return { levelType = 0, backgroundDataFile = 'bg.lua' }");
   write("bad-type.lua", "return { levelType = 7, tiledFile = 'map.lua', backgroundDataFile = 'bg.lua' }");
-  write("bad-mode.lua", "return { levelType = 0, tiledFile = 'map.lua', backgroundDataFile = 'bg.lua', cheatMode = 'cheap' }");
-  write("bad-group.lua", "return { levelType = 0, tiledFile = 'map.lua', backgroundDataFile = 'bg.lua', previewGroup = 2, groups = {{}} }");
+  write("bad-mode.lua",
+        "return { levelType = 0, tiledFile = 'map.lua', backgroundDataFile = 'bg.lua', cheatMode = 'cheap' }");
+  write("bad-group.lua",
+        "return { levelType = 0, tiledFile = 'map.lua', backgroundDataFile = 'bg.lua', previewGroup = 2, groups = {{}} "
+        "}");
   write("big-no-colour.lua", "return { levelType = 1, tiledFile = 'map.lua', backgroundData = {} }");
   write("no-table.lua", "x = 1");
   write("syntax.lua", "return {");
@@ -119,7 +123,7 @@ TEST(LevelQueue, KnownNamesGiveTheirIconsInOrderAndOthersAreSkippedWhole) {
   EXPECT_EQ(queuePowers(E{{"fire", 1}, {"bomb", 1}}), (std::vector<int>{game::POWER_FLAME, game::POWER_BOMB}));
   EXPECT_EQ(queuePowers(E{{"bomb", 2}, {"portal", 3}, {"fire", 1}}),
             (std::vector<int>{game::POWER_BOMB, game::POWER_BOMB, game::POWER_FLAME}));
-  const std::pair<const char*, int> names[] = {{"fire", 2}, {"balloon", 3}, {"bomb", 9}, {"multibomb", 11},
+  const std::pair<const char*, int> names[] = {{"fire", 2},      {"balloon", 3},  {"bomb", 9},   {"multibomb", 11},
                                                {"powerball", 5}, {"teleport", 6}, {"rocket", 7}, {"steering", 8}};
   for (auto [n, p] : names) EXPECT_EQ(powerOfQueueName(n), p) << n;
   EXPECT_EQ(powerOfQueueName("portal"), std::nullopt);

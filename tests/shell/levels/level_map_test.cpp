@@ -1,10 +1,11 @@
 // The level frame and the two passes' plans, on the worked examples of a 200 x 160 small map.
+#include "shell/levels/level_map.hpp"
+
 #include <gtest/gtest.h>
 
 #include "code/res/tiled.hpp"
 #include "engine/log.hpp"
 #include "shell/levels/level_definition.hpp"
-#include "shell/levels/level_map.hpp"
 #include "shell/levels/tile_kinds.hpp"
 
 namespace {
@@ -13,8 +14,8 @@ using namespace game::levels;
 
 LevelFrame smallFrame(double screenY = 640) { return {160, 16, 112, screenY, 640}; }
 
-MapObject object(std::string type, double x, double y, double w, double h, std::map<std::string, std::string> props = {},
-                 std::vector<eng::Vec2> poly = {}) {
+MapObject object(std::string type, double x, double y, double w, double h,
+                 std::map<std::string, std::string> props = {}, std::vector<eng::Vec2> poly = {}) {
   MapObject o;
   o.type = std::move(type);
   o.x = x, o.y = y, o.width = w, o.height = h;
@@ -98,7 +99,6 @@ TEST(LevelMapObjects, TheObjectPassPlansAnchorsBoxesPolygonsAndGems) {
   EXPECT_TRUE(p.polygons[0].ceiling);
   ASSERT_EQ(p.gems.size(), 1u);
   EXPECT_EQ(p.gems[0].rig, "gameplay-gem-jumbo");
-
 }
 
 // A property that is no number reads as no value, with a warning naming it: a setting keeps its

@@ -67,19 +67,19 @@ TEST_P(GameplayTestAllLevels, EveryDefinitionBuildsWithNoErrorOrWarningLine) {
     eng::Host host(o);
     game::Game g(host);
     ASSERT_TRUE(g.start());
-    game::util::runInThread([](game::Game* game, eng::Host* h, std::vector<std::string>* done,
-                               std::size_t count) -> eng::Task<> {
-      while (done->size() < count) {
-        co_await eng::nextFrame();
-        auto s = std::dynamic_pointer_cast<game::GameplayScene>(game->context().nav->currentScene());
-        if (!s || !s->playMachine || s->playMachine->state() == game::PlayMachine::Play::End) continue;
-        if (!done->empty() && done->back() == s->levelName) continue;
-        for (int i = 0; i < 10; ++i) co_await eng::nextFrame();  // the first frames of play
-        done->push_back(s->levelName);
-        s->playMachine->go(game::PlayMachine::Play::End, false);
-      }
-      h->quit(0);
-    }(&g, &host, &built, levels.size()));
+    game::util::runInThread(
+        [](game::Game* game, eng::Host* h, std::vector<std::string>* done, std::size_t count) -> eng::Task<> {
+          while (done->size() < count) {
+            co_await eng::nextFrame();
+            auto s = std::dynamic_pointer_cast<game::GameplayScene>(game->context().nav->currentScene());
+            if (!s || !s->playMachine || s->playMachine->state() == game::PlayMachine::Play::End) continue;
+            if (!done->empty() && done->back() == s->levelName) continue;
+            for (int i = 0; i < 10; ++i) co_await eng::nextFrame();  // the first frames of play
+            done->push_back(s->levelName);
+            s->playMachine->go(game::PlayMachine::Play::End, false);
+          }
+          h->quit(0);
+        }(&g, &host, &built, levels.size()));
     g.run();
     for (const auto& line : log.lines())
       EXPECT_TRUE(line.find("WARNING") == std::string::npos && line.find("error") == std::string::npos) << line;

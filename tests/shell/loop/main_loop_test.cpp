@@ -1,4 +1,6 @@
 // The scene loop's order and events, over small scenes that raise scripted events.
+#include "shell/loop/main_loop.hpp"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,7 +14,6 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "lua/runtime.hpp"
-#include "shell/loop/main_loop.hpp"
 #include "support/installed_engine.hpp"
 
 namespace {
@@ -26,7 +27,8 @@ void stub(const std::string& name, bool hasLoaded, game::Scene& scene, const gam
   g_built.push_back(name);
   if (name == "loop-broken-gameplay") game::raise("could not find level data file named \"x.lua\"");
   std::string a;
-  for (const auto& v : args) a += v.isString() ? v.asString() : v.isNumber() ? std::to_string(int(v.asNumber())) : "nil";
+  for (const auto& v : args)
+    a += v.isString() ? v.asString() : v.isNumber() ? std::to_string(int(v.asNumber())) : "nil";
   g_args[name].push_back(a);
   int next = 0;
   if (!g_script[name].empty()) {
@@ -42,8 +44,12 @@ void stub(const std::string& name, bool hasLoaded, game::Scene& scene, const gam
 }
 
 const bool registered = [] {
-  for (auto [name, loaded] : {std::pair{"loop-splash", false}, {"loop-main", true}, {"loop-world", true},
-                              {"loop-loading", false}, {"loop-overworld", true}, {"loop-gameplay", true},
+  for (auto [name, loaded] : {std::pair{"loop-splash", false},
+                              {"loop-main", true},
+                              {"loop-world", true},
+                              {"loop-loading", false},
+                              {"loop-overworld", true},
+                              {"loop-gameplay", true},
                               {"loop-broken-gameplay", true}}) {
     std::string n = name;
     game::Registry::instance().addScene<game::Scene>(
@@ -76,9 +82,7 @@ struct Loop : ::testing::Test {
     loop = game::MainLoop(nav, s);
     loop.scenes = {"loop-splash", "loop-main", "loop-world", "loop-loading", "loop-overworld", "loop-gameplay", ""};
   }
-  ~Loop() override {
-    nav.clearStack();
-  }
+  ~Loop() override { nav.clearStack(); }
   void run(int frames, bool overworldTest = false) {
     auto t = engine.scheduler().start(loop.run(overworldTest));
     for (int i = 0; i < frames; ++i) engine.step();
@@ -90,8 +94,8 @@ TEST_F(Loop, ThroughMenusToALevelAndBackToTheMap) {
   g_script["loop-splash"] = {1};
   g_script["loop-main"] = {2};
   g_script["loop-world"] = {2};
-  g_script["loop-overworld"] = {2};    // go to level
-  g_script["loop-gameplay"] = {2};     // win
+  g_script["loop-overworld"] = {2};  // go to level
+  g_script["loop-gameplay"] = {2};   // win
   run(80);
   EXPECT_EQ(std::vector<std::string>(g_built.begin(), g_built.begin() + 8),
             (std::vector<std::string>{"loop-splash", "loop-main", "loop-world", "loop-loading", "loop-overworld",
@@ -210,10 +214,11 @@ TEST_F(Loop, TheMemoryTestLoadsTheFirstLevelEachRoundAndReportsBetweenItsMarkers
   std::vector<std::string> markers;
   for (const auto& l : log.lines())
     if (l.find('\t') == std::string::npos) markers.push_back(l);
-  EXPECT_EQ(markers, (std::vector<std::string>{"start iteration", "successful iterations: 1", "-- POST LOAD HISTOGRAM START --",
-                                               "--  POST LOAD HISTOGRAM END  --", "start iteration", "successful iterations: 2",
-                                               "-- POST LOAD HISTOGRAM START --", "--  POST LOAD HISTOGRAM END  --",
-                                               "-- FINAL HISTOGRAM START --", "--  FINAL HISTOGRAM END  --"}));
+  EXPECT_EQ(markers,
+            (std::vector<std::string>{"start iteration", "successful iterations: 1", "-- POST LOAD HISTOGRAM START --",
+                                      "--  POST LOAD HISTOGRAM END  --", "start iteration", "successful iterations: 2",
+                                      "-- POST LOAD HISTOGRAM START --", "--  POST LOAD HISTOGRAM END  --",
+                                      "-- FINAL HISTOGRAM START --", "--  FINAL HISTOGRAM END  --"}));
   EXPECT_GT(log.lines().size(), markers.size());  // the report lines: kinds and their counts
 }
 

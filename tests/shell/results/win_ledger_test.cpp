@@ -1,13 +1,14 @@
 // The win ledger: a table of wins worked out by hand from the rules (multiplier, coin-score
 // factor, bonuses, conversion, new best, experience count-up and rank-ups), then what applying a
 // win writes into the game state.
+#include "shell/results/win_ledger.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "shell/game_state.hpp"
-#include "shell/results/win_ledger.hpp"
 
 namespace {
 
@@ -41,46 +42,188 @@ struct Row {
 
 const Row kRows[] = {
     // 10000 easy: 101 steps, a coin every second one. First win: XP 0 -> 10000 passes 5000.
-    {"easy_first_win_ranks_up", "easy", 1, 10000, 0, 0, 3, nullopt, 0, nullopt, 0, 0, nullopt,
-     10000, 50, 50 + 5, 2, 1, true, "rankup"},
+    {"easy_first_win_ranks_up",
+     "easy",
+     1,
+     10000,
+     0,
+     0,
+     3,
+     nullopt,
+     0,
+     nullopt,
+     0,
+     0,
+     nullopt,
+     10000,
+     50,
+     50 + 5,
+     2,
+     1,
+     true,
+     "rankup"},
     // The cliff: hard at level 1 pays at every step (4 / 2 = 2), 201 coins for 20000.
     // Below the best: no count-up, so XP of 40000 stays at level 1.
-    {"hard_level1_cliff_below_best", "hard", 1, 10000, 0, 0, 3, 30000, 20000, nullopt, 100, 0,
-     nullopt, 20000, 201, 301, 1, 0, false, nullopt},
+    {"hard_level1_cliff_below_best",
+     "hard",
+     1,
+     10000,
+     0,
+     0,
+     3,
+     30000,
+     20000,
+     nullopt,
+     100,
+     0,
+     nullopt,
+     20000,
+     201,
+     301,
+     1,
+     0,
+     false,
+     nullopt},
     // Other side of the cliff: level 2 hard is 1.97, coin score 19700, 198 steps, 99 coins.
-    {"hard_level2_every_second_step", "hard", 2, 10000, 0, 0, 3, 25000, 6000, nullopt, 0, 0,
-     nullopt, 20000, 99, 99, 2, 0, false, nullopt},
+    {"hard_level2_every_second_step",
+     "hard",
+     2,
+     10000,
+     0,
+     0,
+     3,
+     25000,
+     6000,
+     nullopt,
+     0,
+     0,
+     nullopt,
+     20000,
+     99,
+     99,
+     2,
+     0,
+     false,
+     nullopt},
     // Medium level 4: shown 12000 + 2 items (400) + 3 shots (750) = 13150, a new best over
     // 10000; coin score 8000 * 1.44 + 1150 = 12670, 127 steps, 63 coins; XP 32000 -> 45150
     // stays below 50000.
-    {"medium_bonuses_new_best", "medium", 4, 8000, 2, 3, 3, 10000, 32000, nullopt, 20, 4,
-     nullopt, 13150, 63, 20 + 4 + 63, 4, 0, true, "highscore"},
+    {"medium_bonuses_new_best",
+     "medium",
+     4,
+     8000,
+     2,
+     3,
+     3,
+     10000,
+     32000,
+     nullopt,
+     20,
+     4,
+     nullopt,
+     13150,
+     63,
+     20 + 4 + 63,
+     4,
+     0,
+     true,
+     "highscore"},
     // Boost owned at 0: +10000. Two shots left of one counts one (250). XP 0 -> 30250 passes
     // 5000, 15000 and 30000: three rank-ups, 5 + 10 + 15 coins. Coin score 20250, 203 steps.
-    {"boost_three_rank_ups_shots_cut", "easy", 1, 20000, 0, 2, 1, nullopt, 0, 0, 10, 7, nullopt,
-     20250, 101, 10 + 7 + 101 + 30, 4, 3, true, "rankup"},
+    {"boost_three_rank_ups_shots_cut",
+     "easy",
+     1,
+     20000,
+     0,
+     2,
+     1,
+     nullopt,
+     0,
+     0,
+     10,
+     7,
+     nullopt,
+     20250,
+     101,
+     10 + 7 + 101 + 30,
+     4,
+     3,
+     true,
+     "rankup"},
     // Level 1 with XP already past 30000 (wins below the best): a new best of 200 makes two
     // count-up steps, each catching up one threshold, so the wolf ends at level 3, not 4.
-    {"catch_up_one_level_per_step", "easy", 1, 200, 0, 0, 3, nullopt, 40000, nullopt, 0, 0,
-     "mansion", 200, 1, 1 + 5 + 10, 3, 2, true, "rankup"},
+    {"catch_up_one_level_per_step",
+     "easy",
+     1,
+     200,
+     0,
+     0,
+     3,
+     nullopt,
+     40000,
+     nullopt,
+     0,
+     0,
+     "mansion",
+     200,
+     1,
+     1 + 5 + 10,
+     3,
+     2,
+     true,
+     "rankup"},
     // No difficulty: multiplier and factor 1. Equal to the best is no new best; the event stays.
-    {"no_difficulty_equal_best", nullopt, 1, 5000, 0, 0, 3, 5000, 100, nullopt, 0, 0, "mansion",
-     5000, 25, 25, 1, 0, false, "mansion"},
+    {"no_difficulty_equal_best",
+     nullopt,
+     1,
+     5000,
+     0,
+     0,
+     3,
+     5000,
+     100,
+     nullopt,
+     0,
+     0,
+     "mansion",
+     5000,
+     25,
+     25,
+     1,
+     0,
+     false,
+     "mansion"},
     // A coin score of 0 still makes one step: it pays on hard at level 1, not on easy.
-    {"zero_score_hard_level1", "hard", 1, 0, 0, 0, 3, nullopt, 0, nullopt, 0, 0, nullopt, 0, 1,
-     1, 1, 0, true, nullopt},
-    {"zero_score_easy", "easy", 1, 0, 0, 0, 3, nullopt, 0, nullopt, 0, 0, nullopt, 0, 0, 0, 1, 0,
-     true, nullopt},
+    {"zero_score_hard_level1", "hard", 1, 0, 0, 0, 3, nullopt, 0, nullopt, 0, 0, nullopt, 0, 1, 1, 1, 0, true, nullopt},
+    {"zero_score_easy", "easy", 1, 0, 0, 0, 3, nullopt, 0, nullopt, 0, 0, nullopt, 0, 0, 0, 1, 0, true, nullopt},
     // Levels above 10 use the row of 10 (hard 1.2): 12000, 121 steps, 60 coins. At the cap no
     // rank-up; a beaten best sets the event.
-    {"cap_no_rank_up", "hard", 18, 10000, 0, 0, 3, 1000, 900000, nullopt, 0, 0, nullopt, 20000,
-     60, 60, 18, 0, true, "highscore"},
+    {"cap_no_rank_up", "hard", 18, 10000, 0,  0, 3,    1000,       900000, nullopt, 0, 0,
+     nullopt,          20000,  60, 60,    18, 0, true, "highscore"},
     // Medium level 5 (1.39): 10000 gives exactly 13900, 140 steps, 70 coins.
-    {"medium_level5_whole_steps", "medium", 5, 10000, 0, 0, 3, 20000, 110000, nullopt, 0, 0,
-     nullopt, 15000, 70, 70, 5, 0, false, nullopt},
+    {"medium_level5_whole_steps",
+     "medium",
+     5,
+     10000,
+     0,
+     0,
+     3,
+     20000,
+     110000,
+     nullopt,
+     0,
+     0,
+     nullopt,
+     15000,
+     70,
+     70,
+     5,
+     0,
+     false,
+     nullopt},
     // Medium level 1: 15000, 151 steps, a coin every second step (4 / 1.5 = 2.67).
-    {"medium_level1", "medium", 1, 10000, 0, 0, 3, 90000, 0, nullopt, 0, 0, nullopt, 15000, 75,
-     75, 1, 0, false, nullopt},
+    {"medium_level1", "medium", 1,  10000, 0, 0, 3,     90000,  0, nullopt, 0, 0,
+     nullopt,         15000,    75, 75,    1, 0, false, nullopt},
 };
 
 class WinLedgerTable : public ::testing::TestWithParam<Row> {};
@@ -170,9 +313,9 @@ TEST(WinLedger, ConversionPaysEveryStepOnlyAtFactorTwo) {
 
 TEST(WinLedger, XpBarFraction) {
   EXPECT_DOUBLE_EQ(xpBarFraction(2500, 1), 0.5);
-  EXPECT_DOUBLE_EQ(xpBarFraction(10000, 2), 0.5);   // 5000 .. 15000
-  EXPECT_DOUBLE_EQ(xpBarFraction(40000, 1), 8);     // past the threshold: no upper limit
-  EXPECT_DOUBLE_EQ(xpBarFraction(900000, 18), 1);   // the cap is full
+  EXPECT_DOUBLE_EQ(xpBarFraction(10000, 2), 0.5);  // 5000 .. 15000
+  EXPECT_DOUBLE_EQ(xpBarFraction(40000, 1), 8);    // past the threshold: no upper limit
+  EXPECT_DOUBLE_EQ(xpBarFraction(900000, 18), 1);  // the cap is full
 }
 
 TEST(WinLedger, NicknameCountdown) {

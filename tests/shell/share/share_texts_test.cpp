@@ -1,5 +1,7 @@
 // Share texts: over many seeds of the game's generator, every text proposed is one of its set's
 // sentences, written out here in full, and every sentence of the set comes up.
+#include "shell/share/share_texts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "code/util/random.hpp"
 #include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/share/share_texts.hpp"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The developer switch FORCE_CHEAT: a cheat key, or its number in the wheel's order; any other
 // value is reported and leaves the spins random.
+#include "shell/start/dev_switches.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/log.hpp"
 #include "lua/value.hpp"
-#include "shell/start/dev_switches.hpp"
 
 namespace {
 

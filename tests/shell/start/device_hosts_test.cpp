@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/host.hpp"
 #include "engine/input/touch_sensor.hpp"
@@ -36,9 +35,7 @@ struct DeviceHosts : ::testing::Test {
     fs::copy_file(old / "default.config.lua", dir / "config.lua");
     fs::current_path(dir);
   }
-  ~DeviceHosts() override {
-    fs::current_path(old);
-  }
+  ~DeviceHosts() override { fs::current_path(old); }
 };
 
 template <class F, class B>

@@ -1,9 +1,10 @@
 // The dormant letterbox bars: nothing without a flag; with one, two opaque black bars on the
 // frame layer covering the device's screen outside the game's.
+#include "shell/start/letterbox_bars.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/gfx/layer.hpp"
-#include "shell/start/letterbox_bars.hpp"
 
 namespace {
 

@@ -30,7 +30,9 @@ struct PhoneSessions : testsupport::GameRun, ::testing::WithParamInterface<const
   std::vector<std::string> names() { return testsupport::analyticsNames(tmp.path()); }
 };
 
-std::ptrdiff_t count(const std::vector<std::string>& v, std::string_view s) { return std::count(v.begin(), v.end(), s); }
+std::ptrdiff_t count(const std::vector<std::string>& v, std::string_view s) {
+  return std::count(v.begin(), v.end(), s);
+}
 
 TEST_P(PhoneSessions, APlayTapIsQueuedAndASuspendEndsAndRestartsTheSession) {
   eng::LogCapture log;
@@ -38,10 +40,12 @@ TEST_P(PhoneSessions, APlayTapIsQueuedAndASuspendEndsAndRestartsTheSession) {
   bool titled = false;
   std::vector<std::string> beforeSuspend;
   run([&]() -> eng::Task<> {
-    titled = co_await until([&] {
-      auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
-      return t && !t->locked;
-    }, 1800);
+    titled = co_await until(
+        [&] {
+          auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
+          return t && !t->locked;
+        },
+        1800);
     if (!titled) co_return;
     co_await tap(0, -250);  // Play
     co_await frames(5);

@@ -9,13 +9,13 @@
 #include "code/elements/layer_element.hpp"
 #include "code/elements/navigator.hpp"
 #include "code/elements/scene.hpp"
-#include "engine/input/touch_sensor.hpp"
-#include "engine/particles/particle_system.hpp"
 #include "engine/host.hpp"
+#include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
+#include "engine/particles/particle_system.hpp"
 #include "shell/game_state_store.hpp"
-#include "shell/state_texts.hpp"
 #include "shell/start/game.hpp"
+#include "shell/state_texts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -35,9 +35,7 @@ struct StartChain : ::testing::Test {
     fs::copy_file(old / "default.config.lua", dir / "default.config.lua");
     fs::current_path(dir);
   }
-  ~StartChain() override {
-    fs::current_path(old);
-  }
+  ~StartChain() override { fs::current_path(old); }
   void writeConfig(const std::string& body, double version) {
     std::ofstream(dir / "config.lua") << body << "\nreturn " << version << "\n";
   }
@@ -60,9 +58,9 @@ TEST_F(StartChain, LogsTheStagesInOrderAndEndsCleanly) {
   std::vector<std::string> loads;
   for (const auto& l : log.lines())
     if (l.rfind("load:", 0) == 0) loads.push_back(l);
-  EXPECT_EQ(loads, (std::vector<std::string>{"load:\trunning init.lua", "load:\trunning main.lua",
-                                             "load:\trunning linux.lua", "load:\trunning game.lua",
-                                             "load:\trunning game-full.lua"}));
+  EXPECT_EQ(loads,
+            (std::vector<std::string>{"load:\trunning init.lua", "load:\trunning main.lua", "load:\trunning linux.lua",
+                                      "load:\trunning game.lua", "load:\trunning game-full.lua"}));
   EXPECT_EQ(host.frameNumber(), 120u);
   EXPECT_NE(host.window(), nullptr);
 }
@@ -213,7 +211,8 @@ TEST_F(StartChain, TestModesTakeOverInTheirOrder) {
 // The particle test plays the effect its switches name: bursts of it fill a particle system on
 // the scene's layer; a tap ends the scene and the loop loads it again.
 TEST_F(StartChain, TheParticleTestPlaysTheNamedEffectAndATapReloadsIt) {
-  writeConfig("TEST_PARTICLES = true TEST_PARTICLES_FILE = 'rigs/particles-brick.lua' TEST_PARTICLES_RANDOM_LOC = true", 3.9);
+  writeConfig("TEST_PARTICLES = true TEST_PARTICLES_FILE = 'rigs/particles-brick.lua' TEST_PARTICLES_RANDOM_LOC = true",
+              3.9);
   eng::LogCapture log;
   eng::Host host(options("linux", 40));
   game::Game g(host);

@@ -50,7 +50,8 @@ TEST_F(PhoneStart, ARegistrationReplyWithoutATextIdStoresNothing) {
     game::Game g(host);
     eng::LogCapture log;
     ASSERT_TRUE(g.start());
-    EXPECT_TRUE(testsupport::stepUntil(host.engine(), [&] { return log.contains(std::string(game::kRegistrationWithoutId)); }));
+    EXPECT_TRUE(
+        testsupport::stepUntil(host.engine(), [&] { return log.contains(std::string(game::kRegistrationWithoutId)); }));
     EXPECT_FALSE(g.store().gamestate->OSMERCloudID);
   }
 }

@@ -49,7 +49,9 @@ struct LiveWorlds : ::testing::Test {
 
   LiveWorlds() {
     game::installGameConstants(rt);
-    bindings.setAnyNodeGameState = [this](const std::string& w, int n, int s, bool d) { calls.push_back({w, n, s, d}); };
+    bindings.setAnyNodeGameState = [this](const std::string& w, int n, int s, bool d) {
+      calls.push_back({w, n, s, d});
+    };
     bindings.setClearColor = [this](double r, double g, double b, double a) { clearColours.emplace_back(r, g, b, a); };
   }
   WorldDefinition read(const std::string& world) {
@@ -132,7 +134,8 @@ TEST_F(LiveWorlds, TitlesAndAmbientChannels) {
   ASSERT_TRUE(city.ambientSounds.has_value());
   ASSERT_EQ(city.ambientSounds->size(), 3u);
   const auto& pigeons = (*city.ambientSounds)[0];
-  EXPECT_EQ(pigeons.clips, (std::vector<std::string>{"resources/sound/Amb_Pigeon_1.L.ogg", "resources/sound/Amb_Pigeon_2.L.ogg"}));
+  EXPECT_EQ(pigeons.clips,
+            (std::vector<std::string>{"resources/sound/Amb_Pigeon_1.L.ogg", "resources/sound/Amb_Pigeon_2.L.ogg"}));
   EXPECT_EQ(pigeons.volume, 0.2);
   EXPECT_FALSE(pigeons.nodelay);
   const auto& traffic = (*city.ambientSounds)[2];
@@ -151,8 +154,9 @@ TEST_F(LiveWorlds, TitlesAndAmbientChannels) {
 TEST_F(LiveWorlds, WinsRecordTheNodeStatesOfTheirWorld) {
   using game::LEVEL_STATE_COMPLETED_EASY, game::LEVEL_STATE_COMPLETED_MEDIUM, game::LEVEL_STATE_COMPLETED_HARD,
       game::LEVEL_STATE_UNLOCKED;
-  const std::pair<const char*, int> kDifficulties[] = {
-      {"easy", LEVEL_STATE_COMPLETED_EASY}, {"medium", LEVEL_STATE_COMPLETED_MEDIUM}, {"hard", LEVEL_STATE_COMPLETED_HARD}};
+  const std::pair<const char*, int> kDifficulties[] = {{"easy", LEVEL_STATE_COMPLETED_EASY},
+                                                       {"medium", LEVEL_STATE_COMPLETED_MEDIUM},
+                                                       {"hard", LEVEL_STATE_COMPLETED_HARD}};
 
   // The forest, written out node by node: one-path nodes (tutorial, mansions) win as a function.
   struct OnePath {
@@ -375,8 +379,7 @@ TEST_F(SceneRecord, TileLoopsStepThroughTheirTilesAndLoop) {
       EXPECT_EQ(keys, (std::vector<std::pair<double, double>>{{0, 68}, {2, 110}, {4, 94}, {5, 68}}));
       // The prepared sixth set is not started: no loop touches slots 222, 223, 238, 239.
       for (const Value& loop : loops.asTable().array)
-        for (const Value& l : loop.field("links").asTable().array)
-          EXPECT_LT(l.field("slot").asNumber(), 222);
+        for (const Value& l : loop.field("links").asTable().array) EXPECT_LT(l.field("slot").asNumber(), 222);
     }
     if (std::string(world) == "forest") {
       // Loop 3 drives six slots; loop 4's slots step to 225..229 at 0.4 s and back at 1.2 s.

@@ -51,7 +51,9 @@ TEST(PrototypeWorlds, LinksComeInPairsButForTheOneWayReturns) {
         EXPECT_EQ(back.isNil(), oneWay) << c.name << " " << id << " " << d;
         if (!back.isNil()) {
           EXPECT_EQ(static_cast<int>(back.field("goto").asNumber()), id) << c.name << " " << id << " " << d;
-          auto anim = [](const lua::Value& l) { return l.field("anim").isNumber() ? l.field("anim").asNumber() : -1.0; };
+          auto anim = [](const lua::Value& l) {
+            return l.field("anim").isNumber() ? l.field("anim").asNumber() : -1.0;
+          };
           EXPECT_EQ(anim(back), anim(link)) << c.name << " " << id << " " << d;
         }
       }

@@ -1,5 +1,7 @@
 // The world reader on small world files of its own: what a broken or escaping file gives, the
 // callback rules, the checked node setter, map nodes, and the check of a saved current world.
+#include "shell/worlds/world_definition.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "lua/runtime.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/worlds/game_state_worlds.hpp"
-#include "shell/worlds/world_definition.hpp"
 #include "shell/worlds/worlds_texts.hpp"
 #include "support/temp_dir.hpp"
 
@@ -62,7 +63,9 @@ struct WorldFiles : ::testing::Test {
   WorldFiles() {
     game::installGameConstants(rt);
     fs::create_directories(root / "game-worlds");
-    bindings.setAnyNodeGameState = [this](const std::string& w, int n, int s, bool d) { calls.emplace_back(w, n, s, d); };
+    bindings.setAnyNodeGameState = [this](const std::string& w, int n, int s, bool d) {
+      calls.emplace_back(w, n, s, d);
+    };
   }
 
   std::string write(const std::string& text, const std::string& name = "meadow.lua") {
@@ -133,20 +136,23 @@ TEST_F(WorldFiles, TablesThatBreakTheFormatFailNamingFileAndNode) {
   };
   const Case cases[] = {
       {"no level", "{ type = OVERWORLD_NODE_TYPE_LEVEL, defaultState = 0 }", "node 2: a level node needs 'level'"},
-      {"no state", "{ type = OVERWORLD_NODE_TYPE_LEVEL, level = 'x.lua' }", "node 2: a level node needs 'defaultState'"},
+      {"no state", "{ type = OVERWORLD_NODE_TYPE_LEVEL, level = 'x.lua' }",
+       "node 2: a level node needs 'defaultState'"},
       {"level set short", "{ type = 1, defaultState = 0, level = { easy = 'e.lua' } }",
        "node 2: 'level' must be a path or a table of 'easy', 'medium' and 'hard' paths"},
       {"bad type", "{ type = 9 }", "node 2: 'type' must be a whole number from 0 to 4"},
-      {"link outside", "{ type = 2, up = { goto = 3 } }", "node 2: 'up' leads to node 3, which this world does not have"},
+      {"link outside", "{ type = 2, up = { goto = 3 } }",
+       "node 2: 'up' leads to node 3, which this world does not have"},
       {"link without goto", "{ type = 2, down = {} }", "node 2: 'down' needs the node number in 'goto'"},
-      {"onWin a number", "{ type = 2, onWin = 7 }", "node 2: 'onWin' must be a function or a table of functions by difficulty"},
+      {"onWin a number", "{ type = 2, onWin = 7 }",
+       "node 2: 'onWin' must be a function or a table of functions by difficulty"},
       {"price not whole", "{ type = 2, price = 2.5 }", "node 2: 'price' must be a whole number from 0 to 1073741824"},
       {"not a table", "'node'", "node 2: must be a table"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(failure(world(c.node2)), "game-worlds/meadow.lua: " + c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(failure(world(c.node2)), "game-worlds/meadow.lua: " + c.expected) << c.what;
 
-  const std::string noName = write("return { tiledFile = 'x', musicFile = 'm', initObjects = function() end, nodes = {} }");
+  const std::string noName =
+      write("return { tiledFile = 'x', musicFile = 'm', initObjects = function() end, nodes = {} }");
   EXPECT_EQ(failure(noName), "game-worlds/meadow.lua: 'name' must be text (nil found)");
   // Non-level nodes need neither state nor level; the nodes end at the first gap.
   const auto w = read(world("{ type = OVERWORLD_NODE_TYPE_WAYPOINT, left = { goto = 1 } }, nil, { type = 3 }"));
@@ -156,7 +162,7 @@ TEST_F(WorldFiles, TablesThatBreakTheFormatFailNamingFileAndNode) {
 
 TEST_F(WorldFiles, CallbacksRunByTheDifficultyRule) {
   const auto w = read(world());
-  const auto& one = w.node(1)->onWin;   // a function
+  const auto& one = w.node(1)->onWin;    // a function
   const auto& three = w.node(2)->onWin;  // a table with easy only
   EXPECT_FALSE(one.run("easy"));
   EXPECT_TRUE(calls.empty());

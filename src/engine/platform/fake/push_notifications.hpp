@@ -12,8 +12,7 @@ class FakePushNotifications final : public PushNotifications, public FakeBridge 
 
   bool available() const override { return present; }
   void registerForMessages(PushKinds k, const std::optional<std::string>& sender) override {
-    calls.record("registerForMessages",
-                 {k.badge ? "badge" : "", k.alert ? "alert" : "", sender.value_or("")});
+    calls.record("registerForMessages", {k.badge ? "badge" : "", k.alert ? "alert" : "", sender.value_or("")});
   }
   void setRegistrationListener(RegistrationListener fn) override { onRegistration_ = std::move(fn); }
   void setMessageListener(MessageListener fn) override { onMessage_ = std::move(fn); }
