@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLevel = "tests/fixtures/levels/autoplay-level.lua";
 
+// A search of LEVEL under SOURCE that writes its win to OUT.
+autoplay::Options searchOf(std::string level, fs::path source, fs::path out) {
+  autoplay::Options o;
+  o.level = std::move(level);
+  o.source = std::move(source);
+  o.out = std::move(out);
+  return o;
+}
+
 std::string read(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream ss;
@@ -81,11 +90,7 @@ struct AutoplayRun : testsupport::GameRun {};
 
 TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
   testsupport::TempDir out{"autoplay"};
-  autoplay::Options o;
-  o.level = kLevel;
-  o.out = out.fsPath() / "solution.txt";
-  o.source = source;
-  o.workers = 4;
+  auto o = searchOf(kLevel, source, out.fsPath() / "solution.txt");
   const auto r = autoplay::search(o);
   ASSERT_TRUE(r.error.empty()) << r.error << "\n" << read(o.out.string() + ".log");
   ASSERT_TRUE(r.won) << read(o.out.string() + ".log");
@@ -181,11 +186,7 @@ TEST_F(AutoplayRun, FindsAWinThatReplaysInAFreshGame) {
 // the written line measures again, and one solution left beside the log.
 TEST_F(AutoplayRun, AskedForRoomKeepsARoomierLineAndWritesThatLine) {
   testsupport::TempDir out{"autoplay-roomy"};
-  autoplay::Options o;
-  o.level = kLevel;
-  o.out = out.fsPath() / "quickest.txt";
-  o.source = source;
-  o.workers = 4;
+  auto o = searchOf(kLevel, source, out.fsPath() / "quickest.txt");
   const auto quickest = autoplay::search(o);
   ASSERT_TRUE(quickest.won) << read(o.out.string() + ".log");
   ASSERT_LT(quickest.roomHits, quickest.roomAims);
@@ -217,11 +218,7 @@ TEST_F(AutoplayRun, AskedForRoomKeepsARoomierLineAndWritesThatLine) {
 // shot kills nothing but takes the wolf up the well into that cannon, the second wins from there.
 TEST(AutoplayStoreys, ClimbsIntoTheCannonFromWhichThePigIsInReach) {
   testsupport::TempDir out{"autoplay-storeys"};
-  autoplay::Options o;
-  o.level = "tests/fixtures/levels/autoplay-storeys.lua";
-  o.out = out.fsPath() / "solution.txt";
-  o.source = fs::current_path();
-  o.workers = 4;
+  auto o = searchOf("tests/fixtures/levels/autoplay-storeys.lua", fs::current_path(), out.fsPath() / "solution.txt");
   const auto r = autoplay::search(o);
   ASSERT_TRUE(r.error.empty()) << r.error << "\n" << read(o.out.string() + ".log");
   EXPECT_EQ(r.gridKills, 0);  // nothing dies from the ground floor
@@ -265,11 +262,7 @@ namespace {
 TEST(AutoplayBinary, TheGameReplaysTheFixturesWinAndLoss) {
   const fs::path source = fs::current_path();
   testsupport::TempDir tmp{"autoplay-binary"};
-  autoplay::Options o;
-  o.level = kLevel;
-  o.source = source;
-  o.workers = 4;
-  o.out = tmp.fsPath() / "win.txt";
+  auto o = searchOf(kLevel, source, tmp.fsPath() / "win.txt");
   const auto won = autoplay::search(o);
   ASSERT_TRUE(won.won) << won.error;
   o.out = tmp.fsPath() / "loss.txt";
@@ -300,13 +293,9 @@ constexpr const char* kPowerLevel = "tests/fixtures/levels/autoplay-power-level.
 // replays through the game binary.
 TEST_F(AutoplayRun, PowersWinWherePlainShotsCannotAndTheWinReplays) {
   testsupport::TempDir out{"autoplay-power"};
-  autoplay::Options o;
-  o.level = kPowerLevel;
-  o.source = source;
-  o.workers = 4;
+  auto o = searchOf(kPowerLevel, source, out.fsPath() / "plain.txt");
   o.shotBudget = 75;
   o.powerBudget = 0;
-  o.out = out.fsPath() / "plain.txt";
   const auto plain = autoplay::search(o);
   ASSERT_TRUE(plain.error.empty()) << plain.error;
   EXPECT_FALSE(plain.won);
@@ -385,13 +374,9 @@ TEST_P(AutoplayPower, TheSearchWinsWithThePowerAndTheWinReplays) {
   const std::string level = "autoplay-" + power + ".lua";
   std::ofstream(root / level) << definition;
 
-  autoplay::Options o;
-  o.level = level;
-  o.source = root;
-  o.workers = 4;
+  auto o = searchOf(level, root, tmp.fsPath() / "win.txt");
   o.shotBudget = 1;
   o.powerBudget = 400;
-  o.out = tmp.fsPath() / "win.txt";
   const auto r = autoplay::search(o);
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_TRUE(r.won) << read(o.out.string() + ".log");
