@@ -22,8 +22,8 @@
 
 #include "code/kinds/camera_fitter.hpp"
 #include "engine/physics/raw_world_copy.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/level/gameplay_camera.hpp"
+#include "rigs/level/gameplay_world.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "support/play_level.hpp"

@@ -4,8 +4,11 @@
 // stays inside the engine's physics folder, SDL, GLES and libcurl inside the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -73,6 +76,42 @@ TEST(SourceLayers, EveryIncludeOfSrcRunsDownwards) {
     ASSERT_TRUE(to) << where(i) << ", which is in no layer";
     EXPECT_LE(*to, *from) << where(i) << ": an arrow that runs up";
   }
+}
+
+// The rig families (rigs/<family>/) include each other along a tree: no family reaches itself
+// again through the others. The level pieces every family plays on live in rigs/level/.
+TEST(SourceLayers, RigFamiliesIncludeEachOtherWithoutACycle) {
+  const auto familyOf = [](const std::string& path) -> std::optional<std::string> {
+    if (path.rfind("rigs/", 0) != 0) return std::nullopt;
+    const auto slash = path.find('/', 5);
+    if (slash == std::string::npos) return std::nullopt;
+    return path.substr(5, slash - 5);
+  };
+  std::map<std::string, std::map<std::string, std::string>> uses;  // family -> family -> one include
+  for (const Include& i : includesOfSrc()) {
+    if (i.angled) continue;
+    const auto from = familyOf(i.file), to = familyOf(i.target);
+    if (from && to && *from != *to) uses[*from].emplace(*to, where(i));
+  }
+  // A depth-first walk from every family: reaching a family still on the path closes a cycle.
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> walk = [&](const std::string& f) {
+    path.push_back(f);
+    for (const auto& [next, why] : uses[f]) {
+      const auto on = std::find(path.begin(), path.end(), next);
+      if (on != path.end()) {
+        std::string cycle;
+        for (auto p = on; p != path.end(); ++p) cycle += *p + " -> ";
+        ADD_FAILURE() << "rig families include in a cycle: " << cycle << next << " (" << why << ")";
+        continue;
+      }
+      walk(next);
+    }
+    path.pop_back();
+  };
+  std::vector<std::string> families;
+  for (const auto& [f, _] : uses) families.push_back(f);
+  for (const auto& f : families) walk(f);
 }
 
 TEST(SourceLayers, PlatformLibrariesStayInTheirLayer) {

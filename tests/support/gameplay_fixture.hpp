@@ -6,8 +6,8 @@
 
 #include "code/content/content_factories.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_camera.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"

@@ -13,7 +13,7 @@
 #include "level_tiles.hpp"
 #include "lua/error.hpp"
 #include "lua/runtime.hpp"
-#include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/level/cannon_aim.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/levels/tile_kinds.hpp"
 #include "tileset_rules.hpp"

@@ -9,7 +9,7 @@
 #include "code/kinds/state_machine.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/anim/seek_move.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 
 namespace game {
 namespace {

@@ -9,9 +9,9 @@
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_camera.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/level_rig_args.hpp"
 
 namespace game {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 
 namespace game {
 

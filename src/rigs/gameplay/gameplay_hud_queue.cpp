@@ -17,9 +17,9 @@
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 

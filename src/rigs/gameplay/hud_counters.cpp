@@ -8,8 +8,8 @@
 #include "code/kinds/thread.hpp"
 #include "engine/gfx/text_layout.hpp"
 #include "generated/sprite_indices.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/overworld/overworld_common.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 #include "shell/game_state.hpp"
 
 namespace game {

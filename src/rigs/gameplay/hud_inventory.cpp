@@ -9,7 +9,7 @@
 #include "code/kinds/state_machine.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"

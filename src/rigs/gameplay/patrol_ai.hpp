@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "rigs/physics/level_object.hpp"
+#include "rigs/level/level_object.hpp"
 #include "rigs/physics/pig_rules.hpp"
 
 namespace game {

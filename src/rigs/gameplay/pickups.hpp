@@ -18,7 +18,7 @@
 #include "code/kinds/sound.hpp"
 #include "code/kinds/state_machine.hpp"
 #include "code/kinds/thread.hpp"
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace game {
 

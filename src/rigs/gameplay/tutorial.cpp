@@ -6,8 +6,8 @@
 #include "code/res/resource_registry.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/log.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/menu/menu_kit.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state.hpp"
 

@@ -12,8 +12,8 @@
 #include "engine/anim/seek_move.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

@@ -9,7 +9,7 @@
 // isDestroyed.
 #include <memory>
 
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace eng {
 class Transform;

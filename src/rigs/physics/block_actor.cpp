@@ -3,8 +3,8 @@
 #include "code/elements/environment.hpp"
 #include "code/kinds/sound.hpp"
 #include "engine/log.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/gameplay/score_popup.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/score_popup.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/physics/contact.hpp"
+#include "rigs/level/physics_object.hpp"
 #include "rigs/physics/block_rules.hpp"
-#include "rigs/physics/physics_object.hpp"
 
 namespace game {
 

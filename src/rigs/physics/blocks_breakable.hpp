@@ -3,9 +3,9 @@
 // row's name. Built with the level-object arguments (only the first four are read).
 #include <memory>
 
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/block_actor.hpp"
 #include "rigs/physics/blocks_breakable_table.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 
 namespace game {
 

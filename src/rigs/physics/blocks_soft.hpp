@@ -2,9 +2,9 @@
 // The soft blocks: one rig class for the 10 rows of kSoftBlocks, registered under each row's name.
 #include <memory>
 
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/block_actor.hpp"
 #include "rigs/physics/blocks_soft_table.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "code/kinds/sprite.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/block_actor.hpp"
 #include "rigs/physics/blocks_static_table.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 
 namespace game {
 

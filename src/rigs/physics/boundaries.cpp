@@ -11,9 +11,9 @@
 #include "code/kinds/sprite.hpp"
 #include "engine/physics/body.hpp"
 #include "engine/physics/polygon_outline.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/gameplay_world.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/gameplay_world.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

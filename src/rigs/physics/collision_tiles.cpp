@@ -5,7 +5,7 @@
 #include "code/elements/registry.hpp"
 #include "code/error.hpp"
 #include "code/kinds/sound.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

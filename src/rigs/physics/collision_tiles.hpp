@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace game {
 

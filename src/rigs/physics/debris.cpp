@@ -8,11 +8,11 @@
 #include "code/util/random.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/gameplay/score_popup.hpp"
-#include "rigs/physics/gameplay_world.hpp"
-#include "rigs/physics/level_rig_args.hpp"
-#include "rigs/physics/physics_units.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/gameplay_world.hpp"
+#include "rigs/level/level_rig_args.hpp"
+#include "rigs/level/physics_units.hpp"
+#include "rigs/level/score_popup.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "code/kinds/sprite.hpp"
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "code/kinds/thread.hpp"
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
-#include "rigs/gameplay/explosion.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
+#include "rigs/level/explosion.hpp"
+#include "rigs/level/gameplay_camera.hpp"
+#include "rigs/level/gameplay_level.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "generated/sprite_indices.hpp"
-#include "rigs/physics/level_rig_args.hpp"
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/level_rig_args.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace game {
 

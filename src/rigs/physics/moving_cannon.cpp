@@ -3,7 +3,7 @@
 #include "code/elements/registry.hpp"
 #include "code/error.hpp"
 #include "code/kinds/camera_anchor.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 
 namespace game {

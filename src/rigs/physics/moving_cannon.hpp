@@ -8,7 +8,7 @@
 // where it is.
 #include <memory>
 
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 
 namespace game {
 

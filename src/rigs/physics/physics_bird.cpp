@@ -8,8 +8,8 @@
 #include "code/mixins/flash_anim.hpp"
 #include "code/util/random.hpp"
 #include "engine/log.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/particles/particle_effects.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "code/kinds/sprite.hpp"
-#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/level/gameplay_world.hpp"
 
 namespace game {
 

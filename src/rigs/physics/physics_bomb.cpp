@@ -7,9 +7,9 @@
 #include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/thread.hpp"
-#include "rigs/gameplay/explosion.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/explosion.hpp"
+#include "rigs/level/gameplay_camera.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

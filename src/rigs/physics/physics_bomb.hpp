@@ -5,7 +5,7 @@
 // where it is, and on the next frame it is parked again, ready for the next shot.
 #include <memory>
 
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace game {
 

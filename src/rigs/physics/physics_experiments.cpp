@@ -10,9 +10,9 @@
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/gameplay_world.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/gameplay_world.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

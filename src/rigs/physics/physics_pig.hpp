@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "code/kinds/state_fwd.hpp"
-#include "rigs/physics/level_rig_args.hpp"
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/level_rig_args.hpp"
+#include "rigs/level/physics_object.hpp"
 #include "rigs/physics/pig_rules.hpp"
 #include "shell/constants/game_constants.hpp"
 

@@ -14,7 +14,7 @@
 #include "code/mixins/event_publisher.hpp"
 #include "engine/host_options.hpp"
 #include "engine/io/json.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/level/gameplay_camera.hpp"
 #include "rigs/physics/wolf_rules.hpp"
 
 namespace eng {

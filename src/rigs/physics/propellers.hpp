@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "generated/sprite_indices.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/block_actor.hpp"
-#include "rigs/physics/level_rig_args.hpp"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "code/res/resource_registry.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/levels/level_texts.hpp"

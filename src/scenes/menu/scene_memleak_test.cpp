@@ -11,8 +11,8 @@
 #include "code/kinds/particle_effect.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "rigs/level/gameplay_world.hpp"
 #include "rigs/particles/particle_table.hpp"
-#include "rigs/physics/gameplay_world.hpp"
 
 namespace game {
 namespace {

@@ -8,7 +8,7 @@
 #include "code/kinds/sprite.hpp"
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "support/play_scene.hpp"

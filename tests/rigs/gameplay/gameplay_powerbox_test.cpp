@@ -7,7 +7,7 @@
 #include "../physics/block_rig_support.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/textbox.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state_store.hpp"

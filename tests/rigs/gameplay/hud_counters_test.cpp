@@ -8,7 +8,7 @@
 #include "code/elements/layer_element.hpp"
 #include "code/elements/registry.hpp"
 #include "code/res/sprite_decks.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"
 #include "support/res_fixture.hpp"

@@ -5,9 +5,9 @@
 
 #include "../physics/block_rig_support.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/hud_inventory.hpp"
 #include "rigs/gameplay/hud_lives.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state_store.hpp"

@@ -10,7 +10,7 @@
 #include "generated/sprite_indices.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/success_popup.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "rigs/physics/physics_wolf.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state.hpp"

@@ -8,7 +8,7 @@
 #include "code/res/resource_registry.hpp"
 #include "code/util/util.hpp"
 #include "engine/gfx/texture.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"

@@ -7,8 +7,8 @@
 #include "code/res/sprite_decks.hpp"
 #include "level_physics_support.hpp"
 #include "lua/runtime.hpp"
-#include "rigs/physics/level_object.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_object.hpp"
+#include "rigs/level/level_rig_args.hpp"
 
 namespace testing_level {
 

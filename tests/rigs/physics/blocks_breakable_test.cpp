@@ -6,7 +6,7 @@
 
 #include "block_rig_support.hpp"
 #include "engine/gfx/deck.hpp"
-#include "rigs/physics/physics_units.hpp"
+#include "rigs/level/physics_units.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
 #include "code/kinds/particles.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/physics/anvil_special.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/boundaries.hpp"

@@ -13,8 +13,8 @@
 #include "code/kinds/sprite.hpp"
 #include "engine/anim/action_manager.hpp"
 #include "engine/engine.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/gameplay_world.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace testing_level {

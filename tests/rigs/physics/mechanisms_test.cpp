@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "block_rig_support.hpp"
-#include "rigs/gameplay/explosion.hpp"
+#include "rigs/level/explosion.hpp"
 #include "rigs/physics/hazards.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 #include "rigs/physics/propellers.hpp"

@@ -7,7 +7,7 @@
 #include "block_rig_support.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "code/kinds/camera_fitter.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "block_rig_support.hpp"
-#include "rigs/gameplay/explosion.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
+#include "rigs/level/explosion.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "block_rig_support.hpp"
 #include "engine/log.hpp"
-#include "rigs/gameplay/explosion.hpp"
+#include "rigs/level/explosion.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "block_rig_support.hpp"
 #include "engine/input/touch_sensor.hpp"
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
+#include "rigs/level/physics_units.hpp"
 #include "rigs/physics/blocks_breakable.hpp"
 #include "rigs/physics/blocks_soft.hpp"
-#include "rigs/physics/physics_units.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "code/kinds/camera_fitter.hpp"
 #include "engine/gfx/image.hpp"
 #include "engine/gfx/renderer.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/level/gameplay_camera.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "support/game_run.hpp"

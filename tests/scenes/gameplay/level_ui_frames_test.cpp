@@ -9,9 +9,9 @@
 
 #include "code/kinds/camera_fitter.hpp"
 #include "engine/platform/fake/app_session.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/tutorial.hpp"
+#include "rigs/level/gameplay_camera.hpp"
 #include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"

@@ -15,8 +15,8 @@
 
 #include "code/kinds/sprite.hpp"
 #include "engine/physics/contact.hpp"
-#include "rigs/physics/gameplay_world.hpp"
-#include "rigs/physics/level_object.hpp"
+#include "rigs/level/gameplay_world.hpp"
+#include "rigs/level/level_object.hpp"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 // the third, so exactly one step lies between.
 #include <memory>
 
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 namespace game {
 

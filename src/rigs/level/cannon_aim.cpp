@@ -1,4 +1,4 @@
-#include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/level/cannon_aim.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Blasts on a real level world: one step long, they push obstacles and enemies away from their
 // centre and call onExplosion, never touch the wolf, and find sleeping bodies too.
-#include "rigs/gameplay/explosion.hpp"
+#include "rigs/level/explosion.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "code/elements/element.hpp"
 #include "engine/transform.hpp"
 #include "lua/value.hpp"
-#include "rigs/gameplay/camera_zoom.hpp"
+#include "rigs/level/camera_zoom.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "rigs/gameplay/score_popup.hpp"
+#include "rigs/level/score_popup.hpp"
 
 #include "code/content/content_factories.hpp"
 #include "code/context.hpp"
@@ -10,7 +10,7 @@
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
-#include "rigs/gameplay/score_popup_layout.hpp"
+#include "rigs/level/score_popup_layout.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "rigs/gameplay/camera_zoom.hpp"
+#include "rigs/level/camera_zoom.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The cannon rig with real touches: aim, pull and release, the dead zone, the shot count and its
 // clamps, the mirrored look, the vanishing empty cannon and the tutorial stack.
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 
 #include <gtest/gtest.h>
 

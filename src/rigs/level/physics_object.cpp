@@ -1,4 +1,4 @@
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 #include "code/elements/environment.hpp"
 #include "code/elements/registry.hpp"

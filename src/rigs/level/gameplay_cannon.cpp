@@ -1,4 +1,4 @@
-#include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/level/gameplay_cannon.hpp"
 
 #include <cmath>
 
@@ -21,8 +21,8 @@
 #include "engine/gfx/quad_list_deck.hpp"
 #include "engine/input/touch_sensor.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/costumes/wolf_costumes.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/shell_context.hpp"

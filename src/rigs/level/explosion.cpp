@@ -1,4 +1,4 @@
-#include "rigs/gameplay/explosion.hpp"
+#include "rigs/level/explosion.hpp"
 
 #include <cmath>
 
@@ -6,8 +6,8 @@
 #include "code/elements/registry.hpp"
 #include "code/kinds/sound.hpp"
 #include "code/kinds/thread.hpp"
-#include "rigs/gameplay/gameplay_level.hpp"
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/gameplay_level.hpp"
+#include "rigs/level/level_rig_args.hpp"
 #include "shell/constants/game_constants.hpp"
 
 namespace game {

@@ -1,6 +1,6 @@
 // The score popup on a real layer: digits centred on the point, a rise of 20 then a fading rise of
 // 20, and the digits gone after a second.
-#include "rigs/gameplay/score_popup.hpp"
+#include "rigs/level/score_popup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/level/gameplay_camera.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "rigs/gameplay/score_popup_layout.hpp"
+#include "rigs/level/score_popup_layout.hpp"
 
 #include <string>
 

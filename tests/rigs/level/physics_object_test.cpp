@@ -1,11 +1,11 @@
 // The physics object base on a real level world: the unit rules, the tracked set, the destroyed
 // guard and the category filter of contact rules, breaks with score, rotation variants.
-#include "rigs/physics/physics_object.hpp"
+#include "rigs/level/physics_object.hpp"
 
 #include <gtest/gtest.h>
 
-#include "level_physics_support.hpp"
-#include "rigs/physics/physics_units.hpp"
+#include "../physics/level_physics_support.hpp"
+#include "rigs/level/physics_units.hpp"
 
 namespace {
 

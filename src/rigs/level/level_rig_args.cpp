@@ -1,8 +1,8 @@
-#include "rigs/physics/level_rig_args.hpp"
+#include "rigs/level/level_rig_args.hpp"
 
 #include "code/content/content_factories.hpp"
 #include "code/elements/layer_element.hpp"
-#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/level/gameplay_world.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "rigs/gameplay/gameplay_level.hpp"
+#include "rigs/level/gameplay_level.hpp"
 
 #include "code/elements/environment.hpp"
 #include "code/elements/scene.hpp"

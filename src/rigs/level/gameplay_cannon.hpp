@@ -10,9 +10,9 @@
 
 #include "code/kinds/group.hpp"
 #include "code/kinds/state_fwd.hpp"
-#include "rigs/gameplay/cannon_aim.hpp"
-#include "rigs/gameplay/gameplay_camera.hpp"
-#include "rigs/physics/level_object.hpp"
+#include "rigs/level/cannon_aim.hpp"
+#include "rigs/level/gameplay_camera.hpp"
+#include "rigs/level/level_object.hpp"
 
 namespace game {
 

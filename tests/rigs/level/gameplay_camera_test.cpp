@@ -1,5 +1,5 @@
 // The play camera's framing, pinch, keys and pan, with the real fitter and scripted touches.
-#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/level/gameplay_camera.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The cannon's aiming numbers, its shot clamps, its range and its tutorial stack.
-#include "rigs/gameplay/cannon_aim.hpp"
+#include "rigs/level/cannon_aim.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rigs/gameplay/camera_zoom.hpp"
-#include "rigs/gameplay/score_popup_layout.hpp"
+#include "rigs/level/camera_zoom.hpp"
+#include "rigs/level/score_popup_layout.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/level/gameplay_world.hpp"
 
 #include <algorithm>
 
 #include "code/context.hpp"
 #include "code/elements/environment.hpp"
-#include "rigs/physics/physics_units.hpp"
+#include "rigs/level/physics_units.hpp"
 
 namespace game {
 

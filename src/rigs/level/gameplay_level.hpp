@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/transform.hpp"
-#include "rigs/physics/gameplay_world.hpp"
+#include "rigs/level/gameplay_world.hpp"
 
 namespace game {
 
