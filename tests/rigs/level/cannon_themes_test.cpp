@@ -9,7 +9,7 @@
 #include "code/res/sprite_decks.hpp"
 #include "engine/gfx/quad_list_deck.hpp"
 #include "generated/sprite_indices.hpp"
-#include "rigs/gameplay/gameplay_cannon_themes.hpp"
+#include "rigs/level/gameplay_cannon_themes.hpp"
 
 namespace {
 
