@@ -21,12 +21,12 @@
 #include <numbers>
 
 #include "code/kinds/camera_fitter.hpp"
-#include "engine/physics/raw_world_copy.hpp"
 #include "rigs/level/gameplay_camera.hpp"
 #include "rigs/level/gameplay_world.hpp"
 #include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "support/play_level.hpp"
+#include "support/raw_world_copy.hpp"
 
 namespace {
 

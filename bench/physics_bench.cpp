@@ -11,7 +11,7 @@
 #include "engine/physics/body.hpp"
 #include "engine/physics/fixture.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/raw_world_copy.hpp"
+#include "support/raw_world_copy.hpp"
 
 namespace {
 

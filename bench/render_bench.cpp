@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_list_deck.hpp"

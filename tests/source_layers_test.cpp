@@ -129,9 +129,11 @@ TEST(SourceLayers, PlatformLibrariesStayInTheirLayer) {
         EXPECT_EQ(i.file.rfind(r.home, 0), 0u) << where(i) << ": only src/" << r.home << " may";
       }
     }
-    // The wrapper's Box2D glue is private to the physics folder.
-    if (i.target == "engine/physics/contact_dispatch.hpp") {
-      EXPECT_EQ(i.file.rfind("engine/physics/", 0), 0u) << where(i) << ": a private header of the physics engine";
+    // The engine's internal/ headers (GL, the batch, the draw context, the mixer's core) are
+    // private to the engine, and the wrapper's Box2D glue to its physics folder.
+    if (i.target.rfind("engine/", 0) == 0 && i.target.find("/internal/") != std::string::npos) {
+      const char* home = i.target.rfind("engine/physics/", 0) == 0 ? "engine/physics/" : "engine/";
+      EXPECT_EQ(i.file.rfind(home, 0), 0u) << where(i) << ": a private header of src/" << home;
     }
   }
 }

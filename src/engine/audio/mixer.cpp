@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_messages.hpp"
-#include "engine/audio/mixer_core.hpp"
+#include "engine/audio/internal/mixer_core.hpp"
 #include "engine/audio/volume_fade.hpp"
 #include "engine/log.hpp"
 

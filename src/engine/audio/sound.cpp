@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_messages.hpp"
+#include "engine/audio/internal/mixer_core.hpp"
 #include "engine/audio/mixer.hpp"
-#include "engine/audio/mixer_core.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
 

@@ -1,6 +1,6 @@
 #include "engine/gfx/blend_mode.hpp"
 
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 
 namespace eng {
 

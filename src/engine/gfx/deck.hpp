@@ -9,7 +9,7 @@
 // row), that is bottom-left, bottom-right, top-right, top-left, so the picture comes out upright.
 #include <optional>
 
-#include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/rect.hpp"
 
 namespace eng {

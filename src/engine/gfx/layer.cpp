@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/viewport.hpp"
 

@@ -4,8 +4,8 @@
 
 #include "engine/gfx/deck.hpp"
 #include "engine/gfx/deck_remapper.hpp"
-#include "engine/gfx/draw_context.hpp"
 #include "engine/gfx/grid.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/shader.hpp"
 
 namespace eng {

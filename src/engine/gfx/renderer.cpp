@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/engine.hpp"
-#include "engine/gfx/draw_context.hpp"
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
+#include "engine/gfx/internal/gl.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/shader.hpp"
 #include "engine/gfx/viewport.hpp"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/cover_mask.hpp"
+#include "engine/gfx/internal/batch.hpp"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "engine/gfx/shader.hpp"
 
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 #include "engine/log.hpp"
 
 namespace eng {

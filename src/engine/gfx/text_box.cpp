@@ -1,7 +1,7 @@
 #include "engine/gfx/text_box.hpp"
 
 #include "engine/gfx/deck.hpp"
-#include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 
 namespace eng {
 

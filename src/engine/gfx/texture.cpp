@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 #include "engine/log.hpp"
 
 namespace eng {

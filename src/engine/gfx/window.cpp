@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 
 namespace eng {
 

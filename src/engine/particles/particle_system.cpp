@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "engine/gfx/deck.hpp"
-#include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/log.hpp"
 
 namespace eng {

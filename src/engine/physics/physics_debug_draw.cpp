@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/gfx/draw_context.hpp"
 #include "engine/gfx/image.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/texture.hpp"
 #include "engine/physics/physics_world.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "engine/physics/contact_dispatch.hpp"
+#include "engine/physics/internal/contact_dispatch.hpp"
 
 namespace eng {
 

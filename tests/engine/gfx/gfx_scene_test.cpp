@@ -6,8 +6,8 @@
 #include <array>
 
 #include "engine/gfx/deck_remapper.hpp"
-#include "engine/gfx/draw_context.hpp"
 #include "engine/gfx/grid.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"
 #include "engine/gfx/quad_deck.hpp"

@@ -1,4 +1,4 @@
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 
 namespace eng::gl {
 

@@ -1,4 +1,4 @@
-#include "engine/gfx/draw_context.hpp"
+#include "engine/gfx/internal/draw_context.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/physics/raw_world_copy.hpp"
+#include "raw_world_copy.hpp"
 
 #include <box2d/box2d.h>
 

@@ -1,9 +1,9 @@
-#include "engine/gfx/batch.hpp"
+#include "engine/gfx/internal/batch.hpp"
 
 #include <cstddef>
 #include <cstring>
 
-#include "engine/gfx/gl.hpp"
+#include "engine/gfx/internal/gl.hpp"
 #include "engine/gfx/shader.hpp"
 #include "engine/gfx/texture.hpp"
 

@@ -3,9 +3,9 @@
 // is walked), the model-to-clip matrix of the prop being drawn, and its colour, blend and shader.
 #include <optional>
 
-#include "engine/gfx/batch.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/cover_mask.hpp"
+#include "engine/gfx/internal/batch.hpp"
 #include "engine/rect.hpp"
 #include "engine/transform.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/physics/contact_dispatch.hpp"
+#include "engine/physics/internal/contact_dispatch.hpp"
 
 #include <cstdint>
 
