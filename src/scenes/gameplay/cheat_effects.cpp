@@ -28,6 +28,7 @@
 #include "engine/gfx/grid.hpp"
 #include "engine/log.hpp"
 #include "generated/sprite_indices.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/level/camera_zoom.hpp"
 #include "rigs/level/gameplay_camera.hpp"
 #include "rigs/level/gameplay_cannon.hpp"
@@ -529,7 +530,7 @@ constexpr std::pair<const char*, unsigned> kPrizeKinds[] = {
 
 // The queue's unfired icons; none while the level has no power-up queue to ask.
 std::optional<int> queueItemCount(GameplayScene& s) {
-  if (s.queueItemCount) return s.queueItemCount();
+  if (s.queue) return s.queue->getItemCount();
   return std::nullopt;
 }
 
@@ -623,8 +624,8 @@ eng::Task<> treasureChest(WeakScene ws) {
   dimmer->setColor(0, 0, 0, 0);
   double wait = 0;
   if (auto s = ws.lock()) {
-    if (won.kind && s->queueAddItem) {
-      auto icon = s->queueAddItem(*won.kind);
+    if (won.kind && s->queue) {
+      auto icon = s->queue->addItem(*won.kind);
       fadeMusicBack(*s, 0.5);
       if (icon) {
         w = eng::moveScl(a, icon, 0.25, 0.25, 0.25, Ease::SoftEaseIn);

@@ -14,6 +14,7 @@
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/end_popup_parts.hpp"
 #include "rigs/gameplay/failure_popup.hpp"
+#include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/results_texts.hpp"
 #include "rigs/gameplay/success_popup.hpp"
 #include "rigs/level/gameplay_camera.hpp"
@@ -292,7 +293,7 @@ std::shared_ptr<LevelResultRecord> buildLevelResult(const GameplayScene& s) {
   r->shotsLeft = s.shotsLeft.value_or(0);
   r->levelName = s.levelName;
   r->nameText = s.nodeName.value_or("");
-  r->queueLeft = s.queueItemCount ? s.queueItemCount() : 0;
+  r->queueLeft = s.queue ? s.queue->getItemCount() : 0;
   const auto* shell = ShellContext::current();
   if (shell && shell->levelLaunch) {
     const MapRecord& launch = *shell->levelLaunch;

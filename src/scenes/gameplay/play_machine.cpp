@@ -759,12 +759,7 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
     s.wolf->setListener(Wolf::EVENT_IMPACT, [wm] {
       if (auto pm = wm.lock(); pm && !pm->crashCued) pm->cue(Cue::Crash);
     });
-  s.enterNextShot = [wm] {
-    if (auto pm = wm.lock()) pm->go(Play::NextShot);
-  };
-  s.restartMachines = [wm] {
-    if (auto pm = wm.lock()) pm->restart();
-  };
+  s.hooks = m;
   // A scripted "wait ready" waits for this level's cannon (the newest level loaded installs its own).
   if (auto* touch = ctx().touch)
     touch->setReadyCheck([wm] {

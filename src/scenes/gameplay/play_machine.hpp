@@ -14,6 +14,7 @@
 #include "code/elements/element.hpp"
 #include "code/kinds/state_fwd.hpp"
 #include "engine/audio/volume_fade.hpp"
+#include "scenes/gameplay/gameplay_hooks.hpp"
 
 namespace game {
 
@@ -23,7 +24,7 @@ class SoundVoice;
 class Textbox;
 class Thread;
 
-class PlayMachine : public Element {
+class PlayMachine : public Element, public GameplayHooks {
  public:
   enum class Play {
     None,
@@ -56,8 +57,10 @@ class PlayMachine : public Element {
   // Stops the music fade the last cue started, leaving the volume where it is.
   void stopMusicFade();
   Play state() const { return state_; }
-  // The restart's last step: the wolf halted at the current cannon, START, CUE_MUSIC.
-  void restart();
+  // GameplayHooks: a kill wall's NEXT_SHOT; the restart's last step (the wolf halted at the
+  // current cannon, START, CUE_MUSIC).
+  void enterNextShot() override { go(Play::NextShot); }
+  void restart() override;
   // The states entered, by name, in order (for tests and diagnostics).
   std::vector<std::string> trace;
   // Set when a crash, return, next or quiet cue has sounded; cleared when aiming begins.
@@ -92,7 +95,7 @@ class PlayMachine : public Element {
 };
 
 // Makes the machines on the scene (set-up step 27): the cue sounds, the wolf's impact listener, the
-// kill walls' move and the restart hook; the play machine waits for START.
+// scene's hooks (the kill walls' move and the restart); the play machine waits for START.
 std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& scene);
 
 // The line the level-list test writes at the end of each level.

@@ -290,18 +290,6 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
 
   // 23. The power-up queue.
   s.queue = loadPowerUpQueue(env, {s.hudLayer, s.definition.queue, s.wolf});
-  {
-    // The win's record and the treasure cheat ask the queue through these.
-    const std::weak_ptr<PowerUpQueue> q = s.queue;
-    s.queueItemCount = [q] {
-      auto queue = q.lock();
-      return queue ? queue->getItemCount() : 0;
-    };
-    s.queueAddItem = [q](const std::string& kind) -> std::shared_ptr<Sprite> {
-      auto queue = q.lock();
-      return queue ? queue->addItem(kind) : nullptr;
-    };
-  }
   env.setContentName("queue", powerUpQueueHandle(s.queue));
 
   // 24. The pause button, then the pause menu; the button's clicks start disabled.
@@ -331,7 +319,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
       if (!sc || !sc->pausePressed || sc->busy) return;
       sc->pausePressed = false;
       if (sc->clickSound) sc->clickSound->play();
-      if (sc->onPause) sc->onPause();
+      sc->openPauseMenu();
       sc->pauseButton->button->setClickEnabled(false);
     });
     s.pauseButton->button->setNoClickCallback([scene](Element& e, double, double) {
@@ -360,14 +348,6 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
       if (sc && (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)))
         sc->installResumedBackHandler();
     });
-    // The pause button and the back key open it: the saved coin total shown, the queue off.
-    s.onPause = [scene] {
-      auto sc = scene();
-      if (!sc || !sc->pauseMenu) return;
-      if (sc->coinCounter) sc->coinCounter->setVisible(true);
-      if (sc->queue) sc->queue->setDisable(true);
-      runOnce(sc->env(), sc->pauseMenu->show());
-    };
   }
 
   // 25. The camera bounds and the level's floor, walls and ceiling or kill walls.
@@ -516,6 +496,14 @@ void GameplayScene::changeCannonCostume() {
   for (auto& c : cannons) c->asCannon()->resetCostume(costume);
 }
 
+// The saved coin total shown, the queue off, the menu sliding in.
+void GameplayScene::openPauseMenu() {
+  if (!pauseMenu) return;
+  if (coinCounter) coinCounter->setVisible(true);
+  if (queue) queue->setDisable(true);
+  runOnce(env(), pauseMenu->show());
+}
+
 bool GameplayScene::pauseMenuOpen() const { return pauseMenu && pauseMenu->isActive(); }
 
 void GameplayScene::resetQueue() {
@@ -526,7 +514,7 @@ void GameplayScene::resetQueue() {
 }
 
 void GameplayScene::restartStateMachines() {
-  if (restartMachines) restartMachines();
+  if (auto h = hooks.lock()) h->restart();
 }
 
 void GameplayScene::onExit() {
@@ -567,7 +555,7 @@ void GameplayScene::installPausingBackHandler() {
     if (s->clickSound) s->clickSound->play();
     s->pausePressed = false;
     if (s->pauseButton) s->pauseButton->setScl(1, 1);
-    if (s->onPause) s->onPause();
+    s->openPauseMenu();
     return true;
   });
 }
@@ -578,7 +566,7 @@ void GameplayScene::installResumedBackHandler() {
     auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
     if (!s) return true;
     if (s->clickSound) s->clickSound->play();
-    if (s->onPause) s->onPause();
+    s->openPauseMenu();
     return true;
   });
 }
@@ -651,7 +639,7 @@ void GameplayScene::onKillWall() {
     auto s = std::static_pointer_cast<GameplayScene>(weak.lock());
     if (!s || !s->nextShotPending || s->playGeneration != generation) co_return;
     s->nextShotPending = false;
-    if (s->enterNextShot) s->enterNextShot();
+    if (auto h = s->hooks.lock()) h->enterNextShot();
   }(selfScene(), playGeneration));
 }
 

@@ -4,9 +4,9 @@
 // by the play machine. Its fields are what the scene loop and the level's rigs share.
 //
 // The shot's rigs and states (wolf, camera, cannons, play machine) hang on the marked places:
-// `wolf`, `camera` and `fitter`, the cannons list, and the hooks `enterNextShot` and
-// `restartMachines` that the play machine fills. Every rig is held as its own type; the few that
-// content reads reach it through their handles.
+// `wolf`, `camera` and `fitter`, the cannons list, and `hooks`, what the scene asks of the play
+// machine. Every rig is held as its own type; the few that content reads reach it through their
+// handles.
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "rigs/level/gameplay_level.hpp"
 #include "rigs/level/level_object.hpp"
 #include "rigs/physics/boundaries.hpp"
+#include "scenes/gameplay/gameplay_hooks.hpp"
 #include "scenes/gameplay/level_background.hpp"
 #include "shell/levels/level_definition.hpp"
 #include "shell/levels/level_map.hpp"
@@ -170,14 +171,13 @@ class GameplayScene : public Scene, public GameplayLevel {
   // The death callback every enemy gets.
   void onEnemyDeath();
 
-  // The play machine's hooks (the play machine fills them): enter NEXT_SHOT; restart the machines;
-  // whether a state change since `since` has happened (a pending kill-wall move is then dropped).
-  std::function<void()> enterNextShot;
-  // What the pause button's release opens: the coin counter shown, the pause menu, the queue off.
-  std::function<void()> onPause;
+  // What the scene asks of the play machine (set with the machines; nothing is asked without).
+  std::weak_ptr<GameplayHooks> hooks;
+  // What the pause button's release and the back key open: the coin counter shown, the pause menu,
+  // the queue off.
+  void openPauseMenu();
   // Whether the pause menu is open (its `isActive`).
   bool pauseMenuOpen() const;
-  std::function<void()> restartMachines;
   // Counts state changes of the play machine and restarts; a kill-wall move scheduled at one count
   // runs only if the count has not moved when its second has passed.
   std::uint64_t playGeneration = 0;
@@ -185,10 +185,8 @@ class GameplayScene : public Scene, public GameplayLevel {
   // A kill wall's EVENT_KILL: one move to NEXT_SHOT per shot, 1 s later.
   void onKillWall();
 
-  // The level's end: the record of a won level (built on entering END with a win), and the
-  // power-up items still waiting in the queue, which the queue answers once it is built.
+  // The level's end: the record of a won level (built on entering END with a win).
   std::shared_ptr<LevelResultRecord> levelResult;
-  std::function<int()> queueItemCount;
 
   // The pause menu and what it asks of the scene: the restart in its own order, and the level and
   // difficulty its analytics carry.
@@ -206,9 +204,6 @@ class GameplayScene : public Scene, public GameplayLevel {
   using CheatEffect = std::function<eng::Task<>()>;
   std::optional<std::map<std::string, CheatEffect>> cheatEffects;
   std::shared_ptr<CheatKit> cheatKit;
-  // The power-up queue's addItem (the treasure cheat's prize; its count is queueItemCount above);
-  // unset while the level has no queue to ask.
-  std::function<std::shared_ptr<Sprite>(const std::string& kind)> queueAddItem;
 };
 
 // The scene's loader (the registry's "scene-gameplay").

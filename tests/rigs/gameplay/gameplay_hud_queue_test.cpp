@@ -210,7 +210,7 @@ namespace {
 // With the pause menu open when the view reaches the cannon, the queue stays off and does not
 // pulse; the menu turns it on as it closes.
 TEST_F(QueueScene, ThePauseMenuKeepsTheQueueOffUntilItCloses) {
-  s->onPause();
+  s->openPauseMenu();
   frames(10);
   ASSERT_TRUE(s->pauseMenuOpen());
   ASSERT_TRUE(until(Play::InCannon));

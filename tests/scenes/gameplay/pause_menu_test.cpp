@@ -181,7 +181,7 @@ TEST_F(PauseMenuRun, RestartStartsTheLevelOverInPlace) {
   for (const auto& e : s->enemies) std::dynamic_pointer_cast<game::Pig>(e)->death();
   EXPECT_EQ(s->livingEnemies, 0);
   // The back-key path opens it while the wolf flies (the pause button is dim then).
-  s->onPause();
+  s->openPauseMenu();
   frames(10);
   ASSERT_TRUE(menu->isActive());
   int dismissed = 0;

@@ -24,12 +24,14 @@
 #include "engine/log.hpp"
 #include "engine/particles/particle_driver.hpp"
 #include "lua/runtime.hpp"
+#include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/gameplay/patrol_ai.hpp"
 #include "rigs/level/gameplay_cannon.hpp"
 #include "rigs/level/level_rig_args.hpp"
 #include "rigs/level/physics_object.hpp"
 #include "rigs/physics/physics_pig.hpp"
+#include "scenes/gameplay/play_machine.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/constants/game_constants_lua.hpp"
 #include "shell/levels/background_definition.hpp"
@@ -267,10 +269,22 @@ TEST_F(GameplayLoad, APatrolWithoutAWalkingEnemyLogsItsError) {
   EXPECT_TRUE(log.contains(game::kPatrolMissingWalk));
 }
 
+// Counts the kill walls' moves; restarts go on to the real machines.
+struct CountingHooks : game::GameplayHooks {
+  std::weak_ptr<game::PlayMachine> machine;
+  int nextShots = 0;
+  void enterNextShot() override { ++nextShots; }
+  void restart() override {
+    if (auto m = machine.lock()) m->restart();
+  }
+};
+
 TEST_F(GameplayLoad, AKillWallMovesToTheNextShotOncePerShotUnlessTheShotMovesOn) {
   auto s = load("tests/fixtures/levels/small-level.lua");
-  int nextShots = 0;
-  s->enterNextShot = [&] { ++nextShots; };
+  auto hooks = std::make_shared<CountingHooks>();
+  hooks->machine = s->playMachine;
+  s->hooks = hooks;
+  const int& nextShots = hooks->nextShots;
   for (int i = 0; i < 5; ++i) s->leftKillWall->publish(game::Boundary::EVENT_KILL);
   frames(30);
   EXPECT_EQ(nextShots, 0);
@@ -486,15 +500,18 @@ TEST_F(GameplayLoad, OnAndroidTheBackButtonPausesFromTheLoadOn) {
   ctx.touch = &touch;
   ctx.flags.ANDROID_DEVICE = true;
   auto s = load("tests/fixtures/levels/small-level.lua");
-  int pauses = 0;
-  s->onPause = [&] { ++pauses; };
   s->pausePressed = true;
   EXPECT_TRUE(touch.pressBack());
-  EXPECT_EQ(pauses, 1);
   EXPECT_FALSE(s->pausePressed);
+  frames(2);
+  EXPECT_TRUE(s->pauseMenuOpen());
+  s->pauseMenu->forceClose();
+  for (int i = 0; i < 300 && s->pauseMenuOpen(); ++i) frames(1);
+  ASSERT_FALSE(s->pauseMenuOpen());
   s->installIgnoringBackHandler();
   EXPECT_TRUE(touch.pressBack());
-  EXPECT_EQ(pauses, 1);
+  frames(2);
+  EXPECT_FALSE(s->pauseMenuOpen());
   nav->clearStack();
   ctx.touch = nullptr;
 }
