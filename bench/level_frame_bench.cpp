@@ -7,7 +7,9 @@
 //    throws awake debris in. So each frame the bare world is copied afresh from the game's, stepped
 //    twice to build its contacts and timed on the third step: both step the same awake bodies.
 //    Counters: `ratio`, the game's physics step (Box2D's step with the contact handlers it calls,
-//    the deferred changes and the nodes) over the bare step; `frame_ratio`, the whole game frame
+//    the deferred changes and the nodes) over the bare step; `median_ratio`, the median over the
+//    frames of each frame's game step over the bare step timed just before it, which a loaded
+//    machine moves far less; `frame_ratio`, the whole game frame
 //    (threads, actions, camera and physics) over the bare step; `free_ratio`, the whole frame over
 //    a bare copy taken once and left to run on its own, with `awake` and `free_awake` the mean
 //    awake bodies of the game and of that copy;
@@ -15,10 +17,12 @@
 //    time it covers (goal: at least 40 times real time; the counter `x_real_time`).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <vector>
 
 #include "code/kinds/camera_fitter.hpp"
 #include "rigs/level/gameplay_camera.hpp"
@@ -66,6 +70,9 @@ double bareStepOf(eng::PhysicsWorld& world) {
 void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double degrees) {
   double frame = 0, physics = 0, bare = 0, freeBare = 0, awake = 0, freeAwake = 0, frames = 0;
   int bodies = 0;
+  // Each frame's game step over the bare step timed just before it: a load that hits the machine
+  // for a while hits both, so their median stays put where the sums' ratio swings.
+  std::vector<double> frameRatios;
   for (auto _ : state) {
     state.PauseTiming();
     Level level(path);
@@ -76,7 +83,8 @@ void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double 
     bodies = freeCopy.bodyCount();
     state.ResumeTiming();
     for (int f = 0; f < 600; ++f) {
-      bare += bareStepOf(world);
+      const double bareStep = bareStepOf(world);
+      bare += bareStep;
       const double physics0 = world.stepSeconds();
       auto t0 = Clock::now();
       level.engine.step();
@@ -85,6 +93,7 @@ void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double 
       auto t2 = Clock::now();
       frame += std::chrono::duration<double>(t1 - t0).count();
       physics += world.stepSeconds() - physics0;
+      if (bareStep > 0) frameRatios.push_back((world.stepSeconds() - physics0) / bareStep);
       freeBare += std::chrono::duration<double>(t2 - t1).count();
       awake += eng::RawWorldCopy::awakeCount(world);
       freeAwake += freeCopy.awakeCount();
@@ -96,6 +105,11 @@ void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double 
   state.counters["physics_us"] = perFrame(physics);
   state.counters["raw_us"] = perFrame(bare);
   state.counters["ratio"] = bare > 0 ? physics / bare : 0;
+  if (!frameRatios.empty()) {
+    auto mid = frameRatios.begin() + static_cast<std::ptrdiff_t>(frameRatios.size() / 2);
+    std::nth_element(frameRatios.begin(), mid, frameRatios.end());
+    state.counters["median_ratio"] = *mid;
+  }
   state.counters["frame_ratio"] = bare > 0 ? frame / bare : 0;
   state.counters["free_ratio"] = freeBare > 0 ? frame / freeBare : 0;
   state.counters["bodies"] = bodies;

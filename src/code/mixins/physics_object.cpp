@@ -35,11 +35,6 @@ std::shared_ptr<PhysicsFixture> PhysicsFixture::adopt(std::shared_ptr<eng::Fixtu
   return pf;
 }
 
-std::shared_ptr<PhysicsFixture> PhysicsFixture::of(const eng::Fixture& f) {
-  // Every owner of a fixture is its record (adopt is the only place that sets one).
-  return std::static_pointer_cast<PhysicsFixture>(f.getOwner());
-}
-
 eng::Vec2 PhysicsFixture::getLoc() const {
   if (auto s = std::dynamic_pointer_cast<Sprite>(object.lock())) return s->getLoc();
   auto b = body();

@@ -42,7 +42,11 @@ struct PhysicsFixture {
   // Makes the record of an engine fixture and makes it the fixture's owner.
   static std::shared_ptr<PhysicsFixture> adopt(std::shared_ptr<eng::Fixture> f, std::weak_ptr<Element> object);
   // The record of a fixture made through adopt; nullptr for any other.
-  static std::shared_ptr<PhysicsFixture> of(const eng::Fixture& f);
+  // Every owner of a fixture is its record (adopt is the only place that sets one). Inline: every
+  // contact report that reaches a rule asks it.
+  static std::shared_ptr<PhysicsFixture> of(const eng::Fixture& f) {
+    return std::static_pointer_cast<PhysicsFixture>(f.getOwner());
+  }
 
   // What other objects ask of the object a contact reports, through its fixture: the owner's
   // location (a sprite's getLoc, else its body's), and its body's impulses, velocity, sleep and

@@ -111,12 +111,6 @@ void Fixture::publishTag() {
   if (fixture_) fixture_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this) | contactTag();
 }
 
-bool Fixture::wants(ContactPhase p, std::uint16_t otherCategory) const {
-  if (destroyed_ || !handler_ || !phases_.has(p)) return false;
-  if (!rawBody_ || rawBody_->isDestroyed()) return false;
-  return !categoryFilter_ || (*categoryFilter_ & otherCategory) != 0;
-}
-
 void Fixture::destroy() {
   if (destroyed_) return;
   destroyed_ = true;

@@ -66,8 +66,9 @@ class alignas(32) Fixture : public std::enable_shared_from_this<Fixture> {
   void join();
   void leave();
   void detach();
-  // Whether a contact with a fixture of that category in that phase reaches the handler.
-  bool wants(ContactPhase p, std::uint16_t otherCategory) const;
+  // Whether a contact with a fixture of that category in that phase reaches the handler (defined
+  // beside contact dispatch, its only caller, so that it inlines there).
+  inline bool wants(ContactPhase p, std::uint16_t otherCategory) const;
   // The low bits of the physics engine's pointer to this wrapper: the phases that reach a handler
   // (ContactPhase's bits; the category filter is checked on the wrapper) and kGoneBit once the
   // fixture or its body is destroyed. Written again by everything that changes them.

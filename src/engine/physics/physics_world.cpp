@@ -73,8 +73,11 @@ void PhysicsWorld::runDeferred() {
 }
 
 void PhysicsWorld::syncNodes() {
-  for (Body* b : bodies_)
-    if (b->body_ && b->body_->IsAwake()) b->syncNode();
+  // The physics engine's own list, which its step has just walked, so only awake bodies reach
+  // their wrappers; a body whose wrapper is gone carries no pointer back.
+  for (b2Body* raw = world_->GetBodyList(); raw; raw = raw->GetNext())
+    if (raw->IsAwake())
+      if (auto* b = reinterpret_cast<Body*>(raw->GetUserData().pointer)) b->syncNode();
 }
 
 std::shared_ptr<Body> PhysicsWorld::createBody(BodyType type, double x, double y, double degrees) {

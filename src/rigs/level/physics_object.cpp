@@ -50,14 +50,17 @@ void PhysicsActor::setLocation(double x, double y) {
 void PhysicsActor::onContact(const std::shared_ptr<PhysicsFixture>& fixture, eng::ContactPhases phases,
                              ContactRule rule, std::optional<std::uint16_t> categoryFilter) {
   if (!fixture || !fixture->fixture) raise("onContact needs a fixture of the object");
+  // Reports arrive for every touching pair on every step, so the liveness checks read the weak
+  // references' counts instead of locking them: nothing runs between a check and the use it guards,
+  // and every rule that needs the actor past its first step locks it itself.
   std::weak_ptr<Element> weak = self();
   std::weak_ptr<PhysicsFixture> own = fixture;
+  const PhysicsActor* actor = this;
+  PhysicsFixture* mine = fixture.get();
   fixture->fixture->setHandler(
-      [weak, own, rule = std::move(rule)](eng::ContactPhase phase, eng::Fixture&, eng::Fixture& other,
-                                          eng::Contact& c) {
-        auto self = std::static_pointer_cast<PhysicsActor>(weak.lock());
-        auto mine = own.lock();
-        if (!self || !mine || self->isDestroyed()) return;
+      [weak, own, actor, mine, rule = std::move(rule)](eng::ContactPhase phase, eng::Fixture&, eng::Fixture& other,
+                                                       eng::Contact& c) {
+        if (weak.expired() || own.expired() || actor->isDestroyed()) return;
         auto theirs = PhysicsFixture::of(other);
         rule(phase, *mine, theirs.get(), c);
       },

@@ -7,6 +7,12 @@
 
 namespace eng {
 
+inline bool Fixture::wants(ContactPhase p, std::uint16_t otherCategory) const {
+  if (destroyed_ || !handler_ || !phases_.has(p)) return false;
+  if (!rawBody_ || rawBody_->isDestroyed()) return false;
+  return !categoryFilter_ || (*categoryFilter_ & otherCategory) != 0;
+}
+
 Fixture* ContactDispatch::wrapperOf(std::uintptr_t tagged) {
   return reinterpret_cast<Fixture*>(tagged & ~Fixture::kTagBits);
 }
