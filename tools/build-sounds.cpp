@@ -191,8 +191,8 @@ std::vector<float> synth(const Sound& s) {
     if (r == "jingle") melody.back() = minor ? -12 : 12;
     for (std::size_t k = 0; k < notes; ++k) {
       double f = midi(root + 12 + melody[k]), fb = midi(root - 12 + ((k / 8) % 2 ? 7 : 0));
-      std::size_t a = static_cast<std::size_t>(k * beat * kRate),
-                  b = std::min(n, static_cast<std::size_t>((k + 1) * beat * kRate));
+      std::size_t a = static_cast<std::size_t>(static_cast<double>(k) * beat * kRate),
+                  b = std::min(n, static_cast<std::size_t>(static_cast<double>(k + 1) * beat * kRate));
       for (std::size_t i = a; i < b; ++i) {
         double x = static_cast<double>(i - a) / kRate;
         double e = std::exp(-x * 6) * std::min(1.0, x * 300);
@@ -203,7 +203,8 @@ std::vector<float> synth(const Sound& s) {
       }
     }
     if (r == "jingle")
-      for (std::size_t i = 0; i < n; ++i) out[i] *= static_cast<float>(std::min(1.0, (n - i) / (0.3 * kRate)));
+      for (std::size_t i = 0; i < n; ++i)
+        out[i] *= static_cast<float>(std::min(1.0, static_cast<double>(n - i) / (0.3 * kRate)));
   } else {
     throw std::runtime_error("unknown sound recipe '" + r + "' for " + s.file);
   }
@@ -213,7 +214,7 @@ std::vector<float> synth(const Sound& s) {
   for (float& v : out) v *= 0.7f / peak;
   if (r != "music" && r != "birds" && r != "insects" && r != "drops" && r != "rumble") {
     std::size_t fade = std::min<std::size_t>(out.size(), kRate / 200);
-    for (std::size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / fade;
+    for (std::size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
   }
   return out;
 }

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.88);
   cairo_paint(cr);
   for (std::size_t s = 0; s < sprites.size(); ++s) {
-    double cx = (s % cols) * cell, cy = (s / cols) * (cell + label);
+    double cx = static_cast<double>((s % cols) * cell), cy = static_cast<double>((s / cols) * (cell + label));
     // checkerboard so that transparency shows
     for (int y = 0; y < cell; y += 12)
       for (int x = 0; x < cell; x += 12) {

@@ -288,7 +288,9 @@ eng::Image contactSheet(const std::vector<fs::path>& frames, int thumbW, int col
         for (int yy = y0; yy < y1; ++yy)
           for (int xx = x0; xx < x1; ++xx, ++n)
             for (int k = 0; k < 4; ++k) sum[k] += img->at(xx, yy)[k];
-        t.set(x, y, sum[0] / n, sum[1] / n, sum[2] / n, 255);
+        // An average of bytes is a byte.
+        t.set(x, y, static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+              static_cast<std::uint8_t>(sum[2] / n), 255);
       }
     thumbs.push_back(std::move(t));
   }

@@ -50,7 +50,7 @@ struct Rng {
     return s;
   }
   int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-  bool chance(double p) { return (next() % 10000) < p * 10000; }
+  bool chance(double p) { return static_cast<double>(next() % 10000) < p * 10000; }
 };
 
 Size body(const std::string& kind) {
@@ -657,7 +657,7 @@ tmxw::Map smallMap(const SmallSpec& s) {
   std::vector<int> templ;
   for (int k = 0; k < houses && own; ++k) plan.push_back(own->houses[static_cast<std::size_t>(k)]);
   for (int k = 0; k < houses && !own; ++k) {
-    int maxT = std::min<int>(kTemplates.size() - 1, 1 + n / 2);
+    int maxT = std::min<int>(static_cast<int>(kTemplates.size()) - 1, 1 + n / 2);
     int t = rng.range(std::max(0, maxT - 3), maxT);
     templ.push_back(t);
     int pigs = 1 + (n >= 5) + (n >= 11 && k == houses - 1);
@@ -1693,7 +1693,7 @@ tmxw::Map mansionMap(const MansionSpec& s) {
     int f = id == 1   ? 0
             : id == 2 ? static_cast<int>(floors.size()) - 1
             : id == 3 ? 1
-                      : std::min<int>(2, floors.size() - 1);
+                      : std::min<int>(2, static_cast<int>(floors.size()) - 1);
     double top = (floors[static_cast<std::size_t>(f)] - storey) * 64.0;
     b.object("anchor", id == 1 ? 0 : W * 32.0, std::max(0.0, top), W * 32.0, storey * 64.0,
              {{"id", std::to_string(id)}});

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
           std::uint32_t id = grid.data[r][col];
           if (!id) continue;
           int t = int(id - grid.tileset->firstIndex);
-          double x = col * c, y = (H - 1 - double(r)) * c;
+          double x = static_cast<double>(col) * c, y = (H - 1 - double(r)) * c;
           cairo_save(cr);
           cairo_rectangle(cr, x, y, c, c);
           cairo_clip(cr);

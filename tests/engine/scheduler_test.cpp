@@ -99,10 +99,10 @@ TEST_F(Fixture, StopOfSuspendedThreadDestroysItsFrameAtOnce) {
 TEST_F(Fixture, RunningAnotherThreadFromABodyLetsTheBodyFinishItsStatements) {
   auto a = engine.scheduler().makeThread();
   auto b = engine.scheduler().makeThread();
-  b->run([](Fixture* f, std::shared_ptr<eng::Thread> a, std::shared_ptr<eng::Thread> b) -> Task<> {
+  b->run([](Fixture* f, std::shared_ptr<eng::Thread> other, std::shared_ptr<eng::Thread> self) -> Task<> {
     f->trace.push_back("S1");
-    b->stop();
-    a->run(f->loop("S2-", 2));
+    self->stop();
+    other->run(f->loop("S2-", 2));
     f->trace.push_back("S1 tail");
     co_await eng::nextFrame();
     f->trace.push_back("S1 resumed");
@@ -160,10 +160,10 @@ TEST_F(Fixture, NestedTasksReturnValuesAndPropagateErrors) {
   };
   int got = 0;
   bool caught = false;
-  engine.scheduler().start([](auto inner, auto failing, int* g, bool* c) -> Task<> {
-    *g = co_await inner(21);
+  engine.scheduler().start([](auto nested, auto throwing, int* g, bool* c) -> Task<> {
+    *g = co_await nested(21);
     try {
-      co_await failing();
+      co_await throwing();
     } catch (const std::runtime_error& e) {
       *c = std::string(e.what()) == "boom";
     }

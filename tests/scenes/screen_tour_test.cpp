@@ -363,9 +363,9 @@ struct ScreenTour : testsupport::GameRun {
   }
 
   // Runs the tour and reports what it found beyond the tables.
-  void tour(const std::string& host) {
-    profile = host;
-    ASSERT_TRUE(start(host));
+  void tour(const std::string& hostName) {
+    profile = hostName;
+    ASSERT_TRUE(start(hostName));
     run([&]() -> eng::Task<> {
       co_await frontEnd();
       co_await worlds();

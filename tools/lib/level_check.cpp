@@ -451,7 +451,7 @@ void Checker::checkDefinition(const std::string& path) {
   if (!d.field("previewGroup").isNil()) {
     auto g = parse(d.field("previewGroup"));
     const Value& groups = d.field("groups");
-    if (!g || !groups.isTable() || *g < 1 || *g > groups.asTable().array.size()) {
+    if (!g || !groups.isTable() || *g < 1 || *g > static_cast<double>(groups.asTable().array.size())) {
       fault("previewGroup", "names no entry of groups");
     } else {
       const Value& group = groups.asTable().array[static_cast<std::size_t>(*g) - 1];

@@ -48,8 +48,8 @@ std::string Map::text() const {
   std::string o = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   o += "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
        num(width) + "\" height=\"" + num(height) + "\" tilewidth=\"" + num(tileSize) + "\" tileheight=\"" +
-       num(tileSize) + "\" infinite=\"0\" nextlayerid=\"" + num(layers.size() + 2) + "\" nextobjectid=\"" +
-       num(objects.objects.size() + 1) + "\">\n";
+       num(tileSize) + "\" infinite=\"0\" nextlayerid=\"" + num(static_cast<double>(layers.size() + 2)) +
+       "\" nextobjectid=\"" + num(static_cast<double>(objects.objects.size() + 1)) + "\">\n";
   for (const auto& t : tilesets) {
     if (!t.tsx.empty()) {
       o += " <tileset firstgid=\"" + num(t.firstgid) + "\" source=\"" + esc(t.tsx) + "\"/>\n";

@@ -98,10 +98,10 @@ std::shared_ptr<BitmapFont> buildFontFromTtf(const std::string& ttfPath, int pix
   for (auto& r : rendered) {
     for (int y = 0; y < r.h; ++y)
       for (int x = 0; x < r.w; ++x) atlas.at(r.x + x, r.y + y)[3] = r.coverage[static_cast<std::size_t>(y) * r.w + x];
-    r.glyph.u0 = static_cast<float>(r.x) / width;
-    r.glyph.v0 = static_cast<float>(r.y) / height;
-    r.glyph.u1 = static_cast<float>(r.x + r.w) / width;
-    r.glyph.v1 = static_cast<float>(r.y + r.h) / height;
+    r.glyph.u0 = static_cast<float>(r.x) / static_cast<float>(width);
+    r.glyph.v0 = static_cast<float>(r.y) / static_cast<float>(height);
+    r.glyph.u1 = static_cast<float>(r.x + r.w) / static_cast<float>(width);
+    r.glyph.v1 = static_cast<float>(r.y + r.h) / static_cast<float>(height);
     font->addGlyph(r.glyph);
   }
   auto tex = Texture::fromImage(atlas, ttfPath + "@" + std::to_string(pixelSize));

@@ -84,7 +84,10 @@ void Grid::addCover(const DrawContext& dc, const Deck& deck, const DeckRemapper*
       if (tile != 0 && remapper) tile = remapper->remap(tile);
       if (tile == 0 || !deck.opaqueCell(tile)) continue;
       PixelRect p;
-      if (!dc.pixelBox({(c - 1) * cellW_, (r - 1) * cellH_, c * cellW_, r * cellH_}, p)) return;
+      if (!dc.pixelBox({static_cast<double>(c - 1) * cellW_, static_cast<double>(r - 1) * cellH_,
+                        static_cast<double>(c) * cellW_, static_cast<double>(r) * cellH_},
+                       p))
+        return;
       // A pixel counts only a little inside the cell (rounding on the way to the rasteriser), and
       // only inside the viewport it is drawn in. Neighbour cells share their edges exactly.
       constexpr double kSlack = 1.0 / 64;
@@ -132,7 +135,8 @@ int Grid::draw(DrawContext& dc, const Deck& deck, const DeckRemapper* remapper) 
       if (tile == 0) continue;
       if (remapper) tile = remapper->remap(tile);
       if (tile == 0) continue;
-      const Rect box{(c - 1) * cellW_, (r - 1) * cellH_, c * cellW_, r * cellH_};
+      const Rect box{static_cast<double>(c - 1) * cellW_, static_cast<double>(r - 1) * cellH_,
+                     static_cast<double>(c) * cellW_, static_cast<double>(r) * cellH_};
       if (dc.hidden && hiddenCell(dc, deck, tile, box, flipsX(v), flipsY(v))) continue;
       dc.opaqueQuad = dc.opaqueProp && deck.opaqueCell(tile);
       deck.drawCell(dc, tile, box, flipsX(v), flipsY(v));

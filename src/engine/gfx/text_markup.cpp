@@ -28,9 +28,11 @@ bool readTag(std::string_view s, std::size_t& len, std::optional<Color>& color) 
   for (std::size_t i = 0; i < hex.size(); ++i)
     if ((v[i] = hexDigit(hex[i])) < 0) return false;
   if (hex.size() == 3)
-    color = Color{v[0] / 15.0f, v[1] / 15.0f, v[2] / 15.0f, 1};
+    color =
+        Color{static_cast<float>(v[0]) / 15.0f, static_cast<float>(v[1]) / 15.0f, static_cast<float>(v[2]) / 15.0f, 1};
   else
-    color = Color{(v[0] * 16 + v[1]) / 255.0f, (v[2] * 16 + v[3]) / 255.0f, (v[4] * 16 + v[5]) / 255.0f, 1};
+    color = Color{static_cast<float>(v[0] * 16 + v[1]) / 255.0f, static_cast<float>(v[2] * 16 + v[3]) / 255.0f,
+                  static_cast<float>(v[4] * 16 + v[5]) / 255.0f, 1};
   len = close + 1;
   return true;
 }

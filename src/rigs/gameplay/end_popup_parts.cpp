@@ -28,8 +28,8 @@ std::shared_ptr<Sprite> dialogButton(Environment& env, const std::shared_ptr<Lay
   auto shrink = [](Element& e, double, double) { static_cast<Sprite&>(e).setScl(1, 1); };
   b->button->setClickDownCallback(grow);
   b->button->setNoClickCallback(shrink);
-  b->button->setClickUpCallback([shrink, onRelease](Element& e, double x, double y) {
-    shrink(e, x, y);
+  b->button->setClickUpCallback([shrink, onRelease](Element& e, double tx, double ty) {
+    shrink(e, tx, ty);
     if (onRelease) onRelease();
   });
   b->button->setClickEnabled(false);

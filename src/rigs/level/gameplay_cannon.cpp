@@ -113,14 +113,14 @@ void GameplayCannon::reset() {
   enter(Phase::Idle);
 }
 
-void GameplayCannon::resetCostume(const std::string& id) {
+void GameplayCannon::resetCostume(const std::string& costume) {
   for (auto* s : {pant.get(), blink.get()}) {
     const bool running = s->flash->loaded() && s->flash->isBusy();
     if (running) s->flash->stop();
-    costumeSpan(*s, id, s == pant.get() ? "cannonPant" : "cannonBlink");
+    costumeSpan(*s, costume, s == pant.get() ? "cannonPant" : "cannonBlink");
     if (running) s->flash->start();
   }
-  annoyed->setIndex(wolfCostumes().getSprite(id, "annoyed"));
+  annoyed->setIndex(wolfCostumes().getSprite(costume, "annoyed"));
 }
 
 void GameplayCannon::gotoOccupiedState() { enter(Phase::Occupied); }

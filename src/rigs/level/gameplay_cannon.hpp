@@ -68,7 +68,7 @@ class GameplayCannon : public Group, public LevelObject, public LevelCannon, pub
   void setUses(int n) override;
   int getRemaining() const override { return shots_; }
   void setDirection(std::optional<double> degrees) override;
-  void pushTutorial(int id) override { tutorials_.push(id); }
+  void pushTutorial(int tutorial) override { tutorials_.push(tutorial); }
   void reset() override;
   void activateSingleMode() override;
   void gotoOccupiedState() override;

@@ -172,9 +172,9 @@ InputHold holdInput(const std::shared_ptr<Scene>& scene, const void* owner) {
   std::erase_if(all, [](const Hold& h) { return h.scene.expired(); });
   all.push_back({scene, owner, id});
   return InputHold(new std::uint64_t(id), [](void* p) {
-    auto* id = static_cast<std::uint64_t*>(p);
-    std::erase_if(holds(), [id](const Hold& h) { return h.id == *id; });
-    delete id;
+    auto* held = static_cast<std::uint64_t*>(p);
+    std::erase_if(holds(), [held](const Hold& h) { return h.id == *held; });
+    delete held;
   });
 }
 

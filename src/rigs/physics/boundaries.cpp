@@ -102,8 +102,8 @@ std::shared_ptr<Boundary> buildBoundary(Environment& env, const std::shared_ptr<
             if (!body) return;
             const auto at = body->getLoc();
             auto sc = scene.lock();
-            if (auto* level = sc ? dynamic_cast<GameplayLevel*>(sc.get()) : nullptr)
-              level->emitEffect(kDustKey, at.x, at.y - 30);
+            if (auto* gameplay = sc ? dynamic_cast<GameplayLevel*>(sc.get()) : nullptr)
+              gameplay->emitEffect(kDustKey, at.x, at.y - 30);
             if (self->landing_) self->landing_->play();
           },
           eng::ContactPhase::PostSolve);

@@ -82,18 +82,18 @@ std::shared_ptr<Sprite> piece(Environment& env, const DebrisDef& d, int picture,
         auto self = std::static_pointer_cast<Sprite>(weak.lock());
         if (!self || self->physics->destroyed) return;
         ++*count;
-        auto sound = soundRef.lock();
-        if (sound) sound->play();
+        auto bounce = soundRef.lock();
+        if (bounce) bounce->play();
         if (*count < 3) return;
         const auto at = self->physics->body->getLoc();
         self->physics->destroy();
         self->physics->destroyed = true;
-        if (auto w = world.lock()) w->removeTrackedObject(self.get());
+        if (auto tracked = world.lock()) tracked->removeTrackedObject(self.get());
         if (last) last(at);
         // Spent: the piece leaves the level now, its sound once the last bounce has played.
         if (auto e = envRef.lock()) {
           e->release(*self);
-          releaseWhenQuiet(*e, sound);
+          releaseWhenQuiet(*e, bounce);
         }
       },
       eng::ContactPhase::Begin);

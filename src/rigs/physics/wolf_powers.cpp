@@ -49,15 +49,15 @@ std::optional<eng::Vec2> unit(double x, double y) {
 }  // namespace
 
 void Wolf::logEvent(const std::string& name, int powerKind) {
-  const eng::Json data = {{"power", powerKind}};
+  const eng::Json fields = {{"power", powerKind}};
   if (services.logEvent) {
-    services.logEvent(name, data);
+    services.logEvent(name, fields);
     return;
   }
   // Analytics never stops the shot: an event the client refuses (no session yet) is dropped.
   try {
     const auto* sc = ShellContext::current();
-    if (sc && sc->online && sc->online->apsalar) sc->online->apsalar->logEvent(name, data);
+    if (sc && sc->online && sc->online->apsalar) sc->online->apsalar->logEvent(name, fields);
   } catch (const std::exception&) {
   }
 }

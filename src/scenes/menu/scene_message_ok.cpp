@@ -83,7 +83,7 @@ void build(MessageOkScene& scene, const Args& args) {
       auto s = lockLive(weak);
       if (s && menu::isCurrent(s)) {
         click->play();
-        if (auto t = weakThread.lock()) t->stop();
+        if (auto input = weakThread.lock()) input->stop();
         s->navEvent(MessageOkScene::EVENT_DONE);
         ctx().nav->popScene();
       }

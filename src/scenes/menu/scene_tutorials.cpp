@@ -148,14 +148,14 @@ void build(TutorialsScene& scene, const Args&) {
 
   overlay->setUVRect(0, down, across, 0);
   auto drift = makeThread(env);
-  drift->run([](std::weak_ptr<GfxQuad> q, double across, double down) -> eng::Task<> {
+  drift->run([](std::weak_ptr<GfxQuad> q, double spanU, double spanV) -> eng::Task<> {
     const double start = ctx().engine->clock().elapsed();
     for (;;) {
       co_await eng::nextFrame();
       auto o = q.lock();
       if (!o) co_return;
       const double shift = std::fmod((ctx().engine->clock().elapsed() - start) * 40 / 350, 1.0);
-      o->setUVRect(shift, down, across + shift, 0);
+      o->setUVRect(shift, spanV, spanU + shift, 0);
     }
   }(overlay, across, down));
 

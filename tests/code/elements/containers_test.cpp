@@ -277,11 +277,11 @@ TEST_F(Navigation, NavGotoAndNavPushChangeTheStackThenYieldOnce) {
   auto b = scene("B", 1);
   int step = 0;
   engine.scheduler().start(
-      [](std::shared_ptr<game::Scene> a, std::shared_ptr<game::Scene> b, int* step) -> eng::Task<> {
-        co_await a->navGoto();
-        *step = 1;
-        co_await b->navPush();
-        *step = 2;
+      [](std::shared_ptr<game::Scene> first, std::shared_ptr<game::Scene> second, int* at) -> eng::Task<> {
+        co_await first->navGoto();
+        *at = 1;
+        co_await second->navPush();
+        *at = 2;
       }(a, b, &step));
   engine.step();
   EXPECT_EQ(nav.currentScene(), a);

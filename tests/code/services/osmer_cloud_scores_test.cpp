@@ -181,12 +181,12 @@ TEST_F(Cloud, AddUserStoresTheIdOrCloudUnavailable) {
 TEST_F(Cloud, OnADeviceWithoutConnectionNothingIsSentAndDesktopsAlwaysPost) {
   eng::setConnectionTypeOverride(eng::ConnectionType::None);
   {
-    game::CloudScores device(env(true));
-    EXPECT_FALSE(device.addUser("n"));
-    EXPECT_FALSE(device.getScores(0, 0, {}));
-    EXPECT_FALSE(device.reportScore(1));
-    EXPECT_FALSE(device.reportAchievementProgress("a", 1, {}));
-    EXPECT_FALSE(device.getAchievements({}));
+    game::CloudScores phone(env(true));
+    EXPECT_FALSE(phone.addUser("n"));
+    EXPECT_FALSE(phone.getScores(0, 0, {}));
+    EXPECT_FALSE(phone.reportScore(1));
+    EXPECT_FALSE(phone.reportAchievementProgress("a", 1, {}));
+    EXPECT_FALSE(phone.getAchievements({}));
     settle();
     EXPECT_EQ(server.requestCount(), 0u);
   }

@@ -299,16 +299,16 @@ TEST_F(Anims, SeeksAndMovesReachTheirValuesAndThreadsWaitForThem) {
   node->setLoc(10, 20);
   auto tint = std::make_shared<Tint>();
   std::vector<std::pair<std::string, double>> trace;
-  engine.scheduler().start([](Anims* f, std::shared_ptr<Tint> tint, auto* trace) -> Task<> {
+  engine.scheduler().start([](Anims* f, std::shared_ptr<Tint> tone, auto* log) -> Task<> {
     auto& m = f->actions;
     co_await eng::waitFor(eng::seekLoc(m, f->node, 100, -20, 0.5, Ease::SoftEaseIn));
-    trace->push_back({"seekLoc", f->engine.clock().elapsed()});
+    log->push_back({"seekLoc", f->engine.clock().elapsed()});
     co_await eng::waitFor(eng::moveRot(m, f->node, 90, 0.25, Ease::Linear));
     co_await eng::waitFor(eng::seekScl(m, f->node, 2, 3, 0.25));
     co_await eng::waitFor(eng::moveScl(m, f->node, -1, -1, 0));
     co_await eng::waitFor(eng::seekRot(m, f->node, 45, 0.25));
-    co_await eng::waitFor(eng::seekColor(m, tint, 0.5, 0.25, 0, 0, 0.25, Ease::SharpEaseOut));
-    trace->push_back({"done", f->engine.clock().elapsed()});
+    co_await eng::waitFor(eng::seekColor(m, tone, 0.5, 0.25, 0, 0, 0.25, Ease::SharpEaseOut));
+    log->push_back({"done", f->engine.clock().elapsed()});
   }(this, tint, &trace));
   seconds(3);
   ASSERT_EQ(trace.size(), 2u);
@@ -355,8 +355,8 @@ TEST_F(Anims, ALaterSeekOfTheSameAttributeWins) {
 TEST_F(Anims, ASeekOnATargetThatGoesAwayEndsAndReleasesItsWaiter) {
   bool resumed = false;
   auto s = eng::seekLoc(actions, node, 100, 100, 5);
-  engine.scheduler().start([](std::shared_ptr<eng::AttrTween> s, bool* r) -> Task<> {
-    co_await eng::waitFor(s);
+  engine.scheduler().start([](std::shared_ptr<eng::AttrTween> seek, bool* r) -> Task<> {
+    co_await eng::waitFor(seek);
     *r = true;
   }(s, &resumed));
   steps(3);

@@ -19,7 +19,7 @@
 namespace {
 
 // Columns of the texture: one colour at four opacities (straight alpha).
-constexpr int kAlpha[4] = {255, 191, 128, 0};
+constexpr std::uint8_t kAlpha[4] = {255, 191, 128, 0};
 constexpr std::uint8_t kTexel[3] = {200, 100, 40};
 
 struct MaskCase {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"lightningSkySaturates", {1, 1, 1, 1}, game::kLightningMask.skyMask},
                       MaskCase{"deathBackOnDimmed", {0.6f, 0.6f, 0.6f, 1}, game::kDeathMask.backMask},
                       MaskCase{"maskAlphaRaisesAlpha", {1, 1, 1, 1}, {0.1f, 0.2f, 0.3f, 0.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MaskFlash, SetsTheMasksHoldsThenEasesBackToNone) {
   eng::Engine engine;

@@ -78,8 +78,8 @@ TEST_P(CannonThemes, ASpawnedThemeSitsWhereItsArtAndStandSayAndDropsItsExtra) {
   }
 
   // The shot's extra: leaves at the group (a stand's base, not the barrel) in the forest only.
-  const bool world = std::string(row.deck) != "gameplay";
-  EXPECT_EQ(static_cast<bool>(c->emitSpecialParticles), world);
+  const bool themed = std::string(row.deck) != "gameplay";
+  EXPECT_EQ(static_cast<bool>(c->emitSpecialParticles), themed);
   if (c->emitSpecialParticles) c->emitSpecialParticles();
   ASSERT_EQ(scene->emits.size(), row.leaves ? 1u : 0u);
   if (row.leaves) {

@@ -64,8 +64,8 @@ TEST_P(BreakableRow, BuildsAtItsSpawnPointAndRestartsIntact) {
   EXPECT_FALSE(world->isTracked(b.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BreakableRow, ::testing::ValuesIn(game::kBreakableBlocks), [](const auto& info) {
-  std::string n(info.param.name.substr(8));
+INSTANTIATE_TEST_SUITE_P(Rows, BreakableRow, ::testing::ValuesIn(game::kBreakableBlocks), [](const auto& row) {
+  std::string n(row.param.name.substr(8));
   for (auto& c : n)
     if (c == '-') c = '_';
   return n;

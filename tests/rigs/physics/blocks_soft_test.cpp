@@ -29,8 +29,8 @@ TEST_P(SoftRow, BuildsSoftAndRestarts) {
   EXPECT_NEAR(b->physics->body->getRot(), row.turn, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SoftRow, ::testing::ValuesIn(game::kSoftBlocks), [](const auto& info) {
-  std::string n(info.param.name.substr(8));
+INSTANTIATE_TEST_SUITE_P(Rows, SoftRow, ::testing::ValuesIn(game::kSoftBlocks), [](const auto& row) {
+  std::string n(row.param.name.substr(8));
   for (auto& c : n)
     if (c == '-') c = '_';
   return n;

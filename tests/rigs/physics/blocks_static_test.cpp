@@ -118,7 +118,7 @@ TEST_P(StaticRow, BuildsItsBodyOrPictureAndRestartsAtItsAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StaticRow, ::testing::ValuesIn(game::kStaticBlocks),
-                         [](const auto& info) { return testName(info.param.name); });
+                         [](const auto& row) { return testName(row.param.name); });
 
 // Every static kind of the tile catalogue builds a row, and every row but the two up rigs that
 // only turned rows build on has a kind.
@@ -157,17 +157,17 @@ TEST(StaticBlocks, EveryBlockAndEnemyKindsFootprintIsItsBody) {
     } else if (const auto* d = game::findSoftBlock(t.rig)) {
       const auto& b = game::softBase(*d);
       body = turned(b.width, b.height, d->turn);
-    } else if (const auto* d = game::findBreakableBlock(t.rig)) {
-      const auto& b = game::breakableBase(*d);
+    } else if (const auto* breakable = game::findBreakableBlock(t.rig)) {
+      const auto& b = game::breakableBase(*breakable);
       double w = b.width, h = b.height;
       if (b.triangle) {
         const auto& p = *b.triangle;
         w = std::max({p[0], p[2], p[4]}) - std::min({p[0], p[2], p[4]});
         h = std::max({p[1], p[3], p[5]}) - std::min({p[1], p[3], p[5]});
       }
-      body = turned(w, h, d->turn);
-    } else if (const auto* d = game::findPig(t.rig)) {
-      body = {d->width, d->height};
+      body = turned(w, h, breakable->turn);
+    } else if (const auto* pig = game::findPig(t.rig)) {
+      body = {pig->width, pig->height};
     } else if (t.rig == game::kBoar.name) {
       body = {game::kBoar.width, game::kBoar.height};
     }

@@ -59,8 +59,8 @@ TEST_P(HazardRow, BuildsByItsRowAndRestartsAtItsSpawnPoint) {
   EXPECT_FALSE(world->isTracked(h.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HazardRow, ::testing::ValuesIn(game::kHazards), [](const auto& info) {
-  std::string n(info.param.name.substr(8));
+INSTANTIATE_TEST_SUITE_P(Rows, HazardRow, ::testing::ValuesIn(game::kHazards), [](const auto& row) {
+  std::string n(row.param.name.substr(8));
   for (auto& c : n)
     if (c == '-') c = '_';
   return n;
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"barrel_ignores_a_resting_pig", H::Barrel, hitOf(Kind::PostSolve, false, 3), A::None},
         RuleCase{"barrel_goes_off_in_a_blast", H::Barrel, hitOf(Kind::Explosion), A::Explode},
         RuleCase{"barrel_goes_off_under_an_iron_ball", H::Barrel, hitOf(Kind::IronBall), A::Explode}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct HazardContacts : RigPhysics {
   HazardContacts() { engine.clock().setMode(eng::StepMode::Fixed60); }

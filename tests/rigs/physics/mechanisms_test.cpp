@@ -73,8 +73,8 @@ TEST_P(MechanismTable, BuildsAKinematicBodyWithItsRowsFixture) {
   EXPECT_EQ(o->physics->body->getType(), eng::BodyType::Kinematic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MechanismTable, ::testing::ValuesIn(kRows), [](const auto& info) {
-  std::string n(info.param.rig + 8);
+INSTANTIATE_TEST_SUITE_P(Rows, MechanismTable, ::testing::ValuesIn(kRows), [](const auto& row) {
+  std::string n(row.param.rig + 8);
   for (auto& c : n)
     if (c == '-') c = '_';
   return n;

@@ -120,9 +120,9 @@ TEST_F(LevelFrames, TheGameReportsTheLevelsStartAndThreePigsFromOneShot) {
   EXPECT_TRUE(threePigs);
 
   const auto rows = testsupport::analyticsRows(tmp.path());
-  auto row = [&rows](const std::string& name) {
+  auto row = [&rows](const std::string& event) {
     for (const auto& r : rows)
-      if (r.name == name) return r;
+      if (r.name == event) return r;
     return testsupport::AnalyticsRow{};
   };
   const auto begin = row("levelBegin");

@@ -668,8 +668,8 @@ TEST_F(GameplayLoad, EveryOlderBackgroundFileMatchesItsMap) {
     const std::string map = std::string("resources/build/tilemap-lua-files/backgrounds/") + c.name + ".lua";
     const auto raw = lua.readTableFile(file, lua.newContentEnvironment(), "");
     EXPECT_EQ(raw.table.field("tiledMapFile").asString(), map);
-    const auto loaded = game::tiled::loadFile(lua, map);
-    EXPECT_FALSE(loaded.returned) << map;  // the 0.7 line's form
+    const auto tiles = game::tiled::loadFile(lua, map);
+    EXPECT_FALSE(tiles.returned) << map;  // the 0.7 line's form
     auto scene = game::Scene::create<game::GameplayScene>(nav.get());
     auto world = game::makeLayer(scene->env());
     // The older key set has no tiledFile: its layers read as those of an inline definition.

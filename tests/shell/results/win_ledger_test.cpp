@@ -265,7 +265,7 @@ TEST_P(WinLedgerTable, MatchesTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, WinLedgerTable, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WinLedger, RankUpsRecordTheirStepsAndRewards) {
   LevelResult result;

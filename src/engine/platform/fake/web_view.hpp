@@ -15,8 +15,8 @@ namespace eng {
 class StandInWebView final : public WebView, public std::enable_shared_from_this<StandInWebView> {
  public:
   static constexpr int kMaxRedirects = 10;
-  StandInWebView(HttpClient* http, double x, double y, double width, double height, bool toolbar)
-      : x(x), y(y), width(width), height(height), toolbar(toolbar), http_(http) {}
+  StandInWebView(HttpClient* http, double atX, double atY, double w, double h, bool withToolbar)
+      : x(atX), y(atY), width(w), height(h), toolbar(withToolbar), http_(http) {}
   ~StandInWebView() override;
 
   void setLoadFilter(LoadFilter fn) override { filter_ = std::move(fn); }
