@@ -12,7 +12,7 @@
 #include "generated/sprite_indices.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_texts.hpp"
-#include "shell/achievements/achievements_texts.hpp"
+#include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/start/online.hpp"
 
@@ -35,9 +35,8 @@ std::optional<double> asNumber(const std::optional<std::string>& s) {
 }
 
 unsigned iconOf(const std::string& id) {
-  for (const auto& a : achievements::texts::kAchievements)
-    if (a.id == id) return a.icon;
-  return 0;
+  const auto* a = achievements::find(id);
+  return a ? a->icon : 0;
 }
 
 constexpr std::size_t kMaxName = 24, kMaxTitle = 40, kMaxDescription = 80;
