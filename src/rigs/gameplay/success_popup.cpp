@@ -153,11 +153,10 @@ eng::Task<bool> askForNickname(Popup p) {
   p->prompt->setVisible(true);
   co_await menu::bounce(p->promptBox);
   for (;;) {
-    co_await eng::nextFrame();
-    const auto at = menu::releasedOn(*p->layer);
-    if (!at) continue;
-    const bool ok = p->promptOk->inside(at->x, at->y);
-    if (!ok && !p->promptNo->inside(at->x, at->y)) continue;
+    const auto r = co_await menu::nextRelease(p.weak(), [](auto& q) -> const eng::Layer& { return *q->layer; });
+    if (!r.released()) co_return false;
+    const bool ok = p->promptOk->inside(r.at.x, r.at.y);
+    if (!ok && !p->promptNo->inside(r.at.x, r.at.y)) continue;
     p->prompt->setVisible(false);
     p->dialogOn = false;
     co_return ok;
