@@ -30,6 +30,8 @@ void Thread::stop() {
   live_ = false;
   ready_ = nullptr;
   leaf_ = {};
+  bound_ = false;
+  owner_.reset();
   if (!task_.valid()) return;
   if (executing_) {
     dying_.push_back(std::move(task_));
@@ -37,6 +39,28 @@ void Thread::stop() {
     Task<> old = std::move(task_);
     old.reset();  // locals' destructors run now
   }
+}
+
+bool Thread::pinOwner() {
+  if (!bound_) return true;
+  pin_ = owner_.lock();
+  if (pin_) return true;
+  stop();
+  return false;
+}
+
+bool BindOwner::await_ready() {
+  Thread* t = Thread::current();
+  assert(t && "bindOwner outside a thread");
+  t->bound_ = true;
+  t->owner_ = owner;
+  // Stops the thread when the owner is gone; the coroutine then suspends here for good.
+  return t->pinOwner();
+}
+
+Task<> boundTo(std::weak_ptr<const void> owner, Task<> task) {
+  co_await bindOwner(std::move(owner));
+  co_await std::move(task);
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<> h) {
@@ -95,14 +119,19 @@ void Scheduler::pass() {
     Entry e = entries_[i];
     Thread& t = *e.thread;
     if (t.generation_ != e.generation || !t.live_) continue;
+    if (!t.pinOwner()) continue;
     if (t.ready_) {
       // Called through a copy: a wait's test that drops the last hold on its thread's owner stops
       // the thread, which clears the test while it runs.
       const auto ready = t.ready_;
       const bool go = ready();
-      if (t.generation_ != e.generation || !t.live_ || !go) continue;
+      if (t.generation_ != e.generation || !t.live_ || !go) {
+        t.pin_.reset();
+        continue;
+      }
     }
     resume(t);
+    t.pin_.reset();  // the last hold on the owner may go here, and with it the thread's frame
   }
   std::erase_if(entries_, [](const Entry& e) { return e.thread->generation_ != e.generation || !e.thread->live_; });
   inPass_ = false;

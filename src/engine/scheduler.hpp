@@ -7,7 +7,10 @@
 //  - stopping a thread that is running lets it go on to its next suspension; it is never resumed
 //    again and its frame is destroyed then. Stopping a suspended thread destroys its frame at once;
 //  - an exception that leaves a thread's root task is reported to the error handler and ends that
-//    thread only.
+//    thread only;
+//  - a thread bound to its owner holds the owner while it runs (its wait's test included) and stops,
+//    its frame destroyed unrun, once the owner is gone.
+#include <cassert>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -45,6 +48,10 @@ class Thread : public std::enable_shared_from_this<Thread> {
  private:
   friend class Scheduler;
   friend struct WaitUntil;
+  friend struct BindOwner;
+  // Takes the hold on the owner of a bound thread for this resume; false (the thread stopped) when
+  // the owner is gone.
+  bool pinOwner();
 
   Scheduler* scheduler_;
   Task<> task_;
@@ -55,6 +62,45 @@ class Thread : public std::enable_shared_from_this<Thread> {
   std::uint64_t resumeGeneration_ = 0;  // generation_ when the current resume began
   bool live_ = false;
   bool executing_ = false;
+  bool bound_ = false;
+  std::weak_ptr<const void> owner_;
+  std::shared_ptr<const void> pin_;  // the owner, held while the thread runs
+};
+
+// Binds the running thread to its owner until it runs another task or stops (see the rules
+// above); when the owner is already gone the thread stops here and the coroutine goes no further.
+// A coroutine that reaches its owner only through an `Owned` handle thus never outlives it.
+struct BindOwner {
+  std::weak_ptr<const void> owner;
+  bool await_ready();
+  void await_suspend(std::coroutine_handle<>) const noexcept {}
+  void await_resume() const noexcept {}
+};
+inline BindOwner bindOwner(std::weak_ptr<const void> owner) { return BindOwner{std::move(owner)}; }
+// Runs the task on its thread bound to `owner`.
+Task<> boundTo(std::weak_ptr<const void> owner, Task<> task);
+
+// A coroutine's handle on its owner, weak across suspensions. On a thread bound to that owner the
+// owner is held while the thread runs, so between two suspensions the handle reaches it the way a
+// pointer would.
+template <class T>
+class Owned {
+ public:
+  Owned() = default;
+  Owned(std::weak_ptr<T> owner) : owner_(std::move(owner)) {}
+  Owned(const std::shared_ptr<T>& owner) : owner_(owner) {}
+  T* get() const {
+    auto p = owner_.lock();
+    assert(p && "an owner used after it is gone");
+    return p.get();
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  std::shared_ptr<T> lock() const { return owner_.lock(); }
+  const std::weak_ptr<T>& weak() const { return owner_; }
+
+ private:
+  std::weak_ptr<T> owner_;
 };
 
 class Scheduler {

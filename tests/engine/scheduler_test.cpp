@@ -200,6 +200,67 @@ TEST_F(Fixture, EventWakesEveryWaiterOnTheNextPass) {
   EXPECT_EQ(woke, 2);
 }
 
+// A coroutine bound to its owner holds it weakly: the owner released while the coroutine waits is
+// freed at once, and the next pass ends the coroutine without touching it (nor its wait's test).
+struct Owner {
+  std::vector<std::string>* trace;
+};
+
+Task<> touchEveryPass(eng::Owned<Owner> o) {
+  for (;;) {
+    o->trace->push_back("touch");
+    // A local, not a temporary of the co_await: GCC 12 destroys a lambda temporary there twice when
+    // the frame goes while suspended on it.
+    auto test = eng::waitUntil([o] {
+      o->trace->push_back("test");
+      return true;
+    });
+    co_await test;
+  }
+}
+
+TEST_F(Fixture, ABoundThreadEndsWhenItsOwnerIsReleasedWhileItWaits) {
+  auto owner = std::make_shared<Owner>(Owner{&trace});
+  std::weak_ptr<Owner> weak = owner;
+  auto t = engine.scheduler().start(eng::boundTo(weak, touchEveryPass(weak)));
+  steps(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"touch", "test", "touch"}));
+  owner.reset();
+  EXPECT_TRUE(weak.expired());  // the waiting coroutine kept no hold on it
+  steps(2);
+  EXPECT_EQ(trace.size(), 3u);
+  EXPECT_FALSE(t->isBusy());
+}
+
+TEST_F(Fixture, ABoundThreadNeverStartsWhenItsOwnerIsGoneBeforeItsFirstPass) {
+  auto owner = std::make_shared<Owner>(Owner{&trace});
+  auto t = engine.scheduler().start(eng::boundTo(owner, touchEveryPass(owner)));
+  owner.reset();
+  steps(2);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_FALSE(t->isBusy());
+}
+
+// While a bound thread runs it holds its owner: a body that drops the last other hold goes on
+// safely to its next suspension, and the owner goes when the pass is done with the thread.
+TEST_F(Fixture, ABoundThreadHoldsItsOwnerUntilItsNextSuspension) {
+  auto owner = std::make_shared<Owner>(Owner{&trace});
+  std::weak_ptr<Owner> weak = owner;
+  auto t =
+      engine.scheduler().start(eng::boundTo(weak, [](eng::Owned<Owner> o, std::shared_ptr<Owner>* outside) -> Task<> {
+        outside->reset();
+        o->trace->push_back("still here");
+        co_await eng::nextFrame();
+        o->trace->push_back("never");
+      }(weak, &owner)));
+  steps(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"still here"}));
+  EXPECT_TRUE(weak.expired());
+  steps(1);
+  EXPECT_EQ(trace.size(), 1u);
+  EXPECT_FALSE(t->isBusy());
+}
+
 // A thread still running when the engine goes holds objects that unhook themselves and use services
 // from their destructors: those must still find the engine whole.
 TEST(EngineShutdown, ThreadFramesDieWhileHooksAndServicesStillExist) {

@@ -30,21 +30,16 @@ std::string balanceText() {
   return std::to_string(static_cast<long long>(std::floor(s ? s->coins : 0)));
 }
 
-eng::Task<> showState(std::shared_ptr<FailurePopup> p) {
+eng::Task<> showState(eng::Owned<FailurePopup> p) {
   p->updateCoins();
   p->setVisible(true);
   p->voice->play();
-  auto grow = seekScl(p, 1, 1, 0.25, Ease::EaseIn);
-  Weak weak = p;
-  p.reset();
-  co_await eng::waitFor(grow);
-  if (auto q = weak.lock()) {
-    q->phase = FailurePopup::Phase::Ready;
-    q->machine->goTo(q->ready);
-  }
+  co_await eng::waitFor(seekScl(p.lock(), 1, 1, 0.25, Ease::EaseIn));
+  p->phase = FailurePopup::Phase::Ready;
+  p->machine->goTo(p->ready);
 }
 
-eng::Task<> readyState(std::shared_ptr<FailurePopup> p) {
+eng::Task<> readyState(eng::Owned<FailurePopup> p) {
   endpopup::setClickable(*p->next, true);
   endpopup::setClickable(*p->replay, true);
   p->storeSign->setLoc(kSignX, kSignStartY);

@@ -168,15 +168,17 @@ eng::Task<> PauseMenu::pushed(std::weak_ptr<PauseMenu> weak, std::string name, s
 
 eng::Task<> PauseMenu::watch(std::weak_ptr<PauseMenu> weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto m = weak.lock();
-    if (!m) co_return;
-    if (!m->active || m->storeOpen) continue;
-    const auto at = menu::releasedOn(*m->def_.layer);
-    if (!at || !menu::isCurrent(sceneOf(m->env_))) continue;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& m) -> const eng::Layer& { return *m->def_.layer; },
+        [](const std::shared_ptr<PauseMenu>& m) {
+          const bool looks = m->active && !m->storeOpen && menu::isCurrent(sceneOf(m->env_));
+          return looks ? menu::ReleaseStep::Look : menu::ReleaseStep::Skip;
+        });
+    if (!r.released()) co_return;
+    auto& m = r.owner;
     std::optional<Button> hit;
     for (Button b : kTestOrder)
-      if (menu::hits(*m->buttons[b], *at)) {
+      if (menu::hits(*m->buttons[b], r.at)) {
         hit = b;
         break;
       }

@@ -33,7 +33,7 @@ namespace {
 
 using namespace overworld;
 using eng::Ease;
-using Popup = std::shared_ptr<SuccessPopup>;
+using Popup = eng::Owned<SuccessPopup>;
 namespace texts = results::texts;
 
 constexpr const char* kTag = "SuccessPopup";
@@ -153,11 +153,10 @@ eng::Task<bool> askForNickname(Popup p) {
   p->prompt->setVisible(true);
   co_await menu::bounce(p->promptBox);
   for (;;) {
-    co_await eng::nextFrame();
-    const auto at = menu::releasedOn(*p->layer);
-    if (!at) continue;
-    const bool ok = p->promptOk->inside(at->x, at->y);
-    if (!ok && !p->promptNo->inside(at->x, at->y)) continue;
+    const auto r = co_await menu::nextRelease(p.weak(), [](auto& q) -> const eng::Layer& { return *q->layer; });
+    if (!r.released()) co_return false;
+    const bool ok = p->promptOk->inside(r.at.x, r.at.y);
+    if (!ok && !p->promptNo->inside(r.at.x, r.at.y)) continue;
     p->prompt->setVisible(false);
     p->dialogOn = false;
     co_return ok;
@@ -241,7 +240,7 @@ eng::Task<> breakdown(Popup p) {
   const bool hasDifficulty = d && (*d == "easy" || *d == "medium" || *d == "hard");
 
   resetForBreakdown(*p);
-  p->skipWatcher->run(watchForSkip(p));
+  p->skipWatcher->run(watchForSkip(p.weak()));
 
   menu::logEvent(texts::levelComplete(record->levelName), levelResultData(*record));
 
@@ -264,7 +263,7 @@ eng::Task<> breakdown(Popup p) {
 
   p->music->play();
   {
-    auto grow = seekScl(p, 1, 1, 0.25, Ease::EaseIn);
+    auto grow = seekScl(p.lock(), 1, 1, 0.25, Ease::EaseIn);
     co_await eng::waitFor(grow);
   }
 
@@ -414,7 +413,7 @@ eng::Task<> readyState(Popup p) {
   } else {
     setFeedback(*p->facebook, true);
   }
-  moveLoc(p, -30, 0, 0.25, Ease::SoftEaseIn);
+  moveLoc(p.lock(), -30, 0, 0.25, Ease::SoftEaseIn);
   if (p->flashFade) p->flashFade->stop();
   p->flashFade = seekColor(p->flash, 0, 0, 0, 0, 0.5);
   if (iosDevice() && !canTweet())
@@ -423,13 +422,9 @@ eng::Task<> readyState(Popup p) {
     seekColor(p->twitter, 1, 1, 1, 1, 0.25);
   for (auto& b : {p->facebook, p->replay, p->next}) seekColor(b, 1, 1, 1, 1, 0.25);
   p->storeSign->setColor(1, 1, 1, 1);
-  std::weak_ptr<SuccessPopup> weak = p;
-  p.reset();
   co_await eng::waitSeconds(1);
-  std::shared_ptr<eng::AttrTween> slide;
-  if (auto q = weak.lock()) slide = q->storeSign->seekUILoc(signShownX(*q), kSignShownY, 0.25, Ease::SoftEaseIn);
-  co_await eng::waitFor(slide);
-  if (auto q = weak.lock()) setFeedback(*q->storeSign, true);
+  co_await eng::waitFor(p->storeSign->seekUILoc(signShownX(*p), kSignShownY, 0.25, Ease::SoftEaseIn));
+  setFeedback(*p->storeSign, true);
 }
 
 bool ready(const SuccessPopup& p) { return p.phase == SuccessPopup::Phase::Ready; }

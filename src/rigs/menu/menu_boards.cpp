@@ -12,7 +12,7 @@
 #include "generated/sprite_indices.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/menu/menu_texts.hpp"
-#include "shell/achievements/achievements_texts.hpp"
+#include "shell/achievements/achievements.hpp"
 #include "shell/game_state_store.hpp"
 #include "shell/start/online.hpp"
 
@@ -35,9 +35,8 @@ std::optional<double> asNumber(const std::optional<std::string>& s) {
 }
 
 unsigned iconOf(const std::string& id) {
-  for (const auto& a : achievements::texts::kAchievements)
-    if (a.id == id) return a.icon;
-  return 0;
+  const auto* a = achievements::find(id);
+  return a ? a->icon : 0;
 }
 
 constexpr std::size_t kMaxName = 24, kMaxTitle = 40, kMaxDescription = 80;
@@ -213,22 +212,24 @@ eng::Task<> BoardsPanel::fetchAchievements(std::weak_ptr<BoardsPanel> weak) {
 eng::Task<> BoardsPanel::list(std::weak_ptr<BoardsPanel> weak, bool boards) {
   if (auto p = weak.lock()) p->showList(boards);
   for (;;) {
-    co_await eng::nextFrame();
-    auto p = weak.lock();
-    if (!p) co_return;
-    if (!menu::takesTouch(p->scene_.lock(), p.get())) continue;
-    if (auto at = menu::wentDownOn(*p->layer_); at && p->scrollField->inside(at->x, at->y)) {
-      p->machine_->goTo(p->drag_, at->y, boards);
-      co_return;
-    }
-    auto at = menu::releasedOn(*p->layer_);
-    if (!at) continue;
-    if (menu::hits(*p->back, *at)) {
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& p) -> const eng::Layer& { return *p->layer_; },
+        [boards](const std::shared_ptr<BoardsPanel>& p) {
+          if (!menu::takesTouch(p->scene_.lock(), p.get())) return menu::ReleaseStep::Skip;
+          if (auto at = menu::wentDownOn(*p->layer_); at && p->scrollField->inside(at->x, at->y)) {
+            p->machine_->goTo(p->drag_, at->y, boards);
+            return menu::ReleaseStep::Stop;
+          }
+          return menu::ReleaseStep::Look;
+        });
+    if (!r.released()) co_return;
+    auto& p = r.owner;
+    if (menu::hits(*p->back, r.at)) {
       p->machine_->goTo(p->closed_);
       co_return;
     }
-    if (menu::hits(*p->boardsTab, *at)) boards = true, p->showList(true);
-    if (menu::hits(*p->achievementsTab, *at)) boards = false, p->showList(false);
+    if (menu::hits(*p->boardsTab, r.at)) boards = true, p->showList(true);
+    if (menu::hits(*p->achievementsTab, r.at)) boards = false, p->showList(false);
   }
 }
 

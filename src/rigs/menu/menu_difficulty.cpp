@@ -53,13 +53,11 @@ eng::Task<> DifficultyPicker::slideIn(std::weak_ptr<DifficultyPicker> weak) {
 eng::Task<> DifficultyPicker::waiting(std::weak_ptr<DifficultyPicker> weak) {
   if (auto p = weak.lock()) p->animating = false;
   for (;;) {
-    co_await eng::nextFrame();
-    auto p = weak.lock();
-    if (!p) co_return;
-    auto at = menu::releasedOn(*p->layer_);
-    if (!at) continue;
+    auto r = co_await menu::nextRelease(weak, [](auto& p) -> const eng::Layer& { return *p->layer_; });
+    if (!r.released()) co_return;
+    auto& p = r.owner;
     for (std::size_t i = 0; i < 3; ++i) {
-      if (p->locked[i] || !menu::hits(*p->difficulty[i], *at)) continue;
+      if (p->locked[i] || !menu::hits(*p->difficulty[i], r.at)) continue;
       if (!menu::claimTap()) break;
       static const char* const notSet[] = {menu::texts::kEasyNotSet, menu::texts::kMediumNotSet,
                                            menu::texts::kHardNotSet};

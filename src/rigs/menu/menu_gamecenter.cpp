@@ -27,21 +27,16 @@ eng::Task<> GameCenterPopup::open(std::weak_ptr<GameCenterPopup> weak) {
     p->active = true;
     p->group->setVisible(true);
   }
-  for (;;) {
-    co_await eng::nextFrame();
-    auto p = weak.lock();
-    if (!p) co_return;
-    auto at = menu::releasedOn(*p->layer_);
-    if (!at) continue;
-    if (menu::hits(*p->leaderboards, *at)) {
-      if (auto* gc = gameCenter()) gc->showDefaultLeaderboard();
-    } else if (menu::hits(*p->achievements, *at)) {
-      menu::logEvent("OWgoAchieve");
-      if (auto* gc = gameCenter()) gc->showDefaultAchievements();
-    }
-    p->machine_->goTo(p->closed_);
-    co_return;
+  auto r = co_await menu::nextRelease(weak, [](auto& p) -> const eng::Layer& { return *p->layer_; });
+  if (!r.released()) co_return;
+  auto& p = r.owner;
+  if (menu::hits(*p->leaderboards, r.at)) {
+    if (auto* gc = gameCenter()) gc->showDefaultLeaderboard();
+  } else if (menu::hits(*p->achievements, r.at)) {
+    menu::logEvent("OWgoAchieve");
+    if (auto* gc = gameCenter()) gc->showDefaultAchievements();
   }
+  p->machine_->goTo(p->closed_);
 }
 
 std::shared_ptr<GameCenterPopup> loadMenuGameCenter(Environment& env, const MenuGameCenterDef& def) {

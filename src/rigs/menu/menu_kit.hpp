@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "code/elements/layer_element.hpp"
+#include "code/elements/scene.hpp"
 #include "code/kinds/group.hpp"
 #include "code/kinds/sprite.hpp"
 #include "code/kinds/textbox.hpp"
@@ -107,6 +109,53 @@ bool holdsInput(const std::shared_ptr<Scene>& scene, const void* owner);
 // One release acts at most once: the first caller in a frame gets true, later ones false, so two
 // buttons under one finger never both act.
 bool claimTap();
+
+// --- Waiting for a release on a layer ---
+// What a waiting loop's own work of the frame says: read this frame's touch (Look), let it go by
+// (Skip) or end the wait (Stop).
+enum class ReleaseStep { Look, Skip, Stop };
+// How a wait for a release ended: a release at `at` (the owner held in `owner`), the loop's Stop,
+// or its owner gone.
+template <class T>
+struct Release {
+  enum class End { Released, Stopped, Gone };
+  End end = End::Gone;
+  eng::Vec2 at;
+  std::shared_ptr<T> owner;
+  bool released() const { return end == End::Released; }
+};
+
+// Waits a frame at a time (at least one) for a release on the owner's layer. Every frame it
+// reaches the owner anew (a scene only while it is live; none ends the wait as Gone), runs
+// `step(owner)`, the loop's own work of the frame, and on Look ends the wait with a release on
+// `layerOf(owner)`. Nothing is held across the frames.
+template <class T, class LayerOf, class Step>
+eng::Task<Release<T>> nextRelease(std::weak_ptr<T> weak, LayerOf layerOf, Step step) {
+  using R = Release<T>;
+  for (;;) {
+    co_await eng::nextFrame();
+    std::shared_ptr<T> owner;
+    if constexpr (std::is_base_of_v<Scene, T>)
+      owner = lockLive(weak);
+    else
+      owner = weak.lock();
+    if (!owner) co_return R{};
+    const ReleaseStep next = step(owner);
+    if (next == ReleaseStep::Stop) co_return R{R::End::Stopped, {}, std::move(owner)};
+    if (next == ReleaseStep::Skip) continue;
+    if (auto at = releasedOn(layerOf(owner))) co_return R{R::End::Released, *at, std::move(owner)};
+  }
+}
+// Without work of its own: every frame looks.
+template <class T, class LayerOf>
+eng::Task<Release<T>> nextRelease(std::weak_ptr<T> weak, LayerOf layerOf) {
+  return nextRelease(std::move(weak), std::move(layerOf), [](const std::shared_ptr<T>&) { return ReleaseStep::Look; });
+}
+// A release while the owner is the current scene (a pushed screen or popup covers it otherwise).
+template <class T>
+ReleaseStep lookWhileCurrent(const std::shared_ptr<T>& scene) {
+  return isCurrent(scene) ? ReleaseStep::Look : ReleaseStep::Skip;
+}
 
 // --- Moves a thread waits for ---
 eng::ActionManager& actions();

@@ -79,16 +79,18 @@ eng::Task<> OverworldTray::closing(std::weak_ptr<OverworldTray> weak) {
 
 eng::Task<> OverworldTray::waiting(std::weak_ptr<OverworldTray> weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto t = weak.lock();
-    if (!t) co_return;
-    if (t->hidden) continue;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& t) -> const eng::Layer& { return *t->def_.layer; },
+        [](const std::shared_ptr<OverworldTray>& t) {
+          // Only while the map takes the taps (a pushed screen or popup covers it otherwise).
+          auto map = t->def_.mapScene.lock();
+          const bool looks = !t->hidden && (!map || menu::takesTouch(map, t.get()));
+          return looks ? menu::ReleaseStep::Look : menu::ReleaseStep::Skip;
+        });
+    if (!r.released()) co_return;
+    auto& t = r.owner;
     auto map = t->def_.mapScene.lock();
-    // Only while the map takes the taps (a pushed screen or popup covers it otherwise).
-    if (map && !menu::takesTouch(map, t.get())) continue;
-    auto at = menu::releasedOn(*t->def_.layer);
-    if (!at) continue;
-    const auto on = [&](const std::shared_ptr<Sprite>& s) { return menu::hits(*s, *at); };
+    const auto on = [&](const std::shared_ptr<Sprite>& s) { return menu::hits(*s, r.at); };
     if (!(on(t->home) || on(t->boards) || on(t->sound) || on(t->tutorials) || on(t->worlds))) continue;
     if (!menu::claimTap()) continue;
     if (on(t->home)) {

@@ -79,25 +79,27 @@ eng::Task<> SettingsTray::resetDialog(std::weak_ptr<SettingsTray> weak) {
 
 eng::Task<> SettingsTray::input(std::weak_ptr<SettingsTray> weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto t = weak.lock();
-    if (!t) co_return;
-    if (t->boardsActive()) continue;
-    auto at = menu::releasedOn(*t->def_.layer);
-    if (!at || !menu::takesTouch(t->scene_.lock())) continue;
-    t->shared->x1 = at->x;
-    t->shared->y1 = at->y;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& t) -> const eng::Layer& { return *t->def_.layer; },
+        [](const std::shared_ptr<SettingsTray>& t) {
+          const bool looks = !t->boardsActive() && menu::takesTouch(t->scene_.lock());
+          return looks ? menu::ReleaseStep::Look : menu::ReleaseStep::Skip;
+        });
+    if (!r.released()) co_return;
+    auto& t = r.owner;
+    t->shared->x1 = r.at.x;
+    t->shared->y1 = r.at.y;
     if (t->hidden) continue;
-    if (menu::hits(*t->reset, *at)) {
+    if (menu::hits(*t->reset, r.at)) {
       t.reset();
       co_await resetDialog(weak);
-    } else if (menu::hits(*t->sound, *at)) {
+    } else if (menu::hits(*t->sound, r.at)) {
       menu::logEvent("MMtogSound");
       t->muted = !t->muted;
       t->sound->setIndex(t->muted ? SD_MENU_MAIN_NOSOUND : SD_MENU_MAIN_SOUND);
       if (auto* s = menu::store()) setSystemMute(*s, t->muted);
       menu::saveGame();
-    } else if (menu::hits(*t->credits, *at)) {
+    } else if (menu::hits(*t->credits, r.at)) {
       t->roll->activate(t->inputSwitch_);
     }
   }

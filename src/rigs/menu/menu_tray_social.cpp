@@ -211,22 +211,24 @@ eng::Task<> SocialTray::leaderboardFlow(std::weak_ptr<SocialTray> weak) {
 
 eng::Task<> SocialTray::input(std::weak_ptr<SocialTray> weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto t = weak.lock();
-    if (!t) co_return;
-    if (t->gameCenter->isActive()) continue;
-    auto at = menu::releasedOn(*t->def_.layer);
-    if (!at || !menu::takesTouch(t->scene_.lock())) continue;
-    t->def_.shared->x1 = at->x;
-    t->def_.shared->y1 = at->y;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& t) -> const eng::Layer& { return *t->def_.layer; },
+        [](const std::shared_ptr<SocialTray>& t) {
+          const bool looks = !t->gameCenter->isActive() && menu::takesTouch(t->scene_.lock());
+          return looks ? menu::ReleaseStep::Look : menu::ReleaseStep::Skip;
+        });
+    if (!r.released()) co_return;
+    auto& t = r.owner;
+    t->def_.shared->x1 = r.at.x;
+    t->def_.shared->y1 = r.at.y;
     if (t->hidden) continue;
-    if (menu::hits(*t->boardsIcon, *at)) {
+    if (menu::hits(*t->boardsIcon, r.at)) {
       if (!menu::claimTap()) continue;
       t.reset();
       co_await leaderboardFlow(weak);
       continue;
     }
-    if (menu::hits(*t->middleIcon, *at)) {
+    if (menu::hits(*t->middleIcon, r.at)) {
       if (!menu::claimTap()) continue;
       auto* p = platform();
       if (iosDevice() && canTweet()) {
@@ -241,7 +243,7 @@ eng::Task<> SocialTray::input(std::weak_ptr<SocialTray> weak) {
       }
       continue;
     }
-    if (menu::hits(*t->postIcon, *at) && menu::onDevice()) {
+    if (menu::hits(*t->postIcon, r.at) && menu::onDevice()) {
       if (!menu::claimTap()) continue;
       if (!menu::connected()) {
         menu::pushMessage(std::string(menu::texts::kNetworkRequired));

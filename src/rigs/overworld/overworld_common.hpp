@@ -21,6 +21,7 @@
 #include "engine/anim/ease.hpp"
 #include "engine/anim/seek_move.hpp"
 #include "engine/io/json.hpp"
+#include "engine/scheduler.hpp"
 
 namespace game {
 
@@ -115,14 +116,12 @@ Results handed(const char* tag, const std::shared_ptr<T>& object) {
   return {lua::Value(lua::Handle::of(tag, object))};
 }
 
-// A state of the machine whose script runs fn with the rig, while the rig lives.
+// A state of the machine whose script runs fn with the rig on a thread bound to it: fn holds the
+// rig weakly across its waits and ends when the rig is gone.
 template <class T>
-std::shared_ptr<State> stateOf(StateMachine& m, std::weak_ptr<T> weak, eng::Task<> (*fn)(std::shared_ptr<T>)) {
+std::shared_ptr<State> stateOf(StateMachine& m, std::weak_ptr<T> weak, eng::Task<> (*fn)(eng::Owned<T>)) {
   auto s = m.newState();
-  s->script([weak, fn]() -> eng::Task<> {
-    if (auto x = weak.lock()) return fn(x);
-    return []() -> eng::Task<> { co_return; }();
-  });
+  s->script([weak, fn]() -> eng::Task<> { return eng::boundTo(weak, fn(weak)); });
   return s;
 }
 }  // namespace game::overworld

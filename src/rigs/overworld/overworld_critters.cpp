@@ -15,19 +15,19 @@ double randomWhole(int lo, int hi) { return static_cast<double>(Random::instance
 
 void face(Sprite& s, double dx) { s.setScl(dx > 0 ? 1 : -1, 1); }
 
-eng::Task<> wander(std::shared_ptr<Critter> c) {
+eng::Task<> wander(eng::Owned<Critter> c) {
   for (;;) {
     co_await eng::nextFrame();
-    co_await eng::waitFor(moveLoc(c, 0, 0, randomWhole(1, 4)));
+    co_await eng::waitFor(moveLoc(c.lock(), 0, 0, randomWhole(1, 4)));
     double dx = randomWhole(-128, 128), dy = randomWhole(-128, 128), d = randomWhole(150, 300) / 100;
     face(*c->creature, dx);
-    co_await eng::waitFor(moveLoc(c, dx, dy, d, eng::Ease::Smooth));
+    co_await eng::waitFor(moveLoc(c.lock(), dx, dy, d, eng::Ease::Smooth));
     dx = randomWhole(-128, 128), dy = randomWhole(-128, 128), d = randomWhole(100, 400) / 100;
     face(*c->creature, dx);
     moveLoc(c->creature, dx / 2, 0, d / 4, eng::Ease::EaseIn);
-    co_await eng::waitFor(moveLoc(c, dx, dy, d / 4, eng::Ease::Linear));
+    co_await eng::waitFor(moveLoc(c.lock(), dx, dy, d / 4, eng::Ease::Linear));
     moveLoc(c->creature, -dx / 2, 0, d / 4, eng::Ease::EaseOut);
-    co_await eng::waitFor(moveLoc(c, dx, dy, d / 4, eng::Ease::Linear));
+    co_await eng::waitFor(moveLoc(c.lock(), dx, dy, d / 4, eng::Ease::Linear));
   }
 }
 
@@ -58,10 +58,7 @@ std::shared_ptr<Critter> loadCritter(Environment& env, const CritterDef& def) {
   c->machine = makeStateMachine(env);
   auto s = c->machine->newState();
   std::weak_ptr<Critter> weak = c;
-  s->script([weak]() -> eng::Task<> {
-    if (auto x = weak.lock()) return wander(x);
-    return []() -> eng::Task<> { co_return; }();
-  });
+  s->script([weak]() -> eng::Task<> { return eng::boundTo(weak, wander(weak)); });
   c->machine->goTo(s);
   return c;
 }

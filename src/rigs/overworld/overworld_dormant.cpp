@@ -45,7 +45,7 @@ std::optional<double> countOf(const char* name) {
   return v.isNumber() ? std::optional<double>(v.asNumber()) : std::nullopt;
 }
 
-eng::Task<> showingBody(std::shared_ptr<InventoryPanel> p) {
+eng::Task<> showingBody(eng::Owned<InventoryPanel> p) {
   p->refresh();
   p->setVisible(true);
   p->backdrop->setVisible(true);
@@ -58,7 +58,7 @@ eng::Task<> showingBody(std::shared_ptr<InventoryPanel> p) {
   p->active = false;
 }
 
-using Hut = std::shared_ptr<StrawHut>;
+using Hut = eng::Owned<StrawHut>;
 
 eng::Task<> hutStanding(Hut h) {
   h->front->setIndex(SD_OVERWORLDSTRAW_HUT_FRONT);

@@ -7,7 +7,7 @@ namespace game {
 namespace {
 
 using namespace overworld;
-using Flag = std::shared_ptr<NodeFlag>;
+using Flag = eng::Owned<NodeFlag>;
 
 bool hasBook(const NodeFlag& f) { return f.flag->flash && f.flag->flash->loaded(); }
 
@@ -85,7 +85,7 @@ std::shared_ptr<NodeFlag> loadNodeFlag(Environment& env, const NodeFlagDef& def)
   f->closeSound = loadedSound(env, "resources/sound/Flag_Close.wav");
   f->machine = makeStateMachine(env);
   std::weak_ptr<NodeFlag> weak = f;
-  auto state = [&](eng::Task<> (*fn)(std::shared_ptr<NodeFlag>)) { return stateOf<NodeFlag>(*f->machine, weak, fn); };
+  auto state = [&](eng::Task<> (*fn)(Flag)) { return stateOf<NodeFlag>(*f->machine, weak, fn); };
   f->furled = state(furledBody);
   f->unfurling = state(unfurlingBody);
   f->waving = state(wavingBody);

@@ -25,7 +25,7 @@ namespace game {
 namespace {
 
 using namespace overworld;
-using Hud = std::shared_ptr<MapHud>;
+using Hud = eng::Owned<MapHud>;
 
 std::string formatted(const char* fmt, double n) {
   char buf[32];
@@ -134,11 +134,9 @@ Args storeArgs(const MapHud& h) {
 
 Args coinStoreArgs() { return Args{lua::Value(0), lua::Value(0)}; }
 
-eng::Task<> touchLoop(std::weak_ptr<MapHud> weak) {
+eng::Task<> touchLoop(Hud h) {
   for (;;) {
     co_await eng::nextFrame();
-    auto h = weak.lock();
-    if (!h) co_return;
     eng::Vec2 p;
     if (!pollTouch(*h, p)) continue;
     switch (actOnRelease(*h, p.x, p.y)) {
@@ -258,7 +256,7 @@ std::shared_ptr<MapHud> loadMapHud(Environment& env, const MapHudDef& def) {
   h->click = loadedSound(env, "resources/sound/Button_Click_1.wav");
 
   auto thread = makeThread(env);
-  thread->run(touchLoop(h));
+  thread->run(eng::boundTo(h, touchLoop(std::weak_ptr<MapHud>(h))));
   auto glint = makeThread(env);
   glint->run(glintLoop(h->coin));
   return h;

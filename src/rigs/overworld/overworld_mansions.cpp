@@ -77,7 +77,7 @@ const MansionKind* mansionKind(const std::string& type) {
 namespace {
 
 using namespace overworld;
-using MansionPtr = std::shared_ptr<Mansion>;
+using MansionPtr = eng::Owned<Mansion>;
 
 eng::Task<> standingBody(MansionPtr m) {
   m->front->setIndex(static_cast<unsigned>(m->locked ? m->kind->lockedFront : m->kind->openFront));
@@ -188,7 +188,7 @@ std::shared_ptr<Mansion> loadMansion(Environment& env, const MansionDef& def) {
 
   m->machine = makeStateMachine(env);
   std::weak_ptr<Mansion> weak = m;
-  auto state = [&](eng::Task<> (*fn)(std::shared_ptr<Mansion>)) { return stateOf<Mansion>(*m->machine, weak, fn); };
+  auto state = [&](eng::Task<> (*fn)(MansionPtr)) { return stateOf<Mansion>(*m->machine, weak, fn); };
   m->standing = state(standingBody);
   m->collapsing = state(collapsingBody);
   m->rubble = state(rubbleBody);

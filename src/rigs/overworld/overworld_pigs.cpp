@@ -8,7 +8,7 @@ namespace {
 
 using namespace overworld;
 using eng::Ease;
-using Pig = std::shared_ptr<MapPig>;
+using Pig = eng::Owned<MapPig>;
 
 struct PigRow {
   const char* rig;
@@ -57,11 +57,11 @@ eng::Task<> tauntFilm(Pig p, double x, double y) {
   span(*p->pig, 1, 5);
   p->walkSound->play();
   if (straw) p->pig->setScl(-1, 1);
-  co_await eng::waitFor(moveLoc(p, straw ? 128 : -128, 0, 0.2));
+  co_await eng::waitFor(moveLoc(p.lock(), straw ? 128 : -128, 0, 0.2));
   if (straw) p->pig->setScl(1, 1);
   p->walkSound->stop();
   goIn(*p, 0);
-  co_await eng::waitFor(moveLoc(p, 0, 80, 0.1));
+  co_await eng::waitFor(moveLoc(p.lock(), 0, 80, 0.1));
   showPig(*p, false);
 }
 
@@ -87,7 +87,7 @@ eng::Task<> runOff(Pig p, double dx, double dy, double time) {
   emitEffect(*p->env, "pigdust", p->getLoc().x, p->getLoc().y);
   co_await eng::waitFor(moveLoc(p->pig, 0, 32, 0.125, Ease::EaseIn));
   co_await eng::waitFor(moveLoc(p->pig, 0, -32, 0.125, Ease::EaseOut));
-  co_await eng::waitFor(moveLoc(p, dx, dy, time));
+  co_await eng::waitFor(moveLoc(p.lock(), dx, dy, time));
 }
 
 eng::Task<> brickFlight(Pig p, double fx, double fy, std::optional<eng::Vec2> to, bool follow) {
@@ -99,7 +99,7 @@ eng::Task<> brickFlight(Pig p, double fx, double fy, std::optional<eng::Vec2> to
   co_await eng::waitSeconds(1.5);
   showPig(*p, true);
   moveRot(p->pig, -10, 0.25);
-  co_await eng::waitFor(moveLoc(p, 120, 0, 0.5, Ease::SharpEaseIn));
+  co_await eng::waitFor(moveLoc(p.lock(), 120, 0, 0.5, Ease::SharpEaseIn));
   span(*p->pig, 22, 26);
   p->landSound->play();
   p->pig->setRot(-10);
@@ -118,7 +118,7 @@ eng::Task<> brickFlight(Pig p, double fx, double fy, std::optional<eng::Vec2> to
     p->setLoc(to->x - 518, to->y - 16);
     co_await eng::waitSeconds(0.1);
     showPig(*p, true);
-    co_await eng::waitFor(moveLoc(p, 518, 0, 0.8));
+    co_await eng::waitFor(moveLoc(p.lock(), 518, 0, 0.8));
     p->pig->flash->stop();
     p->walkSound->stop();
     showPig(*p, false);
@@ -130,7 +130,7 @@ eng::Task<> brickFlight(Pig p, double fx, double fy, std::optional<eng::Vec2> to
 // The stick and straw pigs' walk in at the next mansion and their going in.
 eng::Task<> arriveAndGoIn(Pig p, double runIn, double runTime, bool straw) {
   showPig(*p, true);
-  co_await eng::waitFor(moveLoc(p, runIn, 0, runTime));
+  co_await eng::waitFor(moveLoc(p.lock(), runIn, 0, runTime));
   p->walkSound->stop();
   p->pig->setScl(1, 1);
   frame(*p->pig, 18);
@@ -144,7 +144,7 @@ eng::Task<> arriveAndGoIn(Pig p, double runIn, double runTime, bool straw) {
     p->pig->setScl(-1, 1);
     span(*p->pig, 1, 5);
     p->walkSound->play();
-    co_await eng::waitFor(moveLoc(p, 120, 0, 0.1));
+    co_await eng::waitFor(moveLoc(p.lock(), 120, 0, 0.1));
     p->walkSound->stop();
     p->pig->setScl(1, 1);
   }
@@ -279,20 +279,18 @@ std::shared_ptr<MapPig> loadMapPig(Environment& env, const MapPigDef& def) {
   p->machine = makeStateMachine(env);
   std::weak_ptr<MapPig> weak = p;
   p->tauntState = p->machine->newState<double, double>();
-  p->tauntState->script([weak](double x0, double y0) -> eng::Task<> {
-    if (auto x = weak.lock()) return tauntFilm(x, x0, y0);
-    return []() -> eng::Task<> { co_return; }();
-  });
+  p->tauntState->script(
+      [weak](double x0, double y0) -> eng::Task<> { return eng::boundTo(weak, tauntFilm(weak, x0, y0)); });
   p->fleeState = p->machine->newState<double, double, std::optional<eng::Vec2>, bool>();
   p->fleeState->script([weak](double fx, double fy, std::optional<eng::Vec2> to, bool follow) -> eng::Task<> {
     auto x = weak.lock();
     if (!x) return []() -> eng::Task<> { co_return; }();
     switch (x->kind) {
-      case PigKind::Straw: return strawFlight(x, fx, fy, to, follow);
-      case PigKind::Stick: return stickFlight(x, fx, fy, to, follow);
+      case PigKind::Straw: return eng::boundTo(weak, strawFlight(weak, fx, fy, to, follow));
+      case PigKind::Stick: return eng::boundTo(weak, stickFlight(weak, fx, fy, to, follow));
       case PigKind::Brick: break;
     }
-    return brickFlight(x, fx, fy, to, follow);
+    return eng::boundTo(weak, brickFlight(weak, fx, fy, to, follow));
   });
   return p;
 }

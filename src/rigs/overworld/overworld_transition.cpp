@@ -9,17 +9,15 @@ namespace game {
 namespace {
 
 using namespace overworld;
-using IrisPtr = std::shared_ptr<Iris>;
+using IrisPtr = eng::Owned<Iris>;
 
 void centreOnNode(Iris& iris) {
   if (auto x = iris.nodeScreenX()) iris.setLoc(*x, iris.getLoc().y);
 }
 
 eng::Task<> followBody(IrisPtr iris) {
-  std::weak_ptr<Iris> weak = iris;
-  iris.reset();
   for (;;) {
-    if (auto i = weak.lock()) centreOnNode(*i);
+    centreOnNode(*iris);
     co_await eng::nextFrame();
   }
 }
@@ -28,7 +26,7 @@ eng::Task<> openingBody(IrisPtr iris) {
   centreOnNode(*iris);
   iris->frame->setVisible(true);
   iris->setScl(Iris::kClosedScale, Iris::kClosedScale);
-  co_await eng::waitFor(seekScl(iris, Iris::kOpenScale, Iris::kOpenScale, 0.75, eng::Ease::EaseOut));
+  co_await eng::waitFor(seekScl(iris.lock(), Iris::kOpenScale, Iris::kOpenScale, 0.75, eng::Ease::EaseOut));
   iris->frame->setVisible(false);
   iris->machine->goTo(iris->follow);
 }
@@ -37,7 +35,7 @@ eng::Task<> closingBody(IrisPtr iris) {
   centreOnNode(*iris);
   iris->frame->setVisible(true);
   iris->setScl(Iris::kOpenScale, Iris::kOpenScale);
-  co_await eng::waitFor(seekScl(iris, Iris::kClosedScale, Iris::kClosedScale, 0.75, eng::Ease::EaseIn));
+  co_await eng::waitFor(seekScl(iris.lock(), Iris::kClosedScale, Iris::kClosedScale, 0.75, eng::Ease::EaseIn));
   iris->machine->goTo(iris->fading);
 }
 
@@ -93,7 +91,7 @@ std::shared_ptr<Iris> loadIris(Environment& env, const IrisDef& def) {
 
   iris->machine = makeStateMachine(env);
   std::weak_ptr<Iris> weak = iris;
-  auto state = [&](eng::Task<> (*fn)(std::shared_ptr<Iris>)) { return stateOf<Iris>(*iris->machine, weak, fn); };
+  auto state = [&](eng::Task<> (*fn)(IrisPtr)) { return stateOf<Iris>(*iris->machine, weak, fn); };
   iris->follow = state(followBody);
   iris->opening = state(openingBody);
   iris->closing = state(closingBody);

@@ -18,7 +18,7 @@ namespace {
 
 using namespace overworld;
 using eng::Ease;
-using Wolf = std::shared_ptr<MapWolf>;
+using Wolf = eng::Owned<MapWolf>;
 
 constexpr int kBlinkSprite = 68;  // the shadow of the `overworld` deck
 
@@ -137,20 +137,20 @@ eng::Task<> moveBody(Wolf w, double x1, double y1, int type) {
       for (auto& p : {w->body, w->overlay}) moveLoc(p, 0, 80, 0.25, Ease::SoftEaseIn);
       if (flip)
         for (auto& p : {w->body, w->overlay}) moveRot(p, turn, 0.25, Ease::Linear);
-      co_await eng::waitFor(seekLoc(w, mx, my, 0.25, Ease::Linear));
+      co_await eng::waitFor(seekLoc(w.lock(), mx, my, 0.25, Ease::Linear));
       for (auto& p : {w->body, w->overlay}) moveLoc(p, 0, -80, 0.25, Ease::SoftEaseOut);
       if (flip)
         for (auto& p : {w->body, w->overlay}) moveRot(p, turn, 0.25, Ease::SoftEaseIn);
-      co_await eng::waitFor(seekLoc(w, x1, y1, 0.25, Ease::Linear));
+      co_await eng::waitFor(seekLoc(w.lock(), x1, y1, 0.25, Ease::Linear));
       break;
     }
     case OVERWORLD_MOVE_TYPE_FLOAT: {
       w->body->flash->setSpeed(0.1);
       w->overlay->flash->setSpeed(0.1);
       for (auto& p : {w->body, w->overlay}) moveLoc(p, 0, 160, 0.7, Ease::SoftEaseIn);
-      co_await eng::waitFor(seekLoc(w, mx, my, 0.75, Ease::Linear));
+      co_await eng::waitFor(seekLoc(w.lock(), mx, my, 0.75, Ease::Linear));
       for (auto& p : {w->body, w->overlay}) moveLoc(p, 0, -160, 0.75, Ease::SoftEaseOut);
-      co_await eng::waitFor(seekLoc(w, x1, y1, 0.75, Ease::Linear));
+      co_await eng::waitFor(seekLoc(w.lock(), x1, y1, 0.75, Ease::Linear));
       w->body->flash->setSpeed(1);
       w->overlay->flash->setSpeed(1);
       break;
@@ -159,7 +159,7 @@ eng::Task<> moveBody(Wolf w, double x1, double y1, int type) {
       w->body->setVisible(false);
       w->shadow->setVisible(false);
       w->overlay->setVisible(false);
-      co_await eng::waitFor(seekLoc(w, x1, y1, 1, Ease::Linear));
+      co_await eng::waitFor(seekLoc(w.lock(), x1, y1, 1, Ease::Linear));
       w->body->setVisible(true);
       w->shadow->setVisible(true);
       showOverlay(*w, true);
@@ -170,7 +170,7 @@ eng::Task<> moveBody(Wolf w, double x1, double y1, int type) {
       w->voice->play(w->walkSound);
       w->body->flash->setSpeed(2);
       w->overlay->flash->setSpeed(2);
-      if (d > 0) co_await eng::waitFor(seekLoc(w, x1, y1, d / MapWolf::kWalkSpeed, Ease::Linear));
+      if (d > 0) co_await eng::waitFor(seekLoc(w.lock(), x1, y1, d / MapWolf::kWalkSpeed, Ease::Linear));
       w->setLoc(x1, y1);
       w->voice->stop();
       w->body->flash->setSpeed(1);
@@ -319,8 +319,7 @@ std::shared_ptr<MapWolf> loadMapWolf(Environment& env, const MapWolfDef& def) {
   w->idleState = overworld::stateOf(*w->machine, weak, &idleBody);
   w->moveState = w->machine->newState<double, double, int>();
   w->moveState->script([weak](double x, double y, int moveType) -> eng::Task<> {
-    if (auto s = weak.lock()) return moveBody(s, x, y, moveType);
-    return []() -> eng::Task<> { co_return; }();
+    return eng::boundTo(weak, moveBody(weak, x, y, moveType));
   });
   w->hungryState = overworld::stateOf(*w->machine, weak, &hungryBody);
   w->intermissionState = overworld::stateOf(*w->machine, weak, &intermissionBody);

@@ -126,17 +126,14 @@ eng::Task<> StoreOval::prompting(std::weak_ptr<StoreOval> weak) {
   }
   bool yes = false;
   for (;;) {
-    co_await eng::nextFrame();
-    auto o = weak.lock();
-    if (!o) co_return;
-    const auto at = menu::releasedOn(*o->def_.layer);
-    if (!at) continue;
-    if (menu::hits(*o->ok, *at)) {
+    auto r = co_await menu::nextRelease(weak, [](auto& o) -> const eng::Layer& { return *o->def_.layer; });
+    if (!r.released()) co_return;
+    if (menu::hits(*r.owner->ok, r.at)) {
       yes = true;
       break;
     }
-    if (menu::hits(*o->no, *at)) {
-      o->active = false;
+    if (menu::hits(*r.owner->no, r.at)) {
+      r.owner->active = false;
       break;
     }
   }
@@ -180,15 +177,17 @@ eng::Task<> StoreOval::opening(std::weak_ptr<StoreOval> weak) {
 
 eng::Task<> StoreOval::idle(std::weak_ptr<StoreOval> weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto o = weak.lock();
-    if (!o) co_return;
-    const auto at = menu::releasedOn(*o->def_.layer);
-    if (!at || o->hidden) continue;
-    if (!android() && o->backField->inside(at->x, at->y)) {
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& o) -> const eng::Layer& { return *o->def_.layer; },
+        [](const std::shared_ptr<StoreOval>& o) {
+          return o->hidden ? menu::ReleaseStep::Skip : menu::ReleaseStep::Look;
+        });
+    if (!r.released()) co_return;
+    auto& o = r.owner;
+    if (!android() && o->backField->inside(r.at.x, r.at.y)) {
       o->click_->play();
       o->toggleShow(std::nullopt);
-    } else if (offerWallOn() && o->freeCoinsField->inside(at->x, at->y)) {
+    } else if (offerWallOn() && o->freeCoinsField->inside(r.at.x, r.at.y)) {
       o->click_->play();
       eng::Json data;
       auto* gs = menu::state();

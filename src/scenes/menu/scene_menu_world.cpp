@@ -272,14 +272,11 @@ eng::Task<> openDialog(Weak weak, std::string text) {
 // Waits for a release on OK (true) or NO (false).
 eng::Task<bool> dialogAnswer(Weak weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto s = lockLive(weak);
-    if (!s) co_return false;
-    if (!menu::isCurrent(s)) continue;
-    auto at = menu::releasedOn(*s->layer);
-    if (!at) continue;
-    if (menu::hits(*s->ok, *at)) co_return true;
-    if (menu::hits(*s->no, *at)) co_return false;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& s) -> const eng::Layer& { return *s->layer; }, menu::lookWhileCurrent<MenuWorldScene>);
+    if (!r.released()) co_return false;
+    if (menu::hits(*r.owner->ok, r.at)) co_return true;
+    if (menu::hits(*r.owner->no, r.at)) co_return false;
   }
 }
 

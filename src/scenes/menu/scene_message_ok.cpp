@@ -33,13 +33,11 @@ struct Popup {
 // Acts on a release while the popup is on top; returns after it removed itself.
 eng::Task<> inputLoop(Popup p) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto scene = lockLive(p.scene);
-    if (!scene) co_return;
-    if (!menu::isCurrent(scene)) continue;
-    auto at = menu::releasedOn(*p.layer);
-    if (!at) continue;
-    const bool onOk = menu::hits(*p.ok, *at), onClose = !onOk && menu::hits(*p.close, *at);
+    auto r = co_await menu::nextRelease(
+        p.scene, [&](auto&) -> const eng::Layer& { return *p.layer; }, menu::lookWhileCurrent<Scene>);
+    if (!r.released()) co_return;
+    auto& scene = r.owner;
+    const bool onOk = menu::hits(*p.ok, r.at), onClose = !onOk && menu::hits(*p.close, r.at);
     if (!onOk && !onClose) continue;
     if (!menu::claimTap()) continue;
     if (onOk && p.action) co_await menu::runRemoteAction(*p.action, p.value, "push");

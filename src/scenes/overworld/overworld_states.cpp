@@ -26,7 +26,7 @@ namespace game {
 
 using namespace overworld;
 using eng::Ease;
-using S = std::shared_ptr<OverworldScene>;
+using S = eng::Owned<OverworldScene>;
 
 namespace {
 
@@ -118,7 +118,7 @@ MapNodePtr nodeOf(const OverworldScene& s, int id) {
 eng::Task<> popDialog(S s, std::string message) {
   auto& d = s->dialog;
   d.text->setText(message);
-  d.hold = menu::holdInput(s, &d);
+  d.hold = menu::holdInput(s.lock(), &d);
   d.box->setScl(0.25, 0.25);
   d.box->setVisible(true);
   seekScl(d.box, 1.4, 1.4, 0.2, Ease::EaseIn);
@@ -418,7 +418,7 @@ void showNodeTitle(OverworldScene& s) {
 // The difficulty picker flow; Idle's script ends after it.
 eng::Task<> pickDifficulty(S s) {
   if (!s->cameraAtTarget()) co_await easeCameraToWolf(s);
-  std::weak_ptr<OverworldScene> weak = s;
+  std::weak_ptr<OverworldScene> weak = s.weak();
   const bool clicks = s->cameraAtTarget();
   s->picker->setBackSelectCallback([weak](DifficultyPicker&) {
     if (auto sc = weak.lock()) {
@@ -746,7 +746,7 @@ eng::Task<> boardsState(S s) {
   bool wantName = false;
   if (gs && !gs->currentPlayerName) {
     auto& d = s->nickname;
-    d.hold = menu::holdInput(s, &d);
+    d.hold = menu::holdInput(s.lock(), &d);
     for (auto& p : {d.box, d.ok, d.no}) p->setVisible(true);
     d.text->setVisible(true);
     co_await eng::waitFor(moveScl(d.box, 0.1, 0.1, 0.1, Ease::SoftEaseIn));
@@ -810,14 +810,15 @@ eng::Task<> congratulationsState(S s) {
   }
 }
 
-// A state of the map that takes Args: its body runs fn with the scene while the scene is live.
+// A state of the map that takes Args: its body runs fn with the scene, on a thread bound to it, when
+// the scene is live.
 template <class... Args, class F>
 std::shared_ptr<StateOf<Args...>> mapState(OverworldScene& s, F fn) {
   std::weak_ptr<OverworldScene> weak = std::static_pointer_cast<OverworldScene>(s.selfScene());
   auto st = s.machine->newState<Args...>();
   st->script([weak, fn](Args... a) -> eng::Task<> {
-    if (auto sc = lockLive(weak)) return fn(sc, std::move(a)...);
-    return []() -> eng::Task<> { co_return; }();
+    if (!lockLive(weak)) return []() -> eng::Task<> { co_return; }();
+    return eng::boundTo(weak, fn(weak, std::move(a)...));
   });
   return st;
 }

@@ -11,14 +11,16 @@ namespace {
 
 eng::Task<> inputLoop(WeakListShop weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto s = lockLive(weak);
-    if (!s) co_return;
-    auto* gs = menu::state();
-    s->frame->showBalance(gs ? gs->coins : 0);
-    s->list->drag(*s->layer);
-    const auto at = menu::releasedOn(*s->layer);
-    if (!at) continue;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& s) -> const eng::Layer& { return *s->layer; },
+        [](const std::shared_ptr<ListShopScene>& s) {
+          auto* gs = menu::state();
+          s->frame->showBalance(gs ? gs->coins : 0);
+          s->list->drag(*s->layer);
+          return menu::ReleaseStep::Look;
+        });
+    if (!r.released()) co_return;
+    auto s = std::move(r.owner);
     {
       auto group = s->list->group;
       const double limit = s->list->limit();
@@ -31,14 +33,14 @@ eng::Task<> inputLoop(WeakListShop weak) {
     s->list->dragged = false;
     s->list->last.reset();
     if (!tap) continue;
-    if (s->frame->close && menu::hits(*s->frame->close, *at)) {
+    if (s->frame->close && menu::hits(*s->frame->close, r.at)) {
       if (!menu::claimTap()) continue;
       s->click->play();
       s->navEvent(ListShopScene::EVENT_DONE);
       co_return;
     }
     for (std::size_t i = 0; i < s->rows.size(); ++i) {
-      if (!menu::hits(*s->rows[i].icon, *at)) continue;
+      if (!menu::hits(*s->rows[i].icon, r.at)) continue;
       if (!menu::claimTap()) break;
       s->click->play();
       auto act = s->actOnRow;

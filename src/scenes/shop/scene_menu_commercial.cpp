@@ -21,13 +21,11 @@ void decline(MenuCommercialScene& s) {
 
 eng::Task<> inputLoop(Weak weak, std::shared_ptr<Layer> layer) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto s = lockLive(weak);
-    if (!s) co_return;
-    if (!menu::isCurrent(s)) continue;
-    const auto at = menu::releasedOn(*layer);
-    if (!at) continue;
-    if (menu::hits(*s->yes, *at)) {
+    auto r = co_await menu::nextRelease(
+        weak, [&](auto&) -> const eng::Layer& { return *layer; }, menu::lookWhileCurrent<MenuCommercialScene>);
+    if (!r.released()) co_return;
+    auto& s = r.owner;
+    if (menu::hits(*s->yes, r.at)) {
       if (!menu::claimTap()) continue;
       // Without the video network Yes starts nothing; on a desktop it says so, and the offer
       // stays up for its No.
@@ -38,7 +36,7 @@ eng::Task<> inputLoop(Weak weak, std::shared_ptr<Layer> layer) {
       shop::logEvent(texts::kAdColony + s->eventPart() + texts::kStarted);
       shop::playVideo(s->zone);
       s->navEvent(MenuCommercialScene::EVENT_DONE);
-    } else if (menu::hits(*s->no, *at)) {
+    } else if (menu::hits(*s->no, r.at)) {
       if (!menu::claimTap()) continue;
       decline(*s);
     }

@@ -196,35 +196,36 @@ void startVideo() {
 
 eng::Task<> inputLoop(Weak weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto s = lockLive(weak);
-    if (!s) co_return;
-    followRegistration(*s);
-    followVideo(*s);
-    if (!menu::isCurrent(s)) continue;
-    const auto at = menu::releasedOn(*s->layer);
-    if (!at) continue;
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& s) -> const eng::Layer& { return *s->layer; },
+        [](const std::shared_ptr<MenuFreeCoinsScene>& s) {
+          followRegistration(*s);
+          followVideo(*s);
+          return menu::lookWhileCurrent(s);
+        });
+    if (!r.released()) co_return;
+    auto& s = r.owner;
     const bool device = menu::onDevice();
     const bool iosOrAndroid = ctx().flags.DEVICE || flag(ctx().flags.ANDROID_DEVICE);
-    if (on(s->offerWall, *at)) {
+    if (on(s->offerWall, r.at)) {
       if (menu::claimTap()) openOfferWall();
-    } else if (on(s->invite, *at) || on(s->inviteLabel, *at)) {
+    } else if (on(s->invite, r.at) || on(s->inviteLabel, r.at)) {
       if (menu::claimTap()) sendInvite(weak);
-    } else if (s->tweet && (on(s->tweet, *at) || on(s->tweetLabel, *at))) {
+    } else if (s->tweet && (on(s->tweet, r.at) || on(s->tweetLabel, r.at))) {
       if (menu::claimTap()) composeTweet();
-    } else if (on(s->registration, *at) || on(s->registrationLabel, *at)) {
+    } else if (on(s->registration, r.at) || on(s->registrationLabel, r.at)) {
       if (!menu::claimTap()) continue;
       if (iosOrAndroid)
         openRegistration();
       else
         menu::sayNotAvailableHere();
-    } else if (on(s->video, *at)) {
+    } else if (on(s->video, r.at)) {
       if (!menu::claimTap()) continue;
       if (!device)
         menu::sayNotAvailableHere();
       else if (s->videoAvailable)
         startVideo();
-    } else if (on(s->close, *at)) {
+    } else if (on(s->close, r.at)) {
       if (menu::claimTap()) s->navEvent(MenuFreeCoinsScene::EVENT_DONE);
     }
   }

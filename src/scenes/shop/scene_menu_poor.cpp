@@ -16,18 +16,16 @@ constexpr unsigned kBox = 14, kFreeCoins = 16, kBuyCoins = 15, kClose = 26;
 // Raises the event of the first button under a release while the popup is on top.
 eng::Task<> inputLoop(std::weak_ptr<MenuPoorScene> weak, std::shared_ptr<Layer> layer) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto s = lockLive(weak);
-    if (!s) co_return;
-    if (!menu::isCurrent(s)) continue;
-    auto at = menu::releasedOn(*layer);
-    if (!at) continue;
+    auto r = co_await menu::nextRelease(
+        weak, [&](auto&) -> const eng::Layer& { return *layer; }, menu::lookWhileCurrent<MenuPoorScene>);
+    if (!r.released()) co_return;
+    auto& s = r.owner;
     std::optional<int> ev;
-    if (menu::hits(*s->freeCoins, *at))
+    if (menu::hits(*s->freeCoins, r.at))
       ev = MenuPoorScene::EVENT_FREE_COINS;
-    else if (menu::hits(*s->buyCoins, *at))
+    else if (menu::hits(*s->buyCoins, r.at))
       ev = MenuPoorScene::EVENT_BUY_COINS;
-    else if (menu::hits(*s->close, *at))
+    else if (menu::hits(*s->close, r.at))
       ev = MenuPoorScene::EVENT_DONE;
     if (ev && menu::claimTap()) s->navEvent(*ev);
   }

@@ -23,15 +23,16 @@ constexpr ShopButton kCoins{"coinStore from mainStore", "scene-menu-store-coins"
 
 eng::Task<> inputLoop(Weak weak) {
   for (;;) {
-    co_await eng::nextFrame();
-    auto s = lockLive(weak);
-    if (!s) co_return;
-    auto* gs = menu::state();
-    s->frame->showBalance(gs ? gs->coins : 0);
-    if (!menu::isCurrent(s)) continue;
-    const auto at = menu::releasedOn(*s->layer);
-    if (!at) continue;
-    if (s->frame->close && menu::hits(*s->frame->close, *at)) {
+    auto r = co_await menu::nextRelease(
+        weak, [](auto& s) -> const eng::Layer& { return *s->layer; },
+        [](const std::shared_ptr<MenuStoreScene>& s) {
+          auto* gs = menu::state();
+          s->frame->showBalance(gs ? gs->coins : 0);
+          return menu::lookWhileCurrent(s);
+        });
+    if (!r.released()) co_return;
+    auto& s = r.owner;
+    if (s->frame->close && menu::hits(*s->frame->close, r.at)) {
       if (!menu::claimTap()) continue;
       s->click->play();
       s->navEvent(MenuStoreScene::EVENT_DONE);
@@ -40,13 +41,13 @@ eng::Task<> inputLoop(Weak weak) {
     const auto [uvX, uvY] = s->frame->patternOffset();
     const ShopButton* chosen = nullptr;
     Args args{lua::Value(uvX), lua::Value(uvY)};
-    if (menu::hits(*s->itemsButton, *at)) {
+    if (menu::hits(*s->itemsButton, r.at)) {
       chosen = &kItems;
       args.push_back(s->trailCallback);
-    } else if (menu::hits(*s->wearButton, *at)) {
+    } else if (menu::hits(*s->wearButton, r.at)) {
       chosen = &kWear;
       args.push_back(s->costumeCallback);
-    } else if (menu::hits(*s->coinsButton, *at)) {
+    } else if (menu::hits(*s->coinsButton, r.at)) {
       chosen = &kCoins;
     }
     if (!chosen || !menu::claimTap()) continue;

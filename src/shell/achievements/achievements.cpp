@@ -47,18 +47,115 @@ double worldProgress(const WorldProgress* w) {
   return steps > 0 ? done * 100 / steps : 0;
 }
 
-// The N of "level2" ... "level14"; none for any other id.
-std::optional<int> wolfLevelTarget(std::string_view id) {
-  static constexpr std::array<std::string_view, 7> ids = {"level2",  "level4",  "level6", "level8",
-                                                          "level10", "level12", "level14"};
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    if (id == ids[i]) return static_cast<int>(2 * (i + 1));
-  return std::nullopt;
+// Whether any node of the live worlds has a state that passes.
+template <class P>
+bool anyLiveNode(GameState& s, P&& pred) {
+  bool found = false;
+  forEachLiveNode(s, [&](NodeProgress& n) { found = found || (n.state && pred(*n.state)); });
+  return found;
 }
 
+// Share of the counted nodes whose state passes, sending the milestones of that count.
+template <class P>
+double allPack(Achievements& a, GameState& s, std::string_view kind, bool onlyDifficulties, P&& pred) {
+  int counted = 0, passed = 0;
+  forEachLiveNode(s, [&](NodeProgress& n) {
+    if (!n.state || (onlyDifficulties && !hasDifficulties(n))) return;
+    ++counted;
+    if (pred(*n.state)) ++passed;
+  });
+  a.SendApsalarEvents(kind, passed);
+  return counted > 0 ? passed * 100.0 / counted : 0.0;
+}
+
+double tutorialProgress(Achievements&, GameState& s) {
+  WorldProgress* forest = s.world("forest");
+  const NodeProgress* first = forest ? forest->node(1) : nullptr;
+  return first && first->state && *first->state > LEVEL_STATE_UNLOCKED ? 100 : 0;
+}
+
+double mansionProgress(Achievements&, GameState& s) {
+  for (auto name : WORLD_NAMES)
+    if (WorldProgress* w = s.world(std::string(name)))
+      for (int m : MANSION_NODES)
+        if (const NodeProgress* n = w->node(m); n && n->state && *n->state > LEVEL_STATE_LOCKED) return 100;
+  return 0;
+}
+
+double usedPowersProgress(Achievements&, GameState& s) {
+  double p = 0;
+  for (int power : text::kCountedPowers)
+    if (s.usedPowerups.count(power)) p += 12.5;
+  return p;
+}
+
+double usedCheatsProgress(Achievements&, GameState& s) {
+  int used = 0;
+  for (auto cheat : text::kCountedCheats)
+    if (s.usedCheats.count(std::string(cheat))) ++used;
+  return used * 100.0 / 6.0;
+}
+
+// The wolf's level on the way to level N.
+template <int N>
+double wolfLevelProgress(Achievements&, GameState& s) {
+  return s.wolfLevel < N ? 100.0 * (s.wolfLevel - 1) / (N - 1) : 100.0;
+}
+
+}  // namespace
+
+namespace achievements {
+
+const std::array<Achievement, 20> kAchievements = {{
+    {"tutorialComplete", 11, tutorialProgress},
+    {"mansionComplete", 12, mansionProgress},
+    {"forestComplete", 13, [](Achievements&, GameState& s) { return worldProgress(s.world("forest")); }},
+    {"caveComplete", 14, [](Achievements&, GameState& s) { return worldProgress(s.world("cave")); }},
+    {"cityComplete", 15, [](Achievements&, GameState& s) { return worldProgress(s.world("city")); }},
+    {"threePigsOneShot", 16, [](Achievements&, GameState& s) { return s.threePigs ? 100.0 : 0.0; }},
+    {"mediumCompleted", 17,
+     [](Achievements&, GameState& s) {
+       return anyLiveNode(s, [](int st) { return st >= LEVEL_STATE_COMPLETED_MEDIUM; }) ? 100.0 : 0.0;
+     }},
+    {"hardCompleted", 18,
+     [](Achievements&, GameState& s) {
+       return anyLiveNode(s, [](int st) { return st == LEVEL_STATE_COMPLETED_HARD; }) ? 100.0 : 0.0;
+     }},
+    {"allPackOneEasyComplete", 19,
+     [](Achievements& a, GameState& s) {
+       return allPack(a, s, text::kEasy, false, [](int st) { return st >= LEVEL_STATE_COMPLETED_EASY; });
+     }},
+    {"allPackOneMedComplete", 20,
+     [](Achievements& a, GameState& s) {
+       return allPack(a, s, text::kMedium, true, [](int st) { return st >= LEVEL_STATE_COMPLETED_MEDIUM; });
+     }},
+    {"allPackOneHardComplete", 21,
+     [](Achievements& a, GameState& s) {
+       return allPack(a, s, text::kHard, true, [](int st) { return st == LEVEL_STATE_COMPLETED_HARD; });
+     }},
+    {"usedAllPowerups", 29, usedPowersProgress},
+    {"usedAllCheats", 30, usedCheatsProgress},
+    {"level2", 22, wolfLevelProgress<2>},
+    {"level4", 23, wolfLevelProgress<4>},
+    {"level6", 24, wolfLevelProgress<6>},
+    {"level8", 25, wolfLevelProgress<8>},
+    {"level10", 26, wolfLevelProgress<10>},
+    {"level12", 27, wolfLevelProgress<12>},
+    {"level14", 28, wolfLevelProgress<14>},
+}};
+
+const Achievement* find(std::string_view id) {
+  for (const auto& a : kAchievements)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+}  // namespace achievements
+
+namespace {
+
 std::optional<unsigned> iconOf(std::string_view id) {
-  for (const auto& a : text::kAchievements)
-    if (a.id == id) return a.icon;
+  if (const auto* a = achievements::find(id)) return a->icon;
   return std::nullopt;
 }
 
@@ -70,64 +167,8 @@ double Achievements::GetAchievementProgress(std::string_view id) {
   GameState* s = services_.state ? services_.state() : nullptr;
   if (!s) return 0;
 
-  auto anyLiveNode = [&](auto&& pred) {
-    bool found = false;
-    forEachLiveNode(*s, [&](NodeProgress& n) { found = found || (n.state && pred(*n.state)); });
-    return found;
-  };
-  // Share of the counted nodes whose state passes, with the milestones of that count.
-  auto allPack = [&](std::string_view kind, bool onlyDifficulties, auto&& pred) {
-    int counted = 0, passed = 0;
-    forEachLiveNode(*s, [&](NodeProgress& n) {
-      if (!n.state || (onlyDifficulties && !hasDifficulties(n))) return;
-      ++counted;
-      if (pred(*n.state)) ++passed;
-    });
-    SendApsalarEvents(kind, passed);
-    return counted > 0 ? passed * 100.0 / counted : 0.0;
-  };
-
-  if (id == "tutorialComplete") {
-    WorldProgress* forest = s->world("forest");
-    const NodeProgress* first = forest ? forest->node(1) : nullptr;
-    return first && first->state && *first->state > LEVEL_STATE_UNLOCKED ? 100 : 0;
-  }
-  if (id == "mansionComplete") {
-    for (auto name : WORLD_NAMES)
-      if (WorldProgress* w = s->world(std::string(name)))
-        for (int m : MANSION_NODES)
-          if (const NodeProgress* n = w->node(m); n && n->state && *n->state > LEVEL_STATE_LOCKED) return 100;
-    return 0;
-  }
-  if (id == "forestComplete") return worldProgress(s->world("forest"));
-  if (id == "caveComplete") return worldProgress(s->world("cave"));
-  if (id == "cityComplete") return worldProgress(s->world("city"));
-  if (id == "threePigsOneShot") return s->threePigs ? 100 : 0;
-  if (id == "mediumCompleted") return anyLiveNode([](int st) { return st >= LEVEL_STATE_COMPLETED_MEDIUM; }) ? 100 : 0;
-  if (id == "hardCompleted") return anyLiveNode([](int st) { return st == LEVEL_STATE_COMPLETED_HARD; }) ? 100 : 0;
-  if (id == "allPackOneEasyComplete")
-    return allPack(text::kEasy, false, [](int st) { return st >= LEVEL_STATE_COMPLETED_EASY; });
-  if (id == "allPackOneMedComplete")
-    return allPack(text::kMedium, true, [](int st) { return st >= LEVEL_STATE_COMPLETED_MEDIUM; });
-  if (id == "allPackOneHardComplete")
-    return allPack(text::kHard, true, [](int st) { return st == LEVEL_STATE_COMPLETED_HARD; });
-  if (auto n = wolfLevelTarget(id)) {
-    const int level = s->wolfLevel;
-    return level < *n ? 100.0 * (level - 1) / (*n - 1) : 100.0;
-  }
-  if (id == "usedAllPowerups") {
-    double p = 0;
-    for (int power : text::kCountedPowers)
-      if (s->usedPowerups.count(power)) p += 12.5;
-    return p;
-  }
-  if (id == "usedAllCheats") {
-    int used = 0;
-    for (auto cheat : text::kCountedCheats)
-      if (s->usedCheats.count(std::string(cheat))) ++used;
-    return used * 100.0 / 6.0;
-  }
-  return 0;
+  const auto* a = achievements::find(id);
+  return a ? a->progress(*this, *s) : 0;
 }
 
 bool Achievements::gameCenterInUse() const {
@@ -150,7 +191,7 @@ void Achievements::ReportAchievementStatus(const std::optional<std::string>& id)
       reportToCloud(*id, p);
     return;
   }
-  for (const auto& a : text::kAchievements) {
+  for (const auto& a : achievements::kAchievements) {
     const std::string name(a.id);
     if (gameCenterInUse()) services_.gameCenter->reportAchievementProgress(name, GetAchievementProgress(name));
     reportToCloud(name, GetAchievementProgress(name));

@@ -6,6 +6,7 @@
 //
 // Everything runs on the frame loop's thread. The object lives for the whole game: the banner
 // thread and the cloud replies refer to it.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,25 @@ struct AchievementServices {
   // The banner stops higher on Android and Kindle hosts.
   bool androidOrKindleHost = false;
 };
+
+class Achievements;
+
+namespace achievements {
+
+// One achievement: its id (Game Center identifier and cloud achievement id), its banner icon (a
+// picture of the `boards` deck) and its progress on the game state, 0 to 100.
+struct Achievement {
+  std::string_view id;
+  unsigned icon;
+  double (*progress)(Achievements& achievements, GameState& state);
+};
+
+// The twenty achievements, in the order a full report sends them.
+extern const std::array<Achievement, 20> kAchievements;
+// The row of an id; none for an id the game does not know.
+const Achievement* find(std::string_view id);
+
+}  // namespace achievements
 
 // What draws the banner; the thread decides when.
 class AchievementBannerView {

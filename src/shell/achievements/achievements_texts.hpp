@@ -1,6 +1,6 @@
 #pragma once
-// The achievements' own names and texts: the twenty ids with their banner icons, the banner's
-// heading, the analytics milestone names and what counts for the power and cheat achievements.
+// The achievements' own texts: the banner's heading, the analytics milestone names and what
+// counts for the power and cheat achievements.
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,35 +8,6 @@
 #include "shell/constants/game_constants.hpp"
 
 namespace game::achievements::texts {
-
-struct AchievementId {
-  std::string_view id;  // Game Center identifier and cloud achievement id
-  unsigned icon;        // banner icon: picture of the `boards` deck
-};
-
-// The twenty achievements, in the order a full report sends them.
-inline constexpr std::array<AchievementId, 20> kAchievements = {{
-    {"tutorialComplete", 11},
-    {"mansionComplete", 12},
-    {"forestComplete", 13},
-    {"caveComplete", 14},
-    {"cityComplete", 15},
-    {"threePigsOneShot", 16},
-    {"mediumCompleted", 17},
-    {"hardCompleted", 18},
-    {"allPackOneEasyComplete", 19},
-    {"allPackOneMedComplete", 20},
-    {"allPackOneHardComplete", 21},
-    {"usedAllPowerups", 29},
-    {"usedAllCheats", 30},
-    {"level2", 22},
-    {"level4", 23},
-    {"level6", 24},
-    {"level8", 25},
-    {"level10", 26},
-    {"level12", 27},
-    {"level14", 28},
-}};
 
 inline constexpr std::string_view kBannerHeading = "Achievement Unlocked!";
 // The banner's text: the heading, a line break and the achievement's title.
