@@ -1,7 +1,8 @@
 #pragma once
 // The running game's shared values: what the start chain leaves for everything after it (the
-// host flags, the screen, the viewports, the navigator and the engine's
-// subsystems). One context per run; tests make their own and install it.
+// host flags, the screen, the viewports, the navigator and the engine's subsystems). One context
+// per run, owned by the game (the shell's `ShellContext` extends this one with the game state and
+// the services); tests make their own and install it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ struct Screen {
 };
 
 struct GameContext {
+  GameContext() = default;
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+  virtual ~GameContext() = default;
+
   // Engine subsystems (owned by the host that runs the game).
   eng::Engine* engine = nullptr;
   eng::ActionManager* actions = nullptr;
