@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "code/host/host_flags.hpp"
 #include "code/host/letterbox.hpp"
@@ -72,11 +73,26 @@ struct GameContext {
   std::shared_ptr<Layer> frameLayer;
   std::shared_ptr<Navigator> nav;
 
-  // The running game's context (nullptr before start-up; tests install their own).
+  // The running game's context (nullptr before start-up; tests install their own). Code that
+  // may run without a game asks this; code that needs one calls ctx().
   static GameContext* current();
   static void setCurrent(GameContext* c);
 };
 
-inline GameContext& ctx() { return *GameContext::current(); }
+// What ctx() writes to the error stream before ending the process when no context is installed.
+inline constexpr std::string_view kNoGameContext =
+    "fatal: no game context is installed (called before the game started, after it shut down, or in a test "
+    "that installed none)";
+
+[[noreturn]] void failNoGameContext();
+
+// The running game's context; a fatal error that names it, not a null dereference, when none is
+// installed.
+inline GameContext& ctx() {
+  auto* c = GameContext::current();
+  if (!c) [[unlikely]]
+    failNoGameContext();
+  return *c;
+}
 
 }  // namespace game
