@@ -128,6 +128,8 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
 
  private:
   friend std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def);
+  // The powers' behaviours, a row per power (wolf_powers.cpp).
+  struct Powers;
   void go(Phase p, std::shared_ptr<GameplayCannon> cannon = nullptr, double ix = 0, double iy = 0);
   void powerReset();
   void logEvent(const std::string& name, int powerKind);

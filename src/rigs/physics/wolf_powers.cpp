@@ -102,18 +102,229 @@ void Wolf::burstBalloon(bool withSound) {
   power = 0;
 }
 
+// The powers' behaviours: a row per power with what loading it sets for the shot, its step of
+// every flight frame, its clean-up at the end of the shot and whether a touch now would set it off.
+struct Wolf::Powers {
+  struct Row {
+    int kind;
+    void (*load)(Wolf&) = nullptr;  // none: nothing to count for the shot
+    void (*step)(Wolf&, const PowerTouch&) = plainStep;
+    void (*cleanUp)(Wolf&) = nullptr;      // none: nothing of its own to undo
+    bool (*ready)(const Wolf&) = nullptr;  // none: a touch never sets it off
+  };
+  static const Row& of(int kind);
+
+  // No power (and a kind with no behaviour of its own): once a shot, back to the plain wolf.
+  static void plainStep(Wolf& w, const PowerTouch&) {
+    if (w.nopowerpass) return;
+    w.mainFixture->fixture->setRestitution(kRestitution);
+    w.mainFixture->flame = w.mainFixture->rocket = false;
+    w.effect("wolf_fire", false);
+    w.effect("rocket", false);
+    w.flameLit_->stop();
+    w.setColor(1, 1, 1, 1);
+    w.balloon->setVisible(false);
+    w.flapping = false;
+    w.nopowerpass = true;
+    w.setBaseMassData();
+  }
+
+  static void caffeineStep(Wolf& w, const PowerTouch&) {
+    w.mainFixture->fixture->setRestitution(kCaffeineRestitution);
+    w.showGameplaySprite(SD_GAMEPLAY_WOLF_CAFFEINATED);
+  }
+
+  static void flameStep(Wolf& w, const PowerTouch&) {
+    if (!w.mainFixture->flame) {
+      w.showFlipbook();
+      const auto span = wolfCostumes().getFrames(costumeNow(), "flame");
+      if (w.flash->loaded()) {
+        w.flash->setAnimSpan(span.first, span.last);
+        w.flash->start();
+      }
+      w.effect("wolf_fire", true);
+      w.flameLit_->play();
+    }
+    w.mainFixture->flame = true;
+  }
+  static void flameCleanUp(Wolf& w) {
+    w.setColor(0.25f, 0.25f, 0.25f, 1);
+    w.mainFixture->flame = false;
+    w.effect("wolf_fire", false);
+    w.flameLit_->stop();
+  }
+
+  static void floatStep(Wolf& w, const PowerTouch& t) {
+    w.balloon->setVisible(true);
+    if (t.held) {
+      if (w.flash->loaded()) w.flash->setSpeed(2);
+      w.physics->body->applyLinearImpulse(0, kBalloonLift);
+    } else if (w.flash->loaded()) {
+      w.flash->setSpeed(0.5);
+    }
+    if (w.getLoc().y > kBalloonCeiling) w.burstBalloon(false);
+  }
+
+  static void shockStep(Wolf& w, const PowerTouch& t) {
+    if (t.wentDown && !w.shocked && w.inside(t.point.x, t.point.y)) {
+      w.physics->body->setLinearVelocity(0, 10);
+      if (w.flash->loaded()) w.flash->stop();
+      w.showGameplaySprite(SD_GAMEPLAY_WOLF_CAFFEINATED);
+      w.setColor(0.25f, 0.25f, 0.25f, 1);
+      w.shocked = true;
+    }
+  }
+
+  static void ballStep(Wolf& w, const PowerTouch&) {
+    if (w.mainFixture->usingAlt) return;
+    w.showGameplaySprite(SD_GAMEPLAY_WOLF_BALL);
+    w.ballSound_->play();
+    w.mainFixture->fixture->setSensor(true);
+    w.ballFixture->fixture->setSensor(false);
+    w.ballFixture->ball = true;
+    w.mainFixture->usingAlt = true;
+  }
+
+  static void poofStep(Wolf& w, const PowerTouch& t) {
+    if (!t.wentDown || w.poofed) return;
+    const auto at = w.getLoc();
+    w.burst("smokepuff", at.x, at.y);
+    w.teleport_->play();
+    w.physics->setLoc(t.point.x, t.point.y);
+    w.burst("smokepuff", t.point.x, t.point.y);
+    w.poofed = true;
+  }
+
+  static void bombStep(Wolf& w, const PowerTouch& t) {
+    if (w.bigBombsLeft_ <= 0) {
+      w.showGameplaySprite(costumeSprite("flying"));
+      return;
+    }
+    w.showGameplaySprite(costumeSprite("bigBomb"));
+    if (t.wentDown && w.bigBomb) {
+      const auto at = w.getLoc();
+      w.bigBomb->drop(at.x, at.y - 67);
+      w.bigBomb->activateAnchor();
+      w.bigBomb->playSound();
+      --w.bigBombsLeft_;
+    }
+  }
+
+  static void multiBombStep(Wolf& w, const PowerTouch& t) {
+    if (w.volleysLeft_ <= 0) {
+      w.showGameplaySprite(costumeSprite("flying"));
+      return;
+    }
+    w.showGameplaySprite(costumeSprite("smallBomb"));
+    if (!t.wentDown) return;
+    const auto at = w.getLoc();
+    const bool right = w.physics->body->getLinearVelocity().x > 0;
+    for (std::size_t k = 0; k < w.smallBombs.size(); ++k) {
+      const double i = static_cast<double>(k + 1);
+      const auto& b = w.smallBombs[k];
+      b->playSound();
+      const double pi = std::numbers::pi;
+      const double angle = right ? 5 * pi / 3 + i * pi / 12 : 4 * pi / 3 - i * pi / 12;
+      b->drop(right ? at.x + 30 * i : at.x - 30 * i, at.y - 68, kVolleySpeed * std::cos(angle),
+              kVolleySpeed * std::sin(angle));
+      b->activateAnchor();
+    }
+    --w.volleysLeft_;
+  }
+
+  static void rocketStep(Wolf& w, const PowerTouch& t) {
+    if (t.held && !w.rocketSpent_) {
+      auto& body = *w.physics->body;
+      w.showGameplaySprite(costumeSprite("rocket"));
+      const auto v = body.getLinearVelocity();
+      if (auto u = unit(v.x, v.y)) body.applyLinearImpulse(kRocketBoost * u->x, kRocketBoost * u->y);
+      w.effect("rocket", true);
+      w.rocketSound_->play();
+      w.rocketSpent_ = true;
+      w.mainFixture->rocket = true;
+    } else if (w.rocketSpent_) {
+      w.pointAlongFlight();
+    }
+  }
+  static void rocketCleanUp(Wolf& w) {
+    w.mainFixture->rocket = false;
+    w.rocketSpent_ = true;
+    w.effect("rocket", false);
+  }
+
+  static bool steeringOn(const Wolf& w) { return w.steeringFrames_ > 0 && w.steeringFrames_ < kSteeringLimit; }
+  static void steeringStep(Wolf& w, const PowerTouch& t) {
+    if (!steeringOn(w)) {
+      w.flapping = false;
+      w.steeringFrames_ = 0;
+      w.power = 0;
+      w.showGameplaySprite(costumeSprite("flying"));
+      return;
+    }
+    w.showFlipbook();
+    if (!w.flapping && w.flash->loaded()) {
+      w.flash->setMode(eng::PlayMode::Loop);
+      const auto span = wolfCostumes().getSteeringFrames();
+      w.flash->setAnimSpan(span.first, span.last);
+      w.flash->start();
+      w.flapping = true;
+    }
+    if (t.held) {
+      auto& body = *w.physics->body;
+      const auto at = w.getLoc();
+      const auto v = body.getLinearVelocity();
+      const double speed = std::hypot(v.x, v.y);
+      if (auto u = unit(t.point.x - at.x, t.point.y - at.y)) body.setLinearVelocity(u->x * speed, u->y * speed);
+    }
+    w.pointAlongFlight();
+    ++w.steeringFrames_;
+  }
+
+  static const Row kRows[];
+};
+
+const Wolf::Powers::Row Wolf::Powers::kRows[] = {
+    {.kind = 0},
+    {.kind = POWER_CAFFEINE, .step = caffeineStep},
+    {.kind = POWER_FLAME, .step = flameStep, .cleanUp = flameCleanUp},
+    {.kind = POWER_FLOAT, .step = floatStep, .ready = [](const Wolf&) { return true; }},
+    {.kind = POWER_SHOCK, .step = shockStep, .ready = [](const Wolf& w) { return !w.shocked; }},
+    {.kind = POWER_BALL, .step = ballStep, .cleanUp = [](Wolf& w) { w.setBaseMassData(); }},
+    {.kind = POWER_POOF, .step = poofStep, .ready = [](const Wolf& w) { return !w.poofed; }},
+    {.kind = POWER_ROCKET,
+     .load = [](Wolf& w) { w.rocketSpent_ = false; },
+     .step = rocketStep,
+     .cleanUp = rocketCleanUp,
+     .ready = [](const Wolf& w) { return !w.rocketSpent_; }},
+    {.kind = POWER_STEERING,
+     .load = [](Wolf& w) { w.steeringFrames_ = 1; },
+     .step = steeringStep,
+     .cleanUp = [](Wolf& w) { w.flapping = false; },
+     .ready = steeringOn},
+    {.kind = POWER_BOMB,
+     .load = [](Wolf& w) { w.bigBombsLeft_ = 1; },
+     .step = bombStep,
+     .ready = [](const Wolf& w) { return w.bigBombsLeft_ > 0; }},
+    {.kind = POWER_WAVE},  // no behaviour of its own
+    {.kind = POWER_MULTI_BOMB,
+     .load = [](Wolf& w) { w.volleysLeft_ = 1; },
+     .step = multiBombStep,
+     .ready = [](const Wolf& w) { return w.volleysLeft_ > 0; }},
+};
+
+// A kind no row holds behaves as no power.
+const Wolf::Powers::Row& Wolf::Powers::of(int kind) {
+  for (const Row& r : kRows)
+    if (r.kind == kind) return r;
+  return kRows[0];
+}
+
 void Wolf::doPowerup(int kind) {
   if (power != 0) logEvent(wolf::texts::kPowerCancel, power);
   if (kind != 0) logEvent(wolf::texts::kPowerChoose, kind);
   powerReset();
   power = kind;
-  switch (kind) {
-    case POWER_BOMB: bigBombsLeft_ = 1; break;
-    case POWER_MULTI_BOMB: volleysLeft_ = 1; break;
-    case POWER_ROCKET: rocketSpent_ = false; break;
-    case POWER_STEERING: steeringFrames_ = 1; break;
-    default: break;
-  }
+  if (const auto load = Powers::of(kind).load) load(*this);
   setBaseMassData();
 }
 
@@ -163,184 +374,19 @@ void Wolf::pointAlongFlight() {
 
 void Wolf::powerStep(const PowerTouch& t) {
   recordPowerUsed();
-  auto& body = *physics->body;
-  const auto at = getLoc();
-  switch (power) {
-    case POWER_CAFFEINE:
-      mainFixture->fixture->setRestitution(kCaffeineRestitution);
-      showGameplaySprite(SD_GAMEPLAY_WOLF_CAFFEINATED);
-      return;
-    case POWER_FLAME:
-      if (!mainFixture->flame) {
-        showFlipbook();
-        const auto span = wolfCostumes().getFrames(costumeNow(), "flame");
-        if (flash->loaded()) {
-          flash->setAnimSpan(span.first, span.last);
-          flash->start();
-        }
-        effect("wolf_fire", true);
-        flameLit_->play();
-      }
-      mainFixture->flame = true;
-      return;
-    case POWER_FLOAT:
-      balloon->setVisible(true);
-      if (t.held) {
-        if (flash->loaded()) flash->setSpeed(2);
-        body.applyLinearImpulse(0, kBalloonLift);
-      } else if (flash->loaded()) {
-        flash->setSpeed(0.5);
-      }
-      if (at.y > kBalloonCeiling) burstBalloon(false);
-      return;
-    case POWER_SHOCK:
-      if (t.wentDown && !shocked && inside(t.point.x, t.point.y)) {
-        body.setLinearVelocity(0, 10);
-        if (flash->loaded()) flash->stop();
-        showGameplaySprite(SD_GAMEPLAY_WOLF_CAFFEINATED);
-        setColor(0.25f, 0.25f, 0.25f, 1);
-        shocked = true;
-      }
-      return;
-    case POWER_BALL:
-      if (!mainFixture->usingAlt) {
-        showGameplaySprite(SD_GAMEPLAY_WOLF_BALL);
-        ballSound_->play();
-        mainFixture->fixture->setSensor(true);
-        ballFixture->fixture->setSensor(false);
-        ballFixture->ball = true;
-        mainFixture->usingAlt = true;
-      }
-      return;
-    case POWER_POOF:
-      if (t.wentDown && !poofed) {
-        burst("smokepuff", at.x, at.y);
-        teleport_->play();
-        physics->setLoc(t.point.x, t.point.y);
-        burst("smokepuff", t.point.x, t.point.y);
-        poofed = true;
-      }
-      return;
-    case POWER_BOMB:
-      if (bigBombsLeft_ > 0) {
-        showGameplaySprite(costumeSprite("bigBomb"));
-        if (t.wentDown && bigBomb) {
-          bigBomb->drop(at.x, at.y - 67);
-          bigBomb->activateAnchor();
-          bigBomb->playSound();
-          --bigBombsLeft_;
-        }
-      } else {
-        showGameplaySprite(costumeSprite("flying"));
-      }
-      return;
-    case POWER_MULTI_BOMB:
-      if (volleysLeft_ > 0) {
-        showGameplaySprite(costumeSprite("smallBomb"));
-        if (t.wentDown) {
-          const bool right = body.getLinearVelocity().x > 0;
-          for (std::size_t k = 0; k < smallBombs.size(); ++k) {
-            const double i = static_cast<double>(k + 1);
-            const auto& b = smallBombs[k];
-            b->playSound();
-            const double pi = std::numbers::pi;
-            const double angle = right ? 5 * pi / 3 + i * pi / 12 : 4 * pi / 3 - i * pi / 12;
-            b->drop(right ? at.x + 30 * i : at.x - 30 * i, at.y - 68, kVolleySpeed * std::cos(angle),
-                    kVolleySpeed * std::sin(angle));
-            b->activateAnchor();
-          }
-          --volleysLeft_;
-        }
-      } else {
-        showGameplaySprite(costumeSprite("flying"));
-      }
-      return;
-    case POWER_ROCKET:
-      if (t.held && !rocketSpent_) {
-        showGameplaySprite(costumeSprite("rocket"));
-        const auto v = body.getLinearVelocity();
-        if (auto u = unit(v.x, v.y)) body.applyLinearImpulse(kRocketBoost * u->x, kRocketBoost * u->y);
-        effect("rocket", true);
-        rocketSound_->play();
-        rocketSpent_ = true;
-        mainFixture->rocket = true;
-      } else if (rocketSpent_) {
-        pointAlongFlight();
-      }
-      return;
-    case POWER_STEERING:
-      if (steeringFrames_ > 0 && steeringFrames_ < kSteeringLimit) {
-        showFlipbook();
-        if (!flapping && flash->loaded()) {
-          flash->setMode(eng::PlayMode::Loop);
-          const auto span = wolfCostumes().getSteeringFrames();
-          flash->setAnimSpan(span.first, span.last);
-          flash->start();
-          flapping = true;
-        }
-        if (t.held) {
-          const auto v = body.getLinearVelocity();
-          const double speed = std::hypot(v.x, v.y);
-          if (auto u = unit(t.point.x - at.x, t.point.y - at.y)) body.setLinearVelocity(u->x * speed, u->y * speed);
-        }
-        pointAlongFlight();
-        ++steeringFrames_;
-      } else {
-        flapping = false;
-        steeringFrames_ = 0;
-        power = 0;
-        showGameplaySprite(costumeSprite("flying"));
-      }
-      return;
-    default: break;
-  }
-  // No power (and a kind with no behaviour of its own): once a shot, back to the plain wolf.
-  if (nopowerpass) return;
-  mainFixture->fixture->setRestitution(kRestitution);
-  mainFixture->flame = mainFixture->rocket = false;
-  effect("wolf_fire", false);
-  effect("rocket", false);
-  flameLit_->stop();
-  setColor(1, 1, 1, 1);
-  balloon->setVisible(false);
-  flapping = false;
-  nopowerpass = true;
-  setBaseMassData();
+  Powers::of(power).step(*this, t);
 }
 
 void Wolf::endOfShotCleanUp() {
-  switch (power) {
-    case POWER_FLAME:
-      setColor(0.25f, 0.25f, 0.25f, 1);
-      mainFixture->flame = false;
-      effect("wolf_fire", false);
-      flameLit_->stop();
-      break;
-    case POWER_BALL: setBaseMassData(); break;
-    case POWER_ROCKET:
-      mainFixture->rocket = false;
-      rocketSpent_ = true;
-      effect("rocket", false);
-      break;
-    case POWER_STEERING: flapping = false; break;
-    default: break;
-  }
+  if (const auto cleanUp = Powers::of(power).cleanUp) cleanUp(*this);
   power = 0;
   bigBombsLeft_ = 0;
 }
 
 bool Wolf::powerReady() const {
   if (phase_ != Phase::Flight) return false;
-  switch (power) {
-    case POWER_FLOAT: return true;
-    case POWER_SHOCK: return !shocked;
-    case POWER_POOF: return !poofed;
-    case POWER_BOMB: return bigBombsLeft_ > 0;
-    case POWER_MULTI_BOMB: return volleysLeft_ > 0;
-    case POWER_ROCKET: return !rocketSpent_;
-    case POWER_STEERING: return steeringFrames_ > 0 && steeringFrames_ < kSteeringLimit;
-    default: return false;
-  }
+  const auto ready = Powers::of(power).ready;
+  return ready && ready(*this);
 }
 
 eng::Vec2 Wolf::windowPointOf(eng::Vec2 world) const {
