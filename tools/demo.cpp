@@ -205,7 +205,7 @@ struct Demo {
     auto state = [&] { return level->playMachine ? level->playMachine->state() : Play::None; };
     auto aimable = [&] {
       return state() == Play::InCannon && level->playCamera->fitter->getFitDistance() < 15 &&
-             !(level->queueRig && level->queueRig->isPulsing());
+             !(level->queue && level->queue->isPulsing());
     };
     // The cards are tapped away where the solution tapped them, each once it waits for its tap.
     eng::Vec2 cardTap{0, 0};
@@ -243,7 +243,7 @@ struct Demo {
     std::shared_ptr<game::SuccessPopup> popup;
     if (!co_await until(
             [&] {
-              popup = game::successPopupOf(level->successPopup);
+              popup = level->successPopup;
               return popup && popup->window && popup->window->isVisible().value_or(false);
             },
             "the success popup", 2400))

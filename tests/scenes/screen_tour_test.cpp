@@ -499,7 +499,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     co_await frames(40);
     co_await shoot("level-tutorial-card");
     auto cardUp = [this] {
-      auto c = game::tutorialCardOf(level()->tutorialCard);
+      auto c = level()->tutorialCard;
       return c && c->color().a == 1 && inState(Play::Tutorial);
     };
     for (int i = 0; i < 3 && inState(Play::Tutorial); ++i) {
@@ -519,7 +519,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
       co_return;
     }
     co_await shoot("level-ready");
-    auto menu = game::pauseMenuOf(l->pauseMenu);
+    auto menu = l->pauseMenu;
     co_await tapOn(*l->pauseButton);
     if (co_await until([&] { return menu->isActive(); }, 60)) {
       co_await frames(30);
@@ -565,7 +565,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
     // The win: every pig falls.
     for (const auto& e : l->enemies)
       if (auto pig = std::dynamic_pointer_cast<game::Pig>(e)) pig->death();
-    auto win = game::successPopupOf(l->successPopup);
+    auto win = l->successPopup;
     // A first win asks for a nickname before its breakdown ends.
     auto prompt = [&] { return win && win->promptBox->isVisible().value_or(false) && win->promptBox->getLayer(); };
     if (co_await until([&] { return prompt() || (win && win->phase == game::SuccessPopup::Phase::Ready); }, 3000) &&
@@ -587,7 +587,7 @@ class MapTour : public ScreenTour, public ::testing::WithParamInterface<MapCase>
       co_return;
     }
     l->playMachine->go(Play::End, false);
-    auto loss = game::failurePopupOf(l->failurePopup);
+    auto loss = l->failurePopup;
     if (co_await until([&] { return loss && loss->phase == game::FailurePopup::Phase::Ready; }, 600)) {
       co_await frames(30);
       co_await shoot("failure-popup");

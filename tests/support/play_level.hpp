@@ -123,7 +123,7 @@ struct PlayLevel {
   void waitForAim() {
     for (int i = 0; i < 900 && s->playCamera->fitter->getFitDistance() >= 15; ++i) frames(1);
     frames(2);
-    for (int i = 0; i < 900 && s->queueRig && s->queueRig->isPulsing(); ++i) frames(1);
+    for (int i = 0; i < 900 && s->queue && s->queue->isPulsing(); ++i) frames(1);
   }
   // A press at `from`, a move to `to` and a release there, two frames apart.
   void drag(eng::Vec2 from, eng::Vec2 to) {

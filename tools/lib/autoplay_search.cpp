@@ -333,8 +333,8 @@ struct Searcher {
 
   // One frame of a watched shot: counts its flight and gives the power's touch when it is due.
   void watchFrame(const game::GameplayScene& s) {
-    if (!watch.on || !s.wolfRig) return;
-    const auto& w = *s.wolfRig;
+    if (!watch.on || !s.wolf) return;
+    const auto& w = *s.wolf;
     const bool flying = w.phase() == game::Wolf::Phase::Flight && !watch.contact;
     if (flying)
       ++watch.flightFrames;
@@ -444,7 +444,7 @@ int cannonIndex(const game::GameplayScene& s) {
 
 // The view has come to the cannon and the queue's pulse is over: the play machine takes touches.
 bool framed(const game::GameplayScene& s) {
-  if (s.queueRig && s.queueRig->isPulsing()) return false;
+  if (s.queue && s.queue->isPulsing()) return false;
   return !s.playCamera || s.playCamera->fitter->getFitDistance() < 15;
 }
 
@@ -476,8 +476,7 @@ eng::Task<Stop> advance(Searcher& S, bool mustLeave, int limit, int power = -1) 
     tutorialFrames = 0;
     bool ready = left && p == Play::InCannon && framed(*s) && s->livingEnemies > 0 &&
                  std::dynamic_pointer_cast<game::GameplayCannon>(s->currentCannon) != nullptr;
-    if (power >= 0)
-      ready = ready && s->wolfRig && s->wolfRig->power == power && s->queueRig && !s->queueRig->isLoading();
+    if (power >= 0) ready = ready && s->wolf && s->wolf->power == power && s->queue && !s->queue->isLoading();
     readyFrames = ready ? readyFrames + 1 : 0;
     if (readyFrames >= 3) co_return Stop::Ready;
   }
@@ -517,9 +516,9 @@ eng::Task<Stop> playMove(Searcher& S, Move move) {
     auto s = S.scene();
     const game::QueuePowerUp* p = game::findQueuePowerUp(move.power);
     std::optional<int> item;
-    if (s && s->queueRig && p) item = s->queueRig->findWaiting(move.power);
+    if (s && s->queue && p) item = s->queue->findWaiting(move.power);
     if (!item) co_return Stop::Stuck;
-    const auto load = s->queueRig->loadTouches(*item, S.frame() + 1);
+    const auto load = s->queue->loadTouches(*item, S.frame() + 1);
     s.reset();
     S.waitReady();
     S.give(load);
@@ -689,9 +688,9 @@ constexpr std::size_t kLeastShare = 24;
 // (fractions of that plain shot's time to its first contact).
 std::vector<Move> powerMoves(const game::GameplayScene& s, const std::vector<Candidate>& plain) {
   std::vector<Move> moves;
-  if (!s.queueRig) return moves;
+  if (!s.queue) return moves;
   std::vector<std::string> names;
-  for (const auto& item : s.queueRig->items())
+  for (const auto& item : s.queue->items())
     if (!item.used && item.slot >= 0 && findPlan(item.name) &&
         std::find(names.begin(), names.end(), item.name) == names.end())
       names.push_back(item.name);
@@ -790,8 +789,8 @@ std::vector<Candidate> probe(Searcher& S, const std::vector<Move>& moves, bool& 
 
 // Whether a power-up the search knows waits in the queue.
 bool powerWaiting(const game::GameplayScene& s) {
-  if (!s.queueRig) return false;
-  for (const auto& item : s.queueRig->items())
+  if (!s.queue) return false;
+  for (const auto& item : s.queue->items())
     if (!item.used && item.slot >= 0 && findPlan(item.name)) return true;
   return false;
 }

@@ -108,7 +108,7 @@ const bool registered = [] {
   for (const auto& theme : kThemes)
     Registry::instance().addRig(std::string(theme.rig), [&theme](Environment& env, const Args& a) -> Results {
       const auto r = LevelRigArgs::from(a);
-      auto c = loadThemedCannon(env, theme, {r.layer, r.x, r.y, fitterOf(r.fitter)});
+      auto c = loadThemedCannon(env, theme, {r.layer, r.x, r.y, r.fitter});
       Results out{levelObjectHandle(c)};
       if (theme.returnsAnchor) out.push_back(lua::Value(lua::Handle::of("CameraAnchor", c->getAnchor())));
       return out;

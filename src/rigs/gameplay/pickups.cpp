@@ -482,7 +482,7 @@ const bool registered = [] {
   for (const auto& def : gemTable())
     reg.addRig(std::string(def.rig), [&def](Environment& env, const Args& a) -> Results {
       const auto l = LevelRigArgs::from(a);
-      return {levelObjectHandle(loadGem(env, def, {pickupArgs(a), coinCounterOf(l.coinCounter)}))};
+      return {levelObjectHandle(loadGem(env, def, {pickupArgs(a), l.coinCounter}))};
     });
   reg.addRig("gameplay-treasure", [](Environment& env, const Args& a) -> Results {
     return {levelObjectHandle(loadTreasureChest(env, pickupArgs(a)))};
@@ -495,12 +495,12 @@ const bool registered = [] {
   });
   reg.addRig("gameplay-coin", [](Environment& env, const Args& a) -> Results {
     const auto l = LevelRigArgs::from(a);
-    return {levelObjectHandle(loadCoinPickup(env, pickupArgs(a), coinCounterOf(l.coinCounter)))};
+    return {levelObjectHandle(loadCoinPickup(env, pickupArgs(a), l.coinCounter))};
   });
   for (const auto& def : powerPickupTable())
     reg.addRig(std::string(def.rig), [&def](Environment& env, const Args& a) -> Results {
       const auto l = LevelRigArgs::from(a);
-      return {levelObjectHandle(loadPowerPickup(env, def, pickupArgs(a), wolfOf(l.wolf)))};
+      return {levelObjectHandle(loadPowerPickup(env, def, pickupArgs(a), l.wolf))};
     });
   return true;
 }();

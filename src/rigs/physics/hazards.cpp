@@ -155,8 +155,8 @@ std::shared_ptr<Hazard> loadHazard(Environment& env, const HazardDef& def, const
   if (def.kind == HazardKind::RubberBall)
     if (auto* level = gameplayLevelOf(env)) level->setEffectLayer("fire", a.layer);
   if (def.kind == HazardKind::IronBall) {
-    h->fitter_ = fitterOf(a.fitter);
-    h->wolf_ = wolfOf(a.wolf);
+    h->fitter_ = a.fitter;
+    h->wolf_ = a.wolf;
     h->anchor_ = makeCameraAnchor(env, true);
     h->anchor_->setRect(-kIronBallAnchorHalf, -kIronBallAnchorHalf, kIronBallAnchorHalf, kIronBallAnchorHalf);
     h->anchorThread_ = makeThread(env);

@@ -2,7 +2,11 @@
 
 #include "code/content/content_factories.hpp"
 #include "code/elements/layer_element.hpp"
+#include "code/kinds/camera_fitter.hpp"
+#include "rigs/gameplay/gameplay_camera.hpp"
+#include "rigs/gameplay/hud_counters.hpp"
 #include "rigs/physics/gameplay_world.hpp"
+#include "rigs/physics/physics_wolf.hpp"
 
 namespace game {
 
@@ -22,14 +26,20 @@ LevelRigArgs LevelRigArgs::from(const Args& a) {
   r.world = gameplayWorldOf(at(1));
   r.x = at(2).isNumber() ? at(2).asNumber() : 0;
   r.y = at(3).isNumber() ? at(3).asNumber() : 0;
-  r.fitter = at(4);
-  r.wolf = at(5);
-  r.coinCounter = at(6);
+  r.fitter = fitterOf(at(4));
+  r.wolf = wolfOf(at(5));
+  r.coinCounter = coinCounterOf(at(6));
   return r;
 }
 
 Args LevelRigArgs::toArgs() const {
-  return {layerHandle(layer), world ? gameplayWorldHandle(world) : lua::Value(), x, y, fitter, wolf, coinCounter};
+  return {layerHandle(layer),
+          world ? gameplayWorldHandle(world) : lua::Value(),
+          x,
+          y,
+          fitter ? fitterHandle(fitter) : lua::Value(),
+          wolf ? wolfHandle(wolf) : lua::Value(),
+          coinCounter ? coinCounterHandle(coinCounter) : lua::Value()};
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "code/error.hpp"
 #include "code/kinds/camera_anchor.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
+#include "rigs/gameplay/gameplay_cannon_themes.hpp"
 #include "rigs/physics/moving_platforms.hpp"
 
 namespace game {
@@ -33,12 +34,10 @@ class PlatformCarrier : public CannonCarrier {
 }  // namespace
 
 MovingCannon loadMovingCannon(Environment& env, const LevelRigArgs& a) {
-  // The floating cannon, made at the origin and then carried.
-  LevelRigArgs at0 = a;
-  at0.x = at0.y = 0;
-  const Results made = loadRig(env, "gameplay-cannon-float", at0.toArgs());
-  auto cannon = made.empty() ? nullptr : std::dynamic_pointer_cast<GameplayCannon>(levelObjectOf(made.front()));
-  if (!cannon) raise("physics-movingcannon: gameplay-cannon-float gave no cannon");
+  // The plain floating cannon, made at the origin and then carried.
+  const CannonTheme* floating = findCannonTheme("gameplay-cannon-float");
+  if (!floating) raise("physics-movingcannon: no cannon theme gameplay-cannon-float");
+  auto cannon = loadThemedCannon(env, *floating, {a.layer, 0, 0, a.fitter});
   MovingCannon m;
   m.cannon = cannon;
   m.platform = loadMovingPlatform(env, &kCannonPlatform, a);

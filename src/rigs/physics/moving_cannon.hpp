@@ -22,7 +22,7 @@ struct MovingCannon {
   std::shared_ptr<MovingPlatform> platform;
 };
 
-// Raises when the floating cannon rig does not give a cannon.
+// Raises when the floating cannon's theme is missing from the cannon themes.
 MovingCannon loadMovingCannon(Environment& env, const LevelRigArgs& args);
 
 }  // namespace game

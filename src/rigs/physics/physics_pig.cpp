@@ -365,7 +365,7 @@ void Pig::setUp(Environment& env, const PigDef& kind, const LevelRigArgs& a) {
   world_ = a.world;
   layer_ = a.layer;
   spawn_ = {a.x, a.y};
-  fitter_ = fitterOf(a.fitter);
+  fitter_ = a.fitter;
   if (auto* level = gameplayLevelOf(env))
     for (const char* key : {"pigsplode", "pigfetti"}) level->setEffectLayer(key, a.layer);
   popup_ = loadScorePopup(env, {a.layer});

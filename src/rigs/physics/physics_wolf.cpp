@@ -95,6 +95,8 @@ eng::Task<> pulseIcon(std::weak_ptr<Sprite> icon) {
 
 Wolf::Wolf() = default;
 
+lua::Value wolfHandle(const std::shared_ptr<Wolf>& w) { return lua::Value(lua::Handle::of(kWolfTag, w)); }
+
 std::shared_ptr<Wolf> wolfOf(const lua::Value& v) {
   if (v.kind() != lua::Value::Kind::Handle) return nullptr;
   return v.asHandle().as<Wolf>(kWolfTag);
@@ -513,7 +515,7 @@ const bool registered = [] {
     d.layer = a.empty() ? nullptr : layerOf(a[0]);
     d.fitter = a.size() > 1 ? fitterOf(a[1]) : nullptr;
     d.world = a.size() > 2 ? gameplayWorldOf(a[2]) : nullptr;
-    return {lua::Value(lua::Handle::of(kWolfTag, loadWolf(env, d)))};
+    return {wolfHandle(loadWolf(env, d))};
   });
   return true;
 }();

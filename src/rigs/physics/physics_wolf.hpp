@@ -183,6 +183,7 @@ class Wolf : public Sprite, public EventPublisher, public CameraFollowed {
 std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def);
 
 inline constexpr const char* kWolfTag = "Wolf";
+lua::Value wolfHandle(const std::shared_ptr<Wolf>& w);
 std::shared_ptr<Wolf> wolfOf(const lua::Value& v);
 
 }  // namespace game

@@ -79,12 +79,12 @@ void playSound(const std::shared_ptr<Sound>& snd) {
 void lockPlay(GameplayScene& s) {
   s.busy = true;
   s.cheatSetClickEnabled(false);
-  if (s.queueRig) s.queueRig->setDisable(true);
+  if (s.queue) s.queue->setDisable(true);
 }
 void unlockPlay(GameplayScene& s) {
   s.busy = false;
   s.cheatSetClickEnabled(true);
-  if (s.queueRig) s.queueRig->setDisable(false);
+  if (s.queue) s.queue->setDisable(false);
 }
 
 GameState* gameState() { return menu::state(); }

@@ -97,7 +97,7 @@ Args shopCallbacks(const WeakScene& weak) {
     return std::vector<lua::Value>{};
   })));
   args.push_back(lua::Value(lua->makeFunction("changeTrail", [weak](lua::Args&) {
-    if (auto s = weak.lock(); s && s->wolfRig) s->wolfRig->changeTrail();
+    if (auto s = weak.lock(); s && s->wolf) s->wolf->changeTrail();
     return std::vector<lua::Value>{};
   })));
   return args;
@@ -218,7 +218,7 @@ eng::Task<> winEnd(WeakScene weak) {
   {
     auto s = weak.lock();
     if (!s) co_return;
-    popup = successPopupOf(s->successPopup);
+    popup = s->successPopup;
     s->levelResult = buildLevelResult(*s);
     if (popup) popup->scoreBreakdown(s->levelResult);
     menu::logEvent(texts::beatEvent(levels::shortLevelName(s->levelName)));
@@ -254,7 +254,7 @@ eng::Task<> winEnd(WeakScene weak) {
 
 eng::Task<> loseEnd(WeakScene weak) {
   std::shared_ptr<FailurePopup> popup;
-  if (auto s = weak.lock()) popup = failurePopupOf(s->failurePopup);
+  if (auto s = weak.lock()) popup = s->failurePopup;
   if (!popup) co_return;
   popup->failureBreakdown();
   for (;;) {
@@ -272,7 +272,7 @@ eng::Task<> loseEnd(WeakScene weak) {
       replayLevel(*s);
       // The popup's own shop may have changed the costume or the trail.
       s->changeCannonCostume();
-      if (s->wolfRig) s->wolfRig->changeTrail();
+      if (s->wolf) s->wolf->changeTrail();
       popup->dismiss();
       if (androidOrKindle()) s->installPausingBackHandler();
       co_return;

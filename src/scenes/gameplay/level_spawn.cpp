@@ -10,7 +10,9 @@
 #include "code/res/resource_registry.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
+#include "rigs/gameplay/patrol_ai.hpp"
 #include "rigs/physics/level_rig_args.hpp"
+#include "rigs/physics/physics_pig.hpp"
 #include "scenes/gameplay/gameplay_texts.hpp"
 #include "scenes/gameplay/scene_gameplay.hpp"
 #include "shell/levels/level_texts.hpp"
@@ -64,11 +66,16 @@ void applySettings(GameplayScene& s, const std::shared_ptr<LevelObject>& obj, co
     if (auto d = o.number("distance", map)) offered = obj->setDistance(*d);
     offered = obj->setVector(o.number("vectorX", map).value_or(0), o.number("vectorY", map).value_or(0)) && offered;
   } else if (t == "pig-walking") {
-    const auto dir = o.number("direction", map), speed = o.number("speed", map);
-    const Results r = loadRig(s.env(), "gameplay-AI-patrolling",
-                              {levelObjectHandle(obj), o.x, o.x + o.width, dir ? lua::Value(*dir) : lua::Value(),
-                               speed ? lua::Value(*speed) : lua::Value()});
-    offered = obj->setAI(r.empty() ? nullptr : patrolOf(r.front()));
+    const PatrolDef def{std::dynamic_pointer_cast<Pig>(obj), o.x, o.x + o.width,
+                        o.number("direction", map).value_or(-1), o.number("speed", map).value_or(50)};
+    std::shared_ptr<PatrolAI> ai;
+    try {
+      ai = loadPatrolAI(s.env(), def);
+    } catch (const std::runtime_error& e) {
+      // The level goes on without this enemy walking.
+      eng::logLine(e.what());
+    }
+    offered = obj->setAI(ai);
   }
   if (!offered) warnNoSetting(s, o, kind);
 }
@@ -123,7 +130,6 @@ void spawnLevel(GameplayScene& s) {
   // 21. The object pass.
   std::vector<MapObject> objects = levels::readMapObjects(s.levelMap->getMapObjects(), s.levelMapPath);
   const auto plan = levels::planObjectPass(objects, s.frame, s.levelMapPath);
-  const lua::Value worldLayer = layerHandle(s.worldLayer), world = gameplayWorldHandle(s.world);
   for (const auto& a : plan.anchors) {
     auto anchor = makeCameraAnchor(env);
     anchor->setLoc(a.centre.x, a.centre.y);
@@ -153,17 +159,21 @@ void spawnLevel(GameplayScene& s) {
     s.boundaries.push_back(polygon);
   }
   for (const auto& g : plan.gems)
-    loadRig(env, g.rig, {worldLayer, world, g.centre.x, g.centre.y, lua::Value(), lua::Value(), s.coinCounter});
+    loadRig(env, g.rig,
+            LevelRigArgs{s.worldLayer, s.world, g.centre.x, g.centre.y, nullptr, nullptr, s.coinCounter}.toArgs());
 
   // 21. The tile pass.
   std::weak_ptr<Scene> weak = s.selfScene();
+  // The arguments every cell's rig gets, each at its own place.
+  LevelRigArgs at{s.worldLayer, s.world, 0, 0, s.fitter, s.wolf, s.coinCounter};
   for (const auto& tile : levels::planTilePass(s.levelMap->getTilesWithProperties(), s.frame)) {
     if (!tile.row || tile.row->rig.empty()) {
       eng::logLine(levels::texts::kNoRigForKind + (tile.typed ? tile.kind : std::string("nil")));
       continue;
     }
-    const Results r =
-        loadRig(env, tile.row->rig, {worldLayer, world, tile.centre.x, tile.centre.y, s.fitter, s.wolf, s.coinCounter});
+    at.x = tile.centre.x;
+    at.y = tile.centre.y;
+    const Results r = loadRig(env, tile.row->rig, at.toArgs());
     auto obj = r.empty() ? nullptr : levelObjectOf(r.front());
     if (!obj)
       raise(std::string("the rig ") + std::string(tile.row->rig) + " of the kind \"" + tile.kind +

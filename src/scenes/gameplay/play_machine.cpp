@@ -65,7 +65,7 @@ const char* nameOf(Play p) {
 double now() { return ctx().engine->clock().elapsed(); }
 
 void queueOff(GameplayScene& s, bool off) {
-  if (s.queueRig) s.queueRig->setDisable(off);
+  if (s.queue) s.queue->setDisable(off);
 }
 
 std::shared_ptr<GameplayCannon> cannonOf(const std::shared_ptr<LevelObject>& o) {
@@ -92,7 +92,7 @@ int shotsRemaining(const GameplayScene& s) {
 void recordWin(GameplayScene& s) {
   s.highScore = s.score;
   // The coins and gems picked up in this play, as the coin counter counted them.
-  auto counter = coinCounterOf(s.coinCounter);
+  auto counter = s.coinCounter;
   s.coins = counter ? counter->getGameplayCoins() : 0;
   s.gems = counter ? counter->getGameplayGems() : GemCounts{};
   s.shotsLeft = shotsRemaining(s);
@@ -229,9 +229,9 @@ bool inCannonFrame(const WeakScene& ws) {
   auto* touch = ctx().touch;
   auto cannon = cannonOf(s.currentCannon);
   // A power loaded for the first time in this save shows its card once.
-  if (s.wolfRig && s.wolfRig->power > 0)
-    if (auto tutorial = play::powerTutorial(s.wolfRig->power))
-      if (auto card = tutorialCardOf(s.tutorialCard); card && !card->registerTutorial(*tutorial)) {
+  if (s.wolf && s.wolf->power > 0)
+    if (auto tutorial = play::powerTutorial(s.wolf->power))
+      if (auto card = s.tutorialCard; card && !card->registerTutorial(*tutorial)) {
         c.m->go(Play::Tutorial);
         return false;
       }
@@ -240,7 +240,7 @@ bool inCannonFrame(const WeakScene& ws) {
     const auto hud = pointOn(s.hudLayer, touch->position());
     // The loaded power's icon sits on the cannon and a tap on it gives the power back: off the
     // plunger, a press on the icon is no pull.
-    const auto& icon = s.wolfRig ? s.wolfRig->powerIcon : nullptr;
+    const auto& icon = s.wolf ? s.wolf->powerIcon : nullptr;
     const bool onIcon = icon && icon->visible() && icon->inside(w.x, w.y);
     if (cannon && (cannon->onPlunger(w.x, w.y) || (!onIcon && cannon->insidePull(w.x, w.y)))) {
       cannon->grabAt(w.x, w.y);
@@ -278,12 +278,12 @@ eng::Task<> inCannonState(WeakScene ws) {
     auto& s = *c.s;
     s.busy = false;
     auto cannon = cannonOf(s.currentCannon);
-    if (s.queueRig) s.queueRig->setCannon(cannon);
-    if (s.wolfRig) s.wolfRig->gotoInCannonState(cannon);
+    if (s.queue) s.queue->setCannon(cannon);
+    if (s.wolf) s.wolf->gotoInCannonState(cannon);
     if (cannon) {
       cannon->gotoOccupiedState();
       if (auto tutorial = cannon->getTutorial()) {
-        if (auto card = tutorialCardOf(s.tutorialCard)) card->loadTutorial(*tutorial);
+        if (auto card = s.tutorialCard) card->loadTutorial(*tutorial);
         c.m->go(Play::Tutorial);
         co_return;
       }
@@ -299,7 +299,7 @@ eng::Task<> inCannonState(WeakScene ws) {
       if (c.s->pauseMenuOpen())
         queueOff(*c.s, true);
       else
-        queue = c.s->queueRig;
+        queue = c.s->queue;
     }
     if (queue) {
       auto pulse = queue->pulseAll();
@@ -350,7 +350,7 @@ eng::Task<> fireState(WeakScene ws) {
   s.busy = false;
   queueOff(s, false);  // power-ups can be used in flight
   c.m->cue(Cue::Shot);
-  if (s.wolfRig) s.wolfRig->gotoFireState(cannon, impulse.x, impulse.y);
+  if (s.wolf) s.wolf->gotoFireState(cannon, impulse.x, impulse.y);
   c.m->go(Play::Flight);
   if (s.playCamera) s.playCamera->onShootCannon(angle - 90);
 }
@@ -358,9 +358,9 @@ eng::Task<> fireState(WeakScene ws) {
 // One frame of FLIGHT: re-entry into an open cannon, then the rest rules; false when it is over.
 bool flightFrame(const WeakScene& ws, play::FlightRest& rest) {
   auto c = lock(ws);
-  if (!c || !c.s->wolfRig) return false;
+  if (!c || !c.s->wolf) return false;
   auto& s = *c.s;
-  auto& wolf = *s.wolfRig;
+  auto& wolf = *s.wolf;
   const auto at = wolf.getLoc();
   if (!s.singleCannon) {
     for (const auto& o : s.cannons) {
@@ -425,9 +425,9 @@ void settleBegin(const WeakScene& ws) {
   auto& s = *c.s;
   if (s.livingEnemies == 0) {
     if (s.playCamera) s.playCamera->onVictory();
-    if (s.wolfRig) s.wolfRig->gotoCelebratoryState();
-  } else if (s.wolfRig) {
-    s.wolfRig->gotoDizzyState();
+    if (s.wolf) s.wolf->gotoCelebratoryState();
+  } else if (s.wolf) {
+    s.wolf->gotoDizzyState();
   }
   if (s.playCamera) s.playCamera->onReset();
 }
@@ -463,7 +463,7 @@ void settleEnd(const WeakScene& ws) {
   if (s.ballHalf2) s.ballHalf2->setVisible(false);
   if (s.livingEnemies == 0) {
     if (s.playCamera) s.playCamera->onVictory();
-    if (s.wolfRig) s.wolfRig->gotoCelebratoryState();
+    if (s.wolf) s.wolf->gotoCelebratoryState();
     recordWin(s);
     endLater(s, *c.m, play::kWinDelaySettle);
   } else {
@@ -509,7 +509,7 @@ eng::Task<> tutorialState(WeakScene ws) {
   // The card is fetched from the scene for each move, so no wait holds the scene's rigs.
   eng::Task<> fadeIn;
   if (auto c = lock(ws))
-    if (auto card = tutorialCardOf(c.s->tutorialCard)) fadeIn = card->animateIn();
+    if (auto card = c.s->tutorialCard) fadeIn = card->animateIn();
   if (fadeIn.valid()) co_await fadeIn;
   if (auto c = lock(ws)) {
     c.s->busy = true;
@@ -525,7 +525,7 @@ eng::Task<> tutorialState(WeakScene ws) {
   }
   eng::Task<> slideOut;
   if (auto c = lock(ws))
-    if (auto card = tutorialCardOf(c.s->tutorialCard)) slideOut = card->animateOut();
+    if (auto card = c.s->tutorialCard) slideOut = card->animateOut();
   if (slideOut.valid()) co_await slideOut;
   if (auto c = lock(ws)) {
     c.s->busy = false;
@@ -542,7 +542,7 @@ eng::Task<> endState(WeakScene ws, bool win) {
     if (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false))
       s.installIgnoringBackHandler();
     stopPlay(s);
-    if (s.pauseMenuRig && s.pauseMenuRig->isActive()) s.pauseMenuRig->forceClose();
+    if (s.pauseMenu && s.pauseMenu->isActive()) s.pauseMenu->forceClose();
     s.busy = true;
     queueOff(s, true);
     c.m->stopCueVoice();
@@ -614,7 +614,7 @@ void PlayMachine::restart() {
   auto s = scene_.lock();
   if (!s) return;
   ++restarts;
-  if (s->wolfRig) s->wolfRig->gotoHaltState(cannonOf(s->currentCannon));
+  if (s->wolf) s->wolf->gotoHaltState(cannonOf(s->currentCannon));
   go(Play::Start);
   cue(Cue::Music);
 }
@@ -661,7 +661,7 @@ void PlayMachine::cue(Cue c) {
         voice_->stop();
         return;
       }
-      if (s->wolfRig && s->wolfRig->power == POWER_STEERING && s->steeringSong)
+      if (s->wolf && s->wolf->power == POWER_STEERING && s->steeringSong)
         s->steeringSong->play();
       else
         voice_->play(shot_);
@@ -755,8 +755,8 @@ std::shared_ptr<PlayMachine> buildPlayMachines(GameplayScene& s) {
   m->cheatRun_->script([ws](std::string key) { return cheatRunState(ws, std::move(key)); });
   m->states_.push_back(m->cheatRun_);
   std::weak_ptr<PlayMachine> wm = m;
-  if (s.wolfRig)
-    s.wolfRig->setListener(Wolf::EVENT_IMPACT, [wm] {
+  if (s.wolf)
+    s.wolf->setListener(Wolf::EVENT_IMPACT, [wm] {
       if (auto pm = wm.lock(); pm && !pm->crashCued) pm->cue(Cue::Crash);
     });
   s.enterNextShot = [wm] {

@@ -31,11 +31,14 @@
 #include "generated/sprite_indices.hpp"
 #include "lua/runtime.hpp"
 #include "rigs/gameplay/cheat_wheel.hpp"
+#include "rigs/gameplay/failure_popup.hpp"
 #include "rigs/gameplay/gameplay_camera.hpp"
 #include "rigs/gameplay/gameplay_cannon.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/gameplay/gameplay_pausemenu.hpp"
 #include "rigs/gameplay/hud_counters.hpp"
+#include "rigs/gameplay/success_popup.hpp"
+#include "rigs/gameplay/tutorial.hpp"
 #include "rigs/menu/menu_kit.hpp"
 #include "rigs/particles/particle_table.hpp"
 #include "rigs/physics/level_rig_args.hpp"
@@ -56,9 +59,6 @@
 
 namespace game {
 namespace {
-
-Results load(Environment& env, const char* rig, const Args& args) { return loadRig(env, rig, args); }
-lua::Value first(const Results& r) { return r.empty() ? lua::Value() : r.front(); }
 
 std::shared_ptr<Textbox> title(Environment& env, const std::shared_ptr<Layer>& hud, const char* fontName,
                                eng::Color colour, double w, double h, double x, double y, int priority,
@@ -111,12 +111,11 @@ void stepAsideUnderPanels(GameplayScene& s) {
   };
   auto panelUp = [weak, wheelUp] {
     auto sc = weak.lock();
-    auto c = sc ? coinCounterOf(sc->coinCounter) : nullptr;
-    return (c && c->text->isVisible().value_or(false)) || wheelUp();
+    return (sc && sc->coinCounter && sc->coinCounter->text->isVisible().value_or(false)) || wheelUp();
   };
   for (const auto& b : {s.pauseButton, s.cheatButton})
     if (b) b->hideWhile(panelUp);
-  if (auto score = scoreCounterOf(s.scoreCounter)) {
+  if (const auto& score = s.scoreCounter) {
     score->text->hideWhile(wheelUp);
     score->shadow->hideWhile(wheelUp);
     score->plate->hideWhile(wheelUp);
@@ -177,25 +176,26 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     s.debugDraw = std::make_shared<eng::PhysicsDebugDraw>(s.world);
     s.debugLayer->insertProp(s.debugDraw);
   }
-  const lua::Value world = gameplayWorldHandle(s.world);
 
   // 9. The wolf, made with (world layer, nothing, world); the fitter follows at step 19.
-  s.wolfRig = loadWolf(env, {s.worldLayer, nullptr, s.world});
-  s.wolf = lua::Value(lua::Handle::of(kWolfTag, s.wolfRig));
+  s.wolf = loadWolf(env, {s.worldLayer, nullptr, s.world});
   s.busy = false;
 
   // 10. to 12. Score and coin counters, the in-game coin store, the end popups.
-  const lua::Value hud = layerHandle(s.hudLayer), top = layerHandle(s.topLayer);
-  s.scoreCounter = first(load(env, "gameplay-hud-score", {hud, -64, 256}));
-  s.coinCounter = first(load(env, "gameplay-hud-coins", {hud, 380, 288}));
+  s.scoreCounter = loadScoreCounter(env, {s.hudLayer, 256});
+  s.coinCounter = loadCoinCounter(env, {s.hudLayer, 380, 288});
   // The coin counter follows the saved total and stays hidden until the pause button shows it.
-  if (auto c = coinCounterOf(s.coinCounter)) {
-    c->overrideDisplay();
-    c->setVisible(false);
+  s.coinCounter->overrideDisplay();
+  s.coinCounter->setVisible(false);
+  {
+    MenuStoreOvalDef oval;
+    oval.layer = s.hudLayer;
+    oval.watermark = false;
+    oval.basePriority = 100;
+    s.coinStore = loadMenuStoreOval(env, oval);
   }
-  s.coinStore = first(load(env, "menu-store-oval", {hud, false, 100}));
-  s.successPopup = first(load(env, "gameplay-success-popup", {hud}));
-  s.failurePopup = first(load(env, "gameplay-failure-popup", {hud}));
+  s.successPopup = loadSuccessPopup(env, {s.hudLayer});
+  s.failurePopup = loadFailurePopup(env, {s.hudLayer});
 
   // 13. The cheat button: grey for good in a level without cheats, else animated; off until play.
   if (s.definition.cheatMode == levels::CheatMode::Off) {
@@ -232,7 +232,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   s.titles.push_back(title(env, s.hudLayer, "screebie26", {0, 0, 0, 1}, 480, 220, 2, -91, 49, sub));
 
   // 15. The tutorial card.
-  s.tutorialCard = first(load(env, "tutorial", {top}));
+  s.tutorialCard = loadTutorialCard(env, {s.topLayer});
 
   // 16. The background.
   if (!s.definition.backgroundData.isNil()) {
@@ -259,7 +259,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   // 19. The play camera and its fitter, which the wolf keeps (and hands to its bombs).
   {
     GameplayCameraDef def;
-    def.wolf = s.wolfRig;
+    def.wolf = s.wolf;
     std::weak_ptr<Scene> weak = s.selfScene();
     def.cannons = [weak] {
       std::vector<std::shared_ptr<CameraCannon>> out;
@@ -280,8 +280,8 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     def.desktopKeys = !ctx().flags.onDevice();
     s.playCamera = loadGameplayCamera(env, def);
     s.camera = s.playCamera->camera;
-    s.fitter = fitterHandle(s.playCamera->fitter);
-    s.wolfRig->acquireFitter(s.playCamera->fitter);
+    s.fitter = s.playCamera->fitter;
+    s.wolf->acquireFitter(s.fitter);
   }
 
   // 20. to 22. The level map, its objects and its marked cells, the start cannon.
@@ -289,11 +289,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   if (auto start = std::dynamic_pointer_cast<GameplayCannon>(s.currentCannon)) s.playCamera->setCurCannon(start);
 
   // 23. The power-up queue.
-  s.queueRig = loadPowerUpQueue(env, {s.hudLayer, s.definition.queue, s.wolfRig});
-  s.queue = powerUpQueueHandle(s.queueRig);
+  s.queue = loadPowerUpQueue(env, {s.hudLayer, s.definition.queue, s.wolf});
   {
     // The win's record and the treasure cheat ask the queue through these.
-    const std::weak_ptr<PowerUpQueue> q = s.queueRig;
+    const std::weak_ptr<PowerUpQueue> q = s.queue;
     s.queueItemCount = [q] {
       auto queue = q.lock();
       return queue ? queue->getItemCount() : 0;
@@ -303,7 +302,7 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
       return queue ? queue->addItem(kind) : nullptr;
     };
   }
-  env.setContentName("queue", s.queue);
+  env.setContentName("queue", powerUpQueueHandle(s.queue));
 
   // 24. The pause button, then the pause menu; the button's clicks start disabled.
   s.pauseButton = makeSpriteButton(env);
@@ -344,20 +343,19 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
   {
     PauseMenuDef def;
     def.layer = s.topLayer;
-    def.coinCounter = coinCounterOf(s.coinCounter);
-    def.coinStore = storeOvalOf(s.coinStore);
-    def.wolf = s.wolfRig;
+    def.coinCounter = s.coinCounter;
+    def.coinStore = s.coinStore;
+    def.wolf = s.wolf;
     def.pauseButton = s.pauseButton;
-    const std::weak_ptr<PowerUpQueue> weakQueue = s.queueRig;
+    const std::weak_ptr<PowerUpQueue> weakQueue = s.queue;
     def.setQueueDisabled = [weakQueue](bool off) {
       if (auto q = weakQueue.lock()) q->setDisable(off);
     };
-    s.pauseMenuRig = loadPauseMenu(env, def);
-    s.pauseMenu = pauseMenuHandle(s.pauseMenuRig);
+    s.pauseMenu = loadPauseMenu(env, def);
     std::weak_ptr<Scene> weakScene = s.selfScene();
     auto scene = [weakScene] { return std::static_pointer_cast<GameplayScene>(weakScene.lock()); };
     // Every close reinstalls, on Android and Kindle, the back key that opens the menu again.
-    s.pauseMenuRig->setPauseDismissFunc([scene] {
+    s.pauseMenu->setPauseDismissFunc([scene] {
       auto sc = scene();
       if (sc && (ctx().flags.ANDROID_DEVICE.value_or(false) || ctx().flags.KINDLE_DEVICE.value_or(false)))
         sc->installResumedBackHandler();
@@ -365,10 +363,10 @@ void buildGameplayScene(GameplayScene& s, const Args& args) {
     // The pause button and the back key open it: the saved coin total shown, the queue off.
     s.onPause = [scene] {
       auto sc = scene();
-      if (!sc || !sc->pauseMenuRig) return;
-      if (auto c = coinCounterOf(sc->coinCounter)) c->setVisible(true);
-      if (sc->queueRig) sc->queueRig->setDisable(true);
-      runOnce(sc->env(), sc->pauseMenuRig->show());
+      if (!sc || !sc->pauseMenu) return;
+      if (sc->coinCounter) sc->coinCounter->setVisible(true);
+      if (sc->queue) sc->queue->setDisable(true);
+      runOnce(sc->env(), sc->pauseMenu->show());
     };
   }
 
@@ -479,13 +477,13 @@ std::shared_ptr<ParticleSystem> GameplayScene::effectSystem(std::string_view key
 
 void GameplayScene::addScore(int points) {
   score += points;
-  if (auto c = scoreCounterOf(scoreCounter)) c->addScore(points);
+  if (scoreCounter) scoreCounter->addScore(points);
 }
 void GameplayScene::resetScore() {
   score = 0;
-  if (auto c = scoreCounterOf(scoreCounter)) {
-    c->resetScore();
-    c->setScoreText(0);
+  if (scoreCounter) {
+    scoreCounter->resetScore();
+    scoreCounter->setScoreText(0);
   }
 }
 // Straight into the running game's balance; nothing is saved here.
@@ -518,13 +516,13 @@ void GameplayScene::changeCannonCostume() {
   for (auto& c : cannons) c->asCannon()->resetCostume(costume);
 }
 
-bool GameplayScene::pauseMenuOpen() const { return pauseMenuRig && pauseMenuRig->isActive(); }
+bool GameplayScene::pauseMenuOpen() const { return pauseMenu && pauseMenu->isActive(); }
 
 void GameplayScene::resetQueue() {
-  if (!queueRig) return;
-  queueRig->reset(queueRig->levelList);
-  queueRig->setDisable(true);
-  queueRig->setCannon(std::dynamic_pointer_cast<GameplayCannon>(currentCannon));
+  if (!queue) return;
+  queue->reset(queue->levelList);
+  queue->setDisable(true);
+  queue->setCannon(std::dynamic_pointer_cast<GameplayCannon>(currentCannon));
 }
 
 void GameplayScene::restartStateMachines() {

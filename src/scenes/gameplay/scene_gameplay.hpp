@@ -5,7 +5,8 @@
 //
 // The shot's rigs and states (wolf, camera, cannons, play machine) hang on the marked places:
 // `wolf`, `camera` and `fitter`, the cannons list, and the hooks `enterNextShot` and
-// `restartMachines` that the play machine fills.
+// `restartMachines` that the play machine fills. Every rig is held as its own type; the few that
+// content reads reach it through their handles.
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,11 +38,16 @@ class CheatWheel;
 struct CheatKit;
 struct LevelResultRecord;
 class CameraAnchor;
+class CameraFitter;
 class Camera;
+class FailurePopup;
 class GameplayCamera;
 class PauseMenu;
 class PlayMachine;
 class PowerUpQueue;
+class StoreOval;
+class SuccessPopup;
+class TutorialCard;
 class Textbox;
 class Wolf;
 class Sound;
@@ -89,18 +95,23 @@ class GameplayScene : public Scene, public GameplayLevel {
 
   // The play camera of the world, effects, debug and background layers.
   std::shared_ptr<Camera> camera;
-  // The shot's rigs: the wolf and the camera fitter, as the rigs return them.
-  lua::Value wolf, fitter;
-  std::shared_ptr<Wolf> wolfRig;
+  // The shot's rigs: the wolf and the play camera's fitter.
+  std::shared_ptr<Wolf> wolf;
+  std::shared_ptr<CameraFitter> fitter;
   std::shared_ptr<GameplayCamera> playCamera;
   // The play machine with the audio-cue and title machines.
   std::shared_ptr<PlayMachine> playMachine;
   // The level titles: title, its shadow, subtitle, its shadow.
   std::vector<std::shared_ptr<Textbox>> titles;
 
-  // Rigs of the HUD and popups, as their rigs return them.
-  lua::Value scoreCounter, coinCounter, coinStore, successPopup, failurePopup, tutorialCard, queue, pauseMenu;
-  std::shared_ptr<PowerUpQueue> queueRig;  // the rig behind `queue`
+  // Rigs of the HUD and popups.
+  std::shared_ptr<ScoreCounter> scoreCounter;
+  std::shared_ptr<CoinCounter> coinCounter;
+  std::shared_ptr<StoreOval> coinStore;
+  std::shared_ptr<SuccessPopup> successPopup;
+  std::shared_ptr<FailurePopup> failurePopup;
+  std::shared_ptr<TutorialCard> tutorialCard;
+  std::shared_ptr<PowerUpQueue> queue;
   std::shared_ptr<Sprite> ballHalf1, ballHalf2;
   std::shared_ptr<Sprite> cheatButton, pauseButton;
   bool pausePressed = false;
@@ -179,9 +190,9 @@ class GameplayScene : public Scene, public GameplayLevel {
   std::shared_ptr<LevelResultRecord> levelResult;
   std::function<int()> queueItemCount;
 
-  // The pause menu (its rig) and what it asks of the scene: the restart in its own order, and the
-  // level and difficulty its analytics carry.
-  std::shared_ptr<PauseMenu> pauseMenuRig;
+  // The pause menu and what it asks of the scene: the restart in its own order, and the level and
+  // difficulty its analytics carry.
+  std::shared_ptr<PauseMenu> pauseMenu;
   void restartFromPauseMenu() override;
   std::pair<std::string, std::optional<std::string>> levelAndDifficulty() const override {
     return {levelName, difficulty};

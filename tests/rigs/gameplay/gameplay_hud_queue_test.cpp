@@ -20,11 +20,11 @@ using Play = game::PlayMachine::Play;
 struct QueueScene : testsupport::PlayScene {
   std::vector<std::pair<std::string, int>> events;
   QueueScene() : PlayScene("tests/fixtures/levels/power-level.lua") {
-    s->wolfRig->services.logEvent = [this](const std::string& n, const eng::Json& d) {
+    s->wolf->services.logEvent = [this](const std::string& n, const eng::Json& d) {
       events.emplace_back(n, d.at("power").get<int>());
     };
   }
-  game::PowerUpQueue& q() { return *s->queueRig; }
+  game::PowerUpQueue& q() { return *s->queue; }
   // In the cannon with the queue on and its pulse over.
   void ready() {
     ASSERT_TRUE(until(Play::InCannon));
@@ -42,7 +42,7 @@ struct QueueScene : testsupport::PlayScene {
     ASSERT_TRUE(at.has_value()) << "item " << k;
     tapAt(*at);
   }
-  void tapPowerIcon() { tapAt(s->wolfRig->powerIcon->getLoc()); }
+  void tapPowerIcon() { tapAt(s->wolf->powerIcon->getLoc()); }
   // The item each slot holds, and the x of each waiting icon.
   std::vector<int> row() {
     std::vector<int> out;
@@ -66,22 +66,22 @@ TEST_F(QueueScene, BuildsOneIconPerKnownEntryAtTheNextPlaces) {
 TEST_F(QueueScene, LoadsGivesBackAndSwapsByTaps) {
   ready();
   tapItem(1);
-  EXPECT_EQ(s->wolfRig->power, game::POWER_FLAME);
+  EXPECT_EQ(s->wolf->power, game::POWER_FLAME);
   EXPECT_EQ(q().loadedItem(), 1);
   EXPECT_EQ(row(), (std::vector<int>{0, 2, -1}));
   EXPECT_NEAR(iconX(2), 72, 1e-6);
   EXPECT_EQ(q().getItemCount(), 3);
-  const auto iconAt = s->wolfRig->powerIcon->getLoc();
+  const auto iconAt = s->wolf->powerIcon->getLoc();
   EXPECT_NEAR(iconAt.x, cannon->getIconLoc().x, 1e-6);
-  EXPECT_EQ(s->wolfRig->powerIcon->index(), static_cast<unsigned>(SD_GAMEPLAY_POWERUP_FLAME));
+  EXPECT_EQ(s->wolf->powerIcon->index(), static_cast<unsigned>(SD_GAMEPLAY_POWERUP_FLAME));
 
   // The power icon at the cannon gives it back to the end of the row.
   tapPowerIcon();
-  EXPECT_EQ(s->wolfRig->power, 0);
+  EXPECT_EQ(s->wolf->power, 0);
   EXPECT_EQ(q().loadedItem(), -1);
   EXPECT_EQ(row(), (std::vector<int>{0, 2, 1}));
   EXPECT_NEAR(iconX(1), 144, 1e-6);
-  EXPECT_EQ(s->wolfRig->powerIcon->index(), 0u);
+  EXPECT_EQ(s->wolf->powerIcon->index(), 0u);
 
   // With the second fire loaded, a tap on the first gives the second back first, then loads it.
   tapItem(1);
@@ -142,7 +142,7 @@ TEST_F(QueueScene, ARestartRebuildsTheRowFromTheLevelsList) {
   EXPECT_EQ(row(), (std::vector<int>{0, 1, 2}));
   EXPECT_DOUBLE_EQ(q().nextPlace(), 216);
   EXPECT_TRUE(q().isDisabled());
-  EXPECT_EQ(s->wolfRig->power, 0);
+  EXPECT_EQ(s->wolf->power, 0);
 }
 
 }  // namespace
@@ -158,19 +158,19 @@ TEST_F(QueueScene, ARocketFromTheRowBoostsTheFlightOnAHeldTouch) {
   touch.queueScript(q().loadTouches(*rocket, touch.stepIndex()));
   frames(40);
   EXPECT_FALSE(q().isLoading());
-  ASSERT_EQ(s->wolfRig->power, game::POWER_ROCKET);
+  ASSERT_EQ(s->wolf->power, game::POWER_ROCKET);
   shoot(120, -60);
   ASSERT_TRUE(until(Play::Flight, 10));
   frames(5);
-  ASSERT_TRUE(s->wolfRig->powerReady());
+  ASSERT_TRUE(s->wolf->powerReady());
   const double before =
-      std::hypot(s->wolfRig->physics->body->getLinearVelocity().x, s->wolfRig->physics->body->getLinearVelocity().y);
-  touch.queueScript(s->wolfRig->powerTouches(touch.stepIndex(), 2));
+      std::hypot(s->wolf->physics->body->getLinearVelocity().x, s->wolf->physics->body->getLinearVelocity().y);
+  touch.queueScript(s->wolf->powerTouches(touch.stepIndex(), 2));
   frames(3);
-  const auto v = s->wolfRig->physics->body->getLinearVelocity();
-  EXPECT_GT(std::hypot(v.x, v.y), before + 0.9 * game::Wolf::kRocketBoost / *s->wolfRig->baseMass());
-  EXPECT_TRUE(s->wolfRig->mainFixture->rocket);
-  EXPECT_FALSE(s->wolfRig->powerReady());
+  const auto v = s->wolf->physics->body->getLinearVelocity();
+  EXPECT_GT(std::hypot(v.x, v.y), before + 0.9 * game::Wolf::kRocketBoost / *s->wolf->baseMass());
+  EXPECT_TRUE(s->wolf->mainFixture->rocket);
+  EXPECT_FALSE(s->wolf->powerReady());
   EXPECT_TRUE(q().items()[static_cast<std::size_t>(*rocket)].used);
   const std::vector<std::pair<std::string, int>> want = {{"powChoose", 7}, {"itemFire", 7}};
   EXPECT_EQ(events, want);
@@ -193,7 +193,8 @@ TEST_F(QueueScene, TheRigByNameTakesOnlyTheEntriesThatNameAPowerUp) {
   list->array = {entry("fire", -2),  entry("bomb", lua::Value()), entry(5, 3),
                  entry("portal", 2), entry("rocket", 0),          entry("steering", 2)};
   const auto r = game::loadRig(s->env(), "gameplay-hud-queue",
-                               {game::layerHandle(s->hudLayer), lua::Value(list), s->wolf, lua::Value(), s->fitter});
+                               {game::layerHandle(s->hudLayer), lua::Value(list), game::wolfHandle(s->wolf),
+                                lua::Value(), game::fitterHandle(s->fitter)});
   auto other = game::powerUpQueueOf(r.at(0));
   ASSERT_TRUE(other);
   std::vector<std::string> names;
@@ -219,12 +220,12 @@ TEST_F(QueueScene, ThePauseMenuKeepsTheQueueOffUntilItCloses) {
   EXPECT_FALSE(q().isPulsing());
   EXPECT_NEAR(q().items()[0].icon->getScl().x, 1, 1e-9);
   EXPECT_FLOAT_EQ(q().items()[0].icon->color().r, 0.5f);
-  s->pauseMenuRig->forceClose();
+  s->pauseMenu->forceClose();
   frames(30);
   EXPECT_FALSE(s->pauseMenuOpen());
   EXPECT_FALSE(q().isDisabled());
   tapItem(0);
-  EXPECT_EQ(s->wolfRig->power, game::POWER_FLAME);
+  EXPECT_EQ(s->wolf->power, game::POWER_FLAME);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct Pickups : testsupport::GameplayFixture {
     const auto at = std::dynamic_pointer_cast<game::PhysicsActor>(s->enemies.front())->location();
     return {at.x, at.y + dy};
   }
-  game::CoinCounter& coins() { return *game::coinCounterOf(s->coinCounter); }
+  game::CoinCounter& coins() { return *s->coinCounter; }
   // A rig of the level loaded at (x, y) of the world layer, as a tile would load it.
   template <class T>
   std::shared_ptr<T> spawn(const char* rig, double x, double y) {
@@ -45,7 +45,7 @@ struct Pickups : testsupport::GameplayFixture {
   }
   // The wolf flung through (x, y): placed there awake and still, one step, then far away.
   void wolfThrough(eng::Vec2 at) {
-    auto& body = *s->wolfRig->physics->body;
+    auto& body = *s->wolf->physics->body;
     body.setActive(true);
     body.setAwake(true);
     body.setLoc(at.x, at.y);
@@ -181,22 +181,22 @@ TEST_F(Pickups, TheCoinCountsOneAndThePowerUpsGiveTheirPowers) {
   EXPECT_EQ(store.gamestate->coins, balance);  // the balance waits for the win
 
   auto flame = spawn<game::PowerPickup>("gameplay-powerup-flame", above(250).x, above(250).y);
-  s->wolfRig->power = 0;
+  s->wolf->power = 0;
   wolfThrough(flame->location());
-  EXPECT_EQ(s->wolfRig->power, game::POWER_FLAME);
-  s->wolfRig->power = 0;
+  EXPECT_EQ(s->wolf->power, game::POWER_FLAME);
+  s->wolf->power = 0;
   wolfThrough(flame->location());
-  EXPECT_EQ(s->wolfRig->power, 0);  // spent: once only, and it stays where it was
+  EXPECT_EQ(s->wolf->power, 0);  // spent: once only, and it stays where it was
   EXPECT_FALSE(flame->isDestroyed());
   EXPECT_EQ(flame->index(), 182u);
 
   auto wings = spawn<game::PowerPickup>("gameplay-powerup-wings", above(350).x, above(350).y);
   wolfThrough(wings->location());
-  EXPECT_EQ(s->wolfRig->power, game::POWER_FLOAT);
+  EXPECT_EQ(s->wolf->power, game::POWER_FLOAT);
   EXPECT_TRUE(wings->isDestroyed());
   auto bowling = spawn<game::PowerPickup>("gameplay-powerup-bowling", above(450).x, above(450).y);
   wolfThrough(bowling->location());
-  EXPECT_EQ(s->wolfRig->power, game::POWER_FLOAT);
+  EXPECT_EQ(s->wolf->power, game::POWER_FLOAT);
   EXPECT_TRUE(bowling->isDestroyed());
 }
 
@@ -221,13 +221,13 @@ TEST_F(ForestSecret, TheStarOfForestTenEasyTakesTheSecretExit) {
   for (const auto& o : s->objects)
     if (auto t = std::dynamic_pointer_cast<game::SecretStar>(o)) star = t;
   ASSERT_NE(star, nullptr) << level << " has no star";
-  auto& body = *s->wolfRig->physics->body;
+  auto& body = *s->wolf->physics->body;
   body.setActive(true);
   body.setAwake(true);
   body.setLoc(star->location().x, star->location().y);
   step(2);
   EXPECT_EQ(s->lastEvent, game::GameplayScene::EVENT_SECRET);
-  EXPECT_EQ(game::successPopupOf(s->successPopup)->phase, game::SuccessPopup::Phase::None);
+  EXPECT_EQ(s->successPopup->phase, game::SuccessPopup::Phase::None);
 
   const auto before = store.gamestate->worlds.at("forest").nodes.size();
   eng::LogCapture log;

@@ -223,8 +223,8 @@ TEST_F(HazardContacts, TheIronBallKeepsTheCameraFromTheWolfsFirstTouchUntilItIsI
   a.layer = layer;
   a.world = world;
   a.x = 600;
-  a.fitter = game::fitterHandle(fitter);
-  a.wolf = lua::Value(lua::Handle::of(game::kWolfTag, wolfRig));
+  a.fitter = fitter;
+  a.wolf = wolfRig;
   auto ball = std::dynamic_pointer_cast<game::Hazard>(
       game::levelObjectOf(game::loadRig(env(), "physics-ball-iron", a.toArgs()).at(0)));
   ASSERT_NE(ball, nullptr);

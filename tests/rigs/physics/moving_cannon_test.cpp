@@ -23,7 +23,7 @@ TEST_F(MovingCannonRig, TheCannonRidesItsPlatformAndTakesTheMapsMotion) {
   a.x = 2000;
   a.y = 300;
   auto fitter = game::makeCameraFitter(env());
-  a.fitter = game::fitterHandle(fitter);
+  a.fitter = fitter;
   // The registry's entry hands back the cannon itself.
   const auto r = game::loadRig(env(), "physics-movingcannon", a.toArgs());
   ASSERT_NE(std::dynamic_pointer_cast<game::GameplayCannon>(game::levelObjectOf(r.at(0))), nullptr);

@@ -123,7 +123,7 @@ struct CheatScene : ::testing::Test, testsupport::PlayLevel {
     ASSERT_TRUE(untilState(Play::InCannon));
     ASSERT_TRUE(until([&] { return s->playCamera->fitter->getFitDistance() < 15; }));
     frames(3);
-    ASSERT_TRUE(until([&] { return !s->queueRig || !s->queueRig->isPulsing(); }));
+    ASSERT_TRUE(until([&] { return !s->queue || !s->queue->isPulsing(); }));
     tap(284, 270);
     ASSERT_TRUE(untilState(Play::CheatMenu, 10));
     frames(2);
@@ -194,7 +194,7 @@ TEST_F(CheatScene, LightningClearsAThreePigLevelAndItIsWon) {
 TEST_F(CheatScene, TheWheelsLinesClearItsButtonsAndWhatItCoversStepsAside) {
   using testsupport::drawnBox, testsupport::overlaps;
   load();
-  auto score = game::scoreCounterOf(s->scoreCounter);
+  auto score = s->scoreCounter;
   const std::vector<eng::Prop*> covered{score->text.get(), s->pauseButton.get(), s->cheatButton.get()};
   auto coveredDrawn = [&](std::size_t upTo) {
     std::string drawn;
@@ -361,7 +361,7 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
 TEST_F(CheatScene, TreasureGivesAPowerUpWhileTheQueueHasRoom) {
   force("treasure");
   load();
-  const int before = s->queueRig->getItemCount();
+  const int before = s->queue->getItemCount();
   openMenu();
   buyAndRun();
   const auto coins = store.gamestate->coins;
@@ -369,7 +369,7 @@ TEST_F(CheatScene, TreasureGivesAPowerUpWhileTheQueueHasRoom) {
   frames(90);
   picture("treasure");
   ASSERT_TRUE(untilState(Play::InCannon, 900));
-  EXPECT_EQ(s->queueRig->getItemCount(), before + 1);
+  EXPECT_EQ(s->queue->getItemCount(), before + 1);
   EXPECT_EQ(store.gamestate->coins, coins);
 }
 

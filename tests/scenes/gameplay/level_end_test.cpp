@@ -82,8 +82,8 @@ struct LevelEnd : testsupport::GameplayFixture {
     eng::resetDocumentsFolder();
   }
 
-  game::SuccessPopup& success() { return *game::successPopupOf(s->successPopup); }
-  game::FailurePopup& failure() { return *game::failurePopupOf(s->failurePopup); }
+  game::SuccessPopup& success() { return *s->successPopup; }
+  game::FailurePopup& failure() { return *s->failurePopup; }
   // Wins with the cannon's shot unused: every pig dies while the wolf sits in the cannon.
   void winInCannon() {
     ASSERT_TRUE(until(Play::InCannon));

@@ -42,26 +42,26 @@ TEST_F(LevelFrames, TheTutorialCardAndThePauseMenuOverTheForestTutorial) {
     };
     if (!co_await until(inState(Play::Tutorial), 2400)) co_return;
     co_await frames(40);
-    auto card = game::tutorialCardOf(level()->tutorialCard);
+    auto card = level()->tutorialCard;
     sawCard = card && card->loaded() == game::TUTORIAL_SHOOTING && card->color().a == 1;
     capture("level-tutorial-card");
     co_await frames(1);
     // The three map tutorials of cannon 1, one tap each once its card is up.
     auto cardUp = [this] {
-      auto c = game::tutorialCardOf(level()->tutorialCard);
+      auto c = level()->tutorialCard;
       return c && c->color().a == 1 && level()->playMachine->state() == Play::Tutorial;
     };
     for (int i = 0; i < 3; ++i) {
       co_await until(cardUp, 240);
       co_await tap(0, 0);
-      co_await until([this] { return !game::tutorialCardOf(level()->tutorialCard)->isVisible().value_or(false); }, 120);
+      co_await until([this] { return !level()->tutorialCard->isVisible().value_or(false); }, 120);
     }
     co_await until(inState(Play::InCannon), 240);
     co_await until([this] { return level()->playCamera->fitter->getFitDistance() < 15; }, 600);
     co_await frames(5);
     co_await tap(428, 270);
     co_await frames(20);
-    auto menu = game::pauseMenuOf(level()->pauseMenu);
+    auto menu = level()->pauseMenu;
     sawMenu = menu && menu->isActive();
     // The coin balance stands where the pause and cheat buttons do: they step aside meanwhile.
     asideWhilePaused = !level()->pauseButton->drawn() && !level()->cheatButton->drawn();

@@ -61,7 +61,7 @@ struct PauseMenuRun : menutest::MenuFixture {
   void load() {
     s = std::static_pointer_cast<game::GameplayScene>(
         nav->loadScene("scene-gameplay", {lua::Value("tests/fixtures/levels/small-level.lua")}));
-    menu = game::pauseMenuOf(s->pauseMenu);
+    menu = s->pauseMenu;
     cannon = std::dynamic_pointer_cast<game::GameplayCannon>(s->cannons.at(0));
     nav->gotoScene(s);  // the level takes touches only while it is current
   }
@@ -94,7 +94,7 @@ struct PauseMenuRun : menutest::MenuFixture {
     ASSERT_TRUE(until(Play::InCannon));
     while (s->playCamera->fitter->getFitDistance() >= 15) frames(1);
     frames(2);
-    while (s->queueRig && s->queueRig->isPulsing()) frames(1);
+    while (s->queue && s->queue->isPulsing()) frames(1);
   }
   // Opens the menu with the pause button, once the wolf sits in the cannon.
   void pause() {
@@ -121,15 +121,15 @@ struct PauseMenuRun : menutest::MenuFixture {
   std::string row() const {
     auto shown = [](std::optional<bool> v) -> std::string { return v ? (*v ? "shown" : "hidden") : "unset"; };
     std::ostringstream out;
-    for (const auto& i : s->queueRig->items()) {
+    for (const auto& i : s->queue->items()) {
       const auto at = i.icon->getLoc(), scale = i.icon->getPropScl();
       const auto& c = i.icon->color();
       out << i.name << " slot " << i.slot << (i.used ? " used" : "") << " at (" << at.x << ", " << at.y << ") scale ("
           << scale.x << ", " << scale.y << ") colour (" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ") "
           << shown(i.icon->isVisible()) << "; ";
     }
-    out << "loaded " << s->queueRig->loadedItem() << ", power " << s->wolfRig->power << ", power icon "
-        << shown(s->wolfRig->powerIcon->isVisible());
+    out << "loaded " << s->queue->loadedItem() << ", power " << s->wolf->power << ", power icon "
+        << shown(s->wolf->powerIcon->isVisible());
     return out.str();
   }
 };
@@ -143,7 +143,7 @@ TEST_F(PauseMenuRun, ThePauseButtonOpensItOverARunningLevel) {
   EXPECT_NEAR(menu->getLoc().y, 0, 1e-9);
   EXPECT_EQ(menu->overlay->color(), (eng::Color{1, 1, 1, 1}));
   EXPECT_TRUE(menu->drifting);
-  EXPECT_EQ(game::coinCounterOf(s->coinCounter)->text->isVisible(), std::optional<bool>(true));
+  EXPECT_EQ(s->coinCounter->text->isVisible(), std::optional<bool>(true));
   EXPECT_FALSE(s->pauseButton->button->isClickEnabled());
   // Nothing is paused: the world steps on and the play machine stays where it was.
   EXPECT_TRUE(s->world->isRunning());
@@ -157,25 +157,25 @@ TEST_F(PauseMenuRun, RestartStartsTheLevelOverInPlace) {
   load();
   toCannon();
   const std::string start = row();
-  ASSERT_EQ(s->queueRig->items().size(), 1u);  // the level's fire (the list's other name is no power-up)
+  ASSERT_EQ(s->queue->items().size(), 1u);  // the level's fire (the list's other name is no power-up)
   // The fire is tapped into the cannon (its card the first time) and used up by the shot.
-  const auto fire = s->queueRig->tapPoint(0);
+  const auto fire = s->queue->tapPoint(0);
   ASSERT_TRUE(fire.has_value());
   touch.queueTouch({eng::TouchEvent::Kind::Down, 1, fire->x, fire->y, 1});
   frames(2);
   touch.queueTouch({eng::TouchEvent::Kind::Up, 1, fire->x, fire->y, 1});
   frames(40);
-  ASSERT_EQ(s->wolfRig->power, game::POWER_FLAME);
+  ASSERT_EQ(s->wolf->power, game::POWER_FLAME);
   if (s->playMachine->state() == Play::Tutorial) {
     tap(0, 0);
     ASSERT_TRUE(until(Play::InCannon));
     frames(2);
-    while (s->queueRig->isPulsing()) frames(1);
+    while (s->queue->isPulsing()) frames(1);
   }
   shoot(0, -120);
   ASSERT_TRUE(until(Play::Flight, 30));
   EXPECT_EQ(cannon->getRemaining(), 3);
-  EXPECT_TRUE(s->queueRig->items()[0].used);
+  EXPECT_TRUE(s->queue->items()[0].used);
   EXPECT_NE(row(), start);
   s->addScore(250);
   for (const auto& e : s->enemies) std::dynamic_pointer_cast<game::Pig>(e)->death();
@@ -189,7 +189,7 @@ TEST_F(PauseMenuRun, RestartStartsTheLevelOverInPlace) {
   const auto restarts = s->playMachine->restarts;
   tap(Menu::Restart);
   frames(10);
-  auto score = game::scoreCounterOf(s->scoreCounter);
+  auto score = s->scoreCounter;
   EXPECT_EQ(score->text->text(), "00000");
   EXPECT_EQ(s->score, 0);
   EXPECT_EQ(cannon->getRemaining(), 4);
@@ -200,13 +200,13 @@ TEST_F(PauseMenuRun, RestartStartsTheLevelOverInPlace) {
   EXPECT_FALSE(menu->isActive());
   EXPECT_FALSE(shown().value_or(true));
   EXPECT_DOUBLE_EQ(menu->getLoc().y, Menu::kClosedY);
-  EXPECT_EQ(game::coinCounterOf(s->coinCounter)->text->isVisible(), std::optional<bool>(false));
+  EXPECT_EQ(s->coinCounter->text->isVisible(), std::optional<bool>(false));
   EXPECT_EQ(dismissed, 1);
   // The level starts over: its map tutorial shows again, and in the cannon the queue shows the
   // level's power-ups as it did at the start.
   toCannon();
   EXPECT_EQ(row(), start);
-  EXPECT_EQ(s->queueRig->getItemCount(), 1);
+  EXPECT_EQ(s->queue->getItemCount(), 1);
 }
 
 TEST_F(PauseMenuRun, TheSoundButtonFlipsItsPictureTheVolumeAndTheSave) {
@@ -241,7 +241,7 @@ TEST_F(PauseMenuRun, TheSoundButtonFlipsItsPictureTheVolumeAndTheSave) {
 TEST_F(PauseMenuRun, ResumeClosesButNotWhileTheCoinStoreIsOpenNorOnceClosed) {
   load();
   pause();
-  auto oval = game::storeOvalOf(s->coinStore);
+  auto oval = s->coinStore;
   ASSERT_TRUE(oval);
   oval->toggleShow(std::nullopt);  // the wrapped toggle: the store opens over the menu
   EXPECT_TRUE(menu->storeOpen);
@@ -321,7 +321,7 @@ TEST_F(PauseMenuRun, OnAndroidTheBackKeyOpensItAgainOnceItHasClosed) {
   EXPECT_TRUE(touch.pressBack());
   frames(10);
   EXPECT_TRUE(menu->isActive());
-  EXPECT_EQ(game::coinCounterOf(s->coinCounter)->text->isVisible(), std::optional<bool>(true));
+  EXPECT_EQ(s->coinCounter->text->isVisible(), std::optional<bool>(true));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(PlayScene, MapTutorialsShowEveryPlayAndAPowerTutorialOncePerSave) {
   game::GameStateStore store;
   store.gamestate.emplace();
   ctx.state = &store;
-  auto card = game::tutorialCardOf(s->tutorialCard);
+  auto card = s->tutorialCard;
   ASSERT_TRUE(card);
   auto tapThrough = [&](int tutorial) {
     ASSERT_TRUE(until(Play::Tutorial)) << ::testing::PrintToString(last(4));
@@ -118,12 +118,12 @@ TEST_F(PlayScene, MapTutorialsShowEveryPlayAndAPowerTutorialOncePerSave) {
     EXPECT_EQ(s->playMachine->state(), Play::InCannon);
     EXPECT_TRUE(store.gamestate->tutorials.empty());  // map tutorials are never recorded
   }
-  s->wolfRig->power = game::POWER_ROCKET;
+  s->wolf->power = game::POWER_ROCKET;
   tapThrough(game::TUTORIAL_ROCKET);
   EXPECT_TRUE(store.gamestate->tutorials.count(game::TUTORIAL_ROCKET));
   frames(120);
   EXPECT_EQ(s->playMachine->state(), Play::InCannon);
-  s->wolfRig->power = game::POWER_BALL;  // no tutorial
+  s->wolf->power = game::POWER_BALL;  // no tutorial
   frames(30);
   EXPECT_EQ(s->playMachine->state(), Play::InCannon);
   ctx.state = nullptr;

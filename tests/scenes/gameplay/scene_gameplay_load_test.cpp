@@ -199,8 +199,8 @@ TEST_F(GameplayLoad, AnEnemyDyingTwiceCountsOnceAndARestartCountsItAgain) {
 // leaves the level's coins; the coin counter starts hidden, following the saved total.
 TEST_F(GameplayLoad, PointsReachTheScoreCounterAndARestartRedrawsItsZeros) {
   auto s = load("tests/fixtures/levels/small-level.lua");
-  auto score = game::scoreCounterOf(s->scoreCounter);
-  auto coins = game::coinCounterOf(s->coinCounter);
+  auto score = s->scoreCounter;
+  auto coins = s->coinCounter;
   ASSERT_TRUE(score && coins);
   EXPECT_EQ(coins->mode, game::CoinCounter::Mode::Override);
   EXPECT_EQ(coins->text->isVisible(), std::optional<bool>(false));
