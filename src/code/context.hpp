@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "code/host/host_flags.hpp"
 #include "code/host/letterbox.hpp"
@@ -73,10 +75,26 @@ struct GameContext {
   std::shared_ptr<Layer> frameLayer;
   std::shared_ptr<Navigator> nav;
 
+  // State of this game that one module keeps to itself: one T per context, made on first use and
+  // destroyed with the context, so a second game in the same process starts clean.
+  template <class T>
+  T& perGame() {
+    return *perGameShared<T>();
+  }
+  template <class T>
+  std::shared_ptr<T> perGameShared() {
+    auto& slot = perGame_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return std::static_pointer_cast<T>(slot);
+  }
+
   // The running game's context (nullptr before start-up; tests install their own). Code that
   // may run without a game asks this; code that needs one calls ctx().
   static GameContext* current();
   static void setCurrent(GameContext* c);
+
+ private:
+  std::unordered_map<std::type_index, std::shared_ptr<void>> perGame_;
 };
 
 // What ctx() writes to the error stream before ending the process when no context is installed.
