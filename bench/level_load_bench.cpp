@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
@@ -119,9 +120,20 @@ std::string largestMap(const std::string& prefix) {
   return best;
 }
 
-// The map loader and stock Lua running the same chunk, alternately, on one content map.
+// CPU time of this thread: on a loaded machine a wall clock mostly measures the other processes.
+struct ThreadCpuClock {
+  using duration = std::chrono::nanoseconds;
+  static std::chrono::time_point<ThreadCpuClock, duration> now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::time_point<ThreadCpuClock, duration>(duration(t.tv_sec * 1'000'000'000LL + t.tv_nsec));
+  }
+};
+
+// The map loader and stock Lua running the same chunk, alternately, on one content map; `ratio`
+// compares the CPU time of the two.
 void mapLoadAgainstStockLua(benchmark::State& state, const std::string& prefix) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = ThreadCpuClock;
   const std::string path = largestMap(prefix);
   if (path.empty()) {
     state.SkipWithError("no exported maps; build the content first");

@@ -1,17 +1,20 @@
 // Start-up and memory of the whole game, headless on the software rasteriser: the game's own
-// process from exec to exit after its first frame, the time from the start chain to the end of
-// the first frame inside one process, and the peak memory of runs of 600 and 6000 frames (which
-// stays flat once the frames in flight are bounded). Each run plays the headless demo in a folder
-// of its own that links the working copy's content.
+// process from exec to exit after its first frame, drawn and not drawn, interleaved with a bare
+// floor (an empty SDL program that opens the same kind of window and shows one frame), the time from the start chain to
+// the end of the first frame inside one process, and the peak memory of runs of 600 and 6000 frames (which stays flat
+// once the frames in flight are bounded). Each run plays the headless demo in a folder of its own that links the
+// working copy's content.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/host.hpp"
 #include "engine/log.hpp"
@@ -43,20 +46,24 @@ struct RunFolder {
 };
 
 struct ProcessRun {
-  double seconds = 0;
+  double seconds = 0;     // wall clock, exec to exit
+  double cpuSeconds = 0;  // user and system time of the process
   long peakKb = 0;
+  bool ok = false;
 };
 
-// Runs the game for `frames` frames headless and waits for it.
-ProcessRun runGame(const RunFolder& folder, int frames) {
-  const std::string game = (buildDir() / "pelloquin").string();
-  const std::string count = std::to_string(frames);
+// Runs a program in the folder and waits for it.
+ProcessRun runProcess(const RunFolder& folder, const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
     std::freopen("/dev/null", "w", stdout);
-    ::execl(game.c_str(), game.c_str(), "--headless", "--frames", count.c_str(), static_cast<char*>(nullptr));
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::execv(args[0], args.data());
     ::_exit(127);
   }
   int status = 0;
@@ -64,8 +71,21 @@ ProcessRun runGame(const RunFolder& folder, int frames) {
   ::wait4(pid, &status, 0, &usage);
   ProcessRun r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  r.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
   r.peakKb = usage.ru_maxrss;
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
+}
+
+// Runs the game for `frames` frames headless and waits for it.
+ProcessRun runGame(const RunFolder& folder, int frames, const char* mode = "--headless") {
+  return runProcess(folder, {(buildDir() / "pelloquin").string(), mode, "--frames", std::to_string(frames)});
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 void BM_ProcessStartToExitAfterFirstFrame(benchmark::State& state) {
@@ -76,6 +96,35 @@ void BM_ProcessStartToExitAfterFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProcessStartToExitAfterFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Whole processes, start to first frame to exit, interleaved round by round: the game drawing
+// its frame, the game with --no-draw, and the bare floor. Counters: the medians (ms, wall and
+// CPU) and each game run's ratio to the floor (goal: the drawn start within the floor's time
+// plus what the game's own start needs; LÖVE is not packaged here, so the floor stands in).
+void BM_WholeProcessAgainstBareFloor(benchmark::State& state) {
+  RunFolder folder;
+  std::vector<double> drawn, noDraw, floorRun, drawnCpu, noDrawCpu, floorCpu;
+  for (auto _ : state) {
+    const ProcessRun a = runGame(folder, 1, "--headless");
+    const ProcessRun b = runGame(folder, 1, "--no-draw");
+    const ProcessRun c = runProcess(folder, {PELLOQUIN_FLOOR_BINARY});
+    if (!a.ok || !b.ok || !c.ok) state.SkipWithError("a run failed");
+    drawn.push_back(a.seconds), noDraw.push_back(b.seconds), floorRun.push_back(c.seconds);
+    drawnCpu.push_back(a.cpuSeconds), noDrawCpu.push_back(b.cpuSeconds), floorCpu.push_back(c.cpuSeconds);
+    state.SetIterationTime(a.seconds);
+  }
+  const double f = median(floorRun), fc = median(floorCpu);
+  state.counters["drawn_ms"] = median(drawn) * 1e3;
+  state.counters["no_draw_ms"] = median(noDraw) * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["drawn_cpu_ms"] = median(drawnCpu) * 1e3;
+  state.counters["no_draw_cpu_ms"] = median(noDrawCpu) * 1e3;
+  state.counters["floor_cpu_ms"] = fc * 1e3;
+  state.counters["drawn_ratio"] = f > 0 ? median(drawn) / f : 0;
+  state.counters["no_draw_ratio"] = f > 0 ? median(noDraw) / f : 0;
+  state.counters["drawn_cpu_ratio"] = fc > 0 ? median(drawnCpu) / fc : 0;
+}
+BENCHMARK(BM_WholeProcessAgainstBareFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_StartChainToEndOfFirstFrame(benchmark::State& state) {
   RunFolder folder;

@@ -25,11 +25,21 @@ void loadChunk(lua_State* L, std::string_view text, const std::string& name) {
 std::string readChunkFile(const std::string& path) {
   std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary | std::ios::ate);
   if (!in) throw Error("cannot open " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // A file of known size is read straight into one buffer of that size (a map file is big, and a
+  // growing buffer copied again at the end costs its page faults twice over).
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) {
+    in.clear();
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), size);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 }  // namespace lua::detail

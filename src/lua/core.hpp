@@ -13,6 +13,7 @@ struct Core {
   bool closing = false;             // lua_close is running: registry slots are not released
   bool firstArgumentPrint = false;  // Android: print writes only its first argument
   std::string lastLoggedError;      // the last message the content's `error` wrote to the log
+  bool automaticCollection = true;  // the collector runs as memory grows (Lua's default)
   std::weak_ptr<Core> self;
 };
 

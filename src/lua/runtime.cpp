@@ -168,7 +168,18 @@ void Runtime::installStrictGuard() { detail::installStrictGuard(state()); }
 
 void Runtime::setPrintMode(PrintMode mode) { core_->firstArgumentPrint = mode == PrintMode::FirstArgumentOnly; }
 
-void Runtime::setAutomaticCollection(bool on) { lua_gc(state(), on ? LUA_GCRESTART : LUA_GCSTOP, 0); }
+void Runtime::setAutomaticCollection(bool on) {
+  lua_gc(state(), on ? LUA_GCRESTART : LUA_GCSTOP, 0);
+  core_->automaticCollection = on;
+}
+
+Runtime::CollectionPause::CollectionPause(Runtime& rt) : rt_(rt), wasOn_(rt.core_->automaticCollection) {
+  if (wasOn_) rt_.setAutomaticCollection(false);
+}
+
+Runtime::CollectionPause::~CollectionPause() {
+  if (wasOn_) rt_.setAutomaticCollection(true);
+}
 
 void Runtime::collectGarbage() { lua_gc(state(), LUA_GCCOLLECT, 0); }
 

@@ -83,6 +83,20 @@ class Runtime {
   void setAutomaticCollection(bool on);
   void collectGarbage();
 
+  // Holds automatic collection off while a content file is read whole: everything the chunk makes
+  // stays alive until it is read, so collecting midway is wasted work. Puts it back as it was.
+  class CollectionPause {
+   public:
+    explicit CollectionPause(Runtime& rt);
+    ~CollectionPause();
+    CollectionPause(const CollectionPause&) = delete;
+    CollectionPause& operator=(const CollectionPause&) = delete;
+
+   private:
+    Runtime& rt_;
+    bool wasOn_;
+  };
+
  private:
   std::shared_ptr<detail::Core> core_;
 };

@@ -100,30 +100,33 @@ struct Reader {
     return t;
   }
 
-  // One walk over the table: true, with the n numbers in `out`, when every entry is a number
-  // under a key 1..n; false (out empty, the stack as it was) at the first entry that is not.
+  // True, with the n numbers in `out`, when the entries under the keys 1..n are all numbers and
+  // no entry follows the nth; false (out empty, the stack as it was) otherwise. The keys are
+  // read straight by index, and one step of the table walk from key n checks that nothing else
+  // is there: a list that a constructor made keeps all n entries in the table's array part, which
+  // the walk visits before every other key. (A table filled key by key may keep its last keys in
+  // the hash part, where that one step cannot see every other key: only the tile lists of maps
+  // are read packed, and nothing reads any other key of those.)
   bool readPacked(int idx, std::size_t n, std::vector<double>& out) {
-    out.assign(n, 0.0);
-    std::size_t seen = 0;
-    lua_pushnil(L);
-    while (lua_next(L, idx)) {
-      bool fits = lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER;
-      if (fits) {
-        const double k = lua_tonumber(L, -2);
-        fits = k >= 1 && k <= static_cast<double>(n) && static_cast<double>(static_cast<std::size_t>(k)) == k;
-        if (fits) out[static_cast<std::size_t>(k) - 1] = lua_tonumber(L, -1);
-      }
-      if (!fits) {
-        lua_pop(L, 2);
+    out.resize(n);
+    double* to = out.data();
+    for (std::size_t i = 1; i <= n; ++i) {
+      lua_rawgeti(L, idx, static_cast<int>(i));
+      const bool number = lua_type(L, -1) == LUA_TNUMBER;
+      to[i - 1] = lua_tonumber(L, -1);
+      lua_settop(L, -2);
+      if (!number) {
         out.clear();
         return false;
       }
-      ++seen;
-      lua_pop(L, 1);
     }
-    if (seen == n) return true;
-    out.clear();
-    return false;
+    lua_pushnumber(L, static_cast<lua_Number>(n));
+    if (lua_next(L, idx)) {
+      lua_settop(L, -3);
+      out.clear();
+      return false;
+    }
+    return true;
   }
 };
 

@@ -226,4 +226,74 @@ TEST_F(Maps, EveryDefinitionsPreviewFindsItsAnchorsAndCannonsInItsMap) {
   EXPECT_EQ(checked, 201);  // all but new-forest-1-new, which has no preview
 }
 
+// Every shipped map as the loader gives it, against a plain read of the same file (one value per
+// entry, nothing packed) decoded cell by cell: the grids, flips and property tiles of every
+// visible tile layer, and the objects.
+TEST_F(Maps, EveryShippedMapLoadsAsAPlainReadOfItsCells) {
+  int maps = 0;
+  for (const std::string& dir : {kSmall, kBig})
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+      const std::string path = f.path().generic_string();
+      SCOPED_TRACE(path);
+      const auto m = load(path);
+      const Value plain = rt.readTableFile(path, rt.newEmptyEnvironment()).table;
+      const auto w = static_cast<std::size_t>(plain.field("width").asNumber());
+      const auto h = static_cast<std::size_t>(plain.field("height").asNumber());
+      std::size_t layer = 0, objects = 0, propertyTile = 0;
+      for (const Value& l : plain.field("layers").asTable().array) {
+        if (!l.field("visible").truthy()) continue;
+        if (l.field("type").asString() == "objectgroup") {
+          for (const Value& o : l.field("objects").asTable().array) {
+            ASSERT_LT(objects, m.objects.size());
+            EXPECT_EQ(m.objects[objects++].field("name").asString(), o.field("name").asString());
+          }
+          continue;
+        }
+        ASSERT_LT(layer, m.layers.size());
+        const auto& ml = m.layers[layer++];
+        EXPECT_EQ(ml.name, l.field("name").asString());
+        const auto& cells = l.field("data").asTable().array;
+        ASSERT_EQ(cells.size(), w * h);
+        std::vector<bool> used(m.tilesets.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+          const auto c = game::tiled::decodeCell(cells[i].asNumber());
+          const std::size_t row = h - 1 - i / w, col = i % w;
+          int holders = 0;
+          for (const auto& g : ml.data) {
+            const bool here = g.tileset->contains(c.id) && c.id != 0;
+            EXPECT_EQ(g.data[row][col], here ? c.id : 0u) << "cell " << i + 1;
+            EXPECT_EQ(g.xFlipData[row][col], here && c.flipX) << "cell " << i + 1;
+            EXPECT_EQ(g.yFlipData[row][col], here && c.flipY) << "cell " << i + 1;
+            holders += here;
+          }
+          EXPECT_EQ(holders, c.id != 0 ? 1 : 0) << "cell " << i + 1;
+          if (c.id == 0) continue;
+          for (std::size_t t = 0; t < m.tilesets.size(); ++t)
+            if (m.tilesets[t]->contains(c.id)) {
+              used[t] = true;
+              if (m.tilesets[t]->tileProperties.count(c.id)) {
+                ASSERT_LT(propertyTile, m.propertyTiles.size());
+                const auto& p = m.propertyTiles[propertyTile++];
+                EXPECT_EQ(p.x, static_cast<double>(col) * m.tileWidth());
+                EXPECT_EQ(p.y, static_cast<double>(row) * m.tileHeight());
+              }
+            }
+        }
+        // One grid per used tileset, in the tilesets' order.
+        std::size_t next = 0;
+        for (std::size_t t = 0; t < m.tilesets.size(); ++t)
+          if (used[t]) {
+            ASSERT_LT(next, ml.data.size());
+            EXPECT_EQ(ml.data[next++].tileset, m.tilesets[t]);
+          }
+        EXPECT_EQ(next, ml.data.size());
+      }
+      EXPECT_EQ(layer, m.layers.size());
+      EXPECT_EQ(objects, m.objects.size());
+      EXPECT_EQ(propertyTile, m.propertyTiles.size());
+      ++maps;
+    }
+  EXPECT_GT(maps, 200);
+}
+
 }  // namespace

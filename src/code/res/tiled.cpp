@@ -24,6 +24,19 @@ constexpr long long kMaxGid = 0x1FFFFFFF;  // ids below the three flag bits
 // Number lists this long are read packed: every tile layer but the tiniest.
 constexpr std::size_t kPackedCells = 64;
 
+// Modulo 2^32: a 0.71 file's negative number and a 0.8 file's unsigned one are the same bits. The
+// value must be a whole number from -2^31 to 2^32 - 1.
+std::uint32_t cellBits(double value) { return static_cast<std::uint32_t>(static_cast<std::int64_t>(value)); }
+
+DecodedCell decodeBits(std::uint32_t u) {
+  DecodedCell c;
+  c.flipX = (u & 0x80000000u) != 0;
+  c.flipY = (u & 0x40000000u) != 0;
+  c.rotated = (u & 0x20000000u) != 0;
+  c.id = u & 0x1FFFFFFFu;
+  return c;
+}
+
 bool isVisible(const lua::Value& layer) {
   const lua::Value& v = layer.field("visible");
   if (v.isNumber()) return v.asNumber() == 1;
@@ -132,16 +145,9 @@ std::vector<const lua::Value*> flattenLayers(const std::vector<lua::Value>& top)
 }  // namespace
 
 DecodedCell decodeCell(double value) {
-  DecodedCell c;
-  // Modulo 2^32: a 0.71 file's negative number and a 0.8 file's unsigned one are the same bits.
   // A value that is no whole number in the 32-bit range is no cell (the loader refuses it before).
-  if (!std::isfinite(value) || value < -2147483648.0 || value > 4294967295.0) return c;
-  std::uint32_t u = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
-  c.flipX = (u & 0x80000000u) != 0;
-  c.flipY = (u & 0x40000000u) != 0;
-  c.rotated = (u & 0x20000000u) != 0;
-  c.id = u & 0x1FFFFFFFu;
-  return c;
+  if (!std::isfinite(value) || value < -2147483648.0 || value > 4294967295.0) return {};
+  return decodeBits(cellBits(value));
 }
 
 std::optional<double> lastVersion() { return g_version; }
@@ -151,7 +157,10 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   // Tile data comes packed: one number per cell, not one Value (the bulk of a map file).
   lua::ReadOptions read;
   read.packNumberListsFrom = kPackedCells;
-  lua::TableChunk chunk = rt.readTableFile(path, rt.newEmptyEnvironment(), "map", read);
+  lua::TableChunk chunk = [&] {
+    lua::Runtime::CollectionPause pause(rt);
+    return rt.readTableFile(path, rt.newEmptyEnvironment(), "map", read);
+  }();
   out.map = std::move(chunk.table);
   out.returned = chunk.returned;
   g_version = chunk.returned ? 0.8 : 0.71;
@@ -197,8 +206,7 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
       const lua::Table& data = layer.field("data").asTable();
       const bool packed = !data.numbers.empty();
       const std::size_t cells = std::min(packed ? data.numbers.size() : data.array.size(), w * h);
-      // Every cell is checked once; then the two passes decode what was checked.
-      std::vector<DecodedCell> decoded(cells);
+      // Every cell is checked first, so a bad number is reported before an unknown tile.
       std::optional<std::size_t> firstRotated;
       for (std::size_t i = 0; i < cells; ++i) {
         const double n = packed ? data.numbers[i] : data.array[i].isNumber() ? data.array[i].asNumber() : NAN;
@@ -206,51 +214,50 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
           raise(content::badNumber(layerWhere(path, layer), "cell " + std::to_string(i + 1),
                                    "a whole number from -2147483648 to 4294967295",
                                    packed ? lua::Value(n) : data.array[i]));
-        decoded[i] = decodeCell(n);
-        if (decoded[i].rotated && !firstRotated) firstRotated = i;
+        if (!firstRotated && (cellBits(n) & 0x20000000u)) firstRotated = i;
       }
       // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
       if (firstRotated)
         eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
                                                    static_cast<int>(*firstRotated / w) + 1));
-      // First pass: which tilesets the layer uses, and each cell's.
-      std::vector<int> gridOf(ranges.size(), -1);
-      std::vector<bool> used(ranges.size(), false);
-      std::vector<std::uint32_t> rangeOfCell(cells, 0);
-      for (std::size_t i = 0; i < cells; ++i)
-        if (decoded[i].id != 0) used[rangeOfCell[i] = static_cast<std::uint32_t>(rangeOf(decoded[i].id))] = true;
       MapLayer ml;
       ml.name = textField(layer, "name");
       const lua::Value& opacity = layer.field("opacity");
       ml.opacity = opacity.isNumber() && std::isfinite(opacity.asNumber()) ? opacity.asNumber() : 1.0;
       ml.properties = layer.field("properties");
-      for (std::size_t r = 0; r < ranges.size(); ++r) {
-        if (!used[r]) continue;
-        gridOf[r] = static_cast<int>(ml.data.size());
-        TilesetGrid g;
-        g.tileset = ranges[r];
-        g.data.assign(h, std::vector<std::uint32_t>(w, 0));
-        g.xFlipData.assign(h, std::vector<bool>(w, false));
-        g.yFlipData = g.xFlipData;
-        ml.data.push_back(std::move(g));
+      // One pass writes each cell into its tileset's grid, made when the layer first uses it. The
+      // file's first row is the map's top row; an empty cell is 0 in every grid.
+      std::vector<TilesetGrid> grids(ranges.size());
+      for (std::size_t first = 0, fromTop = 0; first < cells; first += w, ++fromTop) {
+        const std::size_t row = h - 1 - fromTop;  // from 0 for the bottom row
+        const std::size_t across = std::min(w, cells - first);
+        for (std::size_t col = 0; col < across; ++col) {
+          const std::size_t i = first + col;
+          const double n = packed ? data.numbers[i] : data.array[i].asNumber();
+          if (n == 0) continue;  // most cells of a map are empty
+          const DecodedCell c = decodeBits(cellBits(n));
+          if (c.id == 0) continue;
+          const std::size_t r = rangeOf(c.id);
+          TilesetGrid& g = grids[r];
+          if (!g.tileset) {
+            g.tileset = ranges[r];
+            g.data.assign(h, std::vector<std::uint32_t>(w, 0));
+            g.xFlipData.assign(h, std::vector<bool>(w, false));
+            g.yFlipData = g.xFlipData;
+          }
+          g.data[row][col] = c.id;
+          if (c.flipX) g.xFlipData[row][col] = true;
+          if (c.flipY) g.yFlipData[row][col] = true;
+          const auto& props = ranges[r]->tileProperties;
+          if (props.empty()) continue;
+          if (auto p = props.find(c.id); p != props.end())
+            out.propertyTiles.push_back(
+                {out.map, tw * static_cast<double>(col), th * static_cast<double>(row), p->second});
+        }
       }
-      // Second pass: the file's first row is the map's top row. An empty cell is 0 in every grid.
-      for (std::size_t i = 0; i < cells; ++i) {
-        const DecodedCell c = decoded[i];
-        if (c.id == 0) continue;
-        const std::size_t row = h - i / w;  // 1 = bottom
-        const std::size_t col = i % w + 1;
-        const std::size_t r = rangeOfCell[i];
-        TilesetGrid& g = ml.data[static_cast<std::size_t>(gridOf[r])];
-        g.data[row - 1][col - 1] = c.id;
-        if (c.flipX) g.xFlipData[row - 1][col - 1] = true;
-        if (c.flipY) g.yFlipData[row - 1][col - 1] = true;
-        const auto& props = ranges[r]->tileProperties;
-        if (props.empty()) continue;
-        if (auto p = props.find(c.id); p != props.end())
-          out.propertyTiles.push_back(
-              {out.map, tw * static_cast<double>(col - 1), th * static_cast<double>(row - 1), p->second});
-      }
+      // One grid per tileset the layer uses, in the order of the tilesets.
+      for (TilesetGrid& g : grids)
+        if (g.tileset) ml.data.push_back(std::move(g));
       out.layers.push_back(std::move(ml));
     } else if (kind == "objectgroup") {
       for (const lua::Value& o : arrayField(layer, "objects", "an object group", path)) out.objects.push_back(o);

@@ -1,9 +1,13 @@
 #include "engine/gfx/window.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/gfx/gl.hpp"
 
@@ -55,6 +59,42 @@ bool tryOpen(const WindowOptions& o, const std::string& driver, SDL_Window*& win
   return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// The shared objects loaded now, by path.
+std::vector<std::string> loadedObjects() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// SDL unloads the GL libraries (the EGL vendor library, Mesa's driver) with the last window, while
+// their globals still point at what they allocated; the leak checker then reports that memory as
+// lost, from frames it can no longer name. So in a leak-checked build whatever opening the window
+// loaded stays loaded for the whole process: each such object is opened once more with
+// RTLD_NODELETE (RTLD_NOLOAD: only marked, never loaded anew; the handle is kept on purpose).
+void keepLoadedSince(const std::vector<std::string>& before) {
+  for (const std::string& name : loadedObjects())
+    if (std::find(before.begin(), before.end(), name) == before.end())
+      dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
@@ -65,6 +105,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_GLContext ctx = nullptr;
   std::string err;
   bool ok = false;
+  std::vector<std::string> loadedBefore;
+  if (kLeakChecked) loadedBefore = loadedObjects();
   for (int attempt = 0; attempt < 6 && !ok; ++attempt) {
     if (attempt > 0) SDL_Delay(50u * static_cast<Uint32>(attempt));
     ok = tryOpen(o, driver, win, ctx, err);
@@ -81,6 +123,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   SDL_GL_MakeCurrent(win, ctx);
   SDL_GL_SetSwapInterval(o.headless ? 0 : 1);
   gl::noteContextCreated();
+  if (kLeakChecked) keepLoadedSince(loadedBefore);
   glViewport(0, 0, w->width_, w->height_);
   return w;
 }

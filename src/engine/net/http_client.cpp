@@ -1,18 +1,15 @@
 #include "engine/net/http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
 #include <string_view>
+
+#include "engine/net/curl_library.hpp"
 
 namespace eng {
 namespace {
 
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The library's calls, once a transfer has opened it (every caller below runs after one did).
+const net::CurlLibrary& curl() { return *net::curlLibrary(); }
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
@@ -35,8 +32,8 @@ struct HttpClient::Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) curl().easy_cleanup(easy);
+    if (headers) curl().slist_free_all(headers);
   }
 };
 
@@ -53,8 +50,6 @@ std::size_t HttpClient::writeBody(char* data, std::size_t size, std::size_t n, v
 }
 
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
-  initCurlOnce();
-  multi_ = curl_multi_init();
   engine_.setService<HttpClient>(this);
   hook_ = engine_.addHook(Phase::Network, [this](double) { pump(); });
 }
@@ -63,10 +58,11 @@ HttpClient::~HttpClient() {
   *alive_ = false;
   engine_.removeHook(hook_);
   if (engine_.service<HttpClient>() == this) engine_.setService<HttpClient>(nullptr);
+  if (!multi_) return;  // no transfer was ever started
   auto* multi = static_cast<CURLM*>(multi_);
-  for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi, t->easy);
+  for (auto& [id, t] : transfers_) curl().multi_remove_handle(multi, t->easy);
   transfers_.clear();
-  curl_multi_cleanup(multi);
+  curl().multi_cleanup(multi);
 }
 
 HttpClient::RequestId HttpClient::get(std::string url, Callback done) {
@@ -103,9 +99,15 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Callback done) {
       return id;
     }
 
+  std::string libraryError;
+  if (!net::curlLibrary(&libraryError)) {
+    complete(id, failure(libraryError));
+    return id;
+  }
+  if (!multi_) multi_ = curl().multi_init();
   auto t = std::make_unique<Transfer>();
   t->id = id;
-  t->easy = curl_easy_init();
+  t->easy = multi_ ? curl().easy_init() : nullptr;
   if (!t->easy) {
     complete(id, failure("cannot start a transfer"));
     return id;
@@ -113,33 +115,33 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Callback done) {
   CURL* e = t->easy;
   const double timeout = request.timeoutSeconds.value_or(defaultTimeout_);
   const long timeoutMs = timeout > 0 ? static_cast<long>(timeout * 1000.0) : 1;
-  curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // no "/../" squashing: the URL as given
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+  curl().easy_setopt(e, CURLOPT_URL, request.url.c_str());
+  curl().easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // no "/../" squashing: the URL as given
+  curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
   t->maxBytes = maxReplyBytes_;
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   // A declared length over the bound fails before any byte is read.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
+  curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+  curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
   if (request.method == HttpMethod::Post) {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
+    curl().easy_setopt(e, CURLOPT_POST, 1L);
+    curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
   }
   for (const auto& [name, value] : request.headers)
-    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
-  t->headers = curl_slist_append(t->headers, "Expect:");  // the body goes at once, no 100-continue
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    t->headers = curl().slist_append(t->headers, (name + ": " + value).c_str());
+  t->headers = curl().slist_append(t->headers, "Expect:");  // the body goes at once, no 100-continue
+  curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+  if (curl().multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
     complete(id, failure("cannot start a transfer"));
     return id;
   }
@@ -152,7 +154,7 @@ void HttpClient::cancel(RequestId id) {
   std::erase_if(due_, [id](const Completion& c) { return c.id == id; });
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+  curl().multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
   transfers_.erase(it);
 }
 
@@ -165,16 +167,16 @@ void HttpClient::complete(RequestId id, HttpResponse response) {
 void HttpClient::collectFinished() {
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
-  curl_multi_perform(multi, &running);
+  curl().multi_perform(multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     Transfer* t = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+    curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
     const CURLcode code = msg->data.result;
     HttpResponse r;
     if (code == CURLE_OK) {
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+      curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
       // The one place where a reply's status decides whether its body is an answer.
       if (r.status >= 200 && r.status <= 299) {
         r.body = std::move(t->received);
@@ -187,21 +189,21 @@ void HttpClient::collectFinished() {
       if (r.status >= 300 && r.status < 400) {
         struct curl_header* h = nullptr;
         char* resolved = nullptr;
-        if (curl_easy_header(t->easy, "Location", 0, CURLH_HEADER, -1, &h) == CURLHE_OK && h && h->value &&
+        if (curl().easy_header(t->easy, "Location", 0, CURLH_HEADER, -1, &h) == CURLHE_OK && h && h->value &&
             std::string_view(h->value).find("://") != std::string_view::npos)
           r.location = h->value;
-        else if (curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &resolved) == CURLE_OK && resolved)
+        else if (curl().easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &resolved) == CURLE_OK && resolved)
           r.location = resolved;
       }
     } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r = failure("reply larger than " + std::to_string(t->maxBytes) + " bytes");
     } else {
-      std::string why = curl_easy_strerror(code);
+      std::string why = curl().easy_strerror(code);
       if (t->errorText[0]) why += std::string(": ") + t->errorText;
       r = failure(why, code == CURLE_OPERATION_TIMEDOUT);
     }
     const RequestId id = t->id;
-    curl_multi_remove_handle(multi, t->easy);
+    curl().multi_remove_handle(multi, t->easy);
     transfers_.erase(id);
     complete(id, std::move(r));
   }

@@ -15,7 +15,8 @@
 //  - destroying the client cancels what is in flight, and no completion runs after that, not even
 //    one that was already due in the same step: whoever owns the client owns the callbacks' state.
 //    cancel() does the same for one request: an object that shares the client and goes away first
-//    keeps the ids of its requests and cancels them.
+//    keeps the ids of its requests and cancels them;
+//  - libcurl is opened with the first request; where it cannot be, every request fails saying so.
 // The client makes itself the engine's HttpClient service while it lives.
 #include <cstdint>
 #include <deque>
@@ -75,7 +76,7 @@ class HttpClient {
 
   Engine& engine_;
   Engine::HookId hook_ = 0;
-  void* multi_ = nullptr;  // CURLM*
+  void* multi_ = nullptr;  // CURLM*, made with the first transfer
   RequestId nextId_ = 1;
   std::uint64_t nextSeq_ = 0;
   double defaultTimeout_ = kDefaultTimeoutSeconds;
