@@ -171,8 +171,7 @@ void BM_LoadedLevelFrame(benchmark::State& state) {
   eng::Engine engine;
   eng::ActionManager actions{engine};
   lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
+  game::ShellContext ctx;
   auto nav = std::make_shared<game::Navigator>();
   eng::Engine::setInstance(&engine);
   engine.clock().setMode(eng::StepMode::Fixed60);
@@ -182,8 +181,7 @@ void BM_LoadedLevelFrame(benchmark::State& state) {
   ctx.nav = nav;
   ctx.screen.logical.unitsY = 640;
   game::GameContext::setCurrent(&ctx);
-  shell.config = std::make_shared<game::DevSwitches>();
-  game::ShellContext::setCurrent(&shell);
+  ctx.config = std::make_shared<game::DevSwitches>();
   game::installGameConstants(lua);
   game::installContentGlobals(lua);
   game::registerFontsAndSpriteDecks();
@@ -198,7 +196,6 @@ void BM_LoadedLevelFrame(benchmark::State& state) {
     nav->clearStack();
   }
   game::res().runGarbageCollector();
-  game::ShellContext::setCurrent(nullptr);
   game::GameContext::setCurrent(nullptr);
   eng::Engine::setInstance(nullptr);
 }

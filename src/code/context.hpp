@@ -1,11 +1,15 @@
 #pragma once
 // The running game's shared values: what the start chain leaves for everything after it (the
-// host flags, the screen, the viewports, the navigator and the engine's
-// subsystems). One context per run; tests make their own and install it.
+// host flags, the screen, the viewports, the navigator and the engine's subsystems). One context
+// per run, owned by the game (the shell's `ShellContext` extends this one with the game state and
+// the services); tests make their own and install it.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "code/host/host_flags.hpp"
 #include "code/host/letterbox.hpp"
@@ -39,6 +43,11 @@ struct Screen {
 };
 
 struct GameContext {
+  GameContext() = default;
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+  virtual ~GameContext() = default;
+
   // Engine subsystems (owned by the host that runs the game).
   eng::Engine* engine = nullptr;
   eng::ActionManager* actions = nullptr;
@@ -66,11 +75,42 @@ struct GameContext {
   std::shared_ptr<Layer> frameLayer;
   std::shared_ptr<Navigator> nav;
 
-  // The running game's context (nullptr before start-up; tests install their own).
+  // State of this game that one module keeps to itself: one T per context, made on first use and
+  // destroyed with the context, so a second game in the same process starts clean.
+  template <class T>
+  T& perGame() {
+    return *perGameShared<T>();
+  }
+  template <class T>
+  std::shared_ptr<T> perGameShared() {
+    auto& slot = perGame_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return std::static_pointer_cast<T>(slot);
+  }
+
+  // The running game's context (nullptr before start-up; tests install their own). Code that
+  // may run without a game asks this; code that needs one calls ctx().
   static GameContext* current();
   static void setCurrent(GameContext* c);
+
+ private:
+  std::unordered_map<std::type_index, std::shared_ptr<void>> perGame_;
 };
 
-inline GameContext& ctx() { return *GameContext::current(); }
+// What ctx() writes to the error stream before ending the process when no context is installed.
+inline constexpr std::string_view kNoGameContext =
+    "fatal: no game context is installed (called before the game started, after it shut down, or in a test "
+    "that installed none)";
+
+[[noreturn]] void failNoGameContext();
+
+// The running game's context; a fatal error that names it, not a null dereference, when none is
+// installed.
+inline GameContext& ctx() {
+  auto* c = GameContext::current();
+  if (!c) [[unlikely]]
+    failNoGameContext();
+  return *c;
+}
 
 }  // namespace game

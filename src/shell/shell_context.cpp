@@ -1,11 +1,7 @@
 #include "shell/shell_context.hpp"
 
 namespace game {
-namespace {
-ShellContext* g_current = nullptr;
-}
 
-ShellContext* ShellContext::current() { return g_current; }
-void ShellContext::setCurrent(ShellContext* c) { g_current = c; }
+ShellContext* ShellContext::current() { return dynamic_cast<ShellContext*>(GameContext::current()); }
 
 }  // namespace game

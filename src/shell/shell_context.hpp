@@ -1,7 +1,10 @@
 #pragma once
-// What the start chain leaves for scenes and rigs beyond the framework's context: the developer
-// switches and the game state. One per run, installed by the game; tests install their own.
+// The game's context: the framework's one with what the start chain leaves for scenes and rigs
+// beyond it, the developer switches and the game state. One per run, owned and installed by the
+// game; tests install their own.
 #include <memory>
+
+#include "code/context.hpp"
 
 namespace game {
 
@@ -12,7 +15,7 @@ struct OnlineServices;
 class Achievements;
 class ShareTexts;
 
-struct ShellContext {
+struct ShellContext : GameContext {
   std::shared_ptr<DevSwitches> config;
   // The game state (`gamestate`): none in the splash-only shell.
   GameStateStore* state = nullptr;
@@ -26,8 +29,9 @@ struct ShellContext {
   // callbacks. None when no level was launched from a map.
   const MapRecord* levelLaunch = nullptr;
 
+  // The installed context when it is the whole game's; nullptr when none is installed or the
+  // installed one is the framework's alone (as in the framework's own tests).
   static ShellContext* current();
-  static void setCurrent(ShellContext* c);
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ struct GameplayFixture : menutest::MenuFixture {
   std::shared_ptr<game::GameplayCannon> cannon;
 
   GameplayFixture() {
-    shell.config = std::make_shared<game::DevSwitches>();
+    ctx.config = std::make_shared<game::DevSwitches>();
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::installSpriteIndices(lua);

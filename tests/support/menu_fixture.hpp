@@ -37,8 +37,7 @@ struct MenuFixture : ::testing::Test {
   eng::TouchSensor touch{engine};
   eng::HttpClient http{engine};
   lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
+  game::ShellContext ctx;
   game::GameStateStore store;
   game::OnlineServices online;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
@@ -55,9 +54,8 @@ struct MenuFixture : ::testing::Test {
     ctx.viewport->setSize(960, 640);
     ctx.viewport->setScale(960, 640);
     testsupport::installFixedStepContext(ctx, engine, {&actions, &touch, &lua, nav});
-    shell.state = &store;
-    shell.online = &online;
-    game::ShellContext::setCurrent(&shell);
+    ctx.state = &store;
+    ctx.online = &online;
     game::registerFontsAndSpriteDecks();
     store.gamestate.emplace();
     store.services.saveFolder = [] { return std::optional<std::string>(); };
@@ -65,7 +63,6 @@ struct MenuFixture : ::testing::Test {
   ~MenuFixture() override {
     nav->clearStack();
     game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
     game::GameContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
   }

@@ -66,8 +66,7 @@ struct PlayLevel {
   eng::ActionManager actions{engine};
   eng::TouchSensor touch{engine};
   lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
+  game::ShellContext ctx;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
   std::shared_ptr<game::GameplayScene> s;
   std::shared_ptr<game::GameplayCannon> cannon;
@@ -77,9 +76,8 @@ struct PlayLevel {
   PlayLevel() {
     ctx.screen.logical = {960, 640, 1, 1};
     installFixedStepContext(ctx, engine, {&actions, &touch, &lua, nav});
-    shell.config = std::make_shared<game::DevSwitches>();
-    shell.config->TEST_GAMEPLAY = true;
-    game::ShellContext::setCurrent(&shell);
+    ctx.config = std::make_shared<game::DevSwitches>();
+    ctx.config->TEST_GAMEPLAY = true;
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
@@ -89,7 +87,6 @@ struct PlayLevel {
     nav->clearStack();
     if (s) s->cleanUp();
     game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
     game::GameContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
   }

@@ -16,6 +16,7 @@
 #include "engine/engine.hpp"
 #include "engine/gfx/image.hpp"
 #include "lua/runtime.hpp"
+#include "shell/shell_context.hpp"
 #include "support/fixed_step_context.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,7 +28,7 @@ struct ResFixture : ::testing::Test {
   eng::Engine engine;
   eng::ActionManager actions{engine};
   lua::Runtime lua;
-  game::GameContext ctx;
+  game::ShellContext ctx;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
   std::shared_ptr<game::Scene> scene;
   testsupport::TempDir tmp{"res"};

@@ -151,14 +151,16 @@ struct Hold {
   const void* owner;
   std::uint64_t id;
 };
-std::vector<Hold>& holds() {
-  // Never destroyed: a hold dropped at exit still finds it.
-  static auto* all = new std::vector<Hold>;
-  return *all;
-}
+// The game's input holds, in the order they were taken.
+struct Holds {
+  std::vector<Hold> all;
+  std::uint64_t next = 0;
+};
 // The owner of the hold in force on the scene; nullptr when none.
 const void* holder(const std::shared_ptr<Scene>& scene) {
-  auto& all = holds();
+  auto* c = GameContext::current();
+  if (!c) return nullptr;
+  auto& all = c->perGame<Holds>().all;
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if (auto s = lockLive(it->scene); s && s == scene) return it->owner;
   return nullptr;
@@ -166,14 +168,15 @@ const void* holder(const std::shared_ptr<Scene>& scene) {
 }  // namespace
 
 InputHold holdInput(const std::shared_ptr<Scene>& scene, const void* owner) {
-  static std::uint64_t next = 0;
-  const auto id = ++next;
-  auto& all = holds();
-  std::erase_if(all, [](const Hold& h) { return h.scene.expired(); });
-  all.push_back({scene, owner, id});
-  return InputHold(new std::uint64_t(id), [](void* p) {
+  auto holds = ctx().perGameShared<Holds>();
+  const auto id = ++holds->next;
+  std::erase_if(holds->all, [](const Hold& h) { return h.scene.expired(); });
+  holds->all.push_back({scene, owner, id});
+  // A hold dropped after its game has gone has nothing left to release.
+  std::weak_ptr<Holds> weak = holds;
+  return InputHold(new std::uint64_t(id), [weak](void* p) {
     auto* held = static_cast<std::uint64_t*>(p);
-    std::erase_if(holds(), [held](const Hold& h) { return h.id == *held; });
+    if (auto h = weak.lock()) std::erase_if(h->all, [held](const Hold& x) { return x.id == *held; });
     delete held;
   });
 }
@@ -187,16 +190,22 @@ bool takesTouch(const std::shared_ptr<Scene>& scene, const void* owner) {
   return isCurrent(scene) && holdsInput(scene, owner);
 }
 
+namespace {
+// The step of the game's last claimed tap, with the sensor it was counted on.
+struct Claim {
+  const eng::TouchSensor* sensor = nullptr;
+  std::uint64_t step = 0;
+};
+}  // namespace
+
 bool claimTap() {
-  // The step of the last claim, with the sensor it was counted on (a new run counts afresh).
-  static const eng::TouchSensor* sensor = nullptr;
-  static std::uint64_t claimed = 0;
   auto* c = GameContext::current();
   if (!c || !c->touch) return true;
+  auto& claim = c->perGame<Claim>();
   const auto step = c->touch->stepIndex();
-  if (sensor == c->touch && claimed == step) return false;
-  sensor = c->touch;
-  claimed = step;
+  if (claim.sensor == c->touch && claim.step == step) return false;
+  claim.sensor = c->touch;
+  claim.step = step;
   return true;
 }
 

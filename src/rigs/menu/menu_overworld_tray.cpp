@@ -115,17 +115,17 @@ eng::Task<> OverworldTray::waiting(std::weak_ptr<OverworldTray> weak) {
     } else if (on(t->tutorials)) {
       menu::logEvent("OWtutorial");
       t.reset();
-      auto* c = GameContext::current();
       std::shared_ptr<Scene> tutorials;
       try {
-        tutorials = c->nav->loadScene("scene-tutorials");
+        tutorials = ctx().nav->loadScene("scene-tutorials");
       } catch (const std::exception&) {
         continue;  // logged by the loader
       }
-      c->nav->pushScene(tutorials);
+      ctx().nav->pushScene(tutorials);
       co_await tutorials->waitEvent();
-      c->nav->popScene();
-      if (c->nav->runGarbageCollector) c->nav->runGarbageCollector();
+      auto& nav = *ctx().nav;
+      nav.popScene();
+      if (nav.runGarbageCollector) nav.runGarbageCollector();
     } else {
       eng::Json data;
       if (auto* gs = menu::state()) data["currentWorld"] = gs->currentWorld;

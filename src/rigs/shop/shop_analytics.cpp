@@ -1,20 +1,22 @@
 #include "rigs/shop/shop_analytics.hpp"
 
+#include "code/context.hpp"
 #include "rigs/menu/menu_kit.hpp"
 
 namespace game::shop {
 namespace {
-EventSink& sink() {
-  static EventSink s;
-  return s;
-}
+struct Watch {
+  EventSink sink;
+};
 }  // namespace
 
 void logEvent(const std::string& name, const std::optional<eng::Json>& data) {
-  if (sink()) sink()(name, data);
+  if (auto* c = GameContext::current()) {
+    if (auto& sink = c->perGame<Watch>().sink) sink(name, data);
+  }
   menu::logEvent(name, data);
 }
 
-void watchEvents(EventSink s) { sink() = std::move(s); }
+void watchEvents(EventSink s) { ctx().perGame<Watch>().sink = std::move(s); }
 
 }  // namespace game::shop

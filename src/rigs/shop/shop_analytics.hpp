@@ -13,7 +13,8 @@ using EventSink = std::function<void(const std::string& name, const std::optiona
 
 // Sends the event to the analytics client (and to the watching sink, when one is set).
 void logEvent(const std::string& name, const std::optional<eng::Json>& data = std::nullopt);
-// Sets (or, with an empty function, removes) the sink that watches the events.
+// Sets (or, with an empty function, removes) the sink that watches the running game's events; it
+// goes with the game.
 void watchEvents(EventSink sink);
 
 }  // namespace game::shop

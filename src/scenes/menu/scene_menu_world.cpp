@@ -317,21 +317,20 @@ eng::Task<> confirmState(Weak weak, std::string world) {
 // Pushes a coin scene as a popup, waits for its event and pops it; the event, or none when the
 // scene cannot be loaded (the registry's error is logged).
 eng::Task<std::optional<int>> coinPopup(std::string name, Args args, bool full = false) {
-  auto* c = GameContext::current();
   std::shared_ptr<Scene> popup;
   try {
-    popup = c->nav->loadScene(name, args);
+    popup = ctx().nav->loadScene(name, args);
   } catch (const std::exception& e) {
     eng::logLine(std::string("error: ") + e.what());
     co_return std::nullopt;
   }
   if (full)
-    c->nav->pushScene(popup);
+    ctx().nav->pushScene(popup);
   else
-    c->nav->pushPopup(popup);
+    ctx().nav->pushPopup(popup);
   co_await popup->waitEvent();
   const auto ev = popup->lastEvent;
-  c->nav->popScene();
+  ctx().nav->popScene();
   co_return ev;
 }
 
@@ -339,8 +338,7 @@ eng::Task<> notEnoughState(Weak weak) {
   auto s = lockLive(weak);
   if (!s) co_return;
   s->back->button->setClickEnabled(false);
-  auto* c = GameContext::current();
-  auto refresh = lua::Value(c->lua->makeFunction("refresh", [weak](lua::Args&) -> std::vector<lua::Value> {
+  auto refresh = lua::Value(ctx().lua->makeFunction("refresh", [weak](lua::Args&) -> std::vector<lua::Value> {
     if (auto q = lockLive(weak)) showBalance(*q);
     return {};
   }));
@@ -355,7 +353,7 @@ eng::Task<> notEnoughState(Weak weak) {
     if (auto q = lockLive(weak)) q->dialog->setVisible(false);
     if (yes) {
       co_await coinPopup("scene-menu-store-coins", centred, true);
-      if (c->nav->runGarbageCollector) c->nav->runGarbageCollector();
+      if (auto& nav = *ctx().nav; nav.runGarbageCollector) nav.runGarbageCollector();
     }
   } else {
     const auto ev = co_await coinPopup("scene-menu-poor", none);

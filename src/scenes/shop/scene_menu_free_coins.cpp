@@ -24,14 +24,12 @@ namespace texts = shop::texts;
 using Weak = std::weak_ptr<MenuFreeCoinsScene>;
 
 // Rewards asked for and not yet paid, by kind. The platform keeps its listeners after the popup
-// has gone, so this outlives any one popup: one request pays at most once.
+// has gone, so this outlives any one popup (it lives as long as the game): one request pays at
+// most once.
 struct Pending {
   bool tweet = false, invite = false;
 };
-Pending& pending() {
-  static Pending p;
-  return p;
-}
+Pending& pending() { return ctx().perGame<Pending>(); }
 
 eng::Platform* platform() { return ctx().platform; }
 bool flag(const std::optional<bool>& f) { return f.value_or(false); }

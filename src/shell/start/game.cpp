@@ -42,8 +42,7 @@ Game::Game(eng::Host& host) : host_(host), platform_(eng::makePlatform(*eng::par
   ctx_.lua = &lua_;
   ctx_.host = platform_.profile;
   GameContext::setCurrent(&ctx_);
-  ShellContext::setCurrent(&shell_);
-  shell_.online = &online_;
+  ctx_.online = &online_;
   lua_.setRandomSource([] { return Random::instance().uniform(); });
   // Particle systems and emitters draw from the same seeded generator.
   host_.particles().setRandom([] { return Random::instance().uniform(); });
@@ -69,7 +68,6 @@ Game::~Game() {
   host_.engine().scheduler().setErrorHandler(nullptr);
   host_.engine().setService<Achievements>(nullptr);
   if (GameContext::current() == &ctx_) GameContext::setCurrent(nullptr);
-  if (ShellContext::current() == &shell_) ShellContext::setCurrent(nullptr);
 }
 
 bool Game::start() {
@@ -164,7 +162,7 @@ void Game::stageHost() {
   else
     hostDevice();
   loadCloudClient();
-  const auto& cfg = *shell_.config;
+  const auto& cfg = *ctx_.config;
   log::setResLogsEnabled(cfg.ENABLE_RES_LOGS);
   if (cfg.CLAMP_FRAME_RATE) host_.engine().clock().setMode(eng::StepMode::Fixed30);
   auto g = lua_.globals();
@@ -178,12 +176,12 @@ void Game::stageHost() {
 void Game::hostDesktop() {
   log::load(hostLoadLine(ctx_.host));
   auto cfg = restoreAndReadDesktopConfig(lua_);
-  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.soundOn = shell_.config->ENABLE_SOUND;
-  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
-  if (shell_.config->BIG_PREVIEW) {
-    ctx_.screen.width = shell_.config->BIG_PREVIEW_WIDTH;
-    ctx_.screen.height = shell_.config->BIG_PREVIEW_HEIGHT;
+  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = ctx_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
+  if (ctx_.config->BIG_PREVIEW) {
+    ctx_.screen.width = ctx_.config->BIG_PREVIEW_WIDTH;
+    ctx_.screen.height = ctx_.config->BIG_PREVIEW_HEIGHT;
   } else {
     ctx_.screen.width = 480;
     ctx_.screen.height = 320;
@@ -203,9 +201,9 @@ void Game::hostDevice() {
   else if (ctx_.host == HostKind::Android)
     online_.platformCloud = std::make_unique<OsmerCloudAndroid>(pushEnv);
   auto cfg = readDeviceConfig(lua_);
-  shell_.config = std::make_shared<DevSwitches>(cfg.switches);
-  ctx_.soundOn = shell_.config->ENABLE_SOUND;
-  ctx_.flags = hostFlagsFor(ctx_.host, shell_.config->LOW_END_DEVICE);
+  ctx_.config = std::make_shared<DevSwitches>(cfg.switches);
+  ctx_.soundOn = ctx_.config->ENABLE_SOUND;
+  ctx_.flags = hostFlagsFor(ctx_.host, ctx_.config->LOW_END_DEVICE);
   loadAnalytics();
   auto& dev = *platform_.device;
   switch (ctx_.host) {
@@ -266,7 +264,7 @@ void Game::loadCloudClient() {
 }
 
 void Game::setMasterVolume(double v) {
-  if (shell_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
+  if (ctx_.config->ENABLE_SOUND && ctx_.mixer) ctx_.mixer->setMasterVolume(v);
 }
 
 // The outside services of a device host, each only when its flag is on and the platform offers
@@ -426,7 +424,7 @@ void Game::openScreen() {
     letterbox_ = makeLetterboxBars(ctx_.screen, *ctx_.frameLayer, resTexture("resources/white.png"));
   ctx_.viewport = makeViewport();
 
-  if (shell_.config->ENABLE_SOUND) {
+  if (ctx_.config->ENABLE_SOUND) {
     host_.startMixer();
     ctx_.mixer = host_.mixer();
   }
@@ -440,7 +438,7 @@ void Game::openScreen() {
 
 void Game::stageGame() {
   if (!eng::directoryExists("resources/build")) raise("WARNING: resources/build directory is missing");
-  if (shell_.config->SPLASH_SCREEN_ONLY)
+  if (ctx_.config->SPLASH_SCREEN_ONLY)
     runSplashOnly();
   else
     runGameFull();
@@ -471,14 +469,14 @@ void Game::runGameFull() {
   host_.engine().setService<Achievements>(achievements_.get());
   registerWithCoinService();
   if (store_.gamestate && store_.gamestate->OSMERCloudID) eng::logLine("osmer id\t" + *store_.gamestate->OSMERCloudID);
-  const auto& cfg = *shell_.config;
+  const auto& cfg = *ctx_.config;
   startSession(store_, cfg.TEST_OVERWORLD ? std::optional<std::string>(cfg.TEST_OVERWORLD_NAME) : std::nullopt);
   ShareServices share;
   share.state = [this] { return store_.gamestate ? &*store_.gamestate : nullptr; };
   share.achievements = achievements_.get();
   share.handle = online_.settings.value(setting::kSocialHandle);
   shareTexts_ = std::make_unique<ShareTexts>(share);
-  shell_.shareTexts = shareTexts_.get();
+  ctx_.shareTexts = shareTexts_.get();
 
   if (online_.apsalar) online_.apsalar->levelsCompleted = 0;
   MainLoopServices services;
@@ -498,7 +496,7 @@ void Game::runGameFull() {
     if (fn.isFunction()) fn.asFunction().call({});
   };
   loop_ = std::make_unique<MainLoop>(*ctx_.nav, std::move(services));
-  shell_.levelLaunch = &loop_->mapRecord;
+  ctx_.levelLaunch = &loop_->mapRecord;
   if (startTestMode()) return;
   if (ctx_.flags.USE_ADCOLONY.value_or(false)) util::runInThread(resumeVideoThread());
   util::runInThread(loop_->run(cfg.TEST_OVERWORLD));
@@ -519,14 +517,14 @@ void Game::setUpAchievements() {
   };
   a.androidOrKindleHost = ctx_.flags.ANDROID_DEVICE.value_or(false) || ctx_.flags.KINDLE_DEVICE.value_or(false);
   achievements_ = std::make_unique<Achievements>(a);
-  shell_.achievements = achievements_.get();
+  ctx_.achievements = achievements_.get();
   achievements_->startAchievementThread(
       std::make_shared<FrameLayerBanner>(ctx_.frameLayer, host_.actions(), registryBannerArt()));
 }
 
 void Game::setUpGameState() {
   store_.services.deviceHost = ctx_.flags.onDevice();
-  store_.services.soundEnabled = shell_.config->ENABLE_SOUND;
+  store_.services.soundEnabled = ctx_.config->ENABLE_SOUND;
   store_.services.setMasterVolume = [this](double v) {
     if (ctx_.mixer) ctx_.mixer->setMasterVolume(v);
   };
@@ -536,7 +534,7 @@ void Game::setUpGameState() {
     store_.services.socialNetwork.getAccessToken = [fb] { return fb->getAccessToken(); };
     store_.services.socialNetwork.setAccessToken = [fb](const std::string& t) { fb->setAccessToken(t); };
   }
-  shell_.state = &store_;
+  ctx_.state = &store_;
   ctx_.canShowPush = [this] { return store_.gamestate && store_.gamestate->CAN_SHOW_PUSH; };
   // The world files give the worlds' nodes; their callbacks change node progress through the
   // game state's rule.
@@ -548,7 +546,7 @@ void Game::setUpGameState() {
           eng::Color{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)});
   };
   store_.services.worldDefinitions = worlds::worldFileSource(lua_, bindings);
-  startGameState(store_, shell_.config->DELETE_GAME_STATE_FILE);
+  startGameState(store_, ctx_.config->DELETE_GAME_STATE_FILE);
 }
 
 // On device hosts, until the state holds a coin-service id: post the device to the coin service;
@@ -583,7 +581,7 @@ void Game::registerWithCoinService() {
 
 // The test modes, in the order the game file checks them; true when one took over.
 bool Game::startTestMode() {
-  const auto& cfg = *shell_.config;
+  const auto& cfg = *ctx_.config;
   // The memory test is dormant: the game file switches it off just before it checks it.
   const bool testMemoryLeak = false;
   if (testMemoryLeak) {
@@ -605,7 +603,7 @@ bool Game::startTestMode() {
 std::vector<lua::Value> Game::testLevelList() {
   std::vector<lua::Value> levels;
   try {
-    auto list = lua_.runFile(shell_.config->TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
+    auto list = lua_.runFile(ctx_.config->TEST_GAMEPLAY_LIST_FILE, lua_.newContentEnvironment());
     if (!list.empty() && list[0].isTable()) levels = list[0].asTable().array;
   } catch (const lua::Error& e) {
     if (!e.logged()) eng::logLine(std::string("error: ") + e.what());

@@ -37,7 +37,7 @@ class Game {
   // The frame loop; returns the exit status.
   int run();
 
-  GameContext& context() { return ctx_; }
+  ShellContext& context() { return ctx_; }
   lua::Runtime& lua() { return lua_; }
   eng::Platform& platform() { return platform_; }
   eng::Host& host() { return host_; }
@@ -78,8 +78,7 @@ class Game {
   eng::Host& host_;
   lua::Runtime lua_;
   eng::Platform platform_;
-  GameContext ctx_;
-  ShellContext shell_;
+  ShellContext ctx_;
   GameStateStore store_;
   OnlineServices online_;
   std::unique_ptr<Achievements> achievements_;

@@ -17,19 +17,16 @@ namespace {
 
 struct Box : testing_level::RigPhysics {
   game::GameStateStore store;
-  game::ShellContext shell;
   std::shared_ptr<game::Wolf> w;
   std::shared_ptr<game::PowerBox> box;
   Box() {
     engine.clock().setMode(eng::StepMode::Fixed60);
     store.gamestate.emplace();
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
+    ctx.state = &store;
     w = game::loadWolf(env(), {layer, nullptr, world});
     w->services.logEvent = [](const std::string&, const eng::Json&) {};
     box = game::loadPowerBox(env(), {layer, 10, 20, w});
   }
-  ~Box() override { game::ShellContext::setCurrent(nullptr); }
   double& coins() { return store.gamestate->coins; }
 };
 

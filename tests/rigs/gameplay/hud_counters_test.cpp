@@ -17,18 +17,15 @@ namespace {
 
 struct HudCounters : restest::ResFixture {
   restest::InRoot root;
-  game::ShellContext shell;
   game::GameStateStore store;
   std::shared_ptr<game::Layer> layer;
   HudCounters() {
     ctx.screen.logical.uiScaleX = ctx.screen.logical.uiScaleY = 1;
     game::registerFontsAndSpriteDecks();
     store.gamestate.emplace();
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
+    ctx.state = &store;
     layer = game::makeLayer(env());
   }
-  ~HudCounters() override { game::ShellContext::setCurrent(nullptr); }
 };
 
 TEST_F(HudCounters, ScoreShowsFiveDigitsAndItsResetLeavesTheOldNumber) {

@@ -19,7 +19,6 @@ namespace {
 using Bar = game::InventoryBar;
 
 struct DormantHud : testing_level::RigPhysics {
-  game::ShellContext shell;
   game::GameStateStore store;
   testsupport::TempDir tmp{"inventory"};
   std::shared_ptr<game::Wolf> wolf;
@@ -28,15 +27,13 @@ struct DormantHud : testing_level::RigPhysics {
     engine.clock().setMode(eng::StepMode::Fixed60);
     store.gamestate.emplace();
     store.services.saveFolder = [this] { return std::optional<std::string>(tmp.path()); };
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
+    ctx.state = &store;
     wolf = game::loadWolf(env(), {layer, nullptr, world});
     game::CannonDef d;
     d.layer = layer;
     d.barrel = {"gameplay", SD_GAMEPLAY_CANNON_BARREL};
     cannon = game::loadGameplayCannon(env(), d);
   }
-  ~DormantHud() override { game::ShellContext::setCurrent(nullptr); }
   void items(std::initializer_list<std::pair<const char*, int>> counts) {
     auto t = lua::Table::make();
     for (auto [k, n] : counts) t->set(std::string(k), lua::Value(n));

@@ -22,16 +22,13 @@ void expectRect(const eng::Rect& r, const eng::Rect& want) {
 
 struct TutorialCardTest : restest::ResFixture {
   restest::InRoot root;
-  game::ShellContext shell;
   game::GameStateStore store;
   std::shared_ptr<game::Layer> layer;
   TutorialCardTest() {
     store.gamestate.emplace();
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
+    ctx.state = &store;
     layer = game::makeLayer(env());
   }
-  ~TutorialCardTest() override { game::ShellContext::setCurrent(nullptr); }
   // Runs the card's animation in a thread; the number of frames until it returned.
   int run(std::function<eng::Task<>()> anim) {
     bool done = false;

@@ -16,6 +16,7 @@
 #include "rigs/level/gameplay_level.hpp"
 #include "rigs/level/gameplay_world.hpp"
 #include "shell/constants/game_constants.hpp"
+#include "shell/shell_context.hpp"
 
 namespace testing_level {
 
@@ -43,7 +44,7 @@ struct LevelScene : game::Scene, game::GameplayLevel {
 struct LevelPhysics : ::testing::Test {
   eng::Engine engine;
   eng::ActionManager actions{engine};
-  game::GameContext ctx;
+  game::ShellContext ctx;
   game::Navigator nav;
   std::shared_ptr<LevelScene> scene;
   std::shared_ptr<game::GameplayWorld> world;

@@ -28,7 +28,6 @@ using Wolf = game::Wolf;
 struct Powers : testing_level::RigPhysics {
   eng::TouchSensor touch{engine};
   game::GameStateStore store;
-  game::ShellContext shell;
   std::shared_ptr<game::Wolf> w;
   std::shared_ptr<game::GameplayCannon> cannon;
   std::vector<std::pair<std::string, int>> events;
@@ -38,8 +37,7 @@ struct Powers : testing_level::RigPhysics {
     engine.clock().setMode(eng::StepMode::Fixed60);
     ctx.touch = &touch;
     store.gamestate.emplace();
-    shell.state = &store;
-    game::ShellContext::setCurrent(&shell);
+    ctx.state = &store;
     w = game::loadWolf(env(), {layer, nullptr, world});
     w->services.logEvent = [this](const std::string& n, const eng::Json& d) {
       events.emplace_back(n, d.at("power").get<int>());
@@ -54,7 +52,6 @@ struct Powers : testing_level::RigPhysics {
     cannon = game::loadGameplayCannon(env(), d);
     w->gotoHaltState(cannon);
   }
-  ~Powers() override { game::ShellContext::setCurrent(nullptr); }
 
   // Loads the power in the cannon and fires; the flight starts on the next frame and runs its
   // first power step on the one after.
@@ -215,8 +212,8 @@ TEST_F(Powers, TheWolfAnchorDebugViewFollowsTheAnchorAndShowsItsState) {
     return out;
   };
   EXPECT_TRUE(quads().empty());  // the switch is off for the fixture's wolf
-  shell.config = std::make_shared<game::DevSwitches>();
-  shell.config->SHOW_WOLF_ANCHOR_DEBUG = true;
+  ctx.config = std::make_shared<game::DevSwitches>();
+  ctx.config->SHOW_WOLF_ANCHOR_DEBUG = true;
   auto debugged = game::loadWolf(env(), {layer, nullptr, world});
   debugged->physics->body->setActive(true);
   debugged->physics->setLoc(300, 120);

@@ -93,7 +93,7 @@ struct CheatScene : ::testing::Test, testsupport::PlayLevel {
   testsupport::TempDir saves{"cheats"};
 
   CheatScene() {
-    shell.state = &store;
+    ctx.state = &store;
     store.gamestate.emplace();
     store.gamestate->coins = 1000;
     store.services.saveFolder = [this] { return std::optional<std::string>(saves.path()); };
@@ -139,7 +139,7 @@ struct CheatScene : ::testing::Test, testsupport::PlayLevel {
     tap(-10, -20);
     ASSERT_TRUE(untilState(Play::CheatRun, 10));
   }
-  void force(const char* key) { shell.config->FORCE_CHEAT = std::string(key); }
+  void force(const char* key) { ctx.config->FORCE_CHEAT = std::string(key); }
   int livingPigs() const {
     int n = 0;
     for (const auto& e : s->enemies)
@@ -332,7 +332,7 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
     reports.push_back({id, percent});
   };
   game::Achievements achievements(services);
-  shell.achievements = &achievements;
+  ctx.achievements = &achievements;
   store.gamestate->currentPlayerUniqueID = "player-1";
   store.gamestate->usedCheats = {"anvil"};
   load();
@@ -355,7 +355,7 @@ TEST_F(CheatScene, ExtraShotAddsAShotToTheCurrentCannonAndSavesOnlyTheFirstUse) 
   EXPECT_FALSE(saved());  // a later use of the same cheat does not save, nor report
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_EQ(store.gamestate->coins, 600);
-  shell.achievements = nullptr;
+  ctx.achievements = nullptr;
 }
 
 TEST_F(CheatScene, TreasureGivesAPowerUpWhileTheQueueHasRoom) {

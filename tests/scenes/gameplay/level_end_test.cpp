@@ -72,7 +72,7 @@ struct LevelEnd : testsupport::GameplayFixture {
                })));
     node.onWin = lua::Value(onWin);
     launch.node = node;
-    shell.levelLaunch = &launch;
+    ctx.levelLaunch = &launch;
   }
   ~LevelEnd() override {
     if (s) s->cleanUp();

@@ -51,7 +51,7 @@ struct PauseMenuRun : menutest::MenuFixture {
   std::shared_ptr<game::GameplayCannon> cannon;
 
   PauseMenuRun() {
-    shell.config = std::make_shared<game::DevSwitches>();
+    ctx.config = std::make_shared<game::DevSwitches>();
     store.services.saveFolder = [this] { return std::optional<std::string>(tmp.path()); };
     store.services.setMasterVolume = [this](double v) { volume = v; };
     game::installGameConstants(lua);

@@ -91,7 +91,7 @@ TEST_F(PlayScene, BadTouchesLeaveTheMachineInAStateItKnows) {
 TEST_F(PlayScene, MapTutorialsShowEveryPlayAndAPowerTutorialOncePerSave) {
   game::GameStateStore store;
   store.gamestate.emplace();
-  shell.state = &store;
+  ctx.state = &store;
   auto card = s->tutorialCard;
   ASSERT_TRUE(card);
   auto tapThrough = [&](int tutorial) {
@@ -126,7 +126,7 @@ TEST_F(PlayScene, MapTutorialsShowEveryPlayAndAPowerTutorialOncePerSave) {
   s->wolf->power = game::POWER_BALL;  // no tutorial
   frames(30);
   EXPECT_EQ(s->playMachine->state(), Play::InCannon);
-  shell.state = nullptr;
+  ctx.state = nullptr;
 }
 
 }  // namespace

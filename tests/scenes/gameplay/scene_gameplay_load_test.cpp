@@ -47,15 +47,13 @@ struct GameplayLoad : ::testing::Test {
   eng::ActionManager actions{engine};
   eng::ParticleDriver particles{engine};
   lua::Runtime lua;
-  game::GameContext ctx;
-  game::ShellContext shell;
+  game::ShellContext ctx;
   std::shared_ptr<game::Navigator> nav = std::make_shared<game::Navigator>();
 
   GameplayLoad() {
     ctx.screen.logical.unitsY = 640;
     testsupport::installFixedStepContext(ctx, engine, {&actions, nullptr, &lua, nav});
-    shell.config = std::make_shared<game::DevSwitches>();
-    game::ShellContext::setCurrent(&shell);
+    ctx.config = std::make_shared<game::DevSwitches>();
     game::installGameConstants(lua);
     game::installContentGlobals(lua);
     game::registerFontsAndSpriteDecks();
@@ -67,7 +65,6 @@ struct GameplayLoad : ::testing::Test {
     // Scenes loaded but never made current are cleaned up here, while the engine still runs.
     for (auto& sc : loaded) sc->cleanUp();
     game::res().runGarbageCollector();
-    game::ShellContext::setCurrent(nullptr);
     game::GameContext::setCurrent(nullptr);
     eng::Engine::setInstance(nullptr);
   }
@@ -473,8 +470,8 @@ TEST_F(GameplayLoad, TheLoadedLevelDrawsWithItsPhysicsDebugView) {
   vp->setSize(480, 320);
   vp->setScale(960, 640);
   ctx.viewport = vp;
-  shell.config->SHOW_BOX2D_DEBUG = true;
-  shell.config->SHOW_LEVEL_ANCHOR_DEBUG = true;
+  ctx.config->SHOW_BOX2D_DEBUG = true;
+  ctx.config->SHOW_LEVEL_ANCHOR_DEBUG = true;
   auto s = load("tests/fixtures/levels/small-level.lua");
   ASSERT_TRUE(s->debugLayer);
   EXPECT_EQ(s->getLayers().back(), s->debugLayer);
@@ -625,7 +622,7 @@ TEST_F(GameplayLoad, TheLastCityLevelDrawsItsGirdersAndItsBoar) {
   vp->setSize(480, 320);
   vp->setScale(960, 640);
   ctx.viewport = vp;
-  shell.config->SHOW_BOX2D_DEBUG = true;
+  ctx.config->SHOW_BOX2D_DEBUG = true;
   auto s = load("game-levels/new-city-15-hard.lua");
   std::shared_ptr<game::Boar> boar;
   for (const auto& e : s->enemies)

@@ -30,10 +30,15 @@ namespace texts = game::shop::texts;
 
 struct DeviceRun : testsupport::GameRun {
   std::vector<std::string> events;
-  DeviceRun() {
+  // Starts the game and watches its shop events (the watch is the game's and goes with it).
+  bool start(const std::string& profile) {
+    if (!GameRun::start(profile)) return false;
     game::shop::watchEvents([this](const std::string& n, const std::optional<eng::Json>&) { events.push_back(n); });
+    return true;
   }
-  ~DeviceRun() override { game::shop::watchEvents({}); }
+  ~DeviceRun() override {
+    if (game) game::shop::watchEvents({});
+  }
   eng::Task<bool> titleReady() {
     co_return co_await until([&] {
       auto t = std::dynamic_pointer_cast<game::MenuMainScene>(current());
@@ -214,6 +219,40 @@ TEST_F(DeviceRun, ATweetAndAnInvitePayTwentyCoinsOnceEachAlsoAfterThePopupClosed
   EXPECT_EQ(saved.gamestate->coins, 65);
   for (const char* e : {texts::kTweetTry, texts::kTweetSuccess, texts::kInviteShown, texts::kInviteDone})
     EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+}
+
+TEST_F(DeviceRun, ATweetAskedForInOneGameIsNotPaidInTheNextGameOfTheProcess) {
+  ASSERT_TRUE(start("iphone"));
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    const std::string freeCoins = "scene-menu-free-coins";
+    game::Args none;
+    auto popup = co_await push<MenuFreeCoinsScene>(freeCoins, none);
+    const auto tweetAt = centre(*popup->tweet);
+    co_await tap(tweetAt.x, tweetAt.y);  // asked for; the game ends before the tweet is sent
+  });
+  game.reset();
+  game::res().runGarbageCollector();
+  host.reset();
+
+  ASSERT_TRUE(start("iphone"));
+  eng::LogCapture log;
+  std::optional<double> before, after;
+  run([&]() -> eng::Task<> {
+    if (!co_await titleReady()) co_return;
+    const std::string freeCoins = "scene-menu-free-coins";
+    game::Args none;
+    co_await push<MenuFreeCoinsScene>(freeCoins, none);
+    before = gs().coins;
+    dynamic_cast<eng::FakeTweetComposer&>(*game->platform().tweets).sendTweet();
+    co_await frames(2);
+    after = gs().coins;
+  });
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(*after, *before);
+  std::size_t ignored = 0;
+  for (const auto& l : log.lines()) ignored += l.find(texts::kUnaskedReward) != std::string::npos;
+  EXPECT_EQ(ignored, 1u);
 }
 
 TEST_F(DeviceRun, TheVideoRowGreysWithoutAVideoAndStartsOnePausingTheResumeOffer) {
