@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/internal/batch.hpp"
 #include "engine/gfx/internal/gl.hpp"
 #include "engine/gfx/layer.hpp"
 #include "engine/gfx/prop.hpp"

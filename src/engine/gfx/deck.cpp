@@ -1,5 +1,7 @@
 #include "engine/gfx/deck.hpp"
 
+#include "engine/gfx/internal/draw_context.hpp"
+
 namespace eng {
 
 void Deck::drawCell(DrawContext& dc, unsigned index, const Rect& cell, bool flipX, bool flipY) const {

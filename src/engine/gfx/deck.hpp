@@ -9,10 +9,12 @@
 // row), that is bottom-left, bottom-right, top-right, top-left, so the picture comes out upright.
 #include <optional>
 
-#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/rect.hpp"
+#include "engine/transform.hpp"
 
 namespace eng {
+
+struct DrawContext;
 
 // The corners of a rectangle in the deck corner order.
 inline void rectCorners(const Rect& r, Vec2 out[4]) {

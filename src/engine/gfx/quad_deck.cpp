@@ -1,5 +1,6 @@
 #include "engine/gfx/quad_deck.hpp"
 
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace eng {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace eng {

@@ -15,7 +15,7 @@
 namespace eng {
 
 Renderer::Renderer(Window* window, Engine* engine)
-    : window_(window), engine_(engine), defaultShader_(Shader::makeDefault()) {
+    : window_(window), engine_(engine), defaultShader_(Shader::makeDefault()), batch_(std::make_unique<Batch>()) {
   if (engine_) engine_->setService<Renderer>(this);
 }
 
@@ -77,8 +77,8 @@ void Renderer::drawFrame() {
     passes_[i]->planCover(dc, cover_);
   }
 
-  batch_.begin();
-  dc.batch = &batch_;
+  batch_->begin();
+  dc.batch = batch_.get();
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, winW, winH);
   if (!cover_.full()) {
@@ -95,7 +95,7 @@ void Renderer::drawFrame() {
     if (!layer) continue;
     stats_.layers++;
     if (first || layer->viewport().get() != current) {
-      batch_.flush();
+      batch_->flush();
       current = layer->viewport().get();
       setGLViewport(current, winW, winH);
       first = false;
@@ -103,10 +103,10 @@ void Renderer::drawFrame() {
     dc.viewport = pixelRect(current, winW, winH);
     layer->draw(dc);
   }
-  batch_.flush();
+  batch_->flush();
   glDisable(GL_SCISSOR_TEST);
-  stats_.drawCalls = batch_.stats().drawCalls;
-  stats_.quads = batch_.stats().quads;
+  stats_.drawCalls = batch_->stats().drawCalls;
+  stats_.quads = batch_->stats().quads;
   stats_.propsVisited = dc.propsVisited;
 }
 

@@ -11,10 +11,10 @@
 
 #include "engine/gfx/color.hpp"
 #include "engine/gfx/cover_mask.hpp"
-#include "engine/gfx/internal/batch.hpp"
 
 namespace eng {
 
+class Batch;
 class Engine;
 class Layer;
 class Shader;
@@ -64,7 +64,7 @@ class Renderer {
   Color clearColor_{0, 0, 0, 1};
   std::shared_ptr<ColorNode> clearNode_;
   std::shared_ptr<Shader> defaultShader_;
-  Batch batch_;
+  std::unique_ptr<Batch> batch_;
   CoverMask cover_;
   bool drawing_ = true;
   FrameStats stats_;

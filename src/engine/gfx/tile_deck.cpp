@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/gfx/internal/draw_context.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace eng {
