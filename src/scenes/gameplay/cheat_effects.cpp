@@ -335,14 +335,12 @@ using namespace cheatfx;
 
 namespace {
 
-std::shared_ptr<CameraFitter> fitterOf(GameplayScene& s) { return s.playCamera ? s.playCamera->fitter : nullptr; }
-
 void defaultFitting(GameplayScene& s) {
-  if (auto f = fitterOf(s)) f->setFitMode(eng::FitMode::Anchors);
+  if (auto f = s.fitter) f->setFitMode(eng::FitMode::Anchors);
 }
 
 void frame(GameplayScene& s, double x, double y, std::optional<double> scale) {
-  if (auto f = fitterOf(s)) {
+  if (auto f = s.fitter) {
     f->setFitLoc(x, y);
     if (scale) f->setFitScale(*scale);
   }
@@ -422,7 +420,7 @@ eng::Task<> anvilRain(WeakScene ws) {
     anvilMusic->play();
     if (mansion) {
       count = 3;
-      if (auto f = fitterOf(*s)) f->setDamping(camera::kFastDamping);
+      if (auto f = s->fitter) f->setDamping(camera::kFastDamping);
     }
   }
   for (int k = 0; k < count; ++k) {
@@ -469,7 +467,7 @@ eng::Task<> anvilRain(WeakScene ws) {
   }
   co_await eng::waitSeconds(0.5);
   if (auto s = scene()) {
-    if (auto f = fitterOf(*s)) f->setDamping(camera::kSmoothDamping);
+    if (auto f = s->fitter) f->setDamping(camera::kSmoothDamping);
     defaultFitting(*s);
     anvilMusic->seekVolume(0, 2, Ease::Linear);
   }
@@ -509,7 +507,7 @@ eng::Task<> extraShot(WeakScene ws) {
   co_await eng::waitSeconds(0.2);
   if (auto s = ws.lock()) {
     defaultFitting(*s);
-    if (auto f = fitterOf(*s)) f->setDamping(camera::kSmoothDamping);
+    if (auto f = s->fitter) f->setDamping(camera::kSmoothDamping);
   }
   run.finished();
 }

@@ -42,17 +42,15 @@ namespace {
 constexpr const char* kCheatFlipbook = "resources/PQCheatFlipbook.fla.lua";
 constexpr const char* kGameplayFlipbook = "resources/PQGameplayFlipbook.fla.lua";
 
-std::shared_ptr<CameraFitter> fitterOf(GameplayScene& s) { return s.playCamera ? s.playCamera->fitter : nullptr; }
-
 void defaultFitting(GameplayScene& s, bool smooth) {
-  if (auto f = fitterOf(s)) {
+  if (auto f = s.fitter) {
     f->setFitMode(eng::FitMode::Anchors);
     if (smooth) f->setDamping(camera::kSmoothDamping);
   }
 }
 
 void frameAt(GameplayScene& s, double x, double y, std::optional<double> scale) {
-  if (auto f = fitterOf(s)) {
+  if (auto f = s.fitter) {
     f->setFitLoc(x, y);
     if (scale) f->setFitScale(*scale);
   }
@@ -151,7 +149,7 @@ eng::Task<> lightningStrikes(WeakScene ws) {
     run.keep(flash);
     for (const auto& g : shapes) run.keep(g);
     s->setEffectLayer("sparks", s->worldLayer);
-    if (auto f = fitterOf(*s)) {
+    if (auto f = s->fitter) {
       f->setDamping(0.99995);
       f->setFitScale(2);
     }
@@ -167,7 +165,7 @@ eng::Task<> lightningStrikes(WeakScene ws) {
     auto s = ws.lock();
     if (!s) co_return;
     setSpotlights(*s, false);
-    if (auto f = fitterOf(*s)) {
+    if (auto f = s->fitter) {
       f->setDamping(camera::kFastDamping);
       f->setFitScale(1.1);
     }
@@ -273,7 +271,7 @@ eng::Task<> slotOfDeath(WeakScene ws) {
     buzzer = sound(*s, "resources/sound/Buzzer_2.L.wav", 0.5);
     groan = sound(*s, "resources/sound/Crowd_Awww_2.ogg", 0.5, true);
     cheer = sound(*s, "resources/sound/Crowd_Cheer_1.ogg", 0.5, true);
-    if (auto f = fitterOf(*s)) f->setDamping(camera::kFastDamping);
+    if (auto f = s->fitter) f->setDamping(camera::kFastDamping);
   }
   bool first = true;
   for (std::size_t next = 0;;) {
