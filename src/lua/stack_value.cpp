@@ -1,5 +1,6 @@
 #include "lua/stack_value.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <lua.hpp>
 #include <unordered_map>
@@ -102,27 +103,34 @@ struct Reader {
 
   // True, with the n numbers in `out`, when the entries under the keys 1..n are all numbers and
   // no entry follows the nth; false (out empty, the stack as it was) otherwise. The keys are
-  // read straight by index, and one step of the table walk from key n checks that nothing else
-  // is there: a list that a constructor made keeps all n entries in the table's array part, which
-  // the walk visits before every other key. (A table filled key by key may keep its last keys in
-  // the hash part, where that one step cannot see every other key: only the tile lists of maps
-  // are read packed, and nothing reads any other key of those.)
+  // read straight by index, a run of them pushed at once and the stack reset once per run, and
+  // one step of the table walk from key n checks that nothing else is there: a list that a
+  // constructor made keeps all n entries in the table's array part, which the walk visits before
+  // every other key. (A table filled key by key may keep its last keys in the hash part, where
+  // that one step cannot see every other key: only the tile lists of maps are read packed, and
+  // nothing reads any other key of those.)
   bool readPacked(int idx, std::size_t n, std::vector<double>& out) {
+    constexpr int kRun = 256;
+    if (!lua_checkstack(L, kRun)) return false;
+    const int base = lua_gettop(L);
     out.resize(n);
     double* to = out.data();
-    for (std::size_t i = 1; i <= n; ++i) {
-      lua_rawgeti(L, idx, static_cast<int>(i));
-      const bool number = lua_type(L, -1) == LUA_TNUMBER;
-      to[i - 1] = lua_tonumber(L, -1);
-      lua_settop(L, -2);
-      if (!number) {
-        out.clear();
-        return false;
+    for (std::size_t first = 1; first <= n; first += kRun) {
+      const int count = static_cast<int>(std::min<std::size_t>(kRun, n - first + 1));
+      for (int k = 0; k < count; ++k) lua_rawgeti(L, idx, static_cast<int>(first) + k);
+      for (int slot = base + 1; slot <= base + count; ++slot) {
+        if (lua_type(L, slot) != LUA_TNUMBER) {
+          lua_settop(L, base);
+          out.clear();
+          return false;
+        }
+        *to++ = lua_tonumber(L, slot);
       }
+      lua_settop(L, base);
     }
     lua_pushnumber(L, static_cast<lua_Number>(n));
     if (lua_next(L, idx)) {
-      lua_settop(L, -3);
+      lua_settop(L, base);
       out.clear();
       return false;
     }

@@ -187,13 +187,14 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
   }
   for (auto& r : ranges) out.tilesets.push_back(r);
 
-  // Neighbouring cells mostly share a tileset: the last one found is tried first.
+  // The tileset of a tile id, or ranges.size() when none covers it. Neighbouring cells mostly
+  // share a tileset: the last one found is tried first.
   std::size_t lastRange = 0;
   auto rangeOf = [&](std::uint32_t id) -> std::size_t {
     if (lastRange < ranges.size() && ranges[lastRange]->contains(id)) return lastRange;
     for (std::size_t i = 0; i < ranges.size(); ++i)
       if (ranges[i]->contains(id)) return lastRange = i;
-    raise(resource::texts::noTilesetForTile(id));
+    return ranges.size();
   };
 
   const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
@@ -206,38 +207,38 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
       const lua::Table& data = layer.field("data").asTable();
       const bool packed = !data.numbers.empty();
       const std::size_t cells = std::min(packed ? data.numbers.size() : data.array.size(), w * h);
-      // Every cell is checked first, so a bad number is reported before an unknown tile.
-      std::optional<std::size_t> firstRotated;
-      for (std::size_t i = 0; i < cells; ++i) {
-        const double n = packed ? data.numbers[i] : data.array[i].isNumber() ? data.array[i].asNumber() : NAN;
-        if (!(std::floor(n) == n && n >= -2147483648.0 && n <= 4294967295.0))
-          raise(content::badNumber(layerWhere(path, layer), "cell " + std::to_string(i + 1),
-                                   "a whole number from -2147483648 to 4294967295",
-                                   packed ? lua::Value(n) : data.array[i]));
-        if (!firstRotated && (cellBits(n) & 0x20000000u)) firstRotated = i;
-      }
-      // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
-      if (firstRotated)
-        eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
-                                                   static_cast<int>(*firstRotated / w) + 1));
       MapLayer ml;
       ml.name = textField(layer, "name");
       const lua::Value& opacity = layer.field("opacity");
       ml.opacity = opacity.isNumber() && std::isfinite(opacity.asNumber()) ? opacity.asNumber() : 1.0;
       ml.properties = layer.field("properties");
-      // One pass writes each cell into its tileset's grid, made when the layer first uses it. The
-      // file's first row is the map's top row; an empty cell is 0 in every grid.
+      // One pass checks each cell and writes it into its tileset's grid, made when the layer first
+      // uses it. The file's first row is the map's top row; an empty cell is 0 in every grid. A bad
+      // number is reported at once; a tile no tileset covers only once every cell is checked, so a
+      // bad number anywhere is reported before it.
       std::vector<TilesetGrid> grids(ranges.size());
+      std::optional<std::size_t> firstRotated;
+      std::optional<std::uint32_t> unknownTile;
       for (std::size_t first = 0, fromTop = 0; first < cells; first += w, ++fromTop) {
         const std::size_t row = h - 1 - fromTop;  // from 0 for the bottom row
         const std::size_t across = std::min(w, cells - first);
         for (std::size_t col = 0; col < across; ++col) {
           const std::size_t i = first + col;
-          const double n = packed ? data.numbers[i] : data.array[i].asNumber();
+          const double n = packed ? data.numbers[i] : data.array[i].isNumber() ? data.array[i].asNumber() : NAN;
           if (n == 0) continue;  // most cells of a map are empty
-          const DecodedCell c = decodeBits(cellBits(n));
-          if (c.id == 0) continue;
+          if (!(std::floor(n) == n && n >= -2147483648.0 && n <= 4294967295.0))
+            raise(content::badNumber(layerWhere(path, layer), "cell " + std::to_string(i + 1),
+                                     "a whole number from -2147483648 to 4294967295",
+                                     packed ? lua::Value(n) : data.array[i]));
+          const std::uint32_t bits = cellBits(n);
+          if (!firstRotated && (bits & 0x20000000u)) firstRotated = i;
+          const DecodedCell c = decodeBits(bits);
+          if (c.id == 0 || unknownTile) continue;
           const std::size_t r = rangeOf(c.id);
+          if (r == ranges.size()) {
+            unknownTile = c.id;
+            continue;
+          }
           TilesetGrid& g = grids[r];
           if (!g.tileset) {
             g.tileset = ranges[r];
@@ -255,6 +256,11 @@ LoadedMap loadFile(lua::Runtime& rt, const std::string& path) {
                 {out.map, tw * static_cast<double>(col), th * static_cast<double>(row), p->second});
         }
       }
+      // The game draws no rotation: the tile is drawn unrotated, and the designer told once.
+      if (firstRotated)
+        eng::logLine(resource::texts::rotatedTiles(layerWhere(path, layer), static_cast<int>(*firstRotated % w) + 1,
+                                                   static_cast<int>(*firstRotated / w) + 1));
+      if (unknownTile) raise(resource::texts::noTilesetForTile(*unknownTile));
       // One grid per tileset the layer uses, in the order of the tilesets.
       for (TilesetGrid& g : grids)
         if (g.tileset) ml.data.push_back(std::move(g));

@@ -135,6 +135,8 @@ TEST_F(EditorMaps, FormsTheLoaderCannotReadSayWhatToDo) {
        path + ": a map of 60000 x 60000 cells is larger than 4000000 cells"},
       {"NaN cell", mapOf(1, 1, tileset("a", 1), layer("l", "0/0")),
        path + ": layer \"l\": cell 1 must be a whole number from -2147483648 to 4294967295 (got nan)"},
+      {"bad cell after a tile no tileset covers", mapOf(2, 1, tileset("a", 5), layer("l", "1, 2.5")),
+       path + ": layer \"l\": cell 2 must be a whole number from -2147483648 to 4294967295 (got 2.5)"},
       {"tile size 0",
        mapOf(1, 1, tileset("a", 1, "").replace(tileset("a", 1).find("tilewidth = 16"), 14, "tilewidth = 0"),
              layer("l", "1")),
