@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_messages.hpp"
 #include "engine/audio/internal/mixer_core.hpp"
+#include "engine/audio/internal/mixer_library.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/io/files.hpp"
 #include "engine/log.hpp"
@@ -25,7 +26,7 @@ Sound::~Sound() {
 
 void Sound::release() {
   stop();
-  if (chunk_) Mix_FreeChunk(chunk_);  // safe after the device closed too
+  if (chunk_) core_->mix->freeChunk(chunk_);  // safe after the device closed too
   chunk_ = nullptr;
 }
 
@@ -38,7 +39,7 @@ bool Sound::load(const std::string& path, LoadMode mode) {
     return false;
   }
   if (!core_->open) return false;  // silent: the missing device was logged once
-  chunk_ = Mix_LoadWAV(path.c_str());
+  chunk_ = core_->mix->loadWAV(path.c_str());
   if (!chunk_) {
     logLine(audio_text::cannotLoad(path, Mix_GetError()));
     return false;
@@ -51,24 +52,24 @@ bool Sound::owns() const {
          core_->channelOwner[static_cast<std::size_t>(channel_)] == this;
 }
 
-bool Sound::isPlaying() const { return owns() && !paused_ && Mix_Playing(channel_) != 0; }
+bool Sound::isPlaying() const { return owns() && !paused_ && core_->mix->playing(channel_) != 0; }
 
 void Sound::play() {
   if (!core_->open || !chunk_) return;
   if (owns() && paused_) {
-    Mix_Resume(channel_);
+    core_->mix->resume(channel_);
     paused_ = false;
     return;
   }
   stop();
-  int ch = Mix_PlayChannel(-1, chunk_, looping_ ? -1 : 0);
+  int ch = core_->mix->playChannel(-1, chunk_, looping_ ? -1 : 0);
   if (ch < 0) {  // every channel busy: make more
-    const int n = Mix_AllocateChannels(-1);
-    core_->channelOwner.resize(static_cast<std::size_t>(Mix_AllocateChannels(n * 2)), nullptr);
-    ch = Mix_PlayChannel(-1, chunk_, looping_ ? -1 : 0);
+    const int n = core_->mix->allocateChannels(-1);
+    core_->channelOwner.resize(static_cast<std::size_t>(core_->mix->allocateChannels(n * 2)), nullptr);
+    ch = core_->mix->playChannel(-1, chunk_, looping_ ? -1 : 0);
   }
   if (ch < 0) return;
-  Mix_Volume(ch, mixVolume(volume_));
+  core_->mix->volume(ch, mixVolume(volume_));
   channel_ = ch;
   paused_ = false;
   core_->channelOwner[static_cast<std::size_t>(ch)] = this;
@@ -76,7 +77,7 @@ void Sound::play() {
 
 void Sound::stop() {
   if (owns()) {
-    Mix_HaltChannel(channel_);
+    core_->mix->haltChannel(channel_);
     core_->channelOwner[static_cast<std::size_t>(channel_)] = nullptr;
   }
   channel_ = -1;
@@ -85,13 +86,13 @@ void Sound::stop() {
 
 void Sound::pause() {
   if (!isPlaying()) return;
-  Mix_Pause(channel_);
+  core_->mix->pause(channel_);
   paused_ = true;
 }
 
 void Sound::applyVolume(double volume) {
   volume_ = std::clamp(volume, 0.0, 1.0);
-  if (owns()) Mix_Volume(channel_, mixVolume(volume_));
+  if (owns()) core_->mix->volume(channel_, mixVolume(volume_));
 }
 
 void Sound::setVolume(double volume) { applyVolume(volume); }

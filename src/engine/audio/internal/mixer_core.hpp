@@ -11,8 +11,11 @@ class VolumeFade;
 
 namespace eng::detail {
 
+struct MixerLibrary;
+
 struct MixerCore {
   bool open = false;                               // the device is open: sounds can load and play
+  const MixerLibrary* mix = nullptr;               // SDL_mixer's calls, set once a device opened
   bool fading = true;                              // the mixer lives and moves fades each step
   std::vector<const Sound*> channelOwner;          // the sound that last started on each channel
   std::vector<std::shared_ptr<VolumeFade>> fades;  // running fades, advanced once per step
