@@ -16,9 +16,9 @@ struct PixelRect {
 class CoverMask {
  public:
   void reset(int widthPx, int heightPx);
-  bool empty() const { return count_ == 0; }
+  bool empty() const { return !any_; }
   // Every pixel of the window covered.
-  bool full() const { return count_ > 0 && count_ == static_cast<std::int64_t>(width_) * height_; }
+  bool full() const;
   // Whether every pixel whose centre lies in the rectangle (edges included) is covered; a
   // rectangle that holds no pixel centre of the window is covered.
   bool covers(const PixelRect& r) const;
@@ -27,7 +27,7 @@ class CoverMask {
 
  private:
   int width_ = 0, height_ = 0, words_ = 0;
-  std::int64_t count_ = 0;
+  bool any_ = false;  // a pixel covered
   std::vector<std::uint64_t> bits_;
 };
 
