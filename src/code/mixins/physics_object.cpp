@@ -120,6 +120,8 @@ void PhysicsObject::release() {
   destroyed = true;
   for (auto& f : fixtures)
     if (f->fixture) f->fixture->destroy();
+  if (world && world->isLocked() && !fixtures.empty())
+    world->afterStep([records = std::move(fixtures), keep = owner_->self()] {});
   fixtures.clear();
   if (body) body->destroy();
   body.reset();

@@ -43,10 +43,9 @@ struct PhysicsFixture {
   static std::shared_ptr<PhysicsFixture> adopt(std::shared_ptr<eng::Fixture> f, std::weak_ptr<Element> object);
   // The record of a fixture made through adopt; nullptr for any other.
   // Every owner of a fixture is its record (adopt is the only place that sets one). Inline: every
-  // contact report that reaches a rule asks it.
-  static std::shared_ptr<PhysicsFixture> of(const eng::Fixture& f) {
-    return std::static_pointer_cast<PhysicsFixture>(f.getOwner());
-  }
+  // contact report that reaches a rule asks it. No reference is taken: a record released during a
+  // step lives until the step ends (see PhysicsObject::release).
+  static PhysicsFixture* of(const eng::Fixture& f) { return static_cast<PhysicsFixture*>(f.ownerIfAlive()); }
 
   // What other objects ask of the object a contact reports, through its fixture: the owner's
   // location (a sprite's getLoc, else its body's), and its body's impulses, velocity, sleep and
@@ -84,7 +83,9 @@ class PhysicsObject {
   void addLoc(double dx, double dy);
   // Calls onDestroy, releases body and fixtures, then runs the element's whole clean-up chain.
   void destroy();
-  // Releases body and fixtures (the clean-up part).
+  // Releases body and fixtures (the clean-up part). During a physics step the fixture records and
+  // the object itself live until the step ends, as contact handlers of the step use them without
+  // taking references.
   void release();
 
   std::shared_ptr<eng::PhysicsWorld> world;

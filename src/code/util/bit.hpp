@@ -11,8 +11,8 @@ inline double flag(int n) { return static_cast<double>(std::uint64_t{1} << (n - 
 // Whether bit n is set in v; no value when either is missing.
 inline std::optional<bool> isSet(std::optional<int> n, std::optional<double> v) {
   if (!n || !v) return std::nullopt;
-  const std::uint64_t p = std::uint64_t{1} << (*n - 1);
-  return (static_cast<std::uint64_t>(*v) % (2 * p)) >= p;
+  // A shift, not the remainder that says the same: contact rules ask this on every report.
+  return ((static_cast<std::uint64_t>(*v) >> (*n - 1)) & 1) != 0;
 }
 inline bool isSet(int n, double v) { return *isSet(std::optional<int>(n), std::optional<double>(v)); }
 

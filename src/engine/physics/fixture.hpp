@@ -54,8 +54,14 @@ class alignas(32) Fixture : public std::enable_shared_from_this<Fixture> {
 
   std::shared_ptr<Body> getBody() const { return body_.lock(); }
 
-  void setOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
+  void setOwner(std::weak_ptr<void> owner) {
+    ownerAddress_ = owner.lock().get();
+    owner_ = std::move(owner);
+  }
   std::shared_ptr<void> getOwner() const { return owner_.lock(); }
+  // The owner while it lives (nullptr after), without taking a reference: for contact handlers,
+  // which run on every touching pair each step, of owners kept alive until the step ends.
+  void* ownerIfAlive() const { return owner_.expired() ? nullptr : ownerAddress_; }
   void setId(std::uint64_t id) { id_ = id; }
   std::uint64_t getId() const { return id_; }
 
@@ -95,6 +101,7 @@ class alignas(32) Fixture : public std::enable_shared_from_this<Fixture> {
   std::optional<std::uint16_t> categoryFilter_;
   bool destroyed_ = false;
   std::weak_ptr<void> owner_;
+  void* ownerAddress_ = nullptr;
   std::uint64_t id_ = 0;
 };
 

@@ -133,10 +133,11 @@ std::shared_ptr<PhysicsFixture> Pickup::resetIcon() {
 }
 
 void Pickup::onWolfTouch(std::function<void()> fn, std::shared_ptr<PhysicsFixture> fixture) {
-  onContact(fixture ? fixture : sensor, eng::ContactPhase::Begin,
-            [fn = std::move(fn)](eng::ContactPhase, PhysicsFixture&, PhysicsFixture* other, eng::Contact&) {
-              if (isWolf(other)) fn();
-            });
+  onContact(
+      fixture ? fixture : sensor, eng::ContactPhase::Begin,
+      [fn = std::move(fn)](PhysicsActor&, eng::ContactPhase, PhysicsFixture&, PhysicsFixture* other, eng::Contact&) {
+        if (isWolf(other)) fn();
+      });
 }
 
 // --- Gems ---

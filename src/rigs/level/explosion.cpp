@@ -45,10 +45,9 @@ void arm(const std::shared_ptr<Blast>& b, const ExplosionDef& d) {
   f->fixture->setSensor(true);
   f->fixture->setDensity(1);
   f->isExplosion = true;
-  std::weak_ptr<Element> weak = b;
   b->onContact(f, eng::ContactPhase::Begin,
-               [weak](eng::ContactPhase, PhysicsFixture&, PhysicsFixture* other, eng::Contact&) {
-                 if (auto s = std::static_pointer_cast<Blast>(weak.lock())) touch(*s, other);
+               [](PhysicsActor& self, eng::ContactPhase, PhysicsFixture&, PhysicsFixture* other, eng::Contact&) {
+                 touch(self, other);
                });
 }
 

@@ -50,19 +50,18 @@ void PhysicsActor::setLocation(double x, double y) {
 void PhysicsActor::onContact(const std::shared_ptr<PhysicsFixture>& fixture, eng::ContactPhases phases,
                              ContactRule rule, std::optional<std::uint16_t> categoryFilter) {
   if (!fixture || !fixture->fixture) raise("onContact needs a fixture of the object");
-  // Reports arrive for every touching pair on every step, so the liveness checks read the weak
-  // references' counts instead of locking them: nothing runs between a check and the use it guards,
-  // and every rule that needs the actor past its first step locks it itself.
+  // Reports arrive for every touching pair on every step, so the handler takes no references: the
+  // liveness checks read the weak references' counts, and the object and the fixture records a
+  // handler releases during a step live until the step ends (PhysicsObject::release).
   std::weak_ptr<Element> weak = self();
   std::weak_ptr<PhysicsFixture> own = fixture;
-  const PhysicsActor* actor = this;
+  PhysicsActor* actor = this;
   PhysicsFixture* mine = fixture.get();
   fixture->fixture->setHandler(
       [weak, own, actor, mine, rule = std::move(rule)](eng::ContactPhase phase, eng::Fixture&, eng::Fixture& other,
                                                        eng::Contact& c) {
         if (weak.expired() || own.expired() || actor->isDestroyed()) return;
-        auto theirs = PhysicsFixture::of(other);
-        rule(phase, *mine, theirs.get(), c);
+        rule(*actor, phase, *mine, PhysicsFixture::of(other), c);
       },
       phases, categoryFilter);
 }

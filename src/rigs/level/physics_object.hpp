@@ -52,10 +52,11 @@ class PhysicsActor : public Sprite, public LevelObject {
   void setLocation(double x, double y);
 
   // A contact handler on one of the object's fixtures, for the given phases and optionally only
-  // with fixtures whose category shares a bit with the filter. It is called with the phase, the
-  // fixture, the other fixture's record (nullptr for a fixture made outside the mixin) and the
-  // contact; once the object is destroyed it is no longer called.
-  using ContactRule = std::function<void(eng::ContactPhase, PhysicsFixture& own, PhysicsFixture* other, eng::Contact&)>;
+  // with fixtures whose category shares a bit with the filter. It is called with the object itself,
+  // the phase, the fixture, the other fixture's record (nullptr for a fixture made outside the
+  // mixin) and the contact; once the object is destroyed it is no longer called.
+  using ContactRule = std::function<void(PhysicsActor& self, eng::ContactPhase, PhysicsFixture& own,
+                                         PhysicsFixture* other, eng::Contact&)>;
   void onContact(const std::shared_ptr<PhysicsFixture>& fixture, eng::ContactPhases phases, ContactRule rule,
                  std::optional<std::uint16_t> categoryFilter = std::nullopt);
 

@@ -107,9 +107,8 @@ std::shared_ptr<SpecialAnvil> loadSpecialAnvil(Environment& env, const SpecialAn
   a->state = PHYSICS_OBSTACLE_STATE_NORMAL;
   std::weak_ptr<SpecialAnvil> weak = a;
   a->onContact(a->fixture, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-               [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-                 if (auto s = weak.lock()) s->contact(phase, other, c);
-               });
+               [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other,
+                  eng::Contact& c) { static_cast<SpecialAnvil&>(self).contact(phase, other, c); });
 
   // The trail: an emitter of its own riding the anvil, feeding the shared trail effect's system.
   a->trail_ = makeParticleEmitter(env);

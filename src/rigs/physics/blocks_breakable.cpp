@@ -50,8 +50,8 @@ void buildBody(BreakableBlock& b, const BreakableBlockDef& d, const std::shared_
   std::weak_ptr<Element> weak = b.self();
   b.onContact(
       f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-      [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-        if (auto s = std::static_pointer_cast<BreakableBlock>(weak.lock())) s->hit(hitOf(phase, other, c), &c);
+      [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+        static_cast<BreakableBlock&>(self).hit(hitOf(phase, other, c), &c);
       },
       d.wolfAndEnemyFilter ? std::optional<std::uint16_t>(PHYSICS_CATEGORY_WOLF | PHYSICS_CATEGORY_ENEMY)
                            : std::nullopt);

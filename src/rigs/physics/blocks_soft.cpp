@@ -34,8 +34,8 @@ void buildBody(SoftBlock& b, const SoftBlockDef& d, const std::shared_ptr<Gamepl
   f->fixture->setRestitution(d.restitution);
   std::weak_ptr<Element> weak = b.self();
   b.onContact(f, eng::ContactPhase::PreSolve,
-              [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-                if (auto s = std::static_pointer_cast<SoftBlock>(weak.lock())) s->hit(hitOf(phase, other, c), &c);
+              [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+                static_cast<SoftBlock&>(self).hit(hitOf(phase, other, c), &c);
               });
   auto callout = [weak](HitKind kind) {
     return [weak, kind] {

@@ -36,9 +36,8 @@ void buildBody(StaticBlock& b, const StaticBlockDef& d, const std::shared_ptr<Ga
   std::weak_ptr<Element> weak = b.self();
   if (d.hasHandler)
     b.onContact(f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-                [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-                  if (auto s = std::static_pointer_cast<StaticBlock>(weak.lock())) s->hit(hitOf(phase, other, c), &c);
-                });
+                [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other,
+                   eng::Contact& c) { static_cast<StaticBlock&>(self).hit(hitOf(phase, other, c), &c); });
   // Only the cheat anvil removes a static block; explosions and iron balls find no callback.
   f->onKill = [weak] {
     Hit h;

@@ -53,7 +53,7 @@ std::shared_ptr<CollisionTile> loadCollisionTile(Environment& env, const Collisi
     f->fixture->setFriction(1);
     t->onContact(
         f, eng::ContactPhase::PostSolve,
-        [sound](eng::ContactPhase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+        [sound](PhysicsActor&, eng::ContactPhase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
           if (other && other->isType(PHYSICS_TYPE_WOLF) == true && c.normalImpulse() > CollisionTile::kImpactImpulse)
             sound->play();
         });

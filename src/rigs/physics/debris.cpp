@@ -175,7 +175,7 @@ std::shared_ptr<PhysicsActor> loadSmallExplosion(Environment& env, const DebrisD
   // The wolf and the enemies pass through; everything else meets a hard obstacle.
   o->onContact(
       f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-      [](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture*, eng::Contact& c) {
+      [](PhysicsActor&, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture*, eng::Contact& c) {
         if (phase == eng::ContactPhase::PreSolve) c.setEnabled(false);
       },
       static_cast<std::uint16_t>(PHYSICS_CATEGORY_WOLF | PHYSICS_CATEGORY_ENEMY));

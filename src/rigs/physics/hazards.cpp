@@ -118,16 +118,14 @@ void Hazard::build() {
   std::weak_ptr<Hazard> weak = std::static_pointer_cast<Hazard>(self());
   onContact(
       fixture, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-      [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-        auto s = weak.lock();
-        if (!s) return;
+      [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
         HazardHit h;
         h.kind = phase == eng::ContactPhase::PreSolve ? HazardHit::Kind::PreSolve : HazardHit::Kind::PostSolve;
         h.byWolf = other && other->isType(PHYSICS_TYPE_WOLF).value_or(false);
         h.byBoundary = other && other->isType(PHYSICS_TYPE_BOUNDARY).value_or(false);
         h.flame = h.byWolf && other->flame;
         h.impulse = phase == eng::ContactPhase::PostSolve ? c.normalImpulse() : 0;
-        s->hit(h, other);
+        static_cast<Hazard&>(self).hit(h, other);
       },
       d.kind == HazardKind::Barrel ? std::optional<std::uint16_t>(PHYSICS_CATEGORY_WOLF | PHYSICS_CATEGORY_ENEMY)
                                    : std::nullopt);

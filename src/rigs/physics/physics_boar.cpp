@@ -47,10 +47,10 @@ void Boar::contact(bool byWolf, double impulse) {
 void Boar::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
   std::weak_ptr<Boar> weak = std::static_pointer_cast<Boar>(self());
   onContact(f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-            [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+            [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
               if (phase != eng::ContactPhase::PostSolve) return;
-              if (auto b = weak.lock())
-                b->contact(other && other->isType(PHYSICS_TYPE_WOLF).value_or(false), c.normalImpulse());
+              static_cast<Boar&>(self).contact(other && other->isType(PHYSICS_TYPE_WOLF).value_or(false),
+                                               c.normalImpulse());
             });
   // Only the cheat anvil's onKill: blasts and balls push the boar, and it dies of them only
   // through the impact that follows.

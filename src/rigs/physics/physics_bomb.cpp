@@ -113,8 +113,8 @@ std::shared_ptr<Bomb> loadBomb(Environment& env, const BombDef& def) {
   std::weak_ptr<Bomb> weak = b;
   b->onContact(
       f, eng::ContactPhase::Begin | eng::ContactPhase::End | eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-      [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-        if (auto s = weak.lock()) s->contact(phase, other, c);
+      [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+        static_cast<Bomb&>(self).contact(phase, other, c);
       });
   makeThread(env)->run(parkWhenSpent(weak));
   return b;

@@ -293,20 +293,19 @@ void Pig::die(std::string_view kind) {
 
 void Pig::armFixture(const std::shared_ptr<PhysicsFixture>& f) {
   std::weak_ptr<Pig> weak = std::static_pointer_cast<Pig>(self());
-  onContact(f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-            [weak](eng::ContactPhase phase, PhysicsFixture& own, PhysicsFixture* other, eng::Contact& c) {
-              auto p = weak.lock();
-              if (!p) return;
-              PigHit h;
-              h.kind = phase == eng::ContactPhase::PreSolve ? PigHit::Kind::PreSolve : PigHit::Kind::PostSolve;
-              h.byWolf = other && other->isType(PHYSICS_TYPE_WOLF).value_or(false);
-              h.byBoundary = other && other->isType(PHYSICS_TYPE_BOUNDARY).value_or(false);
-              h.byIronBall = other && other->isIronBall;
-              h.impulse = phase == eng::ContactPhase::PostSolve ? c.normalImpulse() : 0;
-              if (p->def->kind == PigKind::Shield)
-                h.openSide = shieldOpenSide(c.normalFrom(*own.fixture).x, p->getScl().x);
-              p->hit(h, &c);
-            });
+  onContact(
+      f, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
+      [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture& own, PhysicsFixture* other, eng::Contact& c) {
+        auto* p = static_cast<Pig*>(&self);
+        PigHit h;
+        h.kind = phase == eng::ContactPhase::PreSolve ? PigHit::Kind::PreSolve : PigHit::Kind::PostSolve;
+        h.byWolf = other && other->isType(PHYSICS_TYPE_WOLF).value_or(false);
+        h.byBoundary = other && other->isType(PHYSICS_TYPE_BOUNDARY).value_or(false);
+        h.byIronBall = other && other->isIronBall;
+        h.impulse = phase == eng::ContactPhase::PostSolve ? c.normalImpulse() : 0;
+        if (p->def->kind == PigKind::Shield) h.openSide = shieldOpenSide(c.normalFrom(*own.fixture).x, p->getScl().x);
+        p->hit(h, &c);
+      });
   auto callout = [weak](PigHit::Kind kind) {
     return [weak, kind] {
       PigHit h;

@@ -446,7 +446,7 @@ std::shared_ptr<Wolf> loadWolf(Environment& env, const WolfDef& def) {
           auto s = weak.lock();
           if (!s) return;
           auto theirs = PhysicsFixture::of(other);
-          main ? s->mainContact(phase, theirs.get()) : s->ballContact(phase, theirs.get());
+          main ? s->mainContact(phase, theirs) : s->ballContact(phase, theirs);
         },
         eng::ContactPhase::Begin | eng::ContactPhase::End);
   }

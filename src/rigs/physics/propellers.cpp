@@ -136,8 +136,8 @@ void Propeller::build() {
   if (d.wooden) {
     state = PHYSICS_OBSTACLE_STATE_NORMAL;
     onContact(fixture, eng::ContactPhase::PreSolve | eng::ContactPhase::PostSolve,
-              [weak](eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
-                if (auto s = weak.lock()) s->hit(hitOf(phase, other, c), &c);
+              [](PhysicsActor& self, eng::ContactPhase phase, PhysicsFixture&, PhysicsFixture* other, eng::Contact& c) {
+                static_cast<Propeller&>(self).hit(hitOf(phase, other, c), &c);
               });
     fixture->onIronBall = fixture->onKill;
   } else {

@@ -1,5 +1,6 @@
 // The physics object base on a real level world: the unit rules, the tracked set, the destroyed
-// guard and the category filter of contact rules, breaks with score, rotation variants.
+// guard and the category filter of contact rules, what a rule releases in its step, breaks with score,
+// rotation variants.
 #include "rigs/level/physics_object.hpp"
 
 #include <gtest/gtest.h>
@@ -95,13 +96,14 @@ TEST_F(PhysicsObjectBase, TwoReportsOfOneBreakInOneStepScoreOnce) {
   rule.score = 500;
   rule.addScore = [this](int v) { scene->addScore(v); };
   rule.particles = [this](double x, double y) { scene->emitEffect("brick", x, y); };
-  b->onContact(b->physics->fixtures.front(), eng::ContactPhase::PreSolve,
-               [&](eng::ContactPhase, game::PhysicsFixture&, game::PhysicsFixture* other, eng::Contact& c) {
-                 if (!other || other->isType(game::PHYSICS_TYPE_WOLF) != true) return;
-                 c.setEnabled(false);
-                 ++breaks;
-                 b->breakWith(rule);
-               });
+  b->onContact(
+      b->physics->fixtures.front(), eng::ContactPhase::PreSolve,
+      [&](game::PhysicsActor&, eng::ContactPhase, game::PhysicsFixture&, game::PhysicsFixture* other, eng::Contact& c) {
+        if (!other || other->isType(game::PHYSICS_TYPE_WOLF) != true) return;
+        c.setEnabled(false);
+        ++breaks;
+        b->breakWith(rule);
+      });
   // Two wolves touch the block in the same step.
   auto w1 = wolf(-60, 0);
   auto w2 = wolf(60, 0);
@@ -119,7 +121,7 @@ TEST_F(PhysicsObjectBase, ACategoryFilterLetsOnlyItsCategoriesReachTheRule) {
   int wolfContacts = 0, others = 0;
   b->onContact(
       b->physics->fixtures.front(), eng::ContactPhase::Begin,
-      [&](eng::ContactPhase, game::PhysicsFixture&, game::PhysicsFixture* other, eng::Contact&) {
+      [&](game::PhysicsActor&, eng::ContactPhase, game::PhysicsFixture&, game::PhysicsFixture* other, eng::Contact&) {
         (other && other->isType(game::PHYSICS_TYPE_WOLF) == true ? wolfContacts : others)++;
       },
       static_cast<std::uint16_t>(game::PHYSICS_CATEGORY_WOLF));
@@ -142,3 +144,37 @@ TEST_F(PhysicsObjectBase, ARotationVariantComesBackAtItsAngleAfterAReset) {
 }
 
 }  // namespace
+
+// Rules take no references to what they touch: what a rule releases during a step, its own object
+// and the other object with their fixture records, lives until the step ends and goes right after.
+TEST_F(PhysicsObjectBase, WhatARuleReleasesInItsStepLivesUntilTheStepEnds) {
+  auto a = block(0, 0, eng::BodyType::Dynamic);
+  auto b = block(0, 40, eng::BodyType::Dynamic);  // overlapping it: they touch in the first step
+  std::weak_ptr<game::Element> weakA = a, weakB = b;
+  std::weak_ptr<game::PhysicsFixture> recordB = b->physics->fixtures.front();
+  int calls = 0;
+  bool sawOther = false, sawSelf = false;
+  a->onContact(a->physics->fixtures.front(), eng::ContactPhase::Begin,
+               [&](game::PhysicsActor& self, eng::ContactPhase, game::PhysicsFixture&, game::PhysicsFixture* other,
+                   eng::Contact&) {
+                 ++calls;
+                 auto theirs = std::static_pointer_cast<game::PhysicsActor>(weakB.lock());
+                 theirs->destroy();
+                 env().release(*theirs);
+                 theirs.reset();
+                 self.destroy();
+                 env().release(self);
+                 // Both records and both objects are still there to read.
+                 sawOther = other && !recordB.expired() && other->category == game::PHYSICS_CATEGORY_OBSTACLE;
+                 sawSelf = self.isDestroyed() && !weakA.expired();
+               });
+  a.reset();
+  b.reset();
+  steps(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(sawOther);
+  EXPECT_TRUE(sawSelf);
+  EXPECT_TRUE(weakA.expired());
+  EXPECT_TRUE(weakB.expired());
+  EXPECT_TRUE(recordB.expired());
+}
