@@ -1,30 +1,43 @@
 // The busiest levels played by the real game binary, `--headless` (drawn on the software
 // renderer, a fixed 1/60 s step), replaying each level's committed solution for its first 900
-// frames: the ratio of the simulated time to the process's wall time (goal: every level at least
-// 1.0, the counter `worst_x_real_time`). `cpu_x_real_time` divides by the CPU time the process and
-// its rasteriser threads used instead, which a loaded machine distorts less.
+// frames. Each run is pinned to one core (the first the bench may use, so `taskset -c N` picks it)
+// with the rasteriser drawing on the game's own thread (LP_NUM_THREADS=0): its CPU time a frame
+// is then what one core must spend, whatever the rasteriser's threads would share out, and a
+// level within 16.7 ms a frame plays in real time on an idle machine. A loaded machine moves it
+// far less than wall time.
 //
-// The levels are the five that draw the most quads of those measured (the city mansion and the
-// scale and city levels with many small tiles, the moon and cave levels with the most layers).
+// Printed worst first, one line a level: CPU ms a frame and its ratio to 16.7 ms (goal: at most
+// 1.0), the wall-time real-time factor of the same run, and the frame's quads, draws and fill
+// (pixels the quads cover, overdraw counted again, before depth hides any) from `--frame-stats`.
+// Counters: `worst_cpu_ratio`, `worst_x_real_time` (wall), and each level's `<level>_cpu_ratio`.
+//
+// The levels are the five that draw the most quads (the city mansion and the scale and city
+// levels with many small tiles, the moon and cave levels with the most layers) and the four that
+// cost the most CPU a frame in a sweep of the first 300 frames of every solution.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLevels[] = {"city-mansion-brick", "scale-test-4", "new-city-15-hard", "moon-5",
-                                   "new-cave-10-med"};
+                                   "new-cave-10-med",    "moon-16",      "moon-15",          "moon-6",
+                                   "cave-mansion-brick"};
 constexpr int kFrames = 900;
+constexpr double kFrameBudgetMs = 1000.0 / 60;
 
 // A working folder with the source tree linked in and the level-list test on for one level.
 fs::path prepareFolder(const fs::path& root, const std::string& level) {
@@ -52,24 +65,40 @@ fs::path prepareFolder(const fs::path& root, const std::string& level) {
 
 struct Run {
   double wall = 0, cpu = 0;
+  std::string frameStats;  // the game's --frame-stats line, from "per frame" on
   bool ok = false;
 };
 
-// Runs the game in `dir` and waits for it; the CPU time counts every thread of the child.
-Run play(const fs::path& dir, const fs::path& solution, std::uint64_t seed) {
+// The first core this process may run on.
+int firstAllowedCore() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &set)) return c;
+  return 0;
+}
+
+// Runs the game in `dir` on `core` and waits for it; the CPU time counts every thread of the child.
+Run play(const fs::path& dir, const fs::path& solution, std::uint64_t seed, int core) {
   const std::string binary = PELLOQUIN_GAME_BINARY;
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("LP_NUM_THREADS", "0", 1);
     const std::string seedText = std::to_string(seed), frames = std::to_string(kFrames);
     const std::string input = solution.string();
     std::ofstream("out.log");
     ::freopen("out.log", "w", stdout);
     ::freopen("out.log", "a", stderr);
     ::execl(binary.c_str(), binary.c_str(), "--headless", "--seed", seedText.c_str(), "--input", input.c_str(),
-            "--frames", frames.c_str(), static_cast<char*>(nullptr));
+            "--frames", frames.c_str(), "--frame-stats", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   Run r;
@@ -80,14 +109,24 @@ Run play(const fs::path& dir, const fs::path& solution, std::uint64_t seed) {
   r.cpu = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::ifstream log(dir / "out.log");
+  for (std::string line; std::getline(log, line);)
+    if (line.rfind("frame stats:", 0) == 0 && line.find("per frame ") != std::string::npos)
+      r.frameStats = line.substr(line.find("per frame ") + 10);
   return r;
 }
 
 void BM_BusiestLevelsHeadless(benchmark::State& state) {
   const fs::path root = PELLOQUIN_SOURCE_DIR;
   const double simulated = kFrames / 60.0;
+  const int core = firstAllowedCore();
+  struct Line {
+    std::string level;
+    double cpuMs, xRealTime;
+    std::string frameStats;
+  };
   for (auto _ : state) {
-    double worst = 1e9, worstCpu = 1e9;
+    std::vector<Line> lines;
     for (const char* level : kLevels) {
       const fs::path solution = root / "levels/solutions" / (std::string(level) + ".txt");
       std::ifstream in(solution);
@@ -97,18 +136,27 @@ void BM_BusiestLevelsHeadless(benchmark::State& state) {
       static const std::regex seedOf(R"(seed (\d+))");
       const std::uint64_t seed = std::regex_search(head, m, seedOf) ? std::stoull(m[1]) : 1;
       const fs::path dir = prepareFolder(root, level);
-      const Run r = play(dir, solution, seed);
+      const Run r = play(dir, solution, seed, core);
       fs::remove_all(dir);
       if (!r.ok || r.wall <= 0) {
         state.SkipWithError((std::string(level) + ": the game did not run").c_str());
         return;
       }
-      state.counters[std::string(level) + "_x"] = simulated / r.wall;
-      worst = std::min(worst, simulated / r.wall);
-      worstCpu = std::min(worstCpu, r.cpu > 0 ? simulated / r.cpu : 0);
+      lines.push_back({level, r.cpu * 1000 / kFrames, simulated / r.wall, r.frameStats});
     }
-    state.counters["worst_x_real_time"] = worst;
-    state.counters["cpu_x_real_time"] = worstCpu;
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.cpuMs > b.cpuMs; });
+    std::printf("%-20s %8s %10s %8s  %s (core %d, LP_NUM_THREADS=0, %d frames)\n", "level", "cpu ms", "/ 16.7 ms",
+                "wall x", "per frame", core, kFrames);
+    for (const Line& l : lines) {
+      std::printf("%-20s %8.2f %10.2f %8.2f  %s\n", l.level.c_str(), l.cpuMs, l.cpuMs / kFrameBudgetMs, l.xRealTime,
+                  l.frameStats.c_str());
+      state.counters[l.level + "_cpu_ratio"] = l.cpuMs / kFrameBudgetMs;
+    }
+    state.counters["worst_cpu_ratio"] = lines.front().cpuMs / kFrameBudgetMs;
+    state.counters["worst_x_real_time"] =
+        std::min_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+          return a.xRealTime < b.xRealTime;
+        })->xRealTime;
   }
 }
 BENCHMARK(BM_BusiestLevelsHeadless)->Iterations(1)->Unit(benchmark::kSecond);

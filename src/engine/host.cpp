@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -107,6 +108,11 @@ void Host::pollEvents() {
 void Host::drawAndCapture() {
   if (!renderer_) return;
   renderer_->drawFrame();
+  if (renderer_->drawing()) {
+    const FrameStats& f = renderer_->lastFrame();
+    drawn_.frames++;
+    drawn_.quads += f.quads, drawn_.draws += f.drawCalls, drawn_.fill += f.fill;
+  }
   auto it = captures_.find(frame_);
   if (it != captures_.end())
     for (const auto& path : it->second) renderer_->capturePng(path);
@@ -127,7 +133,17 @@ int Host::run(const std::function<void()>& beforeDraw) {
     if (beforeDraw) beforeDraw();
     drawAndCapture();
   }
+  if (options_.frameStats) printFrameStats();
   return quitStatus_.value_or(0);
+}
+
+void Host::printFrameStats() const {
+  const double n = drawn_.frames ? static_cast<double>(drawn_.frames) : 1;
+  const double screen = window_ ? static_cast<double>(window_->width()) * window_->height() : 0;
+  std::printf("frame stats: %llu frames drawn; per frame %.1f quads, %.1f draws, %.0f px fill (%.2f screens)\n",
+              static_cast<unsigned long long>(drawn_.frames), drawn_.quads / n, drawn_.draws / n, drawn_.fill / n,
+              screen > 0 ? drawn_.fill / n / screen : 0.0);
+  std::fflush(stdout);
 }
 
 }  // namespace eng

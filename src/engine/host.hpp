@@ -67,6 +67,7 @@ class Host {
  private:
   void pollEvents();
   void drawAndCapture();
+  void printFrameStats() const;
 
   HostOptions options_;
   bool headless_;
@@ -81,6 +82,11 @@ class Host {
   std::map<std::uint64_t, std::vector<std::string>> captures_;
   std::optional<int> quitStatus_;
   std::uint64_t frame_ = 0;
+  // Sums over the drawn frames, for --frame-stats.
+  struct {
+    std::uint64_t frames = 0;
+    double quads = 0, draws = 0, fill = 0;
+  } drawn_;
 };
 
 // Whether a display is available to open a real window.

@@ -47,6 +47,8 @@ std::optional<HostOptions> parseHostOptions(int argc, const char* const* argv, s
       // Headless and nothing drawn: the same game, for replays and searches.
       o.headless = true;
       o.draw = false;
+    } else if (a == "--frame-stats") {
+      o.frameStats = true;
     } else if (a == "--host") {
       if (!value(v)) return std::nullopt;
       if (!isKnownHost(v)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the game and its scripted input.
 //   pelloquin [--headless] [--host NAME] [--frames N] [--input FILE] [--capture N:FILE.png]... [--seed N]
-//             [--suspend N]...
+//             [--suspend N]... [--frame-stats]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +24,8 @@ struct HostOptions {
   // Frames after which the app is sent to the background and brought back at once, as a phone
   // does when the player switches away and returns.
   std::vector<std::uint64_t> suspends;
+  // At the end of the run, print what a drawn frame cost on average: quads, draws, pixels filled.
+  bool frameStats = false;
   // Off for programs that only simulate (the autoplay search): no GL surface, nothing drawn, the
   // same steps. Not on the command line.
   bool draw = true;

@@ -13,7 +13,7 @@ std::optional<eng::HostOptions> parse(std::vector<const char*> args, std::string
 TEST(HostOptions, ParsesEveryOption) {
   std::string err;
   auto o = parse({"--headless", "--host", "ipad", "--frames", "120", "--input", "in.txt", "--capture", "60:a.png",
-                  "--capture", "120:b.png", "--seed", "7"},
+                  "--capture", "120:b.png", "--seed", "7", "--frame-stats"},
                  err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -24,6 +24,7 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(o->captures[1].frame, 120u);
   EXPECT_EQ(o->captures[1].path, "b.png");
   EXPECT_EQ(o->seed, 7u);
+  EXPECT_TRUE(o->frameStats);
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {

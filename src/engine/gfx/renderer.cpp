@@ -51,12 +51,6 @@ PixelRect pixelRect(const Viewport* vp, int winW, int winH) {
   return {static_cast<double>(b.x), static_cast<double>(b.y), static_cast<double>(b.x + b.w),
           static_cast<double>(b.y + b.h)};
 }
-
-void setGLViewport(const Viewport* vp, int winW, int winH) {
-  const GLBox b = glBox(vp, winW, winH);
-  glViewport(b.x, b.y, b.w, b.h);
-  glScissor(b.x, b.y, b.w, b.h);
-}
 }  // namespace
 
 void Renderer::drawFrame() {
@@ -95,18 +89,19 @@ void Renderer::drawFrame() {
     if (!layer) continue;
     stats_.layers++;
     if (first || layer->viewport().get() != current) {
-      batch_->flush();
       current = layer->viewport().get();
-      setGLViewport(current, winW, winH);
+      const GLBox b = glBox(current, winW, winH);
+      batch_->setViewport({b.x, b.y, b.w, b.h});
       first = false;
     }
     dc.viewport = pixelRect(current, winW, winH);
     layer->draw(dc);
   }
-  batch_->flush();
+  batch_->finish();
   glDisable(GL_SCISSOR_TEST);
   stats_.drawCalls = batch_->stats().drawCalls;
   stats_.quads = batch_->stats().quads;
+  stats_.fill = batch_->stats().fill;
   stats_.propsVisited = dc.propsVisited;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer: clears the frame with the clear colour and draws the render passes (an ordered
 // list of layers, the first at the back) into the window. With drawing off, or without a window,
-// drawFrame does nothing at all. Tiles that later opaque tiles hide are not drawn (CoverMask).
+// drawFrame does nothing at all. Tiles that later opaque tiles hide whole are not drawn
+// (CoverMask); what they hide in part is left unshaded by depth (Batch).
 //
 // Call order per frame: drawFrame(), then capturePng() if wanted, then the window's swap().
 #include <memory>
@@ -25,6 +26,7 @@ struct FrameStats {
   int propsVisited = 0;
   int drawCalls = 0;
   int quads = 0;
+  double fill = 0;  // pixels painted, overdraw counted again
 };
 
 class Renderer {

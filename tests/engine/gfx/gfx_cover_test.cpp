@@ -109,6 +109,68 @@ TEST(GfxCover, TilesUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
   }
 }
 
+// Opaque tiles are drawn first, from the last to the first, and hide by depth what lies under
+// them down to the pixel; what shows must be what drawing everything in order paints. The top grid
+// is shifted by half a cell, so the bottom grid's first column is only partly covered.
+TEST(GfxCover, PartlyCoveredTilesShowOnlyWhereNothingOpaqueLiesOverThem) {
+  // One texture of two tiles, red then blue, so both grids draw in one run when nothing parts them.
+  eng::Image redBlue = gfxtest::solid(16, 8, 255, 0, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 8; x < 16; ++x) redBlue.set(x, y, 0, 0, 255, 255);
+  auto texture = eng::Texture::fromImage(std::move(redBlue));
+  auto grid = [&](unsigned tile, double shift) {
+    auto deck = std::make_shared<eng::TileDeck>();
+    deck->setTexture(texture);
+    deck->setSize(2, 1, 0.5, 1, 0, 0, 0.5, 1);
+    auto prop = gridProp(gfxtest::solid(8, 8, 0, 0, 0));
+    prop->setDeck(deck);
+    for (int r = 1; r <= 4; ++r)
+      for (int c = 1; c <= 4; ++c) prop->grid()->setCell(c, r, tile);
+    prop->setLoc(-64 + shift, -64);
+    return prop;
+  };
+  // A half-transparent veil over the whole window.
+  auto veil = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto prop = gridProp(gfxtest::solid(8, 8, r, g, b));
+    prop->setColor(0.5, 0.5, 0.5, 0.5);
+    return prop;
+  };
+  struct Case {
+    const char* name;
+    bool whiteBetween;  // a white veil between the grids (it parts their run)
+    // Expected red, green, blue left of the top grid (x 8) and under it (x 24, and x 40 over a
+    // bottom cell covered whole).
+    int left[3], under[3];
+    // Pixels the quads cover: the first column of what lies under the top grid (the rest is left
+    // out), the top grid inside the window (its last column half out), the green veil whole.
+    double fill;
+  } cases[] = {
+      {"one run", false, {128, 128, 0}, {0, 128, 128}, 4 * 1024 + 14336 + 16384},
+      {"a veil between", true, {128, 191, 64}, {0, 128, 128}, 2 * 4 * 1024 + 14336 + 16384},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Window* win = gfxtest::window(128, 128);
+    ASSERT_NE(win, nullptr);
+    eng::Renderer renderer(win);
+    renderer.setClearColor({0, 0, 0, 1});
+    auto layer = gfxtest::pixelLayer();
+    layer->insertProp(grid(1, 0));
+    if (c.whiteBetween) layer->insertProp(veil(255, 255, 255));
+    layer->insertProp(grid(2, 16));
+    layer->insertProp(veil(0, 255, 0));
+    renderer.addRenderPass(layer);
+    renderer.drawFrame();  // builds the shader: only then does the renderer trust its opacity
+    renderer.drawFrame();
+    EXPECT_DOUBLE_EQ(renderer.lastFrame().fill, c.fill);
+    const eng::Image frame = win->readPixels();
+    for (int x : {8, 24, 40}) {
+      const int* want = x == 8 ? c.left : c.under;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(frame.at(x, 64)[k], want[k], 2) << "x " << x << ": " << px(frame, x, 64);
+    }
+  }
+}
+
 TEST(GfxCover, APictureFileIsDecodedOnlyWhenFirstDrawn) {
   testsupport::TempDir tmp{"lazy-texture"};
   const std::string path = (tmp.fsPath() / "pic.png").string();

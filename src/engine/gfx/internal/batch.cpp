@@ -1,5 +1,7 @@
 #include "engine/gfx/internal/batch.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -10,11 +12,30 @@
 namespace eng {
 
 namespace {
-constexpr std::size_t kMaxQuads = 8192;  // 16-bit indices: 4 * 8192 vertices fit
-// The vertex ring: flushes write one after another into one buffer, without waiting for the
-// draws before them; only a flush that no longer fits starts the buffer afresh (orphaning it, so
-// draws still pending keep their storage). Four full batches fit.
+constexpr std::size_t kMaxQuads = 8192;  // 16-bit indices: 4 * 8192 vertices fit one draw
+// The vertex ring: frames write one after another into one buffer, without waiting for the draws
+// before them; only a frame that no longer fits starts the buffer afresh (orphaning it, so draws
+// still pending keep their storage). Four frames of full batches fit; a bigger frame grows it.
 constexpr std::size_t kRingBytes = 4 * kMaxQuads * 4 * sizeof(Vertex);
+// Depth steps between runs, in units of the depth buffer's last bit, so that rounding to the
+// buffer keeps every run's depth apart.
+constexpr double kDepthStep = 4;
+
+// The clip-space area of a quad inside the clip square: exact for one square to the screen, the
+// whole area (beyond the square too) for a turned one.
+double clipArea(const Vertex v[4]) {
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &a = v[i], &b = v[(i + 1) % 4];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+  }
+  const double area = std::abs(twice) / 2, box = static_cast<double>(x1 - x0) * (y1 - y0);
+  if (box <= 0 || area < box * 0.999) return area;
+  const double w = std::min(x1, 1.0f) - std::max(x0, -1.0f), h = std::min(y1, 1.0f) - std::max(y0, -1.0f);
+  return w > 0 && h > 0 ? w * h : 0;
+}
 }  // namespace
 
 Batch::~Batch() {
@@ -34,19 +55,25 @@ void Batch::ensureBuffers() {
   vao_ = vao, vbo_ = bufs[0], ibo_ = bufs[1];
   generation_ = gl::contextGeneration();
   glBindVertexArray(vao_);
-  std::vector<std::uint16_t> idx(kMaxQuads * 6);
-  for (std::size_t q = 0; q < kMaxQuads; ++q) {
+  // The quads in order, then the same quads from the last to the first.
+  std::vector<std::uint16_t> idx(2 * kMaxQuads * 6);
+  for (std::size_t i = 0; i < 2 * kMaxQuads; ++i) {
+    const std::size_t q = i < kMaxQuads ? i : 2 * kMaxQuads - 1 - i;
     const auto b = static_cast<std::uint16_t>(q * 4);
     const std::uint16_t tri[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
                                   b, static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
-    for (int k = 0; k < 6; ++k) idx[q * 6 + k] = tri[k];
+    for (int k = 0; k < 6; ++k) idx[i * 6 + k] = tri[k];
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+  ringBytes_ = kRingBytes;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringBytes_), nullptr, GL_STREAM_DRAW);
   ringOffset_ = 0;
+  GLint bits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &bits);
+  depthBits_ = glGetError() == GL_NO_ERROR ? bits : 0;
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
@@ -63,61 +90,123 @@ void Batch::pointAttributes(std::size_t base) {
 
 void Batch::begin() {
   vertices_.clear();
+  runs_.clear();
   texture_ = nullptr;
   shader_ = nullptr;
-  stateValid_ = false;
   drawable_ = false;
+  glViewportSet_ = false;
   stats_ = {};
 }
 
 bool Batch::setState(Texture* texture, Shader* shader, BlendMode blend, bool opaque) {
-  if (stateValid_ && texture == texture_ && shader == shader_ && blend == blend_ && opaque == opaque_) return drawable_;
-  flush();
   texture_ = texture, shader_ = shader, blend_ = blend, opaque_ = opaque;
-  stateValid_ = true;
   drawable_ = texture && shader && !texture->empty();
   return drawable_;
 }
 
 void Batch::pushQuad(const Vertex v[4]) {
   if (!drawable_) return;
-  if (vertices_.size() >= kMaxQuads * 4) flush();
+  const std::size_t quad = vertices_.size() / 4;
+  Run* run = runs_.empty() ? nullptr : &runs_.back();
+  if (!run || run->texture != texture_ || run->shader != shader_ || run->blend != blend_ || run->opaque != opaque_ ||
+      !(run->viewport == viewport_)) {
+    runs_.push_back({texture_, shader_, blend_, opaque_, viewport_, quad, 0});
+    run = &runs_.back();
+  }
+  run->quads++;
   vertices_.insert(vertices_.end(), v, v + 4);
+  stats_.fill += clipArea(v) * viewport_.w * viewport_.h / 4;
 }
 
-void Batch::flush() {
-  if (vertices_.empty()) return;
-  const std::size_t quads = vertices_.size() / 4;
-  if (drawable_ && shader_->use() && texture_->bind()) {
-    ensureBuffers();
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
-    if (ringOffset_ + bytes > kRingBytes) {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
-      ringOffset_ = 0;
-    }
-    // Unsynchronised: this range has not been drawn from since the buffer was last started afresh.
-    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
-                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (dst) {
-      std::memcpy(dst, vertices_.data(), bytes);
-      glUnmapBuffer(GL_ARRAY_BUFFER);
-    } else {
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
-                      vertices_.data());
-    }
-    if (attribBase_ != ringOffset_) pointAttributes(ringOffset_);
-    ringOffset_ += bytes;
-    if (opaque_)
-      glDisable(GL_BLEND);
-    else
-      applyBlendMode(blend_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+std::size_t Batch::upload() {
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (ringOffset_ + bytes > ringBytes_) {
+    ringBytes_ = std::max(ringBytes_, bytes);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringBytes_), nullptr, GL_STREAM_DRAW);
+    ringOffset_ = 0;
+  }
+  // Unsynchronised: this range has not been drawn from since the buffer was last started afresh.
+  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (dst) {
+    std::memcpy(dst, vertices_.data(), bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
+                    vertices_.data());
+  }
+  const std::size_t base = ringOffset_;
+  ringOffset_ += bytes;
+  return base;
+}
+
+void Batch::drawRun(const Run& run, std::size_t base, bool backwards, const float* depth) {
+  if (!run.shader->use() || !run.texture->bind()) return;
+  glBindVertexArray(vao_);
+  if (!glViewportSet_ || !(glViewport_ == run.viewport)) {
+    glViewport(run.viewport.x, run.viewport.y, run.viewport.w, run.viewport.h);
+    glScissor(run.viewport.x, run.viewport.y, run.viewport.w, run.viewport.h);
+    glViewport_ = run.viewport, glViewportSet_ = true;
+  }
+  if (depth) glDepthRangef(*depth, *depth);
+  if (run.opaque)
+    glDisable(GL_BLEND);
+  else
+    applyBlendMode(run.blend);
+  // Draws of at most kMaxQuads, each with the attributes pointed at its first vertex.
+  const std::size_t chunks = (run.quads + kMaxQuads - 1) / kMaxQuads;
+  for (std::size_t k = 0; k < chunks; ++k) {
+    const std::size_t chunk = backwards ? chunks - 1 - k : k;
+    const std::size_t first = chunk * kMaxQuads, n = std::min(kMaxQuads, run.quads - first);
+    const std::size_t at = base + (run.firstQuad + first) * 4 * sizeof(Vertex);
+    if (attribBase_ != at) pointAttributes(at);
+    // Backwards: the last n entries of the reversed indices name quads n - 1 down to 0.
+    const std::size_t index = backwards ? (2 * kMaxQuads - n) * 6 : 0;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(index * sizeof(std::uint16_t)));
     stats_.drawCalls++;
-    stats_.quads += static_cast<int>(quads);
+    stats_.quads += static_cast<int>(n);
+  }
+}
+
+void Batch::finish() {
+  if (runs_.empty()) return;
+  ensureBuffers();
+  const std::size_t base = upload();
+  const bool anyOpaque = std::any_of(runs_.begin(), runs_.end(), [](const Run& r) { return r.opaque; });
+  const double unit = depthBits_ > 0 ? 1.0 / static_cast<double>((1u << std::min(depthBits_, 24)) - 1) : 0;
+  const bool layered = anyOpaque && depthBits_ >= 16 && static_cast<double>(runs_.size() + 1) * kDepthStep * unit < 1;
+  if (layered) {
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+  }
+  auto depthOf = [&](std::size_t i) { return static_cast<float>(static_cast<double>(i + 1) * kDepthStep * unit); };
+  if (layered)
+    for (std::size_t i = runs_.size(); i-- > 0;)
+      if (runs_[i].opaque) {
+        const float d = depthOf(i);
+        drawRun(runs_[i], base, true, &d);
+      }
+  if (layered) glDepthMask(GL_FALSE);
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (layered && runs_[i].opaque) continue;
+    const float d = depthOf(i);
+    drawRun(runs_[i], base, false, layered ? &d : nullptr);
+  }
+  if (layered) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthRangef(0, 1);
   }
   vertices_.clear();
+  runs_.clear();
 }
 
 }  // namespace eng

@@ -1,7 +1,13 @@
 #pragma once
-// The draw batch: textured quads streamed into one vertex buffer and drawn together, flushed when
-// the texture, shader, blend mode or viewport changes, or when the buffer is full. Flushes fill a
-// ring in one GL buffer, which is started afresh only when it is full.
+// The draw batch: textured quads streamed into one vertex buffer and drawn together. A frame's
+// quads are recorded as runs that share a texture, shader, blend mode and viewport, and drawn
+// when the frame is finished, all from one upload into a ring in one GL buffer.
+//
+// Runs drawn opaquely (blending off) go first, from the last to the first, each at a depth that
+// grows with its place in the frame and writing it; every other run then follows in order, tested
+// against that depth. A pixel an opaque run paints over later is then never shaded, down to the
+// pixel (partly covered tiles too), while every pixel that shows is painted by the same draws in
+// the same order as drawing in order: an opaque run's output does not depend on what lies below.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +29,13 @@ struct Vertex {
 struct BatchStats {
   int drawCalls = 0;
   int quads = 0;
+  double fill = 0;  // pixels the drawn quads cover inside their viewport, overlaps counted again
+};
+
+// A GL viewport (and scissor) box: rows counted from the bottom.
+struct ViewportBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ViewportBox&) const = default;
 };
 
 class Batch {
@@ -32,31 +45,53 @@ class Batch {
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
-  // Starts a frame: forgets the GL state it believed current and zeroes the stats.
+  // Starts a frame: forgets the runs and the GL state it believed current and zeroes the stats.
   void begin();
-  // Flushes when the state differs from the batch's; false when the texture or shader cannot draw
-  // (then quads pushed until the next setState are dropped).
-  // opaque: every quad until the next change is known to be drawn opaque, so blending is off.
+  // The viewport and scissor box of the quads pushed from now on.
+  void setViewport(const ViewportBox& box) { viewport_ = box; }
+  // False when the texture or shader cannot draw (then quads pushed until the next setState are
+  // dropped). opaque: every quad until the next change is known to be drawn opaque, so blending
+  // is off.
   bool setState(Texture* texture, Shader* shader, BlendMode blend, bool opaque = false);
   void pushQuad(const Vertex v[4]);
-  void flush();
+  // Draws the frame's runs and forgets them. The colour buffer is cleared (or wholly covered)
+  // before; the depth buffer is the batch's own.
+  void finish();
   const BatchStats& stats() const { return stats_; }
 
  private:
+  struct Run {
+    Texture* texture;
+    Shader* shader;
+    BlendMode blend;
+    bool opaque;
+    ViewportBox viewport;
+    std::size_t firstQuad, quads;
+  };
   void ensureBuffers();
   // Points the vertex attributes at the vertices that start `base` bytes into the ring.
   void pointAttributes(std::size_t base);
+  // Uploads the frame's vertices; the byte offset in the ring where they start.
+  std::size_t upload();
+  // Draws one run (its quads last to first when `backwards`) at `depth`, if given.
+  void drawRun(const Run& run, std::size_t base, bool backwards, const float* depth);
   std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
   Texture* texture_ = nullptr;
   Shader* shader_ = nullptr;
   BlendMode blend_ = BlendMode::Normal;
   bool opaque_ = false;
-  bool stateValid_ = false;
   bool drawable_ = false;
+  ViewportBox viewport_;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-  std::size_t ringOffset_ = 0;  // where the next flush writes into the vertex ring
+  std::size_t ringBytes_ = 0;   // the vertex ring's size
+  std::size_t ringOffset_ = 0;  // where the next upload writes into it
   std::size_t attribBase_ = 0;  // where the attributes point now
+  int depthBits_ = 0;           // of the current context's framebuffer
   std::uint64_t generation_ = 0;
+  // GL state set while finishing, to skip repeating it.
+  ViewportBox glViewport_;
+  bool glViewportSet_ = false;
   BatchStats stats_;
 };
 
