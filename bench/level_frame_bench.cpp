@@ -105,11 +105,7 @@ void levelFrameAgainstRawStep(benchmark::State& state, const char* path, double 
   state.counters["physics_us"] = perFrame(physics);
   state.counters["raw_us"] = perFrame(bare);
   state.counters["ratio"] = bare > 0 ? physics / bare : 0;
-  if (!frameRatios.empty()) {
-    auto mid = frameRatios.begin() + static_cast<std::ptrdiff_t>(frameRatios.size() / 2);
-    std::nth_element(frameRatios.begin(), mid, frameRatios.end());
-    state.counters["median_ratio"] = *mid;
-  }
+  if (!frameRatios.empty()) state.counters["median_ratio"] = eng::medianOf(std::move(frameRatios));
   state.counters["frame_ratio"] = bare > 0 ? frame / bare : 0;
   state.counters["free_ratio"] = freeBare > 0 ? frame / freeBare : 0;
   state.counters["bodies"] = bodies;

@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 #include "engine/physics/physics_world.hpp"
 
 namespace eng {
@@ -70,6 +72,13 @@ int RawWorldCopy::awakeCount(PhysicsWorld& w) {
 void RawWorldCopy::wakeAll(PhysicsWorld& w) {
   for (b2Body* b = w.b2().GetBodyList(); b; b = b->GetNext())
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
+}
+
+double medianOf(std::vector<double> ratios) {
+  if (ratios.empty()) return 0;
+  auto mid = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), mid, ratios.end());
+  return *mid;
 }
 
 }  // namespace eng

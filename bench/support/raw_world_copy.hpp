@@ -4,6 +4,7 @@
 // world's gravity and iterations but with no contact handlers, deferred changes or node updates:
 // the baseline a benchmark measures a whole game frame against.
 #include <memory>
+#include <vector>
 
 class b2World;
 
@@ -32,5 +33,9 @@ class RawWorldCopy {
   std::unique_ptr<b2World> world_;
   int velocityIterations_, positionIterations_;
 };
+
+// The median of per-step ratios of a game step over the bare step timed beside it: a load that hits
+// the machine for a while hits both steps, so the median stays put where the ratio of sums swings.
+double medianOf(std::vector<double> ratios);
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/io/runtime_library.hpp"
+
 namespace eng {
 
 void Image::set(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -24,6 +26,28 @@ void Image::fillRect(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_
 }
 
 namespace {
+
+// SDL_image, opened with the first picture decoded or saved rather than linked: its decoders bring
+// a dozen libraries (JPEG, TIFF with its codecs, WebP) that a start drawing nothing (--no-draw)
+// would otherwise load and bind.
+struct ImageCalls {
+  decltype(&IMG_Load) load;
+  decltype(&IMG_Load_RW) loadRW;
+  decltype(&IMG_SavePNG) savePNG;
+};
+
+const ImageCalls* imageLibrary(std::string* error) {
+  static const BoundCalls<ImageCalls> opened = [] {
+    BoundCalls<ImageCalls> o;
+    RuntimeLibrary lib("libSDL2_image-2.0.so.0", "SDL_image");  // the soname of every SDL_image 2.x
+    lib.bind(o.calls.load, "IMG_Load");
+    lib.bind(o.calls.loadRW, "IMG_Load_RW");
+    lib.bind(o.calls.savePNG, "IMG_SavePNG");
+    o.error = lib.error();
+    return o;
+  }();
+  return opened.get(error);
+}
 
 // Any surface as an RGBA image, row 0 at the top; frees the surface.
 std::optional<Image> fromSurface(SDL_Surface* loaded, std::string* error) {
@@ -51,16 +75,20 @@ std::optional<Image> fromSurface(SDL_Surface* loaded, std::string* error) {
 }  // namespace
 
 std::optional<Image> loadImage(const std::string& path, std::string* error) {
-  return fromSurface(IMG_Load(path.c_str()), error);
+  const ImageCalls* img = imageLibrary(error);
+  if (!img) return std::nullopt;
+  return fromSurface(img->load(path.c_str()), error);
 }
 
 std::optional<Image> decodeImage(std::string_view bytes, std::string* error) {
+  const ImageCalls* img = imageLibrary(error);
+  if (!img) return std::nullopt;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     if (error) *error = SDL_GetError();
     return std::nullopt;
   }
-  return fromSurface(IMG_Load_RW(rw, 1), error);
+  return fromSurface(img->loadRW(rw, 1), error);
 }
 
 bool savePng(const Image& image, const std::string& path, std::string* error) {
@@ -68,6 +96,8 @@ bool savePng(const Image& image, const std::string& path, std::string* error) {
     if (error) *error = "empty image";
     return false;
   }
+  const ImageCalls* img = imageLibrary(error);
+  if (!img) return false;
   const auto parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -77,7 +107,7 @@ bool savePng(const Image& image, const std::string& path, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  const int rc = IMG_SavePNG(s, path.c_str());
+  const int rc = img->savePNG(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) {
     if (error) *error = IMG_GetError();
