@@ -1,9 +1,10 @@
 // Start-up and memory of the whole game, headless on the software rasteriser: the game's own
 // process from exec to exit after its first frame, drawn and not drawn, interleaved with a bare
-// floor (an empty SDL program that opens the same kind of window and shows one frame), the time from the start chain to
-// the end of the first frame inside one process, and the peak memory of runs of 600 and 6000 frames (which stays flat
-// once the frames in flight are bounded). Each run plays the headless demo in a folder of its own that links the
-// working copy's content.
+// floor (an empty SDL program that opens the same kind of window and shows one frame) and with
+// LÖVE's empty game (goal: the drawn start at most LÖVE's), the time from the start chain to the
+// end of the first frame inside one process, and the peak memory of runs of 600 and 6000 frames
+// (which stays flat once the frames in flight are bounded). Each run plays the headless demo in a
+// folder of its own that links the working copy's content.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,6 +84,19 @@ ProcessRun runGame(const RunFolder& folder, int frames, const char* mode = "--he
   return runProcess(folder, {(buildDir() / "pelloquin").string(), mode, "--frames", std::to_string(frames)});
 }
 
+// The full path of a program on PATH, or empty.
+std::string onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
+    if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    from = to + 1;
+  }
+  return {};
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -98,12 +112,17 @@ void BM_ProcessStartToExitAfterFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ProcessStartToExitAfterFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Whole processes, start to first frame to exit, interleaved round by round: the game drawing
-// its frame, the game with --no-draw, and the bare floor. Counters: the medians (ms, wall and
-// CPU) and each game run's ratio to the floor (goal: the drawn start within the floor's time
-// plus what the game's own start needs; LÖVE is not packaged here, so the floor stands in).
+// its frame, the game with --no-draw, the bare floor and, where LÖVE is installed, LÖVE's empty
+// game as it comes (its sound modules find no device here) and without its sound modules (like
+// the game's headless run, which opens no sound device), both on SDL's offscreen driver on the
+// same software rasteriser. Counters: the medians (ms, wall and CPU), each game run's ratio to the
+// floor, and the drawn start's ratios to the two LÖVE runs (goal: `love_ratio` at most 1.0).
 void BM_WholeProcessAgainstBareFloor(benchmark::State& state) {
   RunFolder folder;
-  std::vector<double> drawn, noDraw, floorRun, drawnCpu, noDrawCpu, floorCpu;
+  const std::string love = onPath("love");
+  const fs::path loveGames = sourceDir() / "bench" / "love";
+  std::vector<double> drawn, noDraw, floorRun, drawnCpu, noDrawCpu, floorCpu, loveRun, loveCpu, silentRun, silentCpu;
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);  // for LÖVE; the game and the floor choose it themselves
   for (auto _ : state) {
     const ProcessRun a = runGame(folder, 1, "--headless");
     const ProcessRun b = runGame(folder, 1, "--no-draw");
@@ -111,8 +130,17 @@ void BM_WholeProcessAgainstBareFloor(benchmark::State& state) {
     if (!a.ok || !b.ok || !c.ok) state.SkipWithError("a run failed");
     drawn.push_back(a.seconds), noDraw.push_back(b.seconds), floorRun.push_back(c.seconds);
     drawnCpu.push_back(a.cpuSeconds), noDrawCpu.push_back(b.cpuSeconds), floorCpu.push_back(c.cpuSeconds);
+    if (!love.empty()) {
+      const ProcessRun d = runProcess(folder, {love, (loveGames / "empty-game").string()});
+      const ProcessRun e = runProcess(folder, {love, (loveGames / "empty-game-silent").string()});
+      if (d.ok && e.ok) {
+        loveRun.push_back(d.seconds), loveCpu.push_back(d.cpuSeconds);
+        silentRun.push_back(e.seconds), silentCpu.push_back(e.cpuSeconds);
+      }
+    }
     state.SetIterationTime(a.seconds);
   }
+  ::unsetenv("SDL_VIDEODRIVER");
   const double f = median(floorRun), fc = median(floorCpu);
   state.counters["drawn_ms"] = median(drawn) * 1e3;
   state.counters["no_draw_ms"] = median(noDraw) * 1e3;
@@ -123,6 +151,19 @@ void BM_WholeProcessAgainstBareFloor(benchmark::State& state) {
   state.counters["drawn_ratio"] = f > 0 ? median(drawn) / f : 0;
   state.counters["no_draw_ratio"] = f > 0 ? median(noDraw) / f : 0;
   state.counters["drawn_cpu_ratio"] = fc > 0 ? median(drawnCpu) / fc : 0;
+  if (loveRun.empty()) {
+    state.SetLabel(love.empty() ? "no LÖVE on PATH: no comparison with it" : "LÖVE's empty game did not run");
+    return;
+  }
+  const double l = median(loveRun), lc = median(loveCpu), sl = median(silentRun), slc = median(silentCpu);
+  state.counters["love_ms"] = l * 1e3;
+  state.counters["love_cpu_ms"] = lc * 1e3;
+  state.counters["love_silent_ms"] = sl * 1e3;
+  state.counters["love_silent_cpu_ms"] = slc * 1e3;
+  state.counters["love_ratio"] = median(drawn) / l;
+  state.counters["love_cpu_ratio"] = median(drawnCpu) / lc;
+  state.counters["love_silent_ratio"] = median(drawn) / sl;
+  state.counters["love_silent_cpu_ratio"] = median(drawnCpu) / slc;
 }
 BENCHMARK(BM_WholeProcessAgainstBareFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
