@@ -17,6 +17,7 @@
 #include "engine/gfx/texture.hpp"
 #include "engine/gfx/viewport.hpp"
 #include "engine/gfx/window.hpp"
+#include "support/tiny_sprites.hpp"
 
 namespace {
 
@@ -90,45 +91,26 @@ BENCHMARK(BM_FrameDrawing)->Unit(benchmark::kMillisecond);
 // orphaned for each frame and drawn with the batch's own shader and index buffer in as few draws
 // (the counter `ratio`; every frame of each timed alternately, so load falls on both alike).
 void BM_TinySpritesAgainstRawGL(benchmark::State& state) {
-  constexpr int kTiny = 16000;
-  auto window = eng::Window::open({480, 320, "bench", true});
+  using namespace benchsupport;
+  auto window = eng::Window::open({kTinyWindowW, kTinyWindowH, "bench", true});
   if (!window) {
     state.SkipWithError("no GL window");
     return;
   }
-  eng::Image atlas(8, 8);
-  atlas.fill(255, 200, 100, 255);
-  auto deck = std::make_shared<eng::QuadListDeck>();
-  deck->setTexture(eng::Texture::fromImage(atlas));
-  deck->reserveUVQuads(1), deck->reserveQuads(1), deck->reservePairs(1), deck->reserveLists(1);
-  deck->setUVRect(1, 0, 0, 1, 1);
-  deck->setRect(1, -2, 2, 2, -2);
-  deck->setPair(1, 1, 1);
-  deck->setList(1, 1, 1);
-  auto layer = std::make_shared<eng::Layer>();
-  auto vp = std::make_shared<eng::Viewport>();
-  vp->setSize(480, 320);
-  vp->setScale(480, 320);
-  layer->setViewport(vp);
-  std::vector<std::shared_ptr<eng::Prop>> props;
-  for (int i = 0; i < kTiny; ++i) {
-    auto p = std::make_shared<eng::Prop>();
-    p->setDeck(deck);
-    p->setLoc((i * 37) % 470 - 235, (i * 53) % 310 - 155);
-    layer->insertProp(p);
-    props.push_back(p);
-  }
+  TinySprites sprites;
+  const auto& deck = sprites.deck;
   eng::Renderer renderer(window.get());
-  renderer.addRenderPass(layer);
+  renderer.addRenderPass(sprites.layer);
   renderer.drawFrame();  // builds the shader and uploads the texture
   window->swap();
 
   // The raw copy: the same quads, built once.
   std::vector<eng::Vertex> verts;
-  for (int i = 0; i < kTiny; ++i) {
-    const float x = static_cast<float>((i * 37) % 470 - 235) / 240.0f,
-                y = static_cast<float>((i * 53) % 310 - 155) / 160.0f;
-    const float dx = 2 / 240.0f, dy = 2 / 160.0f;
+  for (int i = 0; i < kTinySprites; ++i) {
+    const float x = static_cast<float>(tinySpriteX(i) / (kTinyWindowW / 2)),
+                y = static_cast<float>(tinySpriteY(i) / (kTinyWindowH / 2));
+    const float dx = static_cast<float>(kTinyHalfSize / (kTinyWindowW / 2)),
+                dy = static_cast<float>(kTinyHalfSize / (kTinyWindowH / 2));
     const eng::Vertex q[4] = {{x - dx, y - dy, 0, 1, 1, 1, 1, 1},
                               {x + dx, y - dy, 1, 1, 1, 1, 1, 1},
                               {x + dx, y + dy, 1, 0, 1, 1, 1, 1},

@@ -54,6 +54,8 @@ class Renderer {
 
   void drawFrame();
   const FrameStats& lastFrame() const { return stats_; }
+  // The batch, holding the last frame's runs and vertices until the next drawFrame.
+  const Batch& batch() const { return *batch_; }
   // Writes the frame drawn so far as a PNG of the window's size; false (logged) on failure.
   bool capturePng(const std::string& path);
 

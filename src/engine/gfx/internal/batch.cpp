@@ -205,8 +205,6 @@ void Batch::finish() {
     glDepthMask(GL_TRUE);
     glDepthRangef(0, 1);
   }
-  vertices_.clear();
-  runs_.clear();
 }
 
 }  // namespace eng

@@ -54,12 +54,12 @@ class Batch {
   // is off.
   bool setState(Texture* texture, Shader* shader, BlendMode blend, bool opaque = false);
   void pushQuad(const Vertex v[4]);
-  // Draws the frame's runs and forgets them. The colour buffer is cleared (or wholly covered)
-  // before; the depth buffer is the batch's own.
+  // Draws the frame's runs (kept for runs() until the next begin). The colour buffer is cleared
+  // (or wholly covered) before; the depth buffer is the batch's own.
   void finish();
   const BatchStats& stats() const { return stats_; }
 
- private:
+  // A run of quads drawn with one state: quads [firstQuad, firstQuad + quads) of the frame.
   struct Run {
     Texture* texture;
     Shader* shader;
@@ -68,6 +68,12 @@ class Batch {
     ViewportBox viewport;
     std::size_t firstQuad, quads;
   };
+  // The runs and vertices (four a quad) of the frame finished last, kept until the next begin:
+  // what a frame drew, for tools that replay or inspect it.
+  const std::vector<Run>& runs() const { return runs_; }
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+
+ private:
   void ensureBuffers();
   // Points the vertex attributes at the vertices that start `base` bytes into the ring.
   void pointAttributes(std::size_t base);
