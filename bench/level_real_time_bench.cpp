@@ -1,15 +1,19 @@
 // The busiest levels played by the real game binary, `--headless` (drawn on the software
 // renderer, a fixed 1/60 s step), replaying each level's committed solution for its first 900
-// frames. Each run is pinned to one core (the first the bench may use, so `taskset -c N` picks it)
-// with the rasteriser drawing on the game's own thread (LP_NUM_THREADS=0): its CPU time a frame
-// is then what one core must spend, whatever the rasteriser's threads would share out, and a
-// level within 16.7 ms a frame plays in real time on an idle machine. A loaded machine moves it
-// far less than wall time.
+// frames, each level twice:
+//  - pinned to two cores (the first two the bench may use, so `taskset -c N,M` picks them) with
+//    the rasteriser's own threads, as a player's machine runs it: the wall-time real-time factor
+//    (goal: at least 1.0 on an idle machine);
+//  - pinned to one core with the rasteriser drawing on the game's own thread (LP_NUM_THREADS=0):
+//    its CPU time a frame is then what one core must spend, whatever the rasteriser's threads
+//    would share out, and a level within 16.7 ms a frame plays in real time on one core. A loaded
+//    machine moves it far less than wall time.
 //
-// Printed worst first, one line a level: CPU ms a frame and its ratio to 16.7 ms (goal: at most
-// 1.0), the wall-time real-time factor of the same run, and the frame's quads, draws and fill
-// (pixels the quads cover, overdraw counted again, before depth hides any) from `--frame-stats`.
-// Counters: `worst_cpu_ratio`, `worst_x_real_time` (wall), and each level's `<level>_cpu_ratio`.
+// Printed worst first by the one-core CPU, one line a level: the two-core real-time factor, CPU ms
+// a frame on one core and its ratio to 16.7 ms, the wall-time real-time factor of that one-core
+// run, and the frame's quads, draws and fill (pixels the quads cover, overdraw counted again,
+// before depth hides any) from `--frame-stats`. Counters: `worst_x_real_time_two_cores`,
+// `worst_cpu_ratio`, `worst_x_real_time` (one core, wall), and each level's `<level>_cpu_ratio`.
 //
 // The levels are the five that draw the most quads (the city mansion and the scale and city
 // levels with many small tiles, the moon and cave levels with the most layers) and the four that
@@ -69,29 +73,36 @@ struct Run {
   bool ok = false;
 };
 
-// The first core this process may run on.
-int firstAllowedCore() {
+// The first `n` cores this process may run on (fewer when it may use fewer).
+std::vector<int> allowedCores(std::size_t n) {
+  std::vector<int> out;
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0)
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-      if (CPU_ISSET(c, &set)) return c;
-  return 0;
+    for (int c = 0; c < CPU_SETSIZE && out.size() < n; ++c)
+      if (CPU_ISSET(c, &set)) out.push_back(c);
+  if (out.empty()) out.push_back(0);
+  return out;
 }
 
-// Runs the game in `dir` on `core` and waits for it; the CPU time counts every thread of the child.
-Run play(const fs::path& dir, const fs::path& solution, std::uint64_t seed, int core) {
+// Runs the game in `dir` on `cores` and waits for it; the CPU time counts every thread of the
+// child. With `ownThread` the rasteriser draws on the game's thread, else with its own threads.
+Run play(const fs::path& dir, const fs::path& solution, std::uint64_t seed, const std::vector<int>& cores,
+         bool ownThread) {
   const std::string binary = PELLOQUIN_GAME_BINARY;
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(core, &one);
-    ::sched_setaffinity(0, sizeof one, &one);
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int c : cores) CPU_SET(c, &pinned);
+    ::sched_setaffinity(0, sizeof pinned, &pinned);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("LP_NUM_THREADS", "0", 1);
+    if (ownThread)
+      ::setenv("LP_NUM_THREADS", "0", 1);
+    else
+      ::unsetenv("LP_NUM_THREADS");
     const std::string seedText = std::to_string(seed), frames = std::to_string(kFrames);
     const std::string input = solution.string();
     std::ofstream("out.log");
@@ -119,10 +130,10 @@ Run play(const fs::path& dir, const fs::path& solution, std::uint64_t seed, int 
 void BM_BusiestLevelsHeadless(benchmark::State& state) {
   const fs::path root = PELLOQUIN_SOURCE_DIR;
   const double simulated = kFrames / 60.0;
-  const int core = firstAllowedCore();
+  const std::vector<int> one = allowedCores(1), two = allowedCores(2);
   struct Line {
     std::string level;
-    double cpuMs, xRealTime;
+    double xTwoCores, cpuMs, xRealTime;
     std::string frameStats;
   };
   for (auto _ : state) {
@@ -136,27 +147,31 @@ void BM_BusiestLevelsHeadless(benchmark::State& state) {
       static const std::regex seedOf(R"(seed (\d+))");
       const std::uint64_t seed = std::regex_search(head, m, seedOf) ? std::stoull(m[1]) : 1;
       const fs::path dir = prepareFolder(root, level);
-      const Run r = play(dir, solution, seed, core);
+      const Run shared = play(dir, solution, seed, two, false);
+      const Run r = play(dir, solution, seed, one, true);
       fs::remove_all(dir);
-      if (!r.ok || r.wall <= 0) {
+      if (!shared.ok || shared.wall <= 0 || !r.ok || r.wall <= 0) {
         state.SkipWithError((std::string(level) + ": the game did not run").c_str());
         return;
       }
-      lines.push_back({level, r.cpu * 1000 / kFrames, simulated / r.wall, r.frameStats});
+      lines.push_back({level, simulated / shared.wall, r.cpu * 1000 / kFrames, simulated / r.wall, r.frameStats});
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.cpuMs > b.cpuMs; });
-    std::printf("%-20s %8s %10s %8s  %s (core %d, LP_NUM_THREADS=0, %d frames)\n", "level", "cpu ms", "/ 16.7 ms",
-                "wall x", "per frame", core, kFrames);
+    std::printf("%-20s %11s %8s %10s %8s  %s (%zu cores, own threads; core %d, LP_NUM_THREADS=0; %d frames)\n", "level",
+                "2 cores x", "cpu ms", "/ 16.7 ms", "wall x", "per frame", two.size(), one.front(), kFrames);
     for (const Line& l : lines) {
-      std::printf("%-20s %8.2f %10.2f %8.2f  %s\n", l.level.c_str(), l.cpuMs, l.cpuMs / kFrameBudgetMs, l.xRealTime,
-                  l.frameStats.c_str());
+      std::printf("%-20s %11.2f %8.2f %10.2f %8.2f  %s\n", l.level.c_str(), l.xTwoCores, l.cpuMs,
+                  l.cpuMs / kFrameBudgetMs, l.xRealTime, l.frameStats.c_str());
       state.counters[l.level + "_cpu_ratio"] = l.cpuMs / kFrameBudgetMs;
     }
+    auto worst = [&](double Line::*of) {
+      const Line& w =
+          *std::min_element(lines.begin(), lines.end(), [&](const Line& a, const Line& b) { return a.*of < b.*of; });
+      return w.*of;
+    };
+    state.counters["worst_x_real_time_two_cores"] = worst(&Line::xTwoCores);
     state.counters["worst_cpu_ratio"] = lines.front().cpuMs / kFrameBudgetMs;
-    state.counters["worst_x_real_time"] =
-        std::min_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-          return a.xRealTime < b.xRealTime;
-        })->xRealTime;
+    state.counters["worst_x_real_time"] = worst(&Line::xRealTime);
   }
 }
 BENCHMARK(BM_BusiestLevelsHeadless)->Iterations(1)->Unit(benchmark::kSecond);
