@@ -13,10 +13,14 @@ namespace eng {
 
 namespace {
 constexpr std::size_t kMaxQuads = 8192;  // 16-bit indices: 4 * 8192 vertices fit one draw
-// The vertex ring: frames write one after another into one buffer, without waiting for the draws
-// before them; only a frame that no longer fits starts the buffer afresh (orphaning it, so draws
-// still pending keep their storage). Four frames of full batches fit; a bigger frame grows it.
+// The vertex ring: frames write one after another into one buffer and wrap around to its start,
+// keeping its storage: new storage costs the driver fresh pages, faulted in on every first write.
+// Before a frame overwrites a range, the frames that drew from it are waited for (each leaves a
+// fence); the ring holds at least three frames, so those are frames the window's swap has
+// already waited for. Four frames of full batches fit; a frame of more than a third of the ring
+// grows it.
 constexpr std::size_t kRingBytes = 4 * kMaxQuads * 4 * sizeof(Vertex);
+constexpr std::size_t kRingFrames = 3;
 // Depth steps between runs, in units of the depth buffer's last bit, so that rounding to the
 // buffer keeps every run's depth apart.
 constexpr double kDepthStep = 4;
@@ -40,6 +44,7 @@ double clipArea(const Vertex v[4]) {
 
 Batch::~Batch() {
   if (vao_ && generation_ == gl::contextGeneration()) {
+    forgetFences();
     GLuint bufs[2] = {vbo_, ibo_};
     glDeleteBuffers(2, bufs);
     GLuint vao = vao_;
@@ -54,6 +59,7 @@ void Batch::ensureBuffers() {
   glGenBuffers(2, bufs);
   vao_ = vao, vbo_ = bufs[0], ibo_ = bufs[1];
   generation_ = gl::contextGeneration();
+  inFlight_.clear();  // fences of a context that is gone
   glBindVertexArray(vao_);
   // The quads in order, then the same quads from the last to the first.
   std::vector<std::uint16_t> idx(2 * kMaxQuads * 6);
@@ -122,12 +128,17 @@ std::size_t Batch::upload() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const std::size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (ringOffset_ + bytes > ringBytes_) {
-    ringBytes_ = std::max(ringBytes_, bytes);
+  if (bytes * kRingFrames > ringBytes_) {
+    // New storage, big enough; draws still pending keep the old.
+    ringBytes_ = bytes * (kRingFrames + 1);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ringBytes_), nullptr, GL_STREAM_DRAW);
     ringOffset_ = 0;
+    forgetFences();
+  } else if (ringOffset_ + bytes > ringBytes_) {
+    ringOffset_ = 0;
   }
-  // Unsynchronised: this range has not been drawn from since the buffer was last started afresh.
+  waitForRange(ringOffset_, ringOffset_ + bytes);
+  // Unsynchronised: every frame that drew from this range is finished.
   void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset_), static_cast<GLsizeiptr>(bytes),
                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
   if (dst) {
@@ -140,6 +151,22 @@ std::size_t Batch::upload() {
   const std::size_t base = ringOffset_;
   ringOffset_ += bytes;
   return base;
+}
+
+void Batch::waitForRange(std::size_t begin, std::size_t end) {
+  auto overlaps = [&](const InFlight& f) { return f.begin < end && begin < f.end; };
+  for (const InFlight& f : inFlight_)
+    if (overlaps(f)) {
+      // At most a second: a frame the driver never finishes is not waited for forever.
+      glClientWaitSync(static_cast<GLsync>(f.fence), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+      glDeleteSync(static_cast<GLsync>(f.fence));
+    }
+  inFlight_.erase(std::remove_if(inFlight_.begin(), inFlight_.end(), overlaps), inFlight_.end());
+}
+
+void Batch::forgetFences() {
+  for (const InFlight& f : inFlight_) glDeleteSync(static_cast<GLsync>(f.fence));
+  inFlight_.clear();
 }
 
 void Batch::drawRun(const Run& run, std::size_t base, bool backwards, const float* depth) {
@@ -205,6 +232,14 @@ void Batch::finish() {
     glDepthMask(GL_TRUE);
     glDepthRangef(0, 1);
   }
+  // Frames finish in order: the oldest ones already done need no waiting for, nor their fences.
+  std::size_t done = 0;
+  while (done < inFlight_.size() &&
+         glClientWaitSync(static_cast<GLsync>(inFlight_[done].fence), 0, 0) != GL_TIMEOUT_EXPIRED)
+    glDeleteSync(static_cast<GLsync>(inFlight_[done++].fence));
+  inFlight_.erase(inFlight_.begin(), inFlight_.begin() + static_cast<std::ptrdiff_t>(done));
+  if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0))
+    inFlight_.push_back({base, base + vertices_.size() * sizeof(Vertex), fence});
 }
 
 }  // namespace eng

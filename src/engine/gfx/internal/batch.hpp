@@ -79,6 +79,9 @@ class Batch {
   void pointAttributes(std::size_t base);
   // Uploads the frame's vertices; the byte offset in the ring where they start.
   std::size_t upload();
+  // Waits for the frames in flight that drew from ring bytes [begin, end) and forgets them.
+  void waitForRange(std::size_t begin, std::size_t end);
+  void forgetFences();
   // Draws one run (its quads last to first when `backwards`) at `depth`, if given.
   void drawRun(const Run& run, std::size_t base, bool backwards, const float* depth);
   std::vector<Vertex> vertices_;
@@ -93,7 +96,14 @@ class Batch {
   std::size_t ringBytes_ = 0;   // the vertex ring's size
   std::size_t ringOffset_ = 0;  // where the next upload writes into it
   std::size_t attribBase_ = 0;  // where the attributes point now
-  int depthBits_ = 0;           // of the current context's framebuffer
+  // The ring bytes each frame not known to be finished drew from, with the fence (a GLsync)
+  // set after its draws.
+  struct InFlight {
+    std::size_t begin, end;
+    void* fence;
+  };
+  std::vector<InFlight> inFlight_;
+  int depthBits_ = 0;  // of the current context's framebuffer
   std::uint64_t generation_ = 0;
   // GL state set while finishing, to skip repeating it.
   ViewportBox glViewport_;
