@@ -16,6 +16,9 @@
 //  - "1 core": the first core, LP_NUM_THREADS=0 (rasterising on the drawing thread, so CPU time is
 //    the whole cost); counters ours_1core_ms, love_1core_ms, love_ratio_1core (wall) and
 //    love_cpu_ratio_1core (CPU time).
+// The level bench also has LÖVE draw the dump once and counts the share of its pixels within 2 of
+// ours in every channel (`same_pixels`); PELLOQUIN_KEEP_FRAME_DUMP=1 keeps the dump's folder
+// (frame.lua, vertices.bin, ours.png, love.png) to look at.
 // Without LÖVE on PATH, or when it cannot open its window, the benches skip saying so.
 #include <benchmark/benchmark.h>
 #include <sched.h>
