@@ -4,9 +4,13 @@
 //    love.graphics.draw per sprite, which it batches itself (goal: love_ratio at most 1.0);
 //  - the busiest level, city-mansion-brick, frozen at one frame in the middle of a shot of its
 //    committed solution: our renderer drawing that frame (the scene walked, hidden tiles skipped,
-//    hidden pixels left unshaded by depth) against LÖVE drawing the very quads our batch recorded
-//    for it, run by run in order, each run one mesh with its texture, shader, blend mode and
-//    scissor (goal: love_ratio at most 0.5).
+//    hidden pixels left unshaded by depth) against LÖVE drawing the quads our batch recorded for
+//    it, run by run in order, each run one mesh with its texture, shader, blend mode and scissor.
+//    `shot_all_in_view`: a frame of the second shot recorded with hidden tiles kept, so LÖVE draws
+//    every sprite in view, as a LÖVE game draws a scene (goal: love_ratio at most 0.5);
+//    `shot_after_our_culling`: the quads ours draws, so LÖVE is spared the tiles ours leaves out
+//    and only depth and the rasteriser differ; `preview_all_in_view`: the opening preview, the
+//    whole mansion in view, every sprite in view (the level's most quads).
 // Each side draws `warm` frames and then times `frames` frames of draw and present, the last of
 // each part read back so that every timed frame is finished. Ours runs in a child process of this
 // bench (forked before any GL, so it opens its own context), LÖVE in its own; rounds alternate
@@ -260,10 +264,10 @@ BENCHMARK(BM_TinySpritesAgainstLove)->Iterations(1)->Unit(benchmark::kSecond);
 // ---- the busiest level, one frame frozen ----
 
 constexpr const char* kLevel = "city-mansion-brick";
-// The frame of its solution (seed 1) held still: the second shot breaking through a brick wall,
-// with debris, smoke and stars flying, among the level's busiest frames in play (679 quads in 30
-// draws, 1.64 Mpx of quads).
-constexpr std::uint64_t kFrozenFrame = 1142;
+// Frames of its solution (seed 1) held still: the second shot breaking through a brick wall, with
+// debris, smoke and stars flying, among the level's busiest frames in play (679 quads in 30
+// draws, 1.64 Mpx of quads), and the opening preview with the whole mansion in view.
+constexpr std::uint64_t kShotFrame = 1142, kPreviewFrame = 60;
 constexpr int kLevelWarm = 10, kLevelFrames = 100;
 
 // The level's solution replayed headless to the frozen frame in a folder of its own, without
@@ -274,7 +278,7 @@ struct FrozenLevel {
   std::unique_ptr<game::Game> game;
   bool ok = false;
 
-  FrozenLevel() {
+  explicit FrozenLevel(std::uint64_t frame) {
     const fs::path source = PELLOQUIN_SOURCE_DIR;
     folder = fs::temp_directory_path() / ("pelloquin-love-" + std::to_string(::getpid()));
     fs::remove_all(folder);
@@ -284,7 +288,7 @@ struct FrozenLevel {
     o.headless = true;
     o.seed = 1;
     o.inputFile = (source / "levels/solutions" / (std::string(kLevel) + ".txt")).string();
-    o.frames = kFrozenFrame;
+    o.frames = frame;
     host = std::make_unique<eng::Host>(o);
     std::string error;
     if (!host->loadInputScript(error)) return;
@@ -293,7 +297,7 @@ struct FrozenLevel {
     host->renderer()->setDrawing(false);
     game->run();
     host->renderer()->setDrawing(true);
-    ok = host->frameNumber() == kFrozenFrame;
+    ok = host->frameNumber() == frame;
   }
   ~FrozenLevel() {
     game.reset();
@@ -303,8 +307,8 @@ struct FrozenLevel {
   }
 };
 
-std::optional<FrameTime> ourFrozenLevel() {
-  FrozenLevel level;
+std::optional<FrameTime> ourFrozenLevel(std::uint64_t frame) {
+  FrozenLevel level(frame);
   if (!level.ok) return std::nullopt;
   return timeOurFrames(*level.host->renderer(), *level.host->window(), kLevelWarm, kLevelFrames);
 }
@@ -342,7 +346,7 @@ std::string luaString(const std::string& s) {
 // meshes take them: x, y, u, v, r, g, b, a as 32-bit floats, colours premultiplied). A texture
 // from a PNG file is named by its path; any other gets a PNG of its size. Says what it holds on
 // standard error.
-bool dumpFrame(eng::Renderer& renderer, eng::Window& window, const fs::path& dir) {
+bool dumpFrame(eng::Renderer& renderer, eng::Window& window, std::uint64_t frame, const fs::path& dir) {
   const eng::Batch& batch = renderer.batch();
   const int winH = window.height();
   std::map<eng::Texture*, int> textures;
@@ -390,7 +394,7 @@ bool dumpFrame(eng::Renderer& renderer, eng::Window& window, const fs::path& dir
   std::ofstream bin(dir / "vertices.bin", std::ios::binary | std::ios::trunc);
   bin.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(eng::Vertex)));
   std::fprintf(stderr, "%s at frame %llu: %zu quads in %zu runs (%d draws), %zu textures, %.2f Mpx of quads\n", kLevel,
-               static_cast<unsigned long long>(kFrozenFrame), out.size() / 4, batch.runs().size(),
+               static_cast<unsigned long long>(frame), out.size() / 4, batch.runs().size(),
                renderer.lastFrame().drawCalls, textures.size(), renderer.lastFrame().fill / 1e6);
   return lua.good() && bin.good();
 }
@@ -407,7 +411,7 @@ double sharedPixels(const eng::Image& a, const eng::Image& b, int tolerance) {
   return static_cast<double>(same) / static_cast<double>(a.pixels.size() / 4);
 }
 
-void BM_BusiestLevelDrawAgainstLove(benchmark::State& state) {
+void busiestLevelDrawAgainstLove(benchmark::State& state, std::uint64_t frame, bool everythingInView) {
   const std::string love = onPath("love");
   if (love.empty()) {
     state.SkipWithError("no LÖVE on PATH: nothing to compare with");
@@ -421,16 +425,17 @@ void BM_BusiestLevelDrawAgainstLove(benchmark::State& state) {
   const fs::path dump = t;
   // The dump is written by a child too: this process never opens GL, so every child starts clean.
   const auto dumped = inChild(kWays[0], [&]() -> std::optional<FrameTime> {
-    FrozenLevel level;
+    FrozenLevel level(frame);
     if (!level.ok) return std::nullopt;
     // The first frames build the shaders, which the frame's opaque runs depend on.
     for (int i = 0; i < 3; ++i) {
       level.host->renderer()->drawFrame();
       level.host->window()->swap();
     }
+    level.host->renderer()->setSkipHidden(!everythingInView);
     level.host->renderer()->drawFrame();
     level.host->renderer()->capturePng((dump / "ours.png").string());
-    if (!dumpFrame(*level.host->renderer(), *level.host->window(), dump)) return std::nullopt;
+    if (!dumpFrame(*level.host->renderer(), *level.host->window(), frame, dump)) return std::nullopt;
     return FrameTime{};
   });
   // LÖVE's picture of the dump against ours: the same frame but for rounding and the pixels that
@@ -448,12 +453,20 @@ void BM_BusiestLevelDrawAgainstLove(benchmark::State& state) {
     std::printf("LÖVE's picture of the frame: %.2f %% of its pixels within 2 of ours in every channel\n",
                 100 * state.counters["same_pixels"]);
     for (auto _ : state)
-      compare(state, love, ourFrozenLevel, "frame-replay",
+      compare(state, love, [frame] { return ourFrozenLevel(frame); }, "frame-replay",
               {dump.string(), std::to_string(kLevelWarm), std::to_string(kLevelFrames)});
   }
   std::error_code ec;
   if (!std::getenv("PELLOQUIN_KEEP_FRAME_DUMP")) fs::remove_all(dump, ec);
 }
-BENCHMARK(BM_BusiestLevelDrawAgainstLove)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(busiestLevelDrawAgainstLove, shot_all_in_view, kShotFrame, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(busiestLevelDrawAgainstLove, shot_after_our_culling, kShotFrame, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(busiestLevelDrawAgainstLove, preview_all_in_view, kPreviewFrame, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

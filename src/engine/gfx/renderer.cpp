@@ -65,7 +65,7 @@ void Renderer::drawFrame() {
   // What the frame paints opaquely, from its last pass backwards: tiles it covers are skipped,
   // and a window covered whole needs no clearing.
   cover_.reset(winW, winH);
-  for (std::size_t i = passes_.size(); i-- > 0;) {
+  for (std::size_t i = skipHidden_ ? passes_.size() : 0; i-- > 0;) {
     if (!passes_[i]) continue;
     dc.viewport = pixelRect(passes_[i]->viewport().get(), winW, winH);
     passes_[i]->planCover(dc, cover_);

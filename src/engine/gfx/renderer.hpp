@@ -50,6 +50,9 @@ class Renderer {
 
   void setDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_ && window_; }
+  // Whether tiles wholly hidden under what later draws paint opaquely are left out (on unless
+  // turned off; off, a frame draws every tile in view, which shows the same pixels).
+  void setSkipHidden(bool on) { skipHidden_ = on; }
   const std::shared_ptr<Shader>& defaultShader() const { return defaultShader_; }
 
   void drawFrame();
@@ -71,6 +74,7 @@ class Renderer {
   std::unique_ptr<Batch> batch_;
   CoverMask cover_;
   bool drawing_ = true;
+  bool skipHidden_ = true;
   FrameStats stats_;
 };
 
