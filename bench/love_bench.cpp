@@ -52,6 +52,7 @@
 #include "engine/log.hpp"
 #include "lib/autoplay_search.hpp"
 #include "shell/start/game.hpp"
+#include "support/on_path.hpp"
 #include "support/tiny_sprites.hpp"
 
 namespace fs = std::filesystem;
@@ -139,19 +140,6 @@ std::optional<FrameTime> inChild(const Way& way, const std::function<std::option
   if (pid <= 0 || got != static_cast<ssize_t>(sizeof t) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return std::nullopt;
   return t;
-}
-
-// The full path of a program on PATH, or empty.
-std::string onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t from = 0; from <= dirs.size();) {
-    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-    const fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
-    if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    from = to + 1;
-  }
-  return {};
 }
 
 // Runs LÖVE on one of the bench's games (bench/love/NAME) with `args`, set up the way `way` says;
@@ -251,7 +239,7 @@ std::optional<FrameTime> ourTinySprites() {
 }
 
 void BM_TinySpritesAgainstLove(benchmark::State& state) {
-  const std::string love = onPath("love");
+  const std::string love = benchsupport::onPath("love");
   if (love.empty()) {
     state.SkipWithError("no LÖVE on PATH: nothing to compare with");
     return;
@@ -412,7 +400,7 @@ double sharedPixels(const eng::Image& a, const eng::Image& b, int tolerance) {
 }
 
 void busiestLevelDrawAgainstLove(benchmark::State& state, std::uint64_t frame, bool everythingInView) {
-  const std::string love = onPath("love");
+  const std::string love = benchsupport::onPath("love");
   if (love.empty()) {
     state.SkipWithError("no LÖVE on PATH: nothing to compare with");
     return;

@@ -20,6 +20,7 @@
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "shell/start/game.hpp"
+#include "support/on_path.hpp"
 
 namespace fs = std::filesystem;
 
@@ -84,19 +85,6 @@ ProcessRun runGame(const RunFolder& folder, int frames, const char* mode = "--he
   return runProcess(folder, {(buildDir() / "pelloquin").string(), mode, "--frames", std::to_string(frames)});
 }
 
-// The full path of a program on PATH, or empty.
-std::string onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t from = 0; from <= dirs.size();) {
-    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-    const fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
-    if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    from = to + 1;
-  }
-  return {};
-}
-
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -119,7 +107,7 @@ BENCHMARK(BM_ProcessStartToExitAfterFirstFrame)->UseManualTime()->Unit(benchmark
 // floor, and the drawn start's ratios to the two LÖVE runs (goal: `love_ratio` at most 1.0).
 void BM_WholeProcessAgainstBareFloor(benchmark::State& state) {
   RunFolder folder;
-  const std::string love = onPath("love");
+  const std::string love = benchsupport::onPath("love");
   const fs::path loveGames = sourceDir() / "bench" / "love";
   std::vector<double> drawn, noDraw, floorRun, drawnCpu, noDrawCpu, floorCpu, loveRun, loveCpu, silentRun, silentCpu;
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);  // for LÖVE; the game and the floor choose it themselves
