@@ -51,6 +51,7 @@
 #include "engine/host.hpp"
 #include "engine/log.hpp"
 #include "lib/autoplay_search.hpp"
+#include "lua/data_chunk_writer.hpp"
 #include "shell/start/game.hpp"
 #include "support/on_path.hpp"
 #include "support/tiny_sprites.hpp"
@@ -319,15 +320,6 @@ const char* filterName(eng::TextureFilter f) {
   return "linear";
 }
 
-std::string luaString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // Writes what the renderer's last frame drew into `dir` as bench/love/frame-replay reads it:
 // frame.lua (the window, the clear colour, the textures and the runs in drawing order) and
 // vertices.bin (every run's vertices, four a quad, in window pixels from the top left, as LÖVE's
@@ -353,7 +345,7 @@ bool dumpFrame(eng::Renderer& renderer, eng::Window& window, std::uint64_t frame
         if (!eng::savePng(blank, path)) return false;
       }
       // The work folder only links the content in: the file itself, which outlives the folder.
-      textureLines += "    {path = " + luaString(fs::canonical(path).string()) + ", filter = \"" +
+      textureLines += "    {path = " + lua::quotedString(fs::canonical(path).string()) + ", filter = \"" +
                       filterName(t.filter()) + "\", wrap = " + (t.wrap() ? "true" : "false") + "},\n";
     }
     const eng::ViewportBox& vp = run.viewport;
@@ -369,8 +361,8 @@ bool dumpFrame(eng::Renderer& renderer, eng::Window& window, std::uint64_t frame
         line, sizeof line,
         "    {texture = %d, shader = %s, blend = \"%s\", opaque = %s, scissor = {%d, %d, %d, %d}, first = %zu, "
         "count = %zu},\n",
-        it->second, luaString(run.shader->name()).c_str(), blendName(run.blend), run.opaque ? "true" : "false", vp.x,
-        winH - vp.y - vp.h, vp.w, vp.h, first, out.size() - first);
+        it->second, lua::quotedString(run.shader->name()).c_str(), blendName(run.blend), run.opaque ? "true" : "false",
+        vp.x, winH - vp.y - vp.h, vp.w, vp.h, first, out.size() - first);
     runLines += line;
   }
   const eng::Color c = renderer.clearColor();

@@ -148,6 +148,12 @@ struct StateCloser {
 
 }  // namespace
 
+std::string quotedString(std::string_view s) {
+  std::string out;
+  writeString(out, s);
+  return out;
+}
+
 std::optional<std::string> dataChunkSource(const lua::Value& value, std::string* error) {
   Writer w{"return ", error, {}};
   if (!w.value(value, 0)) return std::nullopt;

@@ -8,6 +8,7 @@
 // as integers and other numbers with the fewest digits that read back as the same double.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lua/value.hpp"
 
@@ -23,6 +24,10 @@ std::optional<std::string> dataChunkSource(const lua::Value& value, std::string*
 // it as a precompiled chunk; nothing of it runs. Fails with the compiler's message.
 std::optional<std::string> compileChunk(const std::string& source, std::string* error = nullptr,
                                         const std::string& chunkName = "");
+
+// A Lua string literal that reads back as exactly the bytes of `s`, escaped as the chunks above
+// write strings.
+std::string quotedString(std::string_view s);
 
 // The 12-byte header of a precompiled chunk as this machine's Lua 5.1 writes it.
 const std::string& nativeChunkHeader();

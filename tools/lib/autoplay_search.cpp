@@ -30,6 +30,7 @@
 #include "engine/input/touch_sensor.hpp"
 #include "engine/log.hpp"
 #include "engine/task.hpp"
+#include "lua/data_chunk_writer.hpp"
 #include "rigs/gameplay/gameplay_hud_queue.hpp"
 #include "rigs/level/cannon_aim.hpp"
 #include "rigs/level/gameplay_camera.hpp"
@@ -51,15 +52,6 @@ constexpr int kLoadFrames = 3600;      // the level must reach its first shot wi
 constexpr int kPowerLoadFrames = 900;  // a tapped power-up is in the cannon (its card tapped away) by then
 constexpr int kTouchGap = 3;           // frames between a shot's down, drag and release
 constexpr int kTutorialTapAfter = 45;  // the card fades in for half a second first
-
-std::string luaQuoted(const std::string& s) {
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') q += '\\';
-    q += c;
-  }
-  return q + "\"";
-}
 
 // Shots left to play over the whole search, shared by every process of it.
 std::atomic<int>* budget = nullptr;
@@ -1366,7 +1358,7 @@ void prepareWorkFolder(const fs::path& folder, const fs::path& source, const std
   std::ofstream(folder / "config.lua", std::ios::binary | std::ios::trunc) << cfg.str();
   std::ofstream list(folder / kListFile, std::ios::binary | std::ios::trunc);
   list << "return {\n";
-  for (const auto& l : levels) list << "  " << luaQuoted(l) << ",\n";
+  for (const auto& l : levels) list << "  " << lua::quotedString(l) << ",\n";
   list << "}\n";
 }
 
